@@ -1,0 +1,65 @@
+# How the project uses JUCE.
+#
+# JUCE's modules are INTERFACE targets that add their sources to whatever links them. To compile
+# them as few times as possible:
+#   - each plug-in's shared-code target (one per product) compiles them once for all its formats;
+#   - zr5_juce, a static library, compiles them once more for every test, tool and benchmark.
+# Our own libraries only see JUCE's headers through zr5_juce_headers, so they never pull in a
+# module source; they link into both the plug-ins and the test executables.
+
+find_package (PkgConfig REQUIRED)
+
+# Debian's JUCE is built against the system codecs instead of its bundled copies.
+pkg_check_modules (ZR5_CODECS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib)
+
+set (ZR5_JUCE_MODULES
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+    juce_opengl juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors
+    juce_audio_utils juce_dsp)
+
+# Every JUCE_* setting, the same for every target that sees a JUCE header.
+add_library (zr5_juce_config INTERFACE)
+target_compile_definitions (zr5_juce_config INTERFACE
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_JACK=1
+    JUCE_ALSA=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# JUCE's headers and module flags, without any module source.
+add_library (zr5_juce_headers INTERFACE)
+target_include_directories (zr5_juce_headers SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+target_compile_definitions (zr5_juce_headers INTERFACE
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+foreach (module IN LISTS ZR5_JUCE_MODULES)
+    target_compile_definitions (zr5_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+target_link_libraries (zr5_juce_headers INTERFACE zr5_juce_config)
+
+# Warning and configuration flags for our own code.
+add_library (zr5_flags INTERFACE)
+target_link_libraries (zr5_flags INTERFACE juce::juce_recommended_config_flags)
+target_compile_options (zr5_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+# zr5_add_library (name SOURCES...): one of our static libraries, seeing JUCE's headers only.
+function (zr5_add_library name)
+    add_library (${name} STATIC ${ARGN})
+    target_include_directories (${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries (${name} PUBLIC zr5_juce_headers PRIVATE zr5_flags)
+endfunction()
+
+# The modules every product links, added to a target that compiles them.
+function (zr5_link_juce_modules target)
+    set (modules)
+    foreach (module IN LISTS ZR5_JUCE_MODULES)
+        list (APPEND modules juce::${module})
+    endforeach()
+    target_link_libraries (${target} PRIVATE ${modules} PkgConfig::ZR5_CODECS
+        PUBLIC zr5_juce_config)
+endfunction()

@@ -1,0 +1,91 @@
+#include "processor/SharedConstants.h"
+
+#include "engine/AppDataFolder.h"
+
+namespace zr5
+{
+
+const std::array<const char*, numParameters> parameterIds {
+    "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE",   "OSC2WAVETYPE", "OSCMIX",  "DETUNERANGE", "FEET",
+    "FEET2",      "MODDEST",   "GLIDEMOD",       "PITCHBEND",    "LFOFREQ", "LFOMOD",      "PWMMOD",
+    "DETUNE",     "FM",        "ATTACK",         "DECAY",        "SUSTAIN", "RELEASE",     "SNAP",
+    "DRIVE",      "VOLUME",    "MONOPOLYSLIDER", "FILTEREG",     "SLOPE",   "VCFZ",        "TIMINGZ",
+    "BASSBOOST",  "HIGHBOOST", "DRIFTAMNT",      "FXAMNT",       "REVAMNT", "CONVAMNT",    "DRIVEONOFF",
+    "CHORUS",     "DELAYSYNC", "DELAYTIME",      "DELAYTIMEC",   "REVTIME", "DETUNE2",     "RATES",
+    "SYNCLFO",    "XFADEMOD",  "ATTACKS"
+};
+
+int parameterIndexOf (const juce::String& parameterId)
+{
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        if (parameterId == parameterIds[i])
+            return (int) i;
+
+    return -1;
+}
+
+const char* const productName = "ZR-5";
+
+juce::String expansionPacksPage()
+{
+    // A deployment setting: packagers may point it elsewhere with ZR5_EXPANSION_PACKS_PAGE.
+    auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZR5_EXPANSION_PACKS_PAGE", {});
+    return fromEnvironment.isNotEmpty() ? fromEnvironment
+                                        : juce::String ("https://kivo-audio.example/zr5/expansions");
+}
+
+juce::File presetsFolder()
+{
+    return presetsFolderFor (productName);
+}
+juce::File settingsFolder()
+{
+    return settingsFolderFor (productName);
+}
+
+juce::File genericImagesFolder()
+{
+    return settingsFolder().getChildFile ("generic");
+}
+juce::File customTagsFolder()
+{
+    return settingsFolder().getChildFile ("custom_tags");
+}
+juce::File customImagesFolder()
+{
+    return settingsFolder().getChildFile ("custom");
+}
+juce::File thumbnailsFolder()
+{
+    return settingsFolder().getChildFile ("thumbnails");
+}
+juce::File imageCounterFile()
+{
+    return settingsFolder().getChildFile ("img.kivo");
+}
+juce::File migrationMarkerFile()
+{
+    return settingsFolder().getChildFile ("migr.kivo");
+}
+juce::File initPresetFile()
+{
+    return settingsFolder().getChildFile ("00 INIT.kivo");
+}
+
+const std::array<const char*, numFactoryPacks> factoryPackNames {
+    "01 BRASS + STRINGS", "02 BASS",          "03 PADS",           "04 LEADS",
+    "05 PLUCKS + ARPS",   "06 KEYS + ORGANS", "07 SYNTH + DRONES", "08 SFX + PERC",
+    "09 CITY LIGHTS",     "10 TAPE MEMORIES", "11 NIGHT SHIFT",    "12 GLASS GARDEN"
+};
+
+juce::Array<juce::File> factoryPresetFolders()
+{
+    juce::Array<juce::File> folders;
+
+    for (auto* name : factoryPackNames)
+        folders.add (presetsFolder().getChildFile (name));
+
+    return folders;
+}
+
+} // namespace zr5

@@ -1,0 +1,318 @@
+#include "processor/TestSynthAudioProcessor.h"
+
+#include "processor/PresetLoading.h"
+#include "processor/SharedConstants.h"
+
+namespace zr5
+{
+
+namespace
+{
+    constexpr float outputDipSeconds = 0.07f;
+    constexpr int listenerBlockSizeLimit = 4096;
+} // namespace
+
+TestSynthAudioProcessor::TestSynthAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    delayTimeValue = valueOf ("DELAYTIME");
+    delayTimeFreeValue = valueOf ("DELAYTIMEC");
+    delaySyncValue = valueOf ("DELAYSYNC");
+    ratesValue = valueOf ("RATES");
+    monoPolyValue = valueOf ("MONOPOLYSLIDER");
+
+    defaultPresetFile =
+        presetsFolder().getChildFile ("01 BRASS + STRINGS").getChildFile ("Analog Brass Kivo.kivo");
+
+    startTimer (100);
+
+    for (auto* id : parameterIds)
+        parameters.addParameterListener (id, this);
+}
+
+TestSynthAudioProcessor::~TestSynthAudioProcessor()
+{
+    stopTimer();
+
+    for (auto* id : parameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+std::atomic<float>* TestSynthAudioProcessor::valueOf (const char* id) const
+{
+    return parameters.getRawParameterValue (id);
+}
+
+const juce::String TestSynthAudioProcessor::getName() const
+{
+    return productName;
+}
+
+const juce::String TestSynthAudioProcessor::getProgramName (int)
+{
+    // VST3 validators reject a program list holding an unnamed program.
+    return "Default";
+}
+
+bool TestSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannels();
+    const auto in = layouts.getMainInputChannels();
+
+    if (wrapperType == wrapperType_Standalone)
+        return out == 2 && (in == 1 || in == 2);
+
+    return out == 2 && in == 2;
+}
+
+//==============================================================================
+void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    voiceModePending = true;
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
+
+    engine.prepare (sampleRate, preparedBlockSize);
+    chunkMidi.ensureSize (4096);
+
+    for (auto* id : parameterIds)
+        if (auto* parameter = parameters.getParameter (id))
+            parameterChanged (id, parameter->getValue());
+
+    outputDipFade.reset (sampleRate, outputDipSeconds);
+    outputDipFade.setCurrentAndTargetValue (outputDipTarget.load());
+    outputDipLevel = outputDipFade.getCurrentValue();
+
+    lastDelayTime = lastDelayTimeFree = lastDelaySync = 0.1f;
+
+    prepared = true;
+
+    if (needsDefaultPreset.exchange (false))
+    {
+        loadPresetFile (*this, defaultPresetFile);
+        setCurrentPresetPath (defaultPresetFile.getFullPathName());
+    }
+}
+
+void TestSynthAudioProcessor::releaseResources() {}
+
+void TestSynthAudioProcessor::reset() {}
+
+//==============================================================================
+void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (! prepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples <= preparedBlockSize)
+    {
+        processChunk (buffer, midi);
+        return;
+    }
+
+    // A host may send more than it announced: run it in chunks the prepared buffers can hold.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        length);
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, start, length, -start);
+        processChunk (chunk, chunkMidi);
+    }
+}
+
+void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (voiceModePending)
+        applyVoiceMode();
+
+    updateHostPosition();
+    updateTempoDerivedValues();
+
+    if (velocitySensitive != lastVelocitySensitive)
+        lastVelocitySensitive = velocitySensitive;
+
+    engine.process (buffer, midi, buffer);
+
+    const float dipTarget = outputDipTarget.load (std::memory_order_relaxed);
+    if (dipTarget != outputDipFade.getTargetValue())
+        outputDipFade.setTargetValue (dipTarget);
+
+    outputDipFade.applyGain (buffer, buffer.getNumSamples());
+    outputDipLevel.store (outputDipFade.getCurrentValue(), std::memory_order_relaxed);
+
+    voiceModePending = false;
+
+    buffer.applyGain (0.5f);
+}
+
+void TestSynthAudioProcessor::updateHostPosition()
+{
+    if (wrapperType == wrapperType_Standalone)
+        return;
+
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    // Without a tempo from the host the last one stays in use.
+    if (const auto bpm = position->getBpm())
+        hostTempo = juce::jlimit (20.0, 300.0, *bpm);
+
+    const bool playing = position->getIsPlaying();
+    if (playing != lastIsPlaying)
+        lastIsPlaying = playing;
+}
+
+void TestSynthAudioProcessor::updateTempoDerivedValues()
+{
+    const double tempo = hostTempo;
+
+    if (ratesValue->load() != lastRates)
+    {
+        computeLfoSyncRate (tempo);
+        lastRates = ratesValue->load();
+    }
+
+    if (delayTimeValue->load() != lastDelayTime || delayTimeFreeValue->load() != lastDelayTimeFree
+        || delaySyncValue->load() != lastDelaySync)
+    {
+        computeEchoTime (tempo);
+        lastDelayTime = delayTimeValue->load();
+        lastDelayTimeFree = delayTimeFreeValue->load();
+        lastDelaySync = delaySyncValue->load();
+    }
+
+    if (lastTempo != tempo)
+    {
+        computeEchoTime (tempo);
+        computeLfoSyncRate (tempo);
+        lastTempo = tempo;
+    }
+}
+
+double TestSynthAudioProcessor::echoBeatsFor (float delayTimeIndex) noexcept
+{
+    switch ((int) delayTimeIndex)
+    {
+        case 1: return 0.25;
+        case 2: return 0.41666666;
+        case 3: return 0.5;
+        case 4: return 0.75;
+        case 5: return 0.8333333;
+        case 6: return 1.0;
+        case 7: return 1.5;
+        case 8: return 2.0;
+        default: return 1.0;
+    }
+}
+
+double TestSynthAudioProcessor::lfoBeatsFor (float ratesIndex) noexcept
+{
+    switch ((int) ratesIndex)
+    {
+        case 1: return 8.0;
+        case 2: return 4.0;
+        case 3: return 2.0;
+        case 4: return 1.0;
+        case 5: return 0.5;
+        case 6: return 0.25;
+        default: return 1.0;
+    }
+}
+
+void TestSynthAudioProcessor::computeEchoTime (double tempo)
+{
+    const bool synced = delaySyncValue->load() != 0.0f;
+    const double seconds =
+        synced ? (60.0 / tempo) * echoBeatsFor (delayTimeValue->load()) : (double) delayTimeFreeValue->load();
+    echoTimeTarget.store ((float) seconds, std::memory_order_relaxed);
+}
+
+void TestSynthAudioProcessor::computeLfoSyncRate (double tempo)
+{
+    const auto period = (float) ((60.0 / tempo) * lfoBeatsFor (ratesValue->load()));
+    lfoSyncPeriod.store (period, std::memory_order_relaxed);
+    lfoSyncRate.store (1.0f / period, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void TestSynthAudioProcessor::timerCallback()
+{
+    const bool dipRequested = outputDipRequested;
+    const float target = outputDipTarget;
+
+    if (dipRequested && target != 0.0f)
+        outputDipTarget = 0.0f;
+    else if (! dipRequested && target != 1.0f)
+        outputDipTarget = 1.0f;
+
+    // Before the first prepare there is no ramp: the level follows its target at once.
+    if (! prepared)
+        outputDipLevel = outputDipTarget.load();
+
+    if (outputDipTarget == 0.0f && outputDipLevel == 0.0f)
+        outputDipRequested = false;
+}
+
+void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (getBlockSize() >= listenerBlockSizeLimit)
+        return;
+
+    if (parameterID == "MONOPOLYSLIDER")
+        applyVoiceMode();
+}
+
+void TestSynthAudioProcessor::applyVoiceMode()
+{
+    voiceMode = (int) monoPolyValue->load();
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* TestSynthAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TestSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    needsDefaultPreset = false;
+}
+
+juce::String TestSynthAudioProcessor::getCurrentPresetPath() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetPathLock);
+    return currentPresetPath;
+}
+
+void TestSynthAudioProcessor::setCurrentPresetPath (const juce::String& newPath)
+{
+    const juce::SpinLock::ScopedLockType lock (presetPathLock);
+    currentPresetPath = newPath;
+}
+
+} // namespace zr5

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "engine/synth/SynthEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace zr5
+{
+
+/** The synthesizer's plug-in processor: what a host or the standalone app creates.
+
+    It owns the parameter tree, the engine and the plain settings that are not host
+    parameters, and runs each block in a fixed order: tempo and transport, tempo-derived values,
+    engine, output dip, final halving. Settings written by the editor or the timer and read on the
+    audio thread are atomics.
+*/
+class TestSynthAudioProcessor
+    : public juce::AudioProcessor
+    , private juce::Timer
+    , public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    TestSynthAudioProcessor();
+    ~TestSynthAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void processorLayoutsChanged() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Records the last changed parameter; called by the tree on the thread that changed it. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread. */
+    void applyVoiceMode();
+
+    /** The housekeeping tick, every 100 ms on the message thread; public so tests can drive it. */
+    void timerCallback() override;
+
+    //==============================================================================
+    /** Seconds of the echo time last computed from DELAYTIME, DELAYTIMEC, DELAYSYNC and tempo. */
+    float getEchoTimeTarget() const noexcept { return echoTimeTarget.load (std::memory_order_relaxed); }
+
+    /** Seconds of one tempo-synced LFO cycle, and its rate in Hz. */
+    float getLfoSyncPeriod() const noexcept { return lfoSyncPeriod.load (std::memory_order_relaxed); }
+    float getLfoSyncRate() const noexcept { return lfoSyncRate.load (std::memory_order_relaxed); }
+
+    double getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_relaxed); }
+
+    /** The output dip's gain as the audio thread last left it. */
+    float getOutputDipLevel() const noexcept { return outputDipLevel.load (std::memory_order_relaxed); }
+
+    /** One sample's worth of the echo-beat table: DELAYTIME index 1..8 to beats. */
+    static double echoBeatsFor (float delayTimeIndex) noexcept;
+
+    /** RATES index 1..6 to the number of beats in one synced LFO cycle. */
+    static double lfoBeatsFor (float ratesIndex) noexcept;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    std::atomic<bool> outputDipRequested { true };
+    std::atomic<bool> introPending { true };
+    std::atomic<bool> bypassRequested { false };
+
+    std::atomic<int> velocitySensitive { 1 };
+    std::atomic<int> colourTheme { 0 };
+    std::atomic<float> guiScale { 1306.0f / 2174.0f };
+    std::atomic<int> sidechainMode { 0 };
+    std::atomic<float> chorusAmount { 1.0f };
+    std::atomic<float> lfoFadeAmount { 0.0f };
+    std::atomic<float> chaosAmount { 0.0f };
+
+    /** 1 = poly, 0 = mono; the MONOPOLYSLIDER value taken at state restore. */
+    std::atomic<int> voiceMode { 1 };
+
+    SynthEngine engine;
+
+    /** The factory preset a fresh instance loads at its first prepare. */
+    juce::File defaultPresetFile;
+
+    /** Full path of the current preset; written and read under presetPathLock. */
+    juce::String getCurrentPresetPath() const;
+    void setCurrentPresetPath (const juce::String& newPath);
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void updateHostPosition();
+    void updateTempoDerivedValues();
+    void computeEchoTime (double tempo);
+    void computeLfoSyncRate (double tempo);
+
+    std::atomic<float>* valueOf (const char* id) const;
+
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> voiceModePending { true };
+    std::atomic<bool> needsDefaultPreset { true };
+    std::atomic<double> hostTempo { 120.0 };
+    double lastTempo = 121.0;
+    bool lastIsPlaying = false;
+    int lastVelocitySensitive = 0;
+    int preparedBlockSize = 0;
+
+    // The output dip: the audio thread owns the ramp and follows the timer's target.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputDipFade { 1.0f };
+    std::atomic<float> outputDipTarget { 1.0f };
+    std::atomic<float> outputDipLevel { 1.0f };
+
+    float lastDelayTime = 0.1f, lastDelayTimeFree = 0.1f, lastDelaySync = 0.1f;
+    float lastRates = 1.0f;
+    std::atomic<float> echoTimeTarget { 0.05f };
+    std::atomic<float> lfoSyncPeriod { 1.0f };
+    std::atomic<float> lfoSyncRate { 1.0f };
+
+    std::atomic<float>* delayTimeValue = nullptr;
+    std::atomic<float>* delayTimeFreeValue = nullptr;
+    std::atomic<float>* delaySyncValue = nullptr;
+    std::atomic<float>* ratesValue = nullptr;
+    std::atomic<float>* monoPolyValue = nullptr;
+
+    juce::MidiBuffer chunkMidi;
+
+    mutable juce::SpinLock presetPathLock;
+    juce::String currentPresetPath;
+    juce::String legacyPresetFolder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TestSynthAudioProcessor)
+};
+
+} // namespace zr5

@@ -1,0 +1,168 @@
+// The built VST3 bundles, loaded the way a DAW loads them: scan, instantiate, prepare, process.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::unique_ptr<juce::AudioPluginInstance> loadBundle (const char* path, juce::String& error,
+                                                       double rate = 48000.0, int block = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, path);
+
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + juce::String (path);
+        return nullptr;
+    }
+
+    return format.createInstanceFromDescription (*found[0], rate, block, error);
+}
+
+bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+// A VST3 host knows parameters by a numeric ID, so a test finds ours by the name hosts show.
+juce::AudioProcessorParameter* parameterByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+// What a host offers for automation: the wrapper's own bypass and its read-only MIDI controller
+// stand-ins are not the product's parameters.
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            result.add (parameter);
+
+    return result;
+}
+
+} // namespace
+
+TEST (Zr5Vst3, ScansAsAnInstrumentWithItsParameters)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, ZR5_VST3_PATH);
+    ASSERT_EQ (found.size(), 1);
+
+    const auto& description = *found[0];
+    EXPECT_EQ (description.name, "ZR-5");
+    EXPECT_EQ (description.manufacturerName, "KIVO Audio");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.version, "1.5.0");
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (description, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    EXPECT_TRUE (plugin->acceptsMidi());
+
+    const auto automatable = automatableParameters (*plugin);
+    ASSERT_EQ (automatable.size(), 45);
+
+    // The host order is the layout's, not the controller map's.
+    EXPECT_EQ (automatable.getFirst()->getName (100), "OSC1 Wave");
+    EXPECT_EQ (automatable[22]->getName (100), "Filter Cutoff");
+    EXPECT_EQ (automatable.getLast()->getName (100), "Attack Sync'd");
+
+    struct Expected
+    {
+        const char* name;
+        float normalisedDefault;
+        int numSteps;
+    };
+    const Expected checks[] { { "OSC1 Wave", 0.75f, 5 },
+                              { "Filter Cutoff", 1.0f, 0 },
+                              { "Output", 0.83205f, 0 },
+                              { "Attack Sync'd", 0.0f, 0 },
+                              { "Mono/Poly", 1.0f, 2 } };
+    for (auto& check : checks)
+    {
+        auto* parameter = parameterByName (*plugin, check.name);
+        ASSERT_NE (parameter, nullptr) << check.name;
+        EXPECT_NEAR (parameter->getValue(), check.normalisedDefault, 1.0e-4f) << check.name;
+        EXPECT_NEAR (parameter->getDefaultValue(), check.normalisedDefault, 1.0e-4f) << check.name;
+        if (check.numSteps > 0)
+            EXPECT_EQ (parameter->getNumSteps(), check.numSteps) << check.name;
+    }
+}
+
+TEST (Zr5Vst3, ProcessesBlocksWithMidiAndTakesParameterChanges)
+{
+    juce::String error;
+    auto plugin = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+
+    auto* cutoff = parameterByName (*plugin, "Filter Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    cutoff->setValueNotifyingHost (0.5f);
+
+    for (int block = 0; block < 50; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        if (block % 10 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block / 10, (juce::uint8) 100), 5);
+        if (block % 10 == 5)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 10), 100);
+
+        plugin->processBlock (buffer, midi);
+        ASSERT_TRUE (isFinite (buffer)) << "block " << block;
+        ASSERT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), 4.0f);
+    }
+
+    EXPECT_NEAR (cutoff->getValue(), 0.5f, 1.0e-4f);
+    plugin->releaseResources();
+}
+
+TEST (MarlitVst3, LoadsAsAnEffectAndProcesses)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, MARLIT_VST3_PATH);
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_EQ (found[0]->name, "ZR-5 Marlit");
+    EXPECT_FALSE (found[0]->isInstrument);
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (*found[0], 44100.0, 256, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample (0, i, std::sin ((float) i * 0.05f));
+    buffer.copyFrom (1, 0, buffer, 0, 0, 256);
+
+    plugin->processBlock (buffer, midi);
+    EXPECT_TRUE (isFinite (buffer));
+    plugin->releaseResources();
+}

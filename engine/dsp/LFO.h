@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace zr5
+{
+
+/** A 256-point wavetable LFO read with linear interpolation by an 8.24 fixed-point phase.
+
+    One call of nextValue() is one sample's step. The sample rate is fixed at construction: owners
+    that change rate build a new LFO at prepare.
+*/
+class LFO
+{
+public:
+    enum Shape
+    {
+        triangle = 0,
+        sinus = 1,
+        sawtooth = 2,
+        square = 3,
+        exponent = 4,
+        pump = 5
+    };
+
+    /** @param sampleRate  the rate at which nextValue() is called, in Hz */
+    explicit LFO (float sampleRate);
+    virtual ~LFO() = default;
+
+    /** Refills the table with one of the six shapes; other indexes leave it unchanged. */
+    void setShape (int index) noexcept;
+
+    /** Rate in Hz, clamped to 0 .. half the sample rate, where the increment is defined. */
+    void setFrequency (float hz) noexcept;
+
+    /** Starts the next read at entry 0, keeping the rate. */
+    void resetPhase() noexcept;
+
+    /** The value at the current phase, then advances one step. */
+    float nextValue() noexcept
+    {
+        const auto index = phase >> 24;
+        const float fraction = (float) (phase & 0xffffffu) * fractionScale;
+        phase += phaseIncrement;
+        return (1.0f - fraction) * table[index] + fraction * table[index + 1];
+    }
+
+    float getFrequency() const noexcept { return frequency; }
+    std::uint32_t getPhase() const noexcept { return phase; }
+    std::uint32_t getPhaseIncrement() const noexcept { return phaseIncrement; }
+    float tableEntry (int index) const noexcept { return table[(std::size_t) index]; }
+
+private:
+    float sampleRate;
+    float fractionScale = 5.9604645e-08f; // 2^-24
+    std::uint32_t phase = 0;
+    std::uint32_t phaseIncrement = 0;
+    float frequency = 1.0f;
+    std::array<float, 257> table {};
+};
+
+} // namespace zr5

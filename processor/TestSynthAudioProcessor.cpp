@@ -3,6 +3,8 @@
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
+#include "engine/dsp/StateBlock.h"
+
 namespace zr5
 {
 
@@ -295,7 +297,7 @@ void TestSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = parseStateBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 

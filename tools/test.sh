@@ -1,16 +1,50 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds both products with the tests, and runs the whole test suite.
+# Installs what is needed, builds both products with the tests, and runs the whole test suite:
+#   1. a release build of everything, every test (the host tests load the built VST3 bundles);
+#   2. the unit and render tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the multi-threaded tests under ThreadSanitizer;
+#   4. every fuzz target (libFuzzer, clang) for a bounded time from its seed corpus.
+# ZR5_TEST_STAGES picks stages (default "main asan tsan fuzz"); ZR5_FUZZ_SECONDS the time per
+# fuzz target (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-packages.sh
 
+stages="${ZR5_TEST_STAGES:-main asan tsan fuzz}"
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$jobs"
+display=(xvfb-run -a -s "-screen 0 1920x1080x24")
 
-tools/check-format.sh
+has_stage() { [[ " $stages " == *" $1 "* ]]; }
 
-# The editor tests need a display; xvfb gives every run one.
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 900
+if has_stage main; then
+    tools/check-format.sh
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build build --parallel "$jobs"
+    "${display[@]}" ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 900
+fi
+
+if has_stage asan; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZR5_SANITIZE=address,undefined -DZR5_BUILD_PLUGINS=OFF
+    cmake --build build-asan --parallel "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "${display[@]}" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 900
+fi
+
+if has_stage tsan; then
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZR5_SANITIZE=thread -DZR5_BUILD_PLUGINS=OFF
+    cmake --build build-tsan --parallel "$jobs" --target zr5_thread_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        "${display[@]}" ctest --test-dir build-tsan --output-on-failure --timeout 900 -R 'Threads\.'
+fi
+
+if has_stage fuzz; then
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZR5_FUZZ=ON -DZR5_SANITIZE=address,undefined -DZR5_BUILD_PLUGINS=OFF
+    cmake --build build-fuzz --parallel "$jobs" --target zr5_fuzzers
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        tools/run-fuzzers.sh build-fuzz "${ZR5_FUZZ_SECONDS:-30}"
+fi

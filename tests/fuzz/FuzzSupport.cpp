@@ -1,0 +1,45 @@
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zr5::fuzz
+{
+
+void initialiseJuce()
+{
+    static const bool initialised = []
+    {
+        const auto scratch =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zr5-fuzz-home");
+        scratch.createDirectory();
+        setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    juce::ignoreUnused (initialised);
+}
+
+void renderSomeBlocks (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks)
+{
+    constexpr int blockSize = 64;
+    processor.setRateAndBufferSizeDetails (44100.0, blockSize);
+    processor.prepareToPlay (44100.0, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    std::abort();
+    }
+
+    processor.releaseResources();
+}
+
+} // namespace zr5::fuzz

@@ -1,0 +1,20 @@
+// Any block a host hands back as saved state of the effect.
+
+#include "tests/fuzz/FuzzSupport.h"
+
+#include "marlit/ZR5MarlitAudioProcessor.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    zr5::fuzz::initialiseJuce();
+
+    marlit::ZR5MarlitAudioProcessor processor;
+    processor.setStateInformation (data, (int) size);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    juce::MidiBuffer midi;
+    zr5::fuzz::renderSomeBlocks (processor, midi);
+    return 0;
+}

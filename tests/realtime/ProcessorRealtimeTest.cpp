@@ -1,0 +1,191 @@
+// Both processors, driven through their scenarios on this thread: after the first block at a
+// given size, nothing on the processing thread may allocate or wait on a lock.
+
+#include "tests/realtime/RealtimeWatch.h"
+
+#include "marlit/ZR5MarlitAudioProcessor.h"
+#include "processor/TestSynthAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zr5
+{
+
+namespace
+{
+    struct MovingPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setIsPlaying (playing);
+            return info;
+        }
+
+        double bpm = 120.0;
+        bool playing = true;
+    };
+
+    /** One block's worth of what a scenario does before the processor runs. It may pause the watch
+        around what the host itself does: the framework's parameter notification takes the parameter's
+        listener lock, in every JUCE plug-in.
+    */
+    using Step = std::function<void (int block, juce::MidiBuffer&, test::RealtimeWatch&)>;
+
+    struct Scenario
+    {
+        const char* name;
+        Step step;
+    };
+
+    /** Host automation: the wrapper sets the value and notifies the parameter's listeners. The
+        framework's part runs unwatched; the processor's own listener is then called watched.
+    */
+    void automate (juce::AudioProcessor& processor, int index, float value, test::RealtimeWatch& watch)
+    {
+        auto* parameter = processor.getParameters()[index];
+        watch.pause();
+        parameter->setValueNotifyingHost (value);
+        watch.resume();
+
+        auto* ownListener = dynamic_cast<juce::AudioProcessorValueTreeState::Listener*> (&processor);
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        if (ownListener != nullptr && withId != nullptr)
+            ownListener->parameterChanged (withId->getParameterID(), value);
+    }
+
+    test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHead& playHead,
+                                      const Step& step, int blockSize, const void* allowedLock)
+    {
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (2048);
+
+        test::RealtimeWatch watch (allowedLock);
+        auto runBlock = [&] (int block)
+        {
+            buffer.clear();
+            midi.clear();
+            step (block, midi, watch);
+            processor.processBlock (buffer, midi);
+        };
+
+        // The first block at this size may still size things.
+        watch.pause();
+        runBlock (0);
+        watch.resume();
+
+        for (int block = 1; block < 400; ++block)
+            runBlock (block);
+
+        return watch.finish();
+    }
+
+    void chords (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
+    {
+        const int root = 48 + (block / 8) % 24;
+        if (block % 8 == 0)
+            for (int note : { root, root + 4, root + 7, root + 11 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), block % 13);
+        if (block % 8 == 5)
+            for (int note : { root, root + 4, root + 7, root + 11 })
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
+    }
+
+    void controllers (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1 + block % 100, block % 128), 1);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 397) % 16384), 2);
+        if (block % 50 == 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 4);
+    }
+
+    const std::vector<Scenario> synthScenarios { { "notes and chords", chords },
+                                                 { "controllers and pitch wheel", controllers } };
+} // namespace
+
+class SynthRealtime : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (SynthRealtime, ScenariosNeitherAllocateNorLock)
+{
+    for (auto& scenario : synthScenarios)
+    {
+        TestSynthAudioProcessor processor;
+        MovingPlayHead playHead;
+        auto report = runScenario (processor, playHead, scenario.step, GetParam(), nullptr);
+        EXPECT_TRUE (report.clean()) << scenario.name << ": " << report.describe();
+    }
+}
+
+TEST_P (SynthRealtime, AutomationTempoAndVoiceModeNeitherAllocateNorLock)
+{
+    TestSynthAudioProcessor processor;
+    MovingPlayHead playHead;
+    juce::Random random (42);
+    const int numParameters = processor.getParameters().size();
+
+    auto automation = [&] (int block, juce::MidiBuffer& midi, test::RealtimeWatch& watch)
+    {
+        for (int i = 0; i < 4; ++i)
+            automate (processor, random.nextInt (numParameters), random.nextFloat(), watch);
+
+        playHead.bpm = 60.0 + (block % 7) * 20.0;
+        playHead.playing = (block / 40) % 2 == 0;
+        processor.velocitySensitive = (block / 30) % 2;
+
+        if (block % 16 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 90), 0);
+    };
+
+    auto report = runScenario (processor, playHead, automation, GetParam(), nullptr);
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizes, SynthRealtime, ::testing::Values (32, 128, 512));
+
+TEST (MarlitRealtime, AutomationNeitherAllocatesNorLocks)
+{
+    marlit::ZR5MarlitAudioProcessor processor;
+    MovingPlayHead playHead;
+    juce::Random random (7);
+    const int numParameters = processor.getParameters().size();
+
+    auto automation = [&] (int block, juce::MidiBuffer&, test::RealtimeWatch& watch)
+    {
+        if (numParameters > 0)
+            automate (processor, random.nextInt (numParameters), random.nextFloat(), watch);
+        playHead.bpm = 80.0 + (block % 5) * 30.0;
+    };
+
+    auto report = runScenario (processor, playHead, automation, 256, nullptr);
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
+int* volatile escapedAllocation = nullptr;
+
+TEST (RealtimeWatch, SeesAnAllocationAndALock)
+{
+    juce::CriticalSection section;
+    test::RealtimeWatch watch;
+    escapedAllocation = new int (3);
+    section.enter();
+    section.exit();
+    auto report = watch.finish();
+    delete escapedAllocation;
+
+    EXPECT_EQ (report.allocations, 1);
+    EXPECT_EQ (report.lockWaits, 1);
+    ASSERT_FALSE (report.offenders.empty());
+    EXPECT_NE (report.offenders[0].find ("allocation"), std::string::npos);
+}
+
+} // namespace zr5

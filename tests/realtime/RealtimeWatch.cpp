@@ -1,0 +1,249 @@
+// Replaces the global allocation functions and pthread_mutex_lock for the real-time tests.
+//
+// Only the thread that owns a RealtimeWatch is watched. An offence records the raw return
+// addresses of its call stack (no allocation inside the hook); they are symbolised after the
+// watch ends.
+
+#include "tests/realtime/RealtimeWatch.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
+
+#include <array>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+namespace
+{
+constexpr int maxOffenders = 4;
+constexpr int maxFrames = 24;
+
+struct Offence
+{
+    const char* kind = nullptr;
+    std::array<void*, maxFrames> frames {};
+    int numFrames = 0;
+};
+
+thread_local bool watching = false;
+thread_local bool insideHook = false;
+thread_local const void* allowedLock = nullptr;
+thread_local int allocations = 0;
+thread_local int lockWaits = 0;
+thread_local std::array<Offence, maxOffenders> offences;
+thread_local int numOffences = 0;
+
+void record (const char* kind)
+{
+    if (insideHook)
+        return;
+
+    insideHook = true;
+
+    if (numOffences < maxOffenders)
+    {
+        auto& offence = offences[(size_t) numOffences++];
+        offence.kind = kind;
+        offence.numFrames = backtrace (offence.frames.data(), maxFrames);
+    }
+
+    insideHook = false;
+}
+
+void* allocate (std::size_t size)
+{
+    if (watching && ! insideHook)
+    {
+        ++allocations;
+        record ("allocation");
+    }
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::size_t alignment)
+{
+    if (watching && ! insideHook)
+    {
+        ++allocations;
+        record ("allocation");
+    }
+
+    void* p = nullptr;
+    if (posix_memalign (&p, alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size)
+        != 0)
+        throw std::bad_alloc();
+
+    return p;
+}
+
+std::string symbolise (const Offence& offence)
+{
+    std::ostringstream out;
+    out << offence.kind << ":\n";
+
+    for (int i = 2; i < offence.numFrames; ++i)
+    {
+        Dl_info info {};
+        out << "    ";
+
+        if (dladdr (offence.frames[(size_t) i], &info) != 0 && info.dli_sname != nullptr)
+        {
+            int status = 0;
+            char* demangled = abi::__cxa_demangle (info.dli_sname, nullptr, nullptr, &status);
+            out << (status == 0 && demangled != nullptr ? demangled : info.dli_sname);
+            std::free (demangled);
+        }
+        else
+        {
+            out << offence.frames[(size_t) i];
+        }
+
+        out << "\n";
+    }
+
+    return out.str();
+}
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, (std::size_t) alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, (std::size_t) alignment);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    if (watching && ! insideHook && (const void*) mutex != allowedLock)
+    {
+        ++lockWaits;
+        record ("lock");
+    }
+
+    using LockFunction = int (*) (pthread_mutex_t*);
+    static const auto realLock = (LockFunction) dlsym (RTLD_NEXT, "pthread_mutex_lock");
+    return realLock (mutex);
+}
+
+namespace zr5::test
+{
+
+std::string RealtimeReport::describe() const
+{
+    std::ostringstream out;
+    out << allocations << " allocation(s), " << lockWaits << " lock acquisition(s)\n";
+    for (auto& offender : offenders)
+        out << offender;
+    return out.str();
+}
+
+RealtimeWatch::RealtimeWatch (const void* lockToAllow)
+{
+    allocations = 0;
+    lockWaits = 0;
+    numOffences = 0;
+    allowedLock = lockToAllow;
+    watching = true;
+}
+
+RealtimeWatch::~RealtimeWatch()
+{
+    watching = false;
+}
+
+void RealtimeWatch::pause() noexcept
+{
+    watching = false;
+}
+
+void RealtimeWatch::resume() noexcept
+{
+    watching = true;
+}
+
+RealtimeReport RealtimeWatch::finish()
+{
+    watching = false;
+
+    RealtimeReport report;
+    report.allocations = allocations;
+    report.lockWaits = lockWaits;
+
+    for (int i = 0; i < numOffences; ++i)
+        report.offenders.push_back (symbolise (offences[(size_t) i]));
+
+    return report;
+}
+
+} // namespace zr5::test

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time from its committed seed corpus.
+# A crashing input is left in the work folder and the script fails; add it to the target's
+# corpus as a regression case once it is fixed.
+#   tools/run-fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="$(realpath "$1")"
+root="$(pwd)"
+seconds="${2:-30}"
+work="$build/fuzz-work"
+mkdir -p "$work"
+
+status=0
+for corpus in tests/fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    binary="$build/tests/fuzz/fuzz_$name"
+    [ -x "$binary" ] || { echo "missing fuzz target $binary"; exit 1; }
+    mkdir -p "$work/$name"
+    echo "fuzzing $name for ${seconds}s"
+    if ! (cd "$work" && "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
+            -print_final_stats=1 "$name" "$root/$corpus" > "$name.log" 2>&1); then
+        echo "fuzz target $name failed:"; tail -50 "$work/$name.log"; status=1
+    else
+        grep -E 'stat::number_of_executed_units' "$work/$name.log" || true
+    fi
+done
+exit $status

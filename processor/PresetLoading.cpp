@@ -128,20 +128,18 @@ juce::File presetFileFor (TestSynthAudioProcessor& processor)
 void setStateAttribute (TestSynthAudioProcessor& processor, const juce::String& name,
                         const juce::String& value)
 {
-    auto state = processor.parameters.copyState();
+    auto& parameters = processor.parameters;
+    auto state = parameters.copyState();
     state.setProperty (name, value, nullptr);
 
-    // Without the parameters' own entries the tree is rebuilt from the parameters' live values, so
-    // a change that lands between the copy and the replace is kept rather than undone.
-    for (int i = state.getNumChildren(); --i >= 0;)
-    {
-        const auto child = state.getChild (i);
-        if (child.hasType ("PARAM")
-            && processor.parameters.getParameter (child.getProperty ("id").toString()))
-            state.removeChild (i, nullptr);
-    }
+    // Replacing the state sets every parameter from its entry in the new tree. Taking the entries
+    // from the parameters' live values just before the replace keeps a change that a MIDI
+    // controller made on the audio thread since the copy, instead of undoing it.
+    for (auto child : state)
+        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
 
-    processor.parameters.replaceState (state);
+    parameters.replaceState (state);
 }
 
 void saveLastPacks (TestSynthAudioProcessor& processor, const juce::Array<juce::File>& packs)

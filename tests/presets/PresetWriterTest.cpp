@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 
 namespace zr5
 {
@@ -107,12 +108,15 @@ TEST (PresetWriter, WritesAPointWhateverTheLocale)
         if ((switched = std::setlocale (LC_ALL, name) != nullptr))
             break;
 
+    char printed[16] {};
+    std::snprintf (printed, sizeof (printed), "%g", 0.5);
     const auto text = formatPresetNumber (0.5f);
     std::setlocale (LC_ALL, previous.c_str());
 
     if (! switched)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
 
+    EXPECT_STREQ (printed, "0,5"); // the locale is in effect for the C library
     EXPECT_EQ (text, "0.5");
 }
 

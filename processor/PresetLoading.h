@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presets/FactoryContent.h"
+#include "presets/PresetMatching.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zr5
@@ -10,7 +13,52 @@ class TestSynthAudioProcessor;
 /** Loads a preset file into the processor: its parameters, then its other values.
 
     Does nothing when the path is empty, names a folder or a missing file, or does not parse.
+    Each parameter the file sets changes inside its own begin/end change gesture; "Output" and the
+    chorus switch are never set from a file. Then the file becomes the current preset.
 */
 void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+
+/** The extras a load of this file gives, over the processor's current ones, or nothing when the
+    file does not load. They reach the sound through the open editor's controls.
+*/
+std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,
+                                                      const juce::File& presetFile);
+
+/** Writes the processor's current sound to a preset file and returns the file actually written
+    (its name may have been cleaned), or an empty File when nothing was written.
+*/
+juce::File writePresetFile (TestSynthAudioProcessor& processor, const juce::File& target);
+
+/** The processor's current sound as a preset file holds it. */
+PresetSound currentPresetSound (TestSynthAudioProcessor& processor);
+
+/** The processor's parameters as the preset files see them, in host order. */
+std::vector<PresetParameterInfo> presetParametersOf (TestSynthAudioProcessor& processor);
+
+/** Writes the INIT preset and the factory packs wherever they are missing, into the folders of
+    SharedConstants.h; never touches a file that exists. Returns the files written.
+*/
+juce::Array<juce::File> installFactoryContent (TestSynthAudioProcessor& processor);
+
+//==============================================================================
+/** Makes the file the current preset; touches nothing else. */
+void setCurrentPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+
+/** The current preset, or an empty File when the stored path points outside the presets and
+    settings folders.
+*/
+juce::File presetFileFor (TestSynthAudioProcessor& processor);
+
+/** Sets one text property on the root of the parameter tree's state; parameter values and other
+    properties stay as they are.
+*/
+void setStateAttribute (TestSynthAudioProcessor& processor, const juce::String& name,
+                        const juce::String& value);
+
+/** Remembers the selected packs in the state ("LAST_PACKS"). */
+void saveLastPacks (TestSynthAudioProcessor& processor, const juce::Array<juce::File>& packs);
+
+/** The remembered packs that still exist inside the presets folder, in their order. */
+juce::Array<juce::File> loadLastPacks (TestSynthAudioProcessor& processor);
 
 } // namespace zr5

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace zr5
+{
+
+/** The remembered-packs text: the pack folders' full paths, each cut to 150 characters, joined by
+    " ,,, " (blank, three commas, blank).
+*/
+juce::String joinPackList (const juce::Array<juce::File>& packs);
+
+/** The packs of a remembered-packs text that can still be used: the text is split at every
+    " ,,, "; a piece is kept when it is an absolute path inside presetsFolder and something exists
+    there. Order and duplicates are kept.
+*/
+juce::Array<juce::File> splitPackList (const juce::String& text, const juce::File& presetsFolder);
+
+/** True when the file lies inside the folder (at any depth) and its path climbs nowhere ("..") */
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
+/** The preset file a saved state names, or an empty File when it points anywhere but the presets
+    or settings folder.
+
+    The stored path is resolved as a child of presetsFolder / legacyFolder: a full path stands for
+    itself, a bare name (older states) lies in the pack folder legacyFolder.
+*/
+juce::File storedPresetFile (const juce::File& presetsFolder, const juce::File& settingsFolder,
+                             const juce::String& legacyFolder, const juce::String& storedPath);
+
+} // namespace zr5

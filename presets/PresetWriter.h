@@ -1,0 +1,30 @@
+#pragma once
+
+#include "presets/PresetSound.h"
+
+namespace zr5
+{
+
+/** The exact text of a preset file: the declaration, the <ZRSY01> root, one entry line per
+    parameter whose 15-character name is not an extra's name, the nine extras, and the closing tag
+    with no line end after it. Lines end in CR LF; every entry line has one blank before it.
+*/
+juce::String createPresetText (const PresetSound& sound);
+
+/** The file a preset is written to: the same folder, with "&" in the file name replaced by "and"
+    and "£", "$" and '"' removed. The folders are left as they are. Returns the file itself when
+    its name needs no cleaning, and an empty File when nothing of the name would remain.
+*/
+juce::File cleanedPresetFile (const juce::File& target);
+
+/** Writes a preset file and returns the file actually written, or an empty File when nothing was
+    written (empty path, a folder in the way, a missing folder, no write access).
+
+    The name is cleaned first (cleanedPresetFile). When cleaning changes it, an existing file under
+    the old name is renamed to the new one; if the cleaned name belongs to another existing file,
+    a free name beside it is used instead, so no other preset is ever replaced. The text goes to a
+    temporary file that then replaces the target in one step: a failed write leaves the old file.
+*/
+juce::File writePresetFile (const juce::File& target, const PresetSound& sound);
+
+} // namespace zr5

@@ -1,0 +1,275 @@
+#include "processor/PresetLoading.h"
+
+#include "presets/PresetReader.h"
+#include "presets/PresetWriter.h"
+#include "processor/SharedConstants.h"
+#include "processor/TestSynthAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zr5
+{
+
+namespace
+{
+    /** Every test starts with an empty machine data folder of its own. */
+    class PresetLoadingTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            previousHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("zr5-home", {});
+            home.createDirectory();
+            ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        void TearDown() override
+        {
+            ::setenv ("XDG_CONFIG_HOME", previousHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+
+        static juce::RangedAudioParameter& parameter (TestSynthAudioProcessor& p, const char* id)
+        {
+            return *p.parameters.getParameter (id);
+        }
+
+        static float realValue (TestSynthAudioProcessor& p, const char* id)
+        {
+            auto& ranged = parameter (p, id);
+            return ranged.convertFrom0to1 (ranged.getValue());
+        }
+
+        juce::String previousHome;
+        juce::File home;
+    };
+
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+        int begins = 0, ends = 0, changes = 0;
+    };
+
+    /** A normalised value away from the parameter's default, different for every index. */
+    float nonDefaultValue (juce::AudioProcessorParameter& p, int index)
+    {
+        const int steps = p.getNumSteps();
+        if (p.isDiscrete() || steps < 1000)
+        {
+            const int defaultStep = juce::roundToInt (p.getDefaultValue() * (float) (steps - 1));
+            return (float) ((defaultStep + 1) % steps) / (float) (steps - 1);
+        }
+
+        auto value = 0.1f + 0.0173f * (float) index;
+        if (std::abs (value - p.getDefaultValue()) < 0.01f)
+            value += 0.05f;
+        return value;
+    }
+} // namespace
+
+TEST_F (PresetLoadingTest, SavedSoundsLoadBackExactlyToThePrintedPrecision)
+{
+    TestSynthAudioProcessor source;
+    const auto& parameters = source.getParameters();
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (nonDefaultValue (*parameters[i], i));
+
+    const auto file = presetsFolder().getChildFile ("My Pack/Round Trip.kivo");
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (writePresetFile (source, file), file);
+
+    TestSynthAudioProcessor target;
+    const float outputBefore = parameter (target, "VOLUME").getValue();
+    const float chorusBefore = parameter (target, "CHORUS").getValue();
+    GestureCounter gestures;
+    target.addListener (&gestures);
+    loadPresetFile (target, file);
+    target.removeListener (&gestures);
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* loaded = target.getParameters()[i];
+        const auto name = loaded->getName (100);
+        if (name == "Output")
+            EXPECT_EQ (loaded->getValue(), outputBefore);
+        else if (name == "Chorus")
+            EXPECT_EQ (loaded->getValue(), chorusBefore);
+        else
+            EXPECT_EQ (formatPresetNumber (loaded->getValue()),
+                       formatPresetNumber (parameters[i]->getValue()))
+                << name;
+    }
+
+    EXPECT_EQ (gestures.begins, numParameters - 2);
+    EXPECT_EQ (gestures.ends, gestures.begins);
+    EXPECT_EQ (target.getCurrentPresetPath(), file.getFullPathName());
+}
+
+TEST_F (PresetLoadingTest, OlderFilesWithAnEntryAtTheChorusPlaceStillPairUp)
+{
+    TestSynthAudioProcessor processor;
+    juce::String entries;
+    for (auto* p : processor.getParameters())
+    {
+        const auto name = presetEntryNameFor (p->getName (100));
+        const auto value = name == "Chorus"              ? "0.9"
+            : name == "Delay Sync" || name == "LFO Sync" ? "1"
+                                                         : "0.5";
+        entries << "<PARAM id=\"" << (name == "Delay Sync" ? "Sync Delay" : name) << "\" value=\"" << value
+                << "\"/>";
+    }
+
+    const auto file = presetsFolder().getChildFile ("Old.kivo");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<ZRSY01>" + entries + "</ZRSY01>");
+
+    loadPresetFile (processor, file);
+    EXPECT_EQ (parameter (processor, "DELAYSYNC").getValue(), 1.0f);
+    EXPECT_EQ (parameter (processor, "SYNCLFO").getValue(), 1.0f);
+    EXPECT_EQ (parameter (processor, "CHORUS").getValue(), 0.0f);
+    EXPECT_NEAR (parameter (processor, "ATTACKS").getValue(), 0.5f, 0.06f);
+
+    const auto extras = presetExtrasAfterLoading (processor, file);
+    ASSERT_TRUE (extras.has_value());
+    EXPECT_FLOAT_EQ (extras->chorusAmount, 0.9f);
+}
+
+TEST_F (PresetLoadingTest, FilesThatDoNotLoadChangeNothing)
+{
+    TestSynthAudioProcessor processor;
+    processor.setCurrentPresetPath ("/before.kivo");
+    const float cutoff = parameter (processor, "FILTERFREQ").getValue();
+
+    const auto broken = settingsFolder().getChildFile ("Broken.kivo");
+    broken.getParentDirectory().createDirectory();
+    broken.replaceWithText ("<ZRSY01><PARAM id=\"Filter Cutoff\"");
+
+    for (const auto& file :
+         { juce::File(), settingsFolder(), settingsFolder().getChildFile ("Missing.kivo"), broken })
+    {
+        loadPresetFile (processor, file);
+        EXPECT_EQ (processor.getCurrentPresetPath(), "/before.kivo");
+        EXPECT_FALSE (presetExtrasAfterLoading (processor, file).has_value());
+    }
+
+    EXPECT_EQ (parameter (processor, "FILTERFREQ").getValue(), cutoff);
+}
+
+TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPresetLoads)
+{
+    TestSynthAudioProcessor processor;
+    ASSERT_FALSE (presetsFolder().exists());
+
+    const auto written = installFactoryContent (processor);
+    EXPECT_TRUE (written.contains (initPresetFile()));
+    EXPECT_TRUE (processor.defaultPresetFile.existsAsFile());
+    for (int pack = 0; pack < numFactoryPacksShipped; ++pack)
+        EXPECT_GE (factoryPresetFolders()[pack].getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 4)
+            << pack;
+    for (int pack = numFactoryPacksShipped; pack < numFactoryPacks; ++pack)
+        EXPECT_FALSE (factoryPresetFolders()[pack].exists());
+
+    const auto init = initPresetFile().loadFileAsString();
+    const auto edited = factoryPresetFolders()[3].getChildFile ("Soft Sine Lead.kivo");
+    edited.replaceWithText ("mine now");
+    EXPECT_TRUE (installFactoryContent (processor).isEmpty());
+    EXPECT_EQ (edited.loadFileAsString(), "mine now");
+    EXPECT_EQ (initPresetFile().loadFileAsString(), init);
+
+    // A fresh instance sounds the default preset from its first prepare.
+    TestSynthAudioProcessor fresh;
+    fresh.prepareToPlay (44100.0, 256);
+    EXPECT_NEAR (realValue (fresh, "FILTERFREQ"), 800.0f, 0.5f);
+    EXPECT_EQ (realValue (fresh, "OSC2WAVETYPE"), 3.0f);
+    EXPECT_NEAR (realValue (fresh, "ATTACK"), 0.09f, 1.0e-4f);
+    EXPECT_EQ (fresh.getCurrentPresetPath(), fresh.defaultPresetFile.getFullPathName());
+    fresh.releaseResources();
+}
+
+TEST_F (PresetLoadingTest, TheInitPresetHoldsEveryDefault)
+{
+    TestSynthAudioProcessor processor;
+    installFactoryContent (processor);
+
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (nonDefaultValue (*parameters[i], i));
+
+    loadPresetFile (processor, initPresetFile());
+
+    for (auto* p : parameters)
+        if (p->getName (100) != "Output" && p->getName (100) != "Chorus")
+            EXPECT_EQ (formatPresetNumber (p->getValue()), formatPresetNumber (p->getDefaultValue()))
+                << p->getName (100);
+}
+
+TEST_F (PresetLoadingTest, FactorySoundsNameRealParametersWithinTheirRanges)
+{
+    TestSynthAudioProcessor processor;
+
+    for (const auto& preset : factoryPresets())
+    {
+        for (const auto& value : preset.values)
+        {
+            auto* p = processor.parameters.getParameter (value.parameterId);
+            ASSERT_NE (p, nullptr) << preset.name << " " << value.parameterId;
+            const auto& range = p->getNormalisableRange();
+            EXPECT_TRUE (value.value >= range.start && value.value <= range.end)
+                << preset.name << " " << value.parameterId;
+            EXPECT_STRNE (value.parameterId, "VOLUME") << preset.name;
+        }
+    }
+}
+
+TEST_F (PresetLoadingTest, StateAttributesKeepParametersAndOtherProperties)
+{
+    TestSynthAudioProcessor processor;
+    parameter (processor, "FILTERRES").setValueNotifyingHost (0.42f);
+    setStateAttribute (processor, "OTHER", "kept");
+    setStateAttribute (processor, "P2", "some text");
+
+    EXPECT_FLOAT_EQ (parameter (processor, "FILTERRES").getValue(), 0.42f);
+    const auto state = processor.parameters.copyState();
+    EXPECT_EQ (state.getProperty ("OTHER").toString(), "kept");
+    EXPECT_EQ (state.getProperty ("P2").toString(), "some text");
+    EXPECT_EQ (state.getNumChildren(), numParameters);
+
+    // The state still follows the parameters after the replace.
+    parameter (processor, "FILTERRES").setValueNotifyingHost (0.7f);
+    EXPECT_FLOAT_EQ ((float) processor.parameters.copyState()
+                         .getChildWithProperty ("id", "FILTERRES")
+                         .getProperty ("value"),
+                     0.7f);
+}
+
+TEST_F (PresetLoadingTest, RemembersPacksAndTheCurrentPresetInsideTheLibraryOnly)
+{
+    TestSynthAudioProcessor processor;
+    const auto bass = presetsFolder().getChildFile ("02 BASS");
+    const auto mine = presetsFolder().getChildFile ("My Pack");
+    bass.createDirectory();
+    mine.createDirectory();
+
+    EXPECT_TRUE (loadLastPacks (processor).isEmpty());
+    saveLastPacks (processor, { mine, bass, home });
+    EXPECT_EQ (loadLastPacks (processor), (juce::Array<juce::File> { mine, bass }));
+
+    const auto preset = bass.getChildFile ("Sub.kivo");
+    setCurrentPresetFile (processor, preset);
+    EXPECT_EQ (processor.getCurrentPresetPath(), preset.getFullPathName());
+    EXPECT_EQ (presetFileFor (processor), preset);
+
+    setCurrentPresetFile (processor, home.getChildFile ("elsewhere.kivo"));
+    EXPECT_EQ (presetFileFor (processor), juce::File());
+}
+
+} // namespace zr5

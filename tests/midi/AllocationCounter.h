@@ -1,8 +1,8 @@
 #pragma once
 
 // Counts heap allocations made on the calling thread while a ScopedAllocationCount lives, so the
-// tests can show that audio-thread code allocates nothing. The test executable replaces the
-// global operator new to do the counting.
+// tests can show that audio-thread code allocates nothing. The test executable interposes the
+// C allocator (malloc and its kin) to do the counting, which operator new goes through as well.
 
 namespace zr5::test
 {

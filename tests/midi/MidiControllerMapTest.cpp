@@ -1,5 +1,6 @@
 #include "engine/midi/MidiControllerMap.h"
 
+#include "AllocationCounter.h"
 #include "ConfigFixtures.h"
 #include "ParameterTestProcessor.h"
 
@@ -289,6 +290,34 @@ TEST (MidiControllerMap, TheEnginesFileLivesInTheSettingsFolder)
     EXPECT_EQ (juce::StringArray::fromLines (file.loadFileAsString())[35], "35 : 93;");
     EXPECT_TRUE (file.getFullPathName().endsWith ("KIVO Audio/settings/ZR-5/midiConfig.kivo"));
     file.deleteFile();
+}
+
+TEST (MidiControllerMap, HandlingABlockAllocatesNothing)
+{
+    TempFolder temp;
+    ParameterTestProcessor processor;
+    MidiControllerMap map (MidiControllerMap::parametersFrom (processor.tree),
+                           temp.write ("midiConfig.kivo", customMapText()));
+    processor.onParameterChanged = [&map] (const juce::String& id) { map.setLearnTarget (id); };
+
+    juce::MidiBuffer midi;
+    for (int controller : { 0, 1, 7, 20, 21 })
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, 90), controller);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 300), 30);
+    const juce::uint8 sysex[] { 0xf0, 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xf7 };
+    midi.addEvent (sysex, (int) sizeof (sysex), 31);
+
+    test::ScopedAllocationCount allocations;
+    for (int mode : { MidiControllerMap::defaultMap, MidiControllerMap::customMap, MidiControllerMap::off })
+    {
+        map.setMode (mode);
+        map.handleMidi (midi);
+        map.setLearning (true); // the listener sets the target from the audio thread here
+        map.handleMidi (midi);
+        map.setLearning (false);
+    }
+    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (map.getEntry (21), 21); // learnt onto DRIVE, the parameter controller 21 moved last
 }
 
 TEST (MidiControllerMap, MissingParametersAreSkipped)

@@ -58,7 +58,7 @@ Arpeggiator::Arpeggiator (ArpSettings& s)
 
 void Arpeggiator::setRandomSeed (juce::int64 seed) noexcept
 {
-    patternRandom.setSeed (seed);
+    stepOrder.setRandomSeed (seed);
     for (size_t i = 0; i < velocityRanges.size(); ++i)
         velocityRanges[i].random.setSeed (seed + 1 + (juce::int64) i);
 }
@@ -129,7 +129,7 @@ void Arpeggiator::prepare (double newSampleRate)
     jassert (newSampleRate > 0.0);
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
 
-    stepIndex = 0;
+    stepOrder.resetPosition();
     currentNote = -1;
     stepLength = computeStepLength();
     sampleCounter = stepLength;
@@ -195,8 +195,7 @@ void Arpeggiator::process (int numSamples, juce::MidiBuffer& midi,
 
         if (stepNotes.isEmpty())
         {
-            upDownTurned = false;
-            downUpTurned = false;
+            stepOrder.resetDirections();
             restartPending = true;
             transportSeen = false;
             wasPlaying = false;
@@ -426,73 +425,10 @@ void Arpeggiator::nextStep (int offset) noexcept
     if (count == 0)
         return;
 
-    switch (readPattern())
-    {
-        case 0: // up
-            stepIndex = restartPending ? 0 : (stepIndex + 1) % count;
-            restartPending = false;
-            break;
+    const auto stepIndex = stepOrder.next (readPattern(), count, restartPending);
+    if (stepIndex < 0)
+        return;
 
-        case 1: // down
-            if (restartPending)
-                stepIndex = count - 1;
-            else if ((stepIndex = (stepIndex - 1) % count) == -1)
-                stepIndex = count - 1;
-            restartPending = false;
-            break;
-
-        case 2: // up-down, the ends played once
-            if (restartPending)
-            {
-                stepIndex = 0;
-                restartPending = false;
-            }
-            else if (! upDownTurned)
-            {
-                stepIndex = (stepIndex + 1) % count;
-                if (stepIndex == count - 1)
-                    upDownTurned = true;
-            }
-            else if (--stepIndex < 1)
-            {
-                stepIndex = 0;
-                upDownTurned = false;
-            }
-            break;
-
-        case 3: // down-up
-            if (restartPending)
-            {
-                stepIndex = count - 1;
-                restartPending = false;
-            }
-            else if (! downUpTurned)
-            {
-                if (--stepIndex < 1)
-                {
-                    stepIndex = 0;
-                    downUpTurned = true;
-                }
-            }
-            else
-            {
-                stepIndex = (stepIndex + 1) % count;
-                if (stepIndex == count - 1)
-                    downUpTurned = false;
-            }
-            break;
-
-        case 4: // random
-            restartPending = false;
-            stepIndex = patternRandom.nextInt (count);
-            break;
-
-        default: return;
-    }
-
-    // Notes released mid-pattern can leave the position beyond the shortened list: go on from
-    // its top instead of playing a note that is not held.
-    stepIndex = juce::jlimit (0, count - 1, stepIndex);
     currentNote = stepNotes[stepIndex];
 
     if (velocitySwitch.load (std::memory_order_relaxed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/midi/ArpSettings.h"
+#include "engine/midi/ArpStepOrder.h"
 #include "engine/midi/NoteSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -138,7 +139,6 @@ private:
     SettingPointers settings;
 
     std::array<VelocityRange, 3> velocityRanges { { { {}, 95, 110 }, { {}, 80, 95 }, { {}, 65, 80 } } };
-    juce::Random patternRandom;
 
     /** Velocity per step note (and per held note, as struck); 0 = none. */
     std::array<std::uint8_t, 128> noteVelocities {};
@@ -150,15 +150,13 @@ private:
     bool transportSeen = false;
     bool wasPlaying = false;
     int stepLength = 1;
-    int stepIndex = 0;
     int currentNote = -1;
     int sampleCounter = 0;
     double sampleRate = 44100.0;
 
     NoteSet heldNotes, stepNotes, previousHeld;
 
-    bool upDownTurned = false;
-    bool downUpTurned = false;
+    ArpStepOrder stepOrder;
     bool restartPending = true;
     int lastBeat = -1;
 

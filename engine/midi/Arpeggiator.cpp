@@ -46,8 +46,9 @@ Arpeggiator::Arpeggiator (std::atomic<float>* pattern, std::atomic<float>* range
     jassert (pattern != nullptr && range != nullptr && speed != nullptr && sync != nullptr
              && speedSync != nullptr && isOn != nullptr);
 
-    // A block before the first prepare still has a step of at least one sample.
-    stepLength = computeStepLength();
+    // A block before the first prepare still has a step of at least one sample. The settings
+    // are not read here: their owner may build them after the arpeggiator.
+    stepLength = syncedStepLength (tempo, syncRatio, sampleRate);
     sampleCounter = stepLength;
 }
 

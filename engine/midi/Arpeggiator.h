@@ -30,7 +30,7 @@ namespace zr5
 class Arpeggiator
 {
 public:
-    /** Binds the six settings (all non-null), read every block. */
+    /** Binds the six settings (all non-null), read from the first prepare or block on. */
     Arpeggiator (std::atomic<float>* pattern, std::atomic<float>* range, std::atomic<float>* speed,
                  std::atomic<float>* sync, std::atomic<float>* speedSync, std::atomic<float>* isOn);
 

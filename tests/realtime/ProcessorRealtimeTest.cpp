@@ -171,18 +171,21 @@ TEST (MarlitRealtime, AutomationNeitherAllocatesNorLocks)
 }
 
 int* volatile escapedAllocation = nullptr;
+float* volatile escapedBlock = nullptr;
 
 TEST (RealtimeWatch, SeesAnAllocationAndALock)
 {
     juce::CriticalSection section;
     test::RealtimeWatch watch;
     escapedAllocation = new int (3);
+    juce::HeapBlock<float> heapBlock (64); // the framework's containers use malloc
+    escapedBlock = heapBlock.get();
     section.enter();
     section.exit();
     auto report = watch.finish();
     delete escapedAllocation;
 
-    EXPECT_EQ (report.allocations, 1);
+    EXPECT_EQ (report.allocations, 2);
     EXPECT_EQ (report.lockWaits, 1);
     ASSERT_FALSE (report.offenders.empty());
     EXPECT_NE (report.offenders[0].find ("allocation"), std::string::npos);

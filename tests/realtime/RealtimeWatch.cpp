@@ -12,9 +12,18 @@
 #include <pthread.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <sstream>
+
+extern "C"
+{
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* p, std::size_t size);
+    void* __libc_memalign (std::size_t alignment, std::size_t size);
+}
 
 namespace
 {
@@ -53,15 +62,20 @@ void record (const char* kind)
     insideHook = false;
 }
 
-void* allocate (std::size_t size)
+void noteAllocation()
 {
     if (watching && ! insideHook)
     {
         ++allocations;
         record ("allocation");
     }
+}
 
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
@@ -69,18 +83,13 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::size_t alignment)
 {
-    if (watching && ! insideHook)
-    {
-        ++allocations;
-        record ("allocation");
-    }
+    noteAllocation();
 
-    void* p = nullptr;
-    if (posix_memalign (&p, alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size)
-        != 0)
-        throw std::bad_alloc();
+    if (auto* p =
+            __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size))
+        return p;
 
-    return p;
+    throw std::bad_alloc();
 }
 
 std::string symbolise (const Offence& offence)
@@ -181,6 +190,38 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free (p);
+}
+
+// JUCE's containers allocate through malloc and realloc rather than operator new.
+extern "C" void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : ENOMEM;
+}
+
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
 }
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)

@@ -1,5 +1,7 @@
 #include "presets/PresetReader.h"
 
+#include "engine/dsp/TextDecoding.h"
+
 namespace zr5
 {
 
@@ -55,29 +57,6 @@ namespace
         }
 
         return false;
-    }
-
-    juce::String decodeText (const juce::MemoryBlock& data)
-    {
-        const auto* bytes = static_cast<const char*> (data.getData());
-        const auto size = (int) data.getSize();
-
-        if (size >= 2
-            && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-                || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-            return juce::String::createStringFromData (bytes, size);
-
-        if (juce::CharPointer_UTF8::isValidString (bytes, size))
-            return juce::String::createStringFromData (bytes, size);
-
-        // The files declare ISO 8859-1: each byte is one character.
-        std::vector<juce::CharPointer_UTF32::CharType> latin1;
-        latin1.reserve ((size_t) size + 1);
-        for (int i = 0; i < size && bytes[i] != 0; ++i)
-            latin1.push_back ((juce::CharPointer_UTF32::CharType) (unsigned char) bytes[i]);
-        latin1.push_back (0);
-
-        return juce::String (juce::CharPointer_UTF32 (latin1.data()));
     }
 
     std::optional<float> readNumber (const juce::String& text)
@@ -150,7 +129,7 @@ std::optional<std::vector<PresetEntry>> readPresetEntries (const juce::File& fil
     if (in.readIntoMemoryBlock (data, maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
         return std::nullopt;
 
-    return parsePresetText (decodeText (data));
+    return parsePresetText (decodeText (data.getData(), data.getSize()));
 }
 
 } // namespace zr5

@@ -1,5 +1,7 @@
 #include "engine/midi/MidiConfigFile.h"
 
+#include "engine/dsp/TextDecoding.h"
+
 #include <cstring>
 
 namespace zr5
@@ -120,17 +122,12 @@ MidiConfigFile::ReadResult MidiConfigFile::read (const juce::File& file)
     if (file.isDirectory())
         return result;
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
+    // 127 short lines are a few hundred bytes; a stray large file is not loaded whole.
+    const auto text = readTextFile (file, 64 * 1024);
+    if (! text.has_value())
         return result;
 
-    // Only the first 127 lines matter; reading them one by one keeps a stray large file from
-    // being loaded whole.
-    juce::String text;
-    for (int i = 0; i < numEntries && ! stream.isExhausted(); ++i)
-        text << stream.readNextLine() << "\n";
-
-    return parse (text);
+    return parse (*text);
 }
 
 bool MidiConfigFile::write (const juce::File& file, const Entries& entries)

@@ -40,8 +40,11 @@ public:
     /** Frequency in Hz; below 0 counts as 0, above half the sample rate as half of it. */
     void setFrequency (double hz) noexcept
     {
-        frequency = hz;
-        updateIncrement();
+        if (hz != frequency)
+        {
+            frequency = hz;
+            updateIncrement();
+        }
     }
 
     void setWaveform (int index) noexcept { waveform = index; }
@@ -51,7 +54,7 @@ public:
     void setPulseWidth (float newWidth) noexcept { pulseWidth = newWidth; }
 
     /** Restarts the random sequence of the dither and the noise. */
-    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    void setRandomSeed (juce::int64 seed) noexcept { random.seed = seed; }
 
     /** Phase in radians, 0 <= phase < 2 pi. */
     double getPhase() const noexcept { return phase; }
@@ -77,8 +80,24 @@ protected:
             phase -= twoPi;
     }
 
+    /** The framework's Random generator and its nextFloat(), inlined: the same sequence for the
+        same seed. Unseeded, it starts from a seed the framework draws from the clock.
+    */
+    struct InlineRandom
+    {
+        float nextFloat() noexcept
+        {
+            seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+            const auto result = (float) (juce::uint32) (int) (seed >> 16)
+                / ((float) std::numeric_limits<juce::uint32>::max() + 1.0f);
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
+        juce::int64 seed = juce::Random().nextInt64();
+    };
+
     float pulseWidth = 0.0f;
-    juce::Random random;
+    InlineRandom random;
     int waveform = triangle;
     const double pi = 2.0 * std::acos (0.0);
     const double twoPi = 2.0 * pi;

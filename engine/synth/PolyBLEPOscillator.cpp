@@ -45,7 +45,11 @@ bool PolyBLEPOscillator::clearIfNotFinite() noexcept
 double PolyBLEPOscillator::nextSample() noexcept
 {
     const double t = phase / twoPi;
-    const double dt = phaseIncrement / twoPi;
+    if (phaseIncrement != lastIncrement)
+    {
+        lastIncrement = phaseIncrement;
+        dt = phaseIncrement / twoPi;
+    }
     double value = 0.0;
 
     if (waveform == triangle)

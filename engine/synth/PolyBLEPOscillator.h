@@ -37,6 +37,7 @@ public:
 
 private:
     double lastOutput = 0.0;
+    double lastIncrement = -1.0, dt = 0.0; // the increment as a fraction of the cycle
 };
 
 } // namespace zr5

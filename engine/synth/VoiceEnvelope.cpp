@@ -27,12 +27,21 @@ void VoiceEnvelope::prepare (float newSampleRate) noexcept
 
 void VoiceEnvelope::recalculateRates() noexcept
 {
-    auto rateOf = [this] (float distance, float time)
-    { return time > 0.0f ? distance / (time * sampleRate) : -1.0f; };
+    if (attackTime != ratesAttack || decayTime != ratesDecay || sustainLevel != ratesSustain
+        || releaseTime != ratesRelease || sampleRate != ratesRate)
+    {
+        auto rateOf = [this] (float distance, float time)
+        { return time > 0.0f ? distance / (time * sampleRate) : -1.0f; };
 
-    attackRate = rateOf (1.0f, attackTime);
-    decayRate = rateOf (1.0f - sustainLevel, decayTime);
-    releaseRate = rateOf (sustainLevel, releaseTime);
+        attackRate = rateOf (1.0f, attackTime);
+        decayRate = rateOf (1.0f - sustainLevel, decayTime);
+        releaseRate = rateOf (sustainLevel, releaseTime);
+        ratesAttack = attackTime;
+        ratesDecay = decayTime;
+        ratesSustain = sustainLevel;
+        ratesRelease = releaseTime;
+        ratesRate = sampleRate;
+    }
 
     if (state == attack && attackRate <= 0.0f)
     {
@@ -112,6 +121,7 @@ void VoiceEnvelope::noteOff() noexcept
     if (releaseTime > 0.0f)
     {
         releaseRate = value / (releaseTime * sampleRate);
+        ratesRate = -1.0f;
         state = release;
     }
     else

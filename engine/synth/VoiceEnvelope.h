@@ -76,6 +76,10 @@ private:
     const float decayRatio = 0.0070834090f; // e^-4.95
     const float releaseRatio = 0.0070834090f;
     Coefficient attackCoef, decayCoef, releaseCoef;
+
+    // The inputs the rates were last computed from; the note-off's own release rate forgets them.
+    float ratesAttack = -1.0f, ratesDecay = -1.0f, ratesSustain = -1.0f, ratesRelease = -1.0f,
+          ratesRate = -1.0f;
 };
 
 } // namespace zr5

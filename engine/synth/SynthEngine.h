@@ -3,7 +3,7 @@
 #include "engine/synth/EngineParameters.h"
 #include "engine/synth/ModulationStreams.h"
 #include "engine/synth/SynthVoice.h"
-#include "engine/synth/Synthesiser.h"
+#include "engine/synth/VoiceGroupSynthesiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -129,7 +129,7 @@ private:
     juce::AudioBuffer<float> sidechainKey { 1, 0 };
     std::atomic<bool> suspendedByBypass { false };
 
-    Synthesiser synth;
+    VoiceGroupSynthesiser synth;
     std::array<SynthVoice*, numVoices> voices {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthEngine)

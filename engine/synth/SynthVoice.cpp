@@ -14,7 +14,7 @@ SynthVoice::SynthVoice (const ModulationBuffers& modulation, const std::atomic<f
 
 void SynthVoice::prepare (float sampleRate, int maximumBlockSize)
 {
-    dsp.prepare (sampleRate);
+    dsp.prepare (sampleRate, maximumBlockSize);
     workBuffer.setSize (1, juce::jmax (maximumBlockSize, workBuffer.getNumSamples()), false, false, true);
 }
 
@@ -117,10 +117,10 @@ void SynthVoice::stopNote (float, bool allowTailOff, int midiNoteNumber)
     clearCurrentNote();
 }
 
-void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+bool SynthVoice::beginRender (int startSample, int numSamples) noexcept
 {
     if (! isVoiceActive())
-        return;
+        return false;
 
     const int wave1 = mapOsc1Wave (osc1WaveChoice->load (std::memory_order_relaxed));
     const int wave2 = mapOsc2Wave (osc2WaveChoice->load (std::memory_order_relaxed));
@@ -134,18 +134,34 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         lastIsPoly = poly;
     }
 
+    // Grows only for a block larger than any before.
     if (workBuffer.getNumSamples() < numSamples)
         workBuffer.setSize (1, numSamples, false, false, true);
 
-    auto* work = workBuffer.getWritePointer (0);
-    dsp.render (work, numSamples, startSample);
-    outputBuffer.addFrom (0, startSample, work, numSamples, 6.0f);
+    dsp.renderSource (numSamples, startSample);
+    return true;
+}
+
+void SynthVoice::endRender (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept
+{
+    outputBuffer.addFrom (0, startSample, workBuffer.getReadPointer (0), numSamples, 6.0f);
 
     if (dsp.envelope.isIdle())
     {
         clearCurrentNote();
         dsp.resetPhases();
     }
+}
+
+void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (! beginRender (startSample, numSamples))
+        return;
+
+    auto* voiceDsp = &dsp;
+    auto* work = getWorkBuffer();
+    VoiceDsp::renderFilters (&voiceDsp, &work, 1, numSamples, startSample);
+    endRender (outputBuffer, startSample, numSamples);
 }
 
 } // namespace zr5

@@ -35,6 +35,15 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using SynthesiserVoice::renderNextBlock;
 
+    /** The voice's render in three steps, so that a group of voices can run their filters side by
+        side (see VoiceDsp::renderFilters): beginRender() runs the first half and returns false
+        when the voice is not active; endRender() adds the work buffer to channel 0 and frees the
+        voice when its envelope has finished. renderNextBlock() is the three in a row.
+    */
+    bool beginRender (int startSample, int numSamples) noexcept;
+    float* getWorkBuffer() noexcept { return workBuffer.getWritePointer (0); }
+    void endRender (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept;
+
     /** Releases the envelope from its level without touching the note or the held keys. */
     void releaseEnvelope() noexcept { dsp.envelope.noteOff(); }
 

@@ -36,8 +36,9 @@ float VoiceDsp::frequencyOf (int noteValue) noexcept
     return (float) (440.0 * std::pow (2.0, (noteValue - 69) / 12.0));
 }
 
-void VoiceDsp::prepare (float newSampleRate) noexcept
+void VoiceDsp::prepare (float newSampleRate, int maximumBlockSize)
 {
+    ensureScratch (maximumBlockSize);
     sampleRate = newSampleRate;
     filterSampleRate = newSampleRate;
     nyquist = newSampleRate * 0.5f;
@@ -166,10 +167,16 @@ void VoiceDsp::updateFilterCoefficients (float cutoff, float resonanceValue) noe
     sineIncrement = cutoff * (float) sineTableSize / filterSampleRate;
 }
 
-void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcept
+void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
 {
     if (firstRender)
         glideStartHz = targetHz;
+
+    ensureScratch (numSamples);
+    float* sourceOut = scratchSource.get();
+    float* ampOut = scratchAmp.get();
+    float* cutoffOut = scratchCutoff.get();
+    float* resonanceOut = scratchResonance.get();
 
     const float* pulseWidthMod = modulation.getReadPointer (Mod::pulseWidthMod) + modulationOffset;
     const float* fmDepth = modulation.getReadPointer (Mod::fmDepth) + modulationOffset;
@@ -179,8 +186,6 @@ void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcep
     const float* oscMix = modulation.getReadPointer (Mod::oscMix) + modulationOffset;
     const float* envDepth = modulation.getReadPointer (Mod::filterEnvDepth) + modulationOffset;
     const float* resonanceIn = modulation.getReadPointer (Mod::resonance) + modulationOffset;
-    const float* filterLevel = modulation.getReadPointer (Mod::resonanceInput) + modulationOffset;
-    const float* toneLevel = modulation.getReadPointer (Mod::selfOscLevel) + modulationOffset;
     const float* sustainIn = modulation.getReadPointer (Mod::sustainLevel) + modulationOffset;
     const float* fmAmount = modulation.getReadPointer (Mod::fmAmount) + modulationOffset;
     const float* basePitch = modulation.getReadPointer (Mod::basePitchFactor) + modulationOffset;
@@ -258,43 +263,88 @@ void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcep
         const float x = ((1.0f - oscMix[i]) * s2 + oscMix[i] * s1) * levelComp[i]
             + carrier * fmLevel * depth * 0.5f * 0.15f;
 
-        // k, l. Cutoff with envelope and key follow, and its coefficients.
+        // k. Cutoff with envelope and key follow.
         filterCutoff = cutoffFor (filterCutoff, filterEnv);
-        updateFilterCoefficients (filterCutoff, resonance);
 
-        // m, n. Two stages; the second saturates and feeds its own state.
-        const double x1 = (double) x;
-        const double y1 = b0 * x1 + stage1z1;
-        stage1z1 = b1 * x1 + stage1z2 - a1 * y1;
-        stage1z2 = b0 * x1 - a2 * y1;
-
-        const double x2 = (double) (float) y1;
-        const double y2 = std::tanh (b0 * x2 + stage2z1);
-        stage2z1 = b1 * x2 + stage2z2 - a1 * y2;
-        stage2z2 = b0 * x2 - a2 * y2;
-
-        // o. The tone at the cutoff frequency.
-        const float readPosition = sinePhase;
-        sinePhase += sineIncrement;
-        while (sinePhase >= (float) sineTableSize)
-            sinePhase -= (float) sineTableSize;
-        while (sinePhase < 0.0f)
-            sinePhase += (float) sineTableSize;
-        const float tone = sineTable[(size_t) (int) readPosition];
-
-        // p, q, r. Output level, DC blocker, smoother.
-        const float level = ((float) y2 * filterLevel[i] + tone * toneLevel[i]) * amp;
-        const float blocked = level - dcLastInput + 0.995f * dcLastOutput;
-        dcLastInput = level;
-        dcLastOutput = blocked;
-        out[i] = outputSmoother.process (blocked);
+        sourceOut[i] = x;
+        ampOut[i] = amp;
+        cutoffOut[i] = filterCutoff;
+        resonanceOut[i] = resonance;
     }
 
     halfOsc1Hz.store (osc1Hz * 0.5f, std::memory_order_relaxed);
     firstRender = false;
+}
 
-    if (clearNonFiniteState())
-        juce::FloatVectorOperations::clear (out, numSamples);
+float VoiceDsp::filterSample (int i, float filterLevel, float toneLevel) noexcept
+{
+    // l. Coefficients, when cutoff or resonance moved.
+    updateFilterCoefficients (scratchCutoff[i], scratchResonance[i]);
+
+    // m, n. Two stages; the second saturates and feeds its own state.
+    const double x1 = (double) scratchSource[i];
+    const double y1 = b0 * x1 + stage1z1;
+    stage1z1 = b1 * x1 + stage1z2 - a1 * y1;
+    stage1z2 = b0 * x1 - a2 * y1;
+
+    const double x2 = (double) (float) y1;
+    const double y2 = std::tanh (b0 * x2 + stage2z1);
+    stage2z1 = b1 * x2 + stage2z2 - a1 * y2;
+    stage2z2 = b0 * x2 - a2 * y2;
+
+    // o. The tone at the cutoff frequency.
+    const float readPosition = sinePhase;
+    sinePhase += sineIncrement;
+    while (sinePhase >= (float) sineTableSize)
+        sinePhase -= (float) sineTableSize;
+    while (sinePhase < 0.0f)
+        sinePhase += (float) sineTableSize;
+    const float tone = sineTable[(size_t) (int) readPosition];
+
+    // p, q, r. Output level, DC blocker, smoother.
+    const float level = ((float) y2 * filterLevel + tone * toneLevel) * scratchAmp[i];
+    const float blocked = level - dcLastInput + 0.995f * dcLastOutput;
+    dcLastInput = level;
+    dcLastOutput = blocked;
+    return outputSmoother.process (blocked);
+}
+
+void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices, int numSamples,
+                              int modulationOffset) noexcept
+{
+    if (numVoices <= 0)
+        return;
+
+    // Every voice shares the streams. The voices' filters are independent chains: stepping them
+    // side by side lets the processor overlap one voice's saturation with the next one's.
+    const auto& streams = dsps[0]->modulation;
+    const float* filterLevel = streams.getReadPointer (Mod::resonanceInput) + modulationOffset;
+    const float* toneLevel = streams.getReadPointer (Mod::selfOscLevel) + modulationOffset;
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int v = 0; v < numVoices; ++v)
+            outs[v][i] = dsps[v]->filterSample (i, filterLevel[i], toneLevel[i]);
+
+    for (int v = 0; v < numVoices; ++v)
+        if (dsps[v]->clearNonFiniteState())
+            juce::FloatVectorOperations::clear (outs[v], numSamples);
+}
+
+void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcept
+{
+    renderSource (numSamples, modulationOffset);
+    auto* self = this;
+    renderFilters (&self, &out, 1, numSamples, modulationOffset);
+}
+
+void VoiceDsp::ensureScratch (int numSamples)
+{
+    if (numSamples <= scratchSize)
+        return;
+
+    scratchSize = numSamples;
+    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance })
+        block->realloc ((size_t) numSamples);
 }
 
 bool VoiceDsp::clearNonFiniteState() noexcept

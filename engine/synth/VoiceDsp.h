@@ -41,12 +41,20 @@ public:
     /** Sample rate in Hz. Resets the output stages, the envelope times and the velocity ramp;
         leaves a sounding note, the filter states and the envelope's level alone.
     */
-    void prepare (float newSampleRate) noexcept;
+    void prepare (float newSampleRate, int maximumBlockSize);
 
     /** Fills numSamples samples of out from sample 0, reading the modulation streams from
         modulationOffset on (the sub-block's position in the engine's block).
     */
     void render (float* out, int numSamples, int modulationOffset) noexcept;
+
+    /** The render in two halves, for rendering several voices' filters side by side: the first
+        runs envelope, glide, oscillators and mix into the voice's own scratch; the second runs
+        the filters, tone and output stages of every given voice and writes outs[v][0..n).
+    */
+    void renderSource (int numSamples, int modulationOffset) noexcept;
+    static void renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices, int numSamples,
+                               int modulationOffset) noexcept;
 
     /** Sets the note value (MIDI note - 12) to play; in mono mode also moves the glide start to
         the pitch that is sounding. Heads the velocity ramp for the note's velocity.
@@ -96,6 +104,8 @@ private:
     float cutoffFor (float baseCutoff, float envelopeValue) noexcept;
     void updateFilterCoefficients (float cutoff, float resonanceValue) noexcept;
     bool clearNonFiniteState() noexcept;
+    float filterSample (int index, float filterLevel, float toneLevel) noexcept;
+    void ensureScratch (int numSamples);
 
     const ModulationBuffers& modulation;
     Inputs inputs;
@@ -122,6 +132,10 @@ private:
     float dcLastInput = 0.0f, dcLastOutput = 0.0f;
     OnePoleSmoother outputSmoother;
     float sampleRate = 0.0f;
+
+    // The first half's results per sample: filter input, amplitude, cutoff and resonance.
+    juce::HeapBlock<float> scratchSource, scratchAmp, scratchCutoff, scratchResonance;
+    int scratchSize = 0;
 };
 
 } // namespace zr5

@@ -18,7 +18,7 @@ namespace
         {
             test::fillModulationAtRest (modulation, 4096);
             dsp.setRandomSeed (99);
-            dsp.prepare (44100.0f);
+            dsp.prepare (44100.0f, 4096);
         }
 
         void setChannel (M::Channel channel, float value)
@@ -143,7 +143,7 @@ TEST_F (VoiceDspTest, ANoteGivesFiniteSoundAndTheEnvelopeDoublesItsPace)
     EXPECT_GT (peak, 0.01f);
 
     // Attack 0.015 s is 661.5 steps, two per sample: past its end by output sample 332.
-    dsp.prepare (44100.0f);
+    dsp.prepare (44100.0f, 4096);
     dsp.envelope.clear();
     play (57);
     int samples = 0;

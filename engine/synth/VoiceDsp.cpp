@@ -135,9 +135,10 @@ float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue) noexcept
         envelopeCutoffFactor = (float) std::exp2 (8.0 * (double) envelopeValue);
     }
 
-    const float kf = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f ? 1.0f : 0.0f;
-    float fc =
-        envelopeCutoffFactor * (kf * baseCutoff * 128.0f / 18000.0f * targetHz + (1.0f - kf) * baseCutoff);
+    // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
+    // base cutoff itself.
+    const bool keyFollow = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f;
+    float fc = envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
 
     if (fc > 0.92f * nyquist)
         fc = 0.92f * nyquist;
@@ -249,10 +250,22 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
         // h, i. The main oscillators; the pulse width narrows with pitch above 100 Hz.
         osc1.setFrequency ((double) osc1Hz);
         osc2.setFrequency ((double) osc2Hz);
-        osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz : pulseWidthMod[i]);
+        if (osc1.getWaveform() == Oscillator::pwm)
+            osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz : pulseWidthMod[i]);
 
-        const float s1 = (float) osc1.nextSample() * 0.075f;
-        const float s2 = (float) osc2.nextSample() * 0.075f;
+        // An oscillator mixed out entirely only advances (a triangle's integrator must run on).
+        const float mixValue = oscMix[i];
+        float s1 = 0.0f, s2 = 0.0f;
+
+        if (mixValue != 0.0f || osc1.getWaveform() == Oscillator::triangle)
+            s1 = (float) osc1.nextSample() * 0.075f;
+        else
+            osc1.skipSample();
+
+        if (mixValue != 1.0f || osc2.getWaveform() == Oscillator::triangle)
+            s2 = (float) osc2.nextSample() * 0.075f;
+        else
+            osc2.skipSample();
 
         if (depth != 0.0f)
             carrier = (float) fmCarrier.nextSample();
@@ -260,7 +273,7 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
             fmCarrier.skipSample();
 
         // j. Mix.
-        const float x = ((1.0f - oscMix[i]) * s2 + oscMix[i] * s1) * levelComp[i]
+        const float x = ((1.0f - mixValue) * s2 + mixValue * s1) * levelComp[i]
             + carrier * fmLevel * depth * 0.5f * 0.15f;
 
         // k. Cutoff with envelope and key follow.

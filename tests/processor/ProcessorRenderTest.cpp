@@ -265,3 +265,61 @@ TEST_F (ProcessorRenderTest, SwitchingToMonoReleasesEveryNote)
 }
 
 } // namespace zr5
+
+namespace zr5
+{
+
+TEST (ProcessorRender, ExtremeSoundsStayFiniteAtEveryRate)
+{
+    // The highest pitches the controls reach (4', an octave of detune, a high key, the pitch
+    // wheel up), full resonance and FM, at the common rates.
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        TestSynthAudioProcessor processor;
+        processor.engine.setRandomSeed (3);
+        processor.setRateAndBufferSizeDetails (rate, 256);
+        processor.prepareToPlay (rate, 256);
+
+        auto set = [&processor] (const char* id, float value)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        };
+        set ("FEET", 3.0f);
+        set ("FEET2", 3.0f);
+        set ("OSC2WAVETYPE", 4.0f); // Tri
+        set ("OSC1WAVETYPE", 0.0f); // PWM
+        set ("OSCMIX", 0.5f);
+        set ("DETUNERANGE", 1.0f);
+        set ("DETUNE", 1.0f);
+        set ("FILTERRES", 1.0f);
+        set ("FILTEREG", 1.0f);
+        set ("FM", 1.0f);
+        set ("DRIFTAMNT", 0.0f);
+        set ("LFOMOD", 1.0f);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);
+        for (int note : { 127, 120, 100, 30 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        float peak = 0.0f;
+        for (int block = 0; block < (int) rate / 256; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << rate;
+                    peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+        EXPECT_GT (peak, 0.0f) << rate;
+        EXPECT_LT (peak, 20.0f) << rate;
+    }
+}
+
+} // namespace zr5

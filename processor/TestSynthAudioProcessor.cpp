@@ -19,12 +19,16 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "Parameters", createParameterLayout())
+    , engine (*this, parameters, &sidechainMode, engineParameters())
 {
     delayTimeValue = valueOf ("DELAYTIME");
     delayTimeFreeValue = valueOf ("DELAYTIMEC");
     delaySyncValue = valueOf ("DELAYSYNC");
     ratesValue = valueOf ("RATES");
     monoPolyValue = valueOf ("MONOPOLYSLIDER");
+    batteryValue = valueOf ("DRIFTAMNT");
+    syncLfoValue = valueOf ("SYNCLFO");
+    batteryParameter = parameters.getParameter ("DRIFTAMNT");
 
     defaultPresetFile =
         presetsFolder().getChildFile ("01 BRASS + STRINGS").getChildFile ("Analog Brass Kivo.kivo");
@@ -46,6 +50,51 @@ TestSynthAudioProcessor::~TestSynthAudioProcessor()
 std::atomic<float>* TestSynthAudioProcessor::valueOf (const char* id) const
 {
     return parameters.getRawParameterValue (id);
+}
+
+EngineParameters TestSynthAudioProcessor::engineParameters() const
+{
+    EngineParameters p;
+    p.filterFreq = valueOf ("FILTERFREQ");
+    p.filterRes = valueOf ("FILTERRES");
+    p.filterEg = valueOf ("FILTEREG");
+    p.osc1WaveType = valueOf ("OSC1WAVETYPE");
+    p.osc2WaveType = valueOf ("OSC2WAVETYPE");
+    p.oscMix = valueOf ("OSCMIX");
+    p.feet = valueOf ("FEET");
+    p.feet2 = valueOf ("FEET2");
+    p.modDest = valueOf ("MODDEST");
+    p.glideMod = valueOf ("GLIDEMOD");
+    p.pitchBend = valueOf ("PITCHBEND");
+    p.lfoFreq = valueOf ("LFOFREQ");
+    p.lfoMod = valueOf ("LFOMOD");
+    p.pwmMod = valueOf ("PWMMOD");
+    p.detuneRange = valueOf ("DETUNERANGE");
+    p.detune2 = valueOf ("DETUNE2");
+    p.detune = valueOf ("DETUNE");
+    p.fm = valueOf ("FM");
+    p.snap = valueOf ("SNAP");
+    p.attack = valueOf ("ATTACK");
+    p.attackSynced = valueOf ("ATTACKS");
+    p.hostTempo = &hostTempo;
+    p.decay = valueOf ("DECAY");
+    p.sustain = valueOf ("SUSTAIN");
+    p.release = valueOf ("RELEASE");
+    p.drive = valueOf ("DRIVE");
+    p.driveOnOff = valueOf ("DRIVEONOFF");
+    p.volume = valueOf ("VOLUME");
+    p.slope = valueOf ("SLOPE");
+    p.vcfz = valueOf ("VCFZ");
+    p.timingz = valueOf ("TIMINGZ");
+    p.bassBoost = valueOf ("BASSBOOST");
+    p.highBoost = valueOf ("HIGHBOOST");
+    p.fxAmount = valueOf ("FXAMNT");
+    p.convAmount = valueOf ("CONVAMNT");
+    p.syncLfo = valueOf ("SYNCLFO");
+    p.xfadeMod = valueOf ("XFADEMOD");
+    p.lfoFadeAmount = &lfoFadeAmount;
+    p.chaosAmount = &chaosAmount;
+    return p;
 }
 
 const juce::String TestSynthAudioProcessor::getName() const
@@ -83,10 +132,14 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
         if (auto* parameter = parameters.getParameter (id))
             parameterChanged (id, parameter->getValue());
 
+    // The voice mode restored with the state; the first block applies the parameter's again.
+    engine.applyVoiceMode (voiceMode);
+
     outputDipFade.reset (sampleRate, outputDipSeconds);
     outputDipFade.setCurrentAndTargetValue (outputDipTarget.load());
     outputDipLevel = outputDipFade.getCurrentValue();
 
+    engine.firstBlock = true;
     lastDelayTime = lastDelayTimeFree = lastDelaySync = 0.1f;
 
     prepared = true;
@@ -100,7 +153,15 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
 void TestSynthAudioProcessor::releaseResources() {}
 
-void TestSynthAudioProcessor::reset() {}
+void TestSynthAudioProcessor::reset()
+{
+    // A short bypass around the note clearing: a block running meanwhile fades one step and
+    // stops its notes; the next block fades back in.
+    engine.bypassActive = true;
+    engine.releaseFirstVoiceEnvelope();
+    engine.getSynth().allNotesOff (1, true);
+    engine.bypassActive = false;
+}
 
 //==============================================================================
 void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -135,11 +196,21 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
     if (voiceModePending)
         applyVoiceMode();
 
+    // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
+    const float drain = juce::jlimit (0.0f, 1.0f, 1.0f - batteryValue->load()) * engine.nextOutputGain();
+    engine.batteryDrain = drain;
+    engine.batteryLevel = batteryParameter->getValue();
+
     updateHostPosition();
     updateTempoDerivedValues();
 
-    if (velocitySensitive != lastVelocitySensitive)
-        lastVelocitySensitive = velocitySensitive;
+    if (const int velocity = velocitySensitive; velocity != lastVelocitySensitive)
+    {
+        if (velocity == 0 || velocity == 1)
+            engine.setVelocitySensitive (velocity == 1);
+
+        lastVelocitySensitive = velocity;
+    }
 
     engine.process (buffer, midi, buffer);
 
@@ -174,7 +245,15 @@ void TestSynthAudioProcessor::updateHostPosition()
 
     const bool playing = position->getIsPlaying();
     if (playing != lastIsPlaying)
+    {
+        if (syncLfoValue->load() != 0.0f)
+            engine.getLfo1().resetPhase();
+
+        if (! playing && ! position->getIsRecording())
+            engine.getSynth().allNotesOff (1, true);
+
         lastIsPlaying = playing;
+    }
 }
 
 void TestSynthAudioProcessor::updateTempoDerivedValues()
@@ -247,11 +326,15 @@ void TestSynthAudioProcessor::computeLfoSyncRate (double tempo)
     const auto period = (float) ((60.0 / tempo) * lfoBeatsFor (ratesValue->load()));
     lfoSyncPeriod.store (period, std::memory_order_relaxed);
     lfoSyncRate.store (1.0f / period, std::memory_order_relaxed);
+    engine.lfoSyncRate = 1.0f / period;
 }
 
 //==============================================================================
 void TestSynthAudioProcessor::timerCallback()
 {
+    engine.bypassActive = bypassRequested.load();
+    engine.resumeAfterBypass();
+
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;
 
@@ -280,6 +363,7 @@ void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID,
 void TestSynthAudioProcessor::applyVoiceMode()
 {
     voiceMode = (int) monoPolyValue->load();
+    engine.applyVoiceMode (voiceMode);
 }
 
 //==============================================================================

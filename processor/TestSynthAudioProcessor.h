@@ -53,7 +53,9 @@ public:
     /** Records the last changed parameter; called by the tree on the thread that changed it. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread. */
+    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread: releases every
+        note and switches between poly and mono legato.
+    */
     void applyVoiceMode();
 
     /** The housekeeping tick, every 100 ms on the message thread; public so tests can drive it. */
@@ -114,6 +116,7 @@ private:
     void computeLfoSyncRate (double tempo);
 
     std::atomic<float>* valueOf (const char* id) const;
+    EngineParameters engineParameters() const;
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> voiceModePending { true };
@@ -140,6 +143,9 @@ private:
     std::atomic<float>* delaySyncValue = nullptr;
     std::atomic<float>* ratesValue = nullptr;
     std::atomic<float>* monoPolyValue = nullptr;
+    std::atomic<float>* batteryValue = nullptr;
+    std::atomic<float>* syncLfoValue = nullptr;
+    juce::RangedAudioParameter* batteryParameter = nullptr;
 
     juce::MidiBuffer chunkMidi;
 

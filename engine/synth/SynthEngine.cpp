@@ -1,18 +1,287 @@
 #include "engine/synth/SynthEngine.h"
 
+#include "engine/synth/SynthSound.h"
+
 namespace zr5
 {
 
-void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
+namespace
 {
-    sampleRate = newSampleRate;
-    maxBlockSize = maximumBlockSize;
+    float load (EngineParameters::Value value) noexcept
+    {
+        return value->load (std::memory_order_relaxed);
+    }
+} // namespace
+
+SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
+                          const std::atomic<int>* sidechainModeToUse, const EngineParameters& inputs)
+    : processor (owner)
+    , parameters (tree)
+    , sidechainMode (sidechainModeToUse)
+    , params (inputs)
+{
+    const VoiceDsp::Inputs voiceInputs { params.glideMod,   &osc1OctaveFactor, params.snap,    params.attack,
+                                         &syncedAttackTime, params.decay,      params.release, params.slope };
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        synth.addVoice (
+            new SynthVoice (modulation.getBuffers(), params.osc1WaveType, params.osc2WaveType, voiceInputs));
+        voices[(size_t) i] = static_cast<SynthVoice*> (synth.getVoice (i));
+    }
+
+    synth.addSound (new SynthSound());
 }
 
-void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&,
-                           const juce::AudioBuffer<float>&) noexcept
+void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 {
-    buffer.clear();
+    modulation.prepare (sampleRate, maximumBlockSize);
+    outputGain.reset (sampleRate, 0.05);
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    for (auto* voice : voices)
+        voice->prepare ((float) sampleRate, maximumBlockSize);
+
+    setVoiceMode();
+    sidechainKey.setSize (1, juce::jmax (maximumBlockSize, sidechainKey.getNumSamples()), false, true, true);
+    firstBlock = true;
+}
+
+//==============================================================================
+void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                           const juce::AudioBuffer<float>& keySource) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
+    resetFade();
+
+    // The MIDI controller map and learn act on the same events here once they join the engine.
+    handleMidi (midi);
+
+    osc1OctaveFactor = octaveFactorFor (load (params.feet), osc1OctaveFactor);
+    osc2OctaveFactor = octaveFactorFor (load (params.feet2), osc2OctaveFactor);
+    syncedAttackTime = (float) ((60.0 / params.hostTempo->load (std::memory_order_relaxed))
+                                * attackBeatsFor (load (params.attackSynced)));
+
+    ModulationStreams::BlockState state;
+    state.osc1OctaveFactor = osc1OctaveFactor;
+    state.osc2OctaveFactor = osc2OctaveFactor;
+    state.batteryDrain = batteryDrain.load (std::memory_order_relaxed);
+    state.batteryLevel = batteryLevel.load (std::memory_order_relaxed);
+    state.modWheel = modWheel;
+    state.lfoSyncRate = lfoSyncRate.load (std::memory_order_relaxed);
+    state.firstBlock = firstBlock.load (std::memory_order_relaxed);
+
+    modulation.beginBlock (state);
+    modulation.render (numSamples, state);
+    copySidechainKey (keySource, numSamples);
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear (0, numSamples);
+
+    if (buffer.getNumChannels() > 0)
+    {
+        synth.renderNextBlock (buffer, midi, 0, numSamples);
+
+        // The ducker (before and after) and the master chain join here; the chain makes the signal
+        // stereo. Until then the voices' sum goes to both channels as it is.
+        if (buffer.getNumChannels() > 1)
+        {
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+            applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),
+                              getModulation().getReadPointer (ModulationBuffers::stereoDrift), numSamples);
+        }
+    }
+
+    modulation.applyResonanceGain (buffer, numSamples);
+    outputGain.applyGain (buffer, numSamples);
+    firstBlock = false;
+}
+
+void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
+{
+    const bool fadeOnNotesOnly = load (params.lfoFadeAmount) > 0.01f;
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 1)
+            continue;
+
+        const auto* data = metadata.data;
+        const int status = data[0] & 0xf0;
+
+        if (status == 0xe0 && metadata.numBytes >= 3)
+        {
+            // The centre is 8190: at rest (8192) the wheel is 2^(2/8192) sharp, as it always was.
+            const int wheel = data[2] * 128 + data[1];
+            modulation.setPitchWheelFactor (std::exp2 ((float) (wheel - 8190) / 8192.0f));
+        }
+
+        if (! fadeOnNotesOnly || status == 0x90 || status == 0x80)
+            modulation.restartLfoFade();
+    }
+}
+
+void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    numSamples = juce::jmin (numSamples, sidechainKey.getNumSamples());
+
+    if (keySource.hasBeenCleared() || keySource.getNumChannels() == 0)
+    {
+        if (! sidechainKey.hasBeenCleared())
+            sidechainKey.clear();
+
+        return;
+    }
+
+    sidechainKey.copyFrom (0, 0, keySource, 0, 0, numSamples);
+    sidechainKey.applyGain (0, 0, numSamples, 6.31f);
+}
+
+void SynthEngine::applyStereoDrift (float* left, float* right, const float* drift,
+                                    int numSamples) const noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double c = (double) batteryDrain.load (std::memory_order_relaxed) * 0.15;
+        const auto g = (float) ((double) drift[i] * c + (1.0 - c));
+
+        if (drift[i] < 0.0f)
+            left[i] *= g;
+        else
+            right[i] *= g;
+    }
+}
+
+//==============================================================================
+void SynthEngine::stopEveryNote (float velocity, bool allowTailOff) noexcept
+{
+    const juce::ScopedLock sl (synth.getLock());
+
+    for (auto* voice : voices)
+        for (int note = 0; note < Synthesiser::numMidiNotes; ++note)
+            voice->stopNote (velocity, allowTailOff, note);
+}
+
+void SynthEngine::resetFade() noexcept
+{
+    if (! bypassActive.load (std::memory_order_relaxed))
+    {
+        // Back from a bypass, or from the short one a reset raises: fade in again.
+        outputGain.setTargetValue (1.0f);
+        return;
+    }
+
+    outputGain.setTargetValue (0.0f);
+    outputGain.getNextValue();
+
+    if (outputGain.getCurrentValue() == 0.0f && outputGain.getTargetValue() == 0.0f
+        && ! suspendedByBypass.load (std::memory_order_relaxed))
+    {
+        suspendedByBypass = true;
+        processor.suspendProcessing (true);
+        // The master chain's echo and reverb tails are cleared here once the chain is there.
+    }
+
+    stopEveryNote (127.0f, true);
+    synth.allNotesOff (1, true);
+}
+
+void SynthEngine::resumeAfterBypass()
+{
+    if (! bypassActive.load (std::memory_order_relaxed) && suspendedByBypass.load (std::memory_order_relaxed))
+    {
+        suspendedByBypass = false;
+        processor.suspendProcessing (false);
+    }
+}
+
+void SynthEngine::setVoiceMode() noexcept
+{
+    const int mode = voiceMode.load (std::memory_order_relaxed);
+
+    if (mode == 1)
+    {
+        activeVoiceCount = numVoices;
+    }
+    else if (mode == 0)
+    {
+        activeVoiceCount = 1;
+        stopEveryNote (0.0f, true);
+    }
+}
+
+void SynthEngine::applyVoiceMode (int newVoiceMode)
+{
+    activeVoiceCount = newVoiceMode == 0 ? 1 : numVoices;
+    voiceMode = newVoiceMode;
+    synth.allNotesOff (1, true);
+
+    if (newVoiceMode != 0 && newVoiceMode != 1)
+        return;
+
+    const bool poly = newVoiceMode == 1;
+    synth.isMonophonic = ! poly;
+
+    for (auto* voice : voices)
+    {
+        voice->isPoly = poly;
+        voice->getDsp().glideFromLastNote = ! poly;
+    }
+}
+
+void SynthEngine::releaseFirstVoiceEnvelope()
+{
+    const juce::ScopedLock sl (synth.getLock());
+    voices[0]->releaseEnvelope();
+}
+
+void SynthEngine::setVelocitySensitive (bool shouldUseVelocity) noexcept
+{
+    for (auto* voice : voices)
+        voice->getDsp().useVelocity = shouldUseVelocity;
+}
+
+void SynthEngine::setRandomSeed (juce::int64 seed) noexcept
+{
+    modulation.setRandomSeed (seed);
+
+    for (int i = 0; i < numVoices; ++i)
+        voices[(size_t) i]->getDsp().setRandomSeed (seed + 16 + 4 * i);
+}
+
+//==============================================================================
+float SynthEngine::octaveFactorFor (float feetChoice, float previous) noexcept
+{
+    switch ((int) feetChoice)
+    {
+        case 0: return 0.5f;
+        case 1: return 1.0f;
+        case 2: return 2.0f;
+        case 3: return 4.0f;
+        default: return previous;
+    }
+}
+
+double SynthEngine::attackBeatsFor (float attackChoice) noexcept
+{
+    switch ((int) attackChoice)
+    {
+        case 1: return 0.05;
+        case 2: return 0.25;
+        case 3: return 0.41666666;
+        case 4: return 0.5;
+        case 5: return 0.75;
+        case 6: return 0.8333333;
+        case 7: return 1.0;
+        case 8: return 1.5;
+        case 9: return 2.0;
+        case 10: return 4.0;
+        default: return 1.0;
+    }
 }
 
 } // namespace zr5

@@ -1,0 +1,171 @@
+// Render cost of the synthesizer's processor, as multiples of real time on one core: an eight-note
+// chord held, and a fast mono line with glide, at 48 kHz in blocks of 128 samples. Each comes with
+// the default sound and with a moving one (filter envelope, LFO on the cutoff, FM, detune and a
+// half mix), where no per-sample value rests. "zr5_bench --checksum" prints a hash of a fixed
+// render instead, to check that an optimisation keeps the output.
+
+#include "processor/TestSynthAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+
+struct Rig
+{
+    explicit Rig (bool moving, bool mono)
+    {
+        processor.engine.setRandomSeed (1);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.outputDipRequested = false;
+
+        if (moving)
+        {
+            set ("FILTERFREQ", 1200.0f);
+            set ("FILTERRES", 0.4f);
+            set ("FILTEREG", 0.5f);
+            set ("DECAY", 0.6f);
+            set ("SUSTAIN", 0.4f);
+            set ("LFOMOD", 0.5f);
+            set ("LFOFREQ", 3.0f);
+            set ("FM", 0.8f);
+            set ("DETUNE2", 0.2f);
+            set ("OSCMIX", 0.5f);
+            set ("DRIFTAMNT", 0.6f);
+        }
+
+        if (mono)
+        {
+            set ("MONOPOLYSLIDER", 0.0f);
+            set ("GLIDEMOD", 0.05f);
+        }
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void block()
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    zr5::TestSynthAudioProcessor processor;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+/** Renders both scenes with both sounds for a few seconds and hashes every output sample's bits:
+    the same number before and after a change means the change kept the output.
+*/
+juce::uint64 renderChecksum()
+{
+    juce::uint64 hash = 14695981039346656037ull;
+    auto mix = [&hash] (const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+            {
+                juce::uint32 bits;
+                const float x = b.getSample (ch, i);
+                std::memcpy (&bits, &x, sizeof (bits));
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+    };
+
+    for (bool moving : { false, true })
+        for (bool mono : { false, true })
+        {
+            Rig rig (moving, mono);
+            const int line[] { 48, 55, 60, 63, 67, 72, 67, 63 };
+            for (int block = 0; block < 1500; ++block)
+            {
+                if (block % 12 == 0)
+                {
+                    const int note = line[(block / 12) % 8];
+                    rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 5);
+                    if (block % 96 == 48)
+                        rig.midi.addEvent (juce::MidiMessage::noteOff (1, line[(block / 12 + 7) % 8]), 70);
+                }
+                rig.block();
+                mix (rig.buffer);
+            }
+        }
+
+    return hash;
+}
+
+void reportRealTime (benchmark::State& state)
+{
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                       benchmark::Counter::kIsRate);
+}
+
+void chord (benchmark::State& state)
+{
+    Rig rig (state.range (0) != 0, false);
+    for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
+        rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    for (int i = 0; i < 400; ++i) // past the attack and decay
+        rig.block();
+
+    for (auto _ : state)
+        rig.block();
+
+    reportRealTime (state);
+}
+
+void monoLine (benchmark::State& state)
+{
+    Rig rig (state.range (0) != 0, true);
+    const int line[] { 48, 55, 60, 63, 67, 72, 67, 63 };
+    int step = 0, blocks = 0, sounding = -1;
+
+    for (auto _ : state)
+    {
+        // A new note every 12 blocks (32 ms), legato over the previous one.
+        if (blocks++ % 12 == 0)
+        {
+            const int note = line[step++ % 8];
+            rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 5);
+            if (sounding >= 0)
+                rig.midi.addEvent (juce::MidiMessage::noteOff (1, sounding), 40);
+            sounding = note;
+        }
+        rig.block();
+    }
+
+    reportRealTime (state);
+}
+} // namespace
+
+BENCHMARK (chord)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
+BENCHMARK (monoLine)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc > 1 && juce::String (argv[1]) == "--checksum")
+    {
+        std::printf ("%016llx\n", (unsigned long long) renderChecksum());
+        return 0;
+    }
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/dsp/LFO.h"
+#include "engine/synth/EngineParameters.h"
+#include "engine/synth/LfoFadeRamp.h"
+#include "engine/synth/ModulationBuffers.h"
+
+#include <limits>
+#include <memory>
+
+namespace zr5
+{
+
+/** Computes, once per block and for all voices, the engine's parameter ramps, LFO routing,
+    battery drift and sag and the pitch-wheel factor, and writes them sample by sample into the
+    ModulationBuffers that every voice reads.
+
+    Several ramps and LFOs are read more than once per sample and every read advances them, so the
+    order and number of reads in render() are part of the sound. Powers whose inputs did not
+    change since the previous sample are not computed again.
+*/
+class ModulationStreams
+{
+public:
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    /** What the engine hands over for the block besides the parameters. */
+    struct BlockState
+    {
+        float osc1OctaveFactor = 1.0f, osc2OctaveFactor = 1.0f;
+        float batteryDrain = 0.0f; // 0 = full battery .. 1 = empty, scaled by the bypass fade
+        float batteryLevel = 1.0f; // the "Battery" parameter as 0..1
+        float modWheel = 0.0f;     // 0..1
+        float lfoSyncRate = 1.0f;  // Hz, used while "SYNCLFO" is on
+        bool firstBlock = false;
+    };
+
+    explicit ModulationStreams (const EngineParameters& parameters);
+
+    /** Builds new LFOs at phase 0, sets the ramp lengths and sizes the streams. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** The per-block targets and LFO rates; then render() fills the block. */
+    void beginBlock (const BlockState& state) noexcept;
+
+    /** Fills numSamples samples of every stream (growing them if a block is larger than any
+        before).
+    */
+    void render (int numSamples, const BlockState& state) noexcept;
+
+    /** Applies the resonance's output gain ramp to the first numSamples of the buffer. */
+    void applyResonanceGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+    {
+        resonanceGain.applyGain (buffer, numSamples);
+    }
+
+    /** Restarts the LFO's fade-in, for a note event. */
+    void restartLfoFade() noexcept { lfoFade.restart(); }
+
+    /** Frequency factor of the pitch wheel, about 0.5 .. 2. */
+    void setPitchWheelFactor (float factor) noexcept { pitchWheelFactor = factor; }
+    float getPitchWheelFactor() const noexcept { return pitchWheelFactor; }
+
+    /** Reseeds the draws of the drift LFOs' rates. */
+    void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+
+    ModulationBuffers& getBuffers() noexcept { return buffers; }
+    const ModulationBuffers& getBuffers() const noexcept { return buffers; }
+
+    /** The modulation LFO, whose phase the processor restarts on transport changes. */
+    LFO& getLfo1() noexcept { return *lfo1; }
+    float getDriftOctaves() const noexcept { return driftOctaves; }
+
+private:
+    /** One float function of one float, remembered while its input stays the same. */
+    struct Cached
+    {
+        template <typename Function>
+        float get (float x, Function&& f) noexcept
+        {
+            if (! (x == input))
+            {
+                input = x;
+                output = f (x);
+            }
+            return output;
+        }
+
+        float input = std::numeric_limits<float>::quiet_NaN();
+        float output = 0.0f;
+    };
+
+    float nextLevelCompensation (float base) noexcept;
+
+    const EngineParameters& params;
+    ModulationBuffers buffers;
+
+    std::unique_ptr<LFO> lfo1 = std::make_unique<LFO> (44100.0f);
+    std::unique_ptr<LFO> lfo2 = std::make_unique<LFO> (44100.0f);
+    std::unique_ptr<LFO> driftLfoA, driftLfoB;
+    LfoFadeRamp lfoFade;
+    juce::Random random;
+
+    float detuneAmount = 0.0f;
+    float pitchWheelFactor = 1.0f;
+    float driftOctaves = 0.0f;
+    float lastFadeLength = -1.0f;
+
+    Ramp fmDepthRamp { 0.0f }, fmRamp { 0.0f }, lfoToOsc1Ramp { 0.0f }, lfoToFilterRamp { 0.0f };
+    Ramp cutoffRamp { 18000.0f }, mixRamp { 1.0f }, filterEgRamp { 0.0f }, resonanceRamp { 0.0f };
+    Ramp selfOscRamp { 0.0f }, sustainRamp { 1.0f }, cutoffModRamp { 18000.0f }, levelCompRamp { 1.0f };
+    Ramp xfadeModRamp { 0.0f }, lfoDepthRamp { 0.0f }, resonanceGain { 1.0f };
+
+    Cached bendFactor, detuneFactor, cutoffLfoFactor, osc1LfoFactor, sagFactor, driftFactor, resonancePower;
+};
+
+} // namespace zr5

@@ -1,0 +1,387 @@
+#include "engine/synth/VoiceDsp.h"
+
+#include "engine/dsp/SineTable.h"
+
+namespace zr5
+{
+
+namespace
+{
+    using Mod = ModulationBuffers;
+
+    constexpr float singlePi = 3.1415927f;
+    constexpr float lowestCutoff = 10.0f;
+
+    // Above this modulator frequency the FM index drops, and at the last step to nothing.
+    float fmIndexFor (float modulatorHz) noexcept
+    {
+        if (modulatorHz < 1000.0f)
+            return 10.0f;
+
+        return modulatorHz < 4000.0f ? 2.0f : 0.0f;
+    }
+} // namespace
+
+VoiceDsp::VoiceDsp (const ModulationBuffers& modulationToRead, const Inputs& newInputs)
+    : modulation (modulationToRead)
+    , inputs (newInputs)
+{
+    jassert (inputs.glide != nullptr && inputs.osc1OctaveFactor != nullptr && inputs.attackSync != nullptr
+             && inputs.attack != nullptr && inputs.syncedAttackTime != nullptr && inputs.decay != nullptr
+             && inputs.release != nullptr && inputs.keyFollow != nullptr);
+}
+
+float VoiceDsp::frequencyOf (int noteValue) noexcept
+{
+    return (float) (440.0 * std::pow (2.0, (noteValue - 69) / 12.0));
+}
+
+void VoiceDsp::prepare (float newSampleRate, int maximumBlockSize)
+{
+    ensureScratch (maximumBlockSize);
+    sampleRate = newSampleRate;
+    filterSampleRate = newSampleRate;
+    nyquist = newSampleRate * 0.5f;
+    dcLastInput = dcLastOutput = 0.0f;
+    outputSmoother.reset();
+
+    for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })
+        osc->setSampleRate ((double) newSampleRate);
+
+    fmModulator.setWaveform (Oscillator::sine);
+    fmCarrier.setWaveform (Oscillator::sine);
+
+    envelope.prepare (newSampleRate);
+    velocityGain.reset ((double) newSampleRate, 0.002);
+    lastCoefficientCutoff = -1.0f;
+    firstRender = true;
+}
+
+void VoiceDsp::setRandomSeed (juce::int64 seed) noexcept
+{
+    osc1.setRandomSeed (seed);
+    osc2.setRandomSeed (seed + 1);
+    fmModulator.setRandomSeed (seed + 2);
+    fmCarrier.setRandomSeed (seed + 3);
+}
+
+void VoiceDsp::resetPhases() noexcept
+{
+    for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })
+        osc->setPhase (0.0);
+}
+
+void VoiceDsp::startGlideFrom (int noteValue) noexcept
+{
+    // From the pitch the voice sounds (which is the last note's unless a glide is under way),
+    // so a note that arrives during a glide continues from where the glide stands.
+    glideStartHz = glideHz > 0.0f ? glideHz : frequencyOf (noteValue);
+    glideOctaves = 0.0f;
+}
+
+void VoiceDsp::setNoteFrequency (int noteValue) noexcept
+{
+    targetHz = frequencyOf (noteValue);
+
+    if (glideFromLastNote.load (std::memory_order_relaxed))
+    {
+        startGlideFrom (lastNote);
+        lastNote = noteValue;
+    }
+
+    const float velocityTarget = useVelocity.load (std::memory_order_relaxed) ? velocity : 1.0f;
+    velocityGain.setTargetValue (velocityTarget);
+}
+
+float VoiceDsp::glideStep (float glideAmount) noexcept
+{
+    const float direction = targetHz > glideStartHz ? 1.0f : -1.0f;
+    const bool running =
+        glideAmount > 0.0f && std::abs (targetHz - glideHz) > 0.0f && targetHz != glideStartHz;
+
+    if (running)
+    {
+        glideOctaves =
+            (float) ((double) glideOctaves
+                     + (double) direction / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
+        const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
+        const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
+
+        if (semitone != lastGlideSemitone)
+        {
+            lastGlideSemitone = semitone;
+            lastGlideSemitoneHz = (float) (440.0 * std::exp2 ((double) (semitone - 69) / 12.0));
+        }
+
+        glideHz = lastGlideSemitoneHz;
+    }
+    else
+    {
+        glideHz = targetHz;
+        glideOctaves = 0.0f;
+    }
+
+    if ((glideHz >= targetHz && direction > 0.0f) || (glideHz <= targetHz && direction < 0.0f))
+        glideHz = targetHz;
+
+    return glideHz;
+}
+
+float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue) noexcept
+{
+    if (envelopeValue != lastEnvelopeForCutoff)
+    {
+        lastEnvelopeForCutoff = envelopeValue;
+        envelopeCutoffFactor = (float) std::exp2 (8.0 * (double) envelopeValue);
+    }
+
+    // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
+    // base cutoff itself.
+    const bool keyFollow = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f;
+    float fc = envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
+
+    if (fc > 0.92f * nyquist)
+        fc = 0.92f * nyquist;
+
+    if (! (fc >= lowestCutoff)) // also catches a cutoff that is no number
+        fc = lowestCutoff;
+
+    return fc;
+}
+
+void VoiceDsp::updateFilterCoefficients (float cutoff, float resonanceValue) noexcept
+{
+    if (cutoff == lastCoefficientCutoff && resonanceValue == lastCoefficientResonance)
+        return;
+
+    lastCoefficientCutoff = cutoff;
+    lastCoefficientResonance = resonanceValue;
+
+    const double k = std::tan ((double) singlePi * (double) cutoff / (double) filterSampleRate);
+    const double d = juce::jmax (2.0 * (1.0 - (double) resonanceValue), 0.001);
+    const double kk = k * k;
+    const double n = 1.0 + d * k + kk;
+    b0 = kk / n;
+    b1 = 2.0 * b0;
+    a1 = 2.0 * (kk - 1.0) / n;
+    a2 = (1.0 - d * k + kk) / n;
+    sineIncrement = cutoff * (float) sineTableSize / filterSampleRate;
+}
+
+void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
+{
+    if (firstRender)
+        glideStartHz = targetHz;
+
+    ensureScratch (numSamples);
+    float* sourceOut = scratchSource.get();
+    float* ampOut = scratchAmp.get();
+    float* cutoffOut = scratchCutoff.get();
+    float* resonanceOut = scratchResonance.get();
+
+    const float* pulseWidthMod = modulation.getReadPointer (Mod::pulseWidthMod) + modulationOffset;
+    const float* fmDepth = modulation.getReadPointer (Mod::fmDepth) + modulationOffset;
+    const float* osc1Pitch = modulation.getReadPointer (Mod::osc1PitchFactor) + modulationOffset;
+    const float* cutoffHz = modulation.getReadPointer (Mod::cutoffHz) + modulationOffset;
+    const float* osc2Pitch = modulation.getReadPointer (Mod::osc2PitchFactor) + modulationOffset;
+    const float* oscMix = modulation.getReadPointer (Mod::oscMix) + modulationOffset;
+    const float* envDepth = modulation.getReadPointer (Mod::filterEnvDepth) + modulationOffset;
+    const float* resonanceIn = modulation.getReadPointer (Mod::resonance) + modulationOffset;
+    const float* sustainIn = modulation.getReadPointer (Mod::sustainLevel) + modulationOffset;
+    const float* fmAmount = modulation.getReadPointer (Mod::fmAmount) + modulationOffset;
+    const float* basePitch = modulation.getReadPointer (Mod::basePitchFactor) + modulationOffset;
+    const float* levelComp = modulation.getReadPointer (Mod::levelComp) + modulationOffset;
+    const float* wheel = modulation.getReadPointer (Mod::pitchWheel) + modulationOffset;
+
+    const float octaveFactor = *inputs.osc1OctaveFactor;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // a. Envelope times, read every sample.
+        const bool synced = inputs.attackSync->load (std::memory_order_relaxed) != 0.0f;
+        envelope.setParameters (synced ? *inputs.syncedAttackTime
+                                       : inputs.attack->load (std::memory_order_relaxed),
+                                inputs.decay->load (std::memory_order_relaxed), sustainIn[i],
+                                inputs.release->load (std::memory_order_relaxed));
+        envelope.recalculateRates();
+
+        // b, c. Amplitude, then the filter's step of the same envelope.
+        const float amp = velocityGain.getNextValue() * envelope.step();
+        filterEnv = envelope.step() * 1.5f * envDepth[i];
+
+        filterCutoff = cutoffHz[i];
+        resonance = resonanceIn[i];
+
+        // e, f. Glide and the oscillator frequencies.
+        const float f0 = glideStep (inputs.glide->load (std::memory_order_relaxed)) * wheel[i];
+        osc1Hz = f0 * osc1Pitch[i];
+        osc2Hz = f0 * osc2Pitch[i];
+
+        // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they
+        // only advance.
+        float modHz, fmLevel;
+        if (fmAmount[i] > 0.5f)
+        {
+            modHz = f0 * 2.0f * octaveFactor * basePitch[i];
+            fmLevel = 0.4f;
+        }
+        else
+        {
+            modHz = juce::jmax (20.0f, 0.5f * f0 * octaveFactor * basePitch[i]);
+            fmLevel = 0.55f;
+        }
+
+        fmModulator.setFrequency ((double) modHz);
+        const float index = fmIndexFor (modHz);
+        const float depth = fmDepth[i];
+        float carrier = 0.0f;
+
+        if (depth != 0.0f)
+        {
+            const float m = (float) fmModulator.nextSample();
+            fmCarrier.setFrequency ((double) (modHz * (m * index * depth + index)));
+        }
+        else
+        {
+            fmModulator.skipSample();
+            fmCarrier.setFrequency ((double) (modHz * index));
+        }
+
+        // h, i. The main oscillators; the pulse width narrows with pitch above 100 Hz.
+        osc1.setFrequency ((double) osc1Hz);
+        osc2.setFrequency ((double) osc2Hz);
+        if (osc1.getWaveform() == Oscillator::pwm)
+            osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz : pulseWidthMod[i]);
+
+        // An oscillator mixed out entirely only advances (a triangle's integrator must run on).
+        const float mixValue = oscMix[i];
+        float s1 = 0.0f, s2 = 0.0f;
+
+        if (mixValue != 0.0f || osc1.getWaveform() == Oscillator::triangle)
+            s1 = (float) osc1.nextSample() * 0.075f;
+        else
+            osc1.skipSample();
+
+        if (mixValue != 1.0f || osc2.getWaveform() == Oscillator::triangle)
+            s2 = (float) osc2.nextSample() * 0.075f;
+        else
+            osc2.skipSample();
+
+        if (depth != 0.0f)
+            carrier = (float) fmCarrier.nextSample();
+        else
+            fmCarrier.skipSample();
+
+        // j. Mix.
+        const float x = ((1.0f - mixValue) * s2 + mixValue * s1) * levelComp[i]
+            + carrier * fmLevel * depth * 0.5f * 0.15f;
+
+        // k. Cutoff with envelope and key follow.
+        filterCutoff = cutoffFor (filterCutoff, filterEnv);
+
+        sourceOut[i] = x;
+        ampOut[i] = amp;
+        cutoffOut[i] = filterCutoff;
+        resonanceOut[i] = resonance;
+    }
+
+    halfOsc1Hz.store (osc1Hz * 0.5f, std::memory_order_relaxed);
+    firstRender = false;
+}
+
+float VoiceDsp::filterSample (int i, float filterLevel, float toneLevel) noexcept
+{
+    // l. Coefficients, when cutoff or resonance moved.
+    updateFilterCoefficients (scratchCutoff[i], scratchResonance[i]);
+
+    // m, n. Two stages; the second saturates and feeds its own state.
+    const double x1 = (double) scratchSource[i];
+    const double y1 = b0 * x1 + stage1z1;
+    stage1z1 = b1 * x1 + stage1z2 - a1 * y1;
+    stage1z2 = b0 * x1 - a2 * y1;
+
+    const double x2 = (double) (float) y1;
+    const double y2 = std::tanh (b0 * x2 + stage2z1);
+    stage2z1 = b1 * x2 + stage2z2 - a1 * y2;
+    stage2z2 = b0 * x2 - a2 * y2;
+
+    // o. The tone at the cutoff frequency.
+    const float readPosition = sinePhase;
+    sinePhase += sineIncrement;
+    while (sinePhase >= (float) sineTableSize)
+        sinePhase -= (float) sineTableSize;
+    while (sinePhase < 0.0f)
+        sinePhase += (float) sineTableSize;
+    const float tone = sineTable[(size_t) (int) readPosition];
+
+    // p, q, r. Output level, DC blocker, smoother.
+    const float level = ((float) y2 * filterLevel + tone * toneLevel) * scratchAmp[i];
+    const float blocked = level - dcLastInput + 0.995f * dcLastOutput;
+    dcLastInput = level;
+    dcLastOutput = blocked;
+    return outputSmoother.process (blocked);
+}
+
+void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices, int numSamples,
+                              int modulationOffset) noexcept
+{
+    if (numVoices <= 0)
+        return;
+
+    // Every voice shares the streams. The voices' filters are independent chains: stepping them
+    // side by side lets the processor overlap one voice's saturation with the next one's.
+    const auto& streams = dsps[0]->modulation;
+    const float* filterLevel = streams.getReadPointer (Mod::resonanceInput) + modulationOffset;
+    const float* toneLevel = streams.getReadPointer (Mod::selfOscLevel) + modulationOffset;
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int v = 0; v < numVoices; ++v)
+            outs[v][i] = dsps[v]->filterSample (i, filterLevel[i], toneLevel[i]);
+
+    for (int v = 0; v < numVoices; ++v)
+        if (dsps[v]->clearNonFiniteState())
+            juce::FloatVectorOperations::clear (outs[v], numSamples);
+}
+
+void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcept
+{
+    renderSource (numSamples, modulationOffset);
+    auto* self = this;
+    renderFilters (&self, &out, 1, numSamples, modulationOffset);
+}
+
+void VoiceDsp::ensureScratch (int numSamples)
+{
+    if (numSamples <= scratchSize)
+        return;
+
+    scratchSize = numSamples;
+    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance })
+        block->realloc ((size_t) numSamples);
+}
+
+bool VoiceDsp::clearNonFiniteState() noexcept
+{
+    const bool finite = std::isfinite (stage1z1) && std::isfinite (stage1z2) && std::isfinite (stage2z1)
+        && std::isfinite (stage2z2) && std::isfinite (dcLastInput) && std::isfinite (dcLastOutput)
+        && std::isfinite (outputSmoother.getState()) && std::isfinite (sinePhase) && std::isfinite (glideHz)
+        && std::isfinite (glideOctaves);
+
+    bool cleared = false;
+    for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })
+        cleared = osc->clearIfNotFinite() || cleared;
+
+    if (finite && ! cleared)
+        return false;
+
+    stage1z1 = stage1z2 = stage2z1 = stage2z2 = 0.0;
+    dcLastInput = dcLastOutput = 0.0f;
+    outputSmoother.reset();
+    sinePhase = 0.0f;
+    glideOctaves = 0.0f;
+    glideHz = targetHz;
+    lastCoefficientCutoff = -1.0f;
+    return true;
+}
+
+} // namespace zr5

@@ -1,0 +1,85 @@
+#pragma once
+
+namespace zr5
+{
+
+/** The voices' envelope: an attack, decay, sustain, release generator with exponential segments.
+
+    Each step moves the value towards an overshoot target (1 + attackRatio for the attack,
+    sustain - decayRatio and -releaseRatio for the falls), so a segment started at its full
+    distance ends after its set time. The linear rates only decide when segments end early, as
+    the framework's ADSR does. The voice steps it twice per output sample.
+*/
+class VoiceEnvelope
+{
+public:
+    enum State
+    {
+        idle = 0,
+        attack = 1,
+        decay = 2,
+        sustain = 3,
+        release = 4
+    };
+
+    /** Sets the sample rate in Hz and the times and level the voices start with; keeps the state. */
+    void prepare (float newSampleRate) noexcept;
+
+    /** Segment times in seconds (>= 0) and the sustain level 0..1, taking effect at the next step. */
+    void setParameters (float newAttack, float newDecay, float newSustain, float newRelease) noexcept
+    {
+        attackTime = newAttack;
+        decayTime = newDecay;
+        sustainLevel = newSustain;
+        releaseTime = newRelease;
+    }
+
+    /** Recomputes the linear rates and leaves segments whose rate says they are over. */
+    void recalculateRates() noexcept;
+
+    /** Advances one step and returns the level 0..1 (0 while idle). */
+    float step() noexcept;
+
+    /** Starts (or restarts) the attack from the present level. */
+    void startAttack() noexcept { state = attack; }
+
+    /** Releases from the present level, or goes silent at once with a release time of 0. */
+    void noteOff() noexcept;
+
+    /** Silences at once: level 0, idle. */
+    void clear() noexcept
+    {
+        value = 0.0f;
+        state = idle;
+    }
+
+    int getState() const noexcept { return state; }
+    bool isIdle() const noexcept { return state == idle; }
+    float getValue() const noexcept { return value; }
+    float getAttackTime() const noexcept { return attackTime; }
+
+private:
+    /** exp (-ln ((1 + ratio) / ratio) / (time * rate)), remembered while time and rate stay. */
+    struct Coefficient
+    {
+        float get (float ratio, float time, float rate) noexcept;
+
+        float lastTime = -1.0f, lastRate = -1.0f, coef = 0.0f;
+    };
+
+    int state = idle;
+    float value = 0.0f;
+    float attackTime = 0.1f, decayTime = 0.1f, releaseTime = 0.1f, sustainLevel = 1.0f;
+    float sampleRate = 44100.0f;
+    float attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
+    const float attackRatio = 0.22313017f;  // e^-1.5
+    const float decayRatio = 0.0070834090f; // e^-4.95
+    const float releaseRatio = 0.0070834090f;
+    Coefficient attackCoef, decayCoef, releaseCoef;
+
+    // The inputs the rates were last computed from; the note-off's own release rate forgets them.
+    float ratesAttack = -1.0f, ratesDecay = -1.0f, ratesSustain = -1.0f, ratesRelease = -1.0f,
+          ratesRate = -1.0f;
+};
+
+} // namespace zr5

@@ -1,0 +1,39 @@
+#include "engine/synth/VoiceGroupSynthesiser.h"
+
+#include <array>
+
+namespace zr5
+{
+
+void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    constexpr int maxGroup = 16;
+    std::array<SynthVoice*, maxGroup> group {};
+    std::array<VoiceDsp*, maxGroup> dsps {};
+    std::array<float*, maxGroup> outs {};
+
+    int index = 0;
+    while (index < voices.size())
+    {
+        int count = 0;
+        for (; index < voices.size() && count < maxGroup; ++index)
+        {
+            auto* voice = static_cast<SynthVoice*> (voices.getUnchecked (index));
+            if (voice->beginRender (startSample, numSamples))
+            {
+                group[(size_t) count] = voice;
+                dsps[(size_t) count] = &voice->getDsp();
+                outs[(size_t) count] = voice->getWorkBuffer();
+                ++count;
+            }
+        }
+
+        VoiceDsp::renderFilters (dsps.data(), outs.data(), count, numSamples, startSample);
+
+        // Added in voice order, as one-by-one rendering does.
+        for (int k = 0; k < count; ++k)
+            group[(size_t) k]->endRender (buffer, startSample, numSamples);
+    }
+}
+
+} // namespace zr5

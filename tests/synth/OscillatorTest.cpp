@@ -1,0 +1,137 @@
+#include "engine/synth/PolyBLEPOscillator.h"
+#include "engine/synth/SynthVoice.h"
+
+#include <gtest/gtest.h>
+
+namespace zr5
+{
+
+namespace
+{
+    PolyBLEPOscillator makeOscillator (int waveform, double hz, double rate = 48000.0)
+    {
+        PolyBLEPOscillator osc;
+        osc.setRandomSeed (7);
+        osc.setSampleRate (rate);
+        osc.setWaveform (waveform);
+        osc.setFrequency (hz);
+        return osc;
+    }
+} // namespace
+
+TEST (Oscillator, WaveChoicesMapToWaveforms)
+{
+    // Host order of both choices: index 0 is PWM (oscillator 1) or noise (oscillator 2), 4 is Tri.
+    const int osc1[] { Oscillator::pwm, Oscillator::pulse, Oscillator::square, Oscillator::saw,
+                       Oscillator::triangle };
+    const int osc2[] { Oscillator::noise, Oscillator::pulse, Oscillator::square, Oscillator::saw,
+                       Oscillator::triangle };
+
+    for (int choice = 0; choice < 5; ++choice)
+    {
+        EXPECT_EQ (SynthVoice::mapOsc1Wave ((float) choice), osc1[choice]) << choice;
+        EXPECT_EQ (SynthVoice::mapOsc2Wave ((float) choice), osc2[choice]) << choice;
+    }
+
+    for (float outside : { -1.0f, 5.0f, 9.0f })
+    {
+        EXPECT_EQ (SynthVoice::mapOsc1Wave (outside), -1) << outside;
+        EXPECT_EQ (SynthVoice::mapOsc2Wave (outside), -1) << outside;
+    }
+}
+
+TEST (Oscillator, FrequencyIsLimitedToHalfTheSampleRate)
+{
+    auto osc = makeOscillator (Oscillator::saw, 30000.0);
+    EXPECT_DOUBLE_EQ (osc.getPhaseIncrement(), juce::MathConstants<double>::pi);
+
+    osc.setFrequency (-5.0);
+    EXPECT_EQ (osc.getPhaseIncrement(), 0.0);
+}
+
+TEST (Oscillator, SampleRateBelongsToEachOscillator)
+{
+    auto slow = makeOscillator (Oscillator::saw, 440.0, 44100.0);
+    auto fast = makeOscillator (Oscillator::saw, 440.0, 96000.0);
+    slow.setFrequency (440.0); // after the other one's rate was set
+
+    EXPECT_DOUBLE_EQ (slow.getPhaseIncrement(), 440.0 * 2.0 * juce::MathConstants<double>::pi / 44100.0);
+    EXPECT_DOUBLE_EQ (fast.getPhaseIncrement(), 440.0 * 2.0 * juce::MathConstants<double>::pi / 96000.0);
+}
+
+TEST (Oscillator, PulseWidthSetsTheLowPart)
+{
+    // 100 Hz at 48 kHz: 480 samples per cycle. Away from the corrected edges the level shows
+    // which part of the cycle is low.
+    struct Case
+    {
+        float width;
+        int lowSamples;
+    };
+    for (auto c : { Case { 1.0f, 240 }, Case { 0.2f, 48 } })
+    {
+        auto osc = makeOscillator (Oscillator::pwm, 100.0);
+        osc.setPulseWidth (c.width);
+        int low = 0;
+        for (int i = 0; i < 480; ++i)
+            low += osc.nextSample() < 0.0 ? 1 : 0;
+        EXPECT_NEAR (low, c.lowSamples, 1) << c.width;
+    }
+}
+
+TEST (Oscillator, NoiseStaysInItsRangeAndFollowsItsSeed)
+{
+    auto a = makeOscillator (Oscillator::noise, 440.0);
+    auto b = makeOscillator (Oscillator::noise, 440.0);
+    double peak = 0.0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = a.nextSample();
+        ASSERT_EQ (x, b.nextSample());
+        peak = std::max (peak, std::abs (x));
+    }
+
+    EXPECT_LE (peak, 0.2105);
+    EXPECT_GT (peak, 0.2);
+}
+
+TEST (Oscillator, UnknownWaveformIsSilentButAdvances)
+{
+    auto osc = makeOscillator (7, 1000.0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (osc.nextSample(), 0.0);
+    EXPECT_NEAR (osc.getPhase(), 10 * osc.getPhaseIncrement(), 1.0e-12);
+}
+
+TEST (Oscillator, WaveformsStayBoundedAtEveryReachableFrequency)
+{
+    // The triangle's integrator used to diverge above fs / pi (OSC2 triangle an octave up at 4').
+    for (int waveform = Oscillator::triangle; waveform <= Oscillator::sine; ++waveform)
+    {
+        for (double hz : { 20.0, 440.0, 7000.0, 16000.0, 21000.0, 30000.0 })
+        {
+            auto osc = makeOscillator (waveform, hz, 44100.0);
+            double peak = 0.0;
+            for (int i = 0; i < 44100; ++i)
+                peak = std::max (peak, std::abs (osc.nextSample()));
+            EXPECT_LT (peak, 2.5) << waveform << " at " << hz;
+        }
+    }
+}
+
+TEST (Oscillator, SawIsBandLimitedAroundItsJump)
+{
+    // The corrected saw reaches the jump in two half steps instead of one full one.
+    auto osc = makeOscillator (Oscillator::saw, 4800.0); // 10 samples per cycle
+    double largestStep = 0.0, previous = osc.nextSample();
+    for (int i = 0; i < 100; ++i)
+    {
+        const double x = osc.nextSample();
+        largestStep = std::max (largestStep, std::abs (x - previous));
+        previous = x;
+    }
+    EXPECT_LT (largestStep, 1.7);
+}
+
+} // namespace zr5

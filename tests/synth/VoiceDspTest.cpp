@@ -1,0 +1,193 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zr5
+{
+
+namespace
+{
+    using M = ModulationBuffers;
+
+    class VoiceDspTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            test::fillModulationAtRest (modulation, 4096);
+            dsp.setRandomSeed (99);
+            dsp.prepare (44100.0f, 4096);
+        }
+
+        void setChannel (M::Channel channel, float value)
+        {
+            juce::FloatVectorOperations::fill (modulation.getWritePointer (channel), value, 4096);
+        }
+
+        /** Starts a note value as the poly note-on does. */
+        void play (int noteValue)
+        {
+            dsp.startGlideFrom (dsp.lastNote);
+            dsp.lastNote = noteValue;
+            dsp.setNoteFrequency (noteValue);
+            dsp.envelope.startAttack();
+        }
+
+        float renderOne()
+        {
+            float out = 0.0f;
+            dsp.render (&out, 1, 0);
+            return out;
+        }
+
+        ModulationBuffers modulation;
+        test::VoiceValues values;
+        VoiceDsp dsp { modulation, values.inputs() };
+        float block[4096] {};
+    };
+} // namespace
+
+TEST_F (VoiceDspTest, KeyFollowScalesTheCutoffWithTheNote)
+{
+    values.slope = 1.0f;
+    setChannel (M::cutoffHz, 1000.0f);
+
+    for (int noteValue : { 45, 57, 69 })
+    {
+        dsp.glideFromLastNote = false;
+        play (noteValue);
+        renderOne();
+        const float expected = 1000.0f * VoiceDsp::frequencyOf (noteValue) / 140.625f;
+        EXPECT_NEAR (dsp.getFilterCutoff(), expected, expected * 1.0e-5f) << noteValue;
+    }
+
+    values.slope = 0.0f;
+    renderOne();
+    EXPECT_FLOAT_EQ (dsp.getFilterCutoff(), 1000.0f);
+}
+
+TEST_F (VoiceDspTest, CutoffIsClampedIntoTenHertzToBelowNyquist)
+{
+    struct Case
+    {
+        float cutoff, envelopeDepth, expected;
+    };
+    for (auto c : { Case { 18000.0f, 1.0f, 0.92f * 22050.0f }, Case { 5.0f, 0.0f, 10.0f },
+                    Case { 2000.0f, 0.0f, 2000.0f } })
+    {
+        setChannel (M::cutoffHz, c.cutoff);
+        setChannel (M::filterEnvDepth, c.envelopeDepth);
+        play (60);
+        for (int i = 0; i < 2000; ++i)
+            renderOne();
+        EXPECT_FLOAT_EQ (dsp.getFilterCutoff(), c.expected) << c.cutoff;
+    }
+}
+
+TEST_F (VoiceDspTest, GlideStepsThroughSemitonesAndArrivesOnTime)
+{
+    values.glide = 0.5f;
+    dsp.glideFromLastNote = false;
+    play (57); // 220 Hz
+    renderOne();
+    EXPECT_FLOAT_EQ (dsp.getGlideHz(), 220.0f); // the first note after prepare does not glide
+
+    play (69); // 440 Hz
+    std::set<float> pitches;
+    int samples = 0;
+    while (dsp.getGlideHz() != 440.0f && samples < 100000)
+    {
+        renderOne();
+        pitches.insert (dsp.getGlideHz());
+        ++samples;
+    }
+
+    // One octave per 2 * (0.5 + 0.001) s.
+    EXPECT_NEAR (samples, 1.002 * 44100.0, 30.0);
+    EXPECT_EQ (pitches.size(), 13u); // 220, the eleven semitones between, then 440
+    EXPECT_FLOAT_EQ (*pitches.begin(), 220.0f);
+    EXPECT_NEAR (*std::next (pitches.begin()), 233.08f, 0.01f);
+}
+
+TEST_F (VoiceDspTest, ANoteDuringAGlideGlidesOnFromThePitchThatSounds)
+{
+    values.glide = 0.5f;
+    dsp.glideFromLastNote = false;
+    play (57);
+    renderOne();
+    play (69);
+    for (int i = 0; i < 22050; ++i)
+        renderOne();
+    const float sounding = dsp.getGlideHz();
+    ASSERT_GT (sounding, 280.0f);
+    ASSERT_LT (sounding, 340.0f);
+
+    play (45); // 110 Hz, from wherever the glide stood
+    renderOne();
+    EXPECT_LE (dsp.getGlideHz(), sounding);
+    EXPECT_GT (dsp.getGlideHz(), sounding * 0.94f);
+}
+
+TEST_F (VoiceDspTest, ANoteGivesFiniteSoundAndTheEnvelopeDoublesItsPace)
+{
+    play (57);
+    dsp.render (block, 512, 0);
+    float peak = 0.0f;
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (block[i]));
+        peak = std::max (peak, std::abs (block[i]));
+    }
+    EXPECT_GT (peak, 0.01f);
+
+    // Attack 0.015 s is 661.5 steps, two per sample: past its end by output sample 332.
+    dsp.prepare (44100.0f, 4096);
+    dsp.envelope.clear();
+    play (57);
+    int samples = 0;
+    while (dsp.envelope.getState() == VoiceEnvelope::attack && samples < 2000)
+    {
+        renderOne();
+        ++samples;
+    }
+    EXPECT_NEAR (samples, 331, 1);
+}
+
+TEST_F (VoiceDspTest, StateThatIsNoNumberIsDropped)
+{
+    play (57);
+    setChannel (M::levelComp, std::numeric_limits<float>::infinity());
+    dsp.render (block, 256, 0);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (block[i], 0.0f);
+
+    setChannel (M::levelComp, 1.0f);
+    dsp.render (block, 256, 0);
+    float peak = 0.0f;
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (block[i]));
+        peak = std::max (peak, std::abs (block[i]));
+    }
+    EXPECT_GT (peak, 0.01f);
+}
+
+TEST_F (VoiceDspTest, ResonanceAtTheTopLeavesOnlyTheToneAtTheCutoff)
+{
+    setChannel (M::resonance, 1.0f);
+    setChannel (M::resonanceInput, 0.0f);
+    setChannel (M::selfOscLevel, 0.01f);
+    setChannel (M::cutoffHz, 441.0f);
+    play (57);
+    dsp.render (block, 4096, 0);
+
+    // 441 Hz at 44.1 kHz: 100 samples per cycle, after the DC blocker and smoother settle.
+    int upCrossings = 0;
+    for (int i = 1001; i < 4001; ++i)
+        upCrossings += (block[i - 1] < 0.0f && block[i] >= 0.0f) ? 1 : 0;
+    EXPECT_EQ (upCrossings, 30);
+}
+
+} // namespace zr5

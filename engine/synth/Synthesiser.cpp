@@ -38,10 +38,6 @@ SynthesiserVoice* Synthesiser::addVoice (SynthesiserVoice* const newVoice)
         const ScopedLock sl (lock);
         newVoice->setCurrentPlaybackSampleRate (sampleRate);
         voice = voices.add (newVoice);
-    }
-
-    {
-        const ScopedLock sl (stealLock);
         usableVoicesToStealArray.ensureStorageAllocated (voices.size() + 1);
     }
 
@@ -461,10 +457,10 @@ SynthesiserVoice* Synthesiser::findVoiceToSteal (juce::SynthesiserSound* soundTo
     SynthesiserVoice* low = nullptr; // Lowest sounding note, might be sustained, but NOT in release phase
     SynthesiserVoice* top = nullptr; // Highest sounding note, might be sustained, but NOT in release phase
 
-    const ScopedLock sl (stealLock);
-
+    // Only called from findFreeVoice, under the voice lock, which also guards the steal list: the
+    // audio thread takes no second lock.
     // this is a list of voices we can steal, sorted by how long they've been running
-    usableVoicesToStealArray.clear();
+    usableVoicesToStealArray.clearQuick(); // keeps the storage reserved in addVoice
 
     for (auto* voice : voices)
     {

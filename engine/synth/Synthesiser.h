@@ -111,8 +111,7 @@ private:
     bool subBlockSubdivisionIsStrict = false;
     bool shouldStealNotes = true;
     juce::BigInteger sustainPedalsDown;
-    mutable juce::CriticalSection stealLock;
-    mutable juce::Array<SynthesiserVoice*> usableVoicesToStealArray;
+    mutable juce::Array<SynthesiserVoice*> usableVoicesToStealArray; // guarded by the voice lock
 
     template <typename FloatType>
     void processNextBlock (juce::AudioBuffer<FloatType>&, const juce::MidiBuffer&, int startSample,

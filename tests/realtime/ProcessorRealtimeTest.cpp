@@ -107,6 +107,12 @@ namespace
             midi.addEvent (juce::MidiMessage::allNotesOff (1), 4);
     }
 
+    /** The one lock the audio thread may take: the synthesiser's voice lock. */
+    const void* voiceLockOf (TestSynthAudioProcessor& processor)
+    {
+        return &processor.engine.getSynth().getLock();
+    }
+
     const std::vector<Scenario> synthScenarios { { "notes and chords", chords },
                                                  { "controllers and pitch wheel", controllers } };
 } // namespace
@@ -121,7 +127,7 @@ TEST_P (SynthRealtime, ScenariosNeitherAllocateNorLock)
     {
         TestSynthAudioProcessor processor;
         MovingPlayHead playHead;
-        auto report = runScenario (processor, playHead, scenario.step, GetParam(), nullptr);
+        auto report = runScenario (processor, playHead, scenario.step, GetParam(), voiceLockOf (processor));
         EXPECT_TRUE (report.clean()) << scenario.name << ": " << report.describe();
     }
 }
@@ -146,7 +152,7 @@ TEST_P (SynthRealtime, AutomationTempoAndVoiceModeNeitherAllocateNorLock)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 90), 0);
     };
 
-    auto report = runScenario (processor, playHead, automation, GetParam(), nullptr);
+    auto report = runScenario (processor, playHead, automation, GetParam(), voiceLockOf (processor));
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 

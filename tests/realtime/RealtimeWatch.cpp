@@ -109,6 +109,12 @@ std::string symbolise (const Offence& offence)
             out << (status == 0 && demangled != nullptr ? demangled : info.dli_sname);
             std::free (demangled);
         }
+        else if (info.dli_fname != nullptr)
+        {
+            // Hidden symbols: the offset is what addr2line -Cfe <binary> takes.
+            out << info.dli_fname << "+0x" << std::hex
+                << ((const char*) offence.frames[(size_t) i] - (const char*) info.dli_fbase) << std::dec;
+        }
         else
         {
             out << offence.frames[(size_t) i];

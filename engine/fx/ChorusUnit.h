@@ -41,6 +41,8 @@ public:
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     const ChorusDelay& getDelay (int index) const noexcept { return delays[(size_t) index]; }
+    /** The current depth, 0..1. */
+    float getDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
     struct DcBlocker

@@ -95,7 +95,7 @@ TEST (FxChain, ZeroLengthBlocksChangeNothing)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 128; ++i)
                 ASSERT_EQ (plain.buffer.getSample (c, i), interrupted.buffer.getSample (c, i))
-                    << "block " << b;
+                    << "block " << b << " channel " << c << " sample " << i;
         if (b % 7 == 0)
             interrupted.run (tone, 0);
     }

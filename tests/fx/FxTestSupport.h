@@ -52,6 +52,7 @@ struct ChainFixture
     void prepare (double rate, int block)
     {
         sampleRate = rate;
+        blockSize = block;
         buffer.setSize (2, block);
         chain.prepare (rate, block);
     }
@@ -59,7 +60,7 @@ struct ChainFixture
     /** Per-block writes of the processor, then one block whose channel 0 holds input (sample index). */
     void run (const std::function<float (int)>& input, int numSamples = -1)
     {
-        const int n = numSamples < 0 ? buffer.getNumSamples() : numSamples;
+        const int n = numSamples < 0 ? blockSize : numSamples;
         buffer.setSize (2, n, false, false, true);
         chain.getReverb().setParameters (reverbTime, reverbTime, 80.0f, 12000.0f, reverbAmount);
         chain.getChorus().setAmount (chorusAmount);
@@ -79,8 +80,8 @@ struct ChainFixture
     bool settleSpeaker()
     {
         auto& speaker = chain.getSpeaker();
-        juce::AudioBuffer<float> silent (1, buffer.getNumSamples());
-        return waitForImpulse (speaker, sampleRate, buffer.getNumSamples(),
+        juce::AudioBuffer<float> silent (1, blockSize);
+        return waitForImpulse (speaker, sampleRate, blockSize,
                                [&]
                                {
                                    silent.clear();
@@ -88,17 +89,11 @@ struct ChainFixture
                                });
     }
 
-    void runSilence (double seconds)
-    {
-        const int blocks = (int) (seconds * sampleRate / buffer.getNumSamples());
-        for (int b = 0; b < blocks; ++b)
-            run ([] (int) { return 0.0f; });
-    }
-
     ChainParameters p;
     FxChain chain;
     juce::AudioBuffer<float> buffer;
     double sampleRate = 44100.0;
+    int blockSize = 128;
     int position = 0;
     float reverbTime = 0.0f, reverbAmount = 0.0f, chorusAmount = 0.0f, echoTime = 0.05f, drain = 0.0f,
           batteryLevel = 1.0f;

@@ -21,10 +21,25 @@ namespace
         return v;
     }
 
-    juce::dsp::AudioBlock<float> blockOf (std::vector<float>& v)
+    /** A one-channel block over a vector (the block keeps a pointer to its channel list, so the
+        list lives here). */
+    struct MonoBlock
     {
-        float* channels[] { v.data() };
-        return juce::dsp::AudioBlock<float> (channels, 1, v.size());
+        explicit MonoBlock (std::vector<float>& v)
+            : channel (v.data())
+            , block (&channel, 1, v.size())
+        {
+        }
+
+        operator juce::dsp::AudioBlock<float>() const { return block; }
+
+        float* channel;
+        juce::dsp::AudioBlock<float> block;
+    };
+
+    MonoBlock blockOf (std::vector<float>& v)
+    {
+        return MonoBlock (v);
     }
 } // namespace
 

@@ -88,15 +88,21 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
             // A zero gain (full battery) makes the saturated part exactly 0; skip its tanh.
             const auto a = wetGain == 0.0 ? 0.0f : (float) (std::tanh (drive * (double) (x + u)) * wetGain);
 
-            const double y1 = b0 * a + stageOne1;
-            stageOne1 = b1 * a + stageOne2 - a1 * y1;
-            stageOne2 = b0 * a - a2 * y1;
-            const auto y = (float) y1;
+            double q = 0.0;
 
-            const double q = std::tanh (b0 * y + stageTwo1);
-            const double previous = stageTwo2;
-            stageTwo2 = b0 * y - a2 * q;
-            stageTwo1 = b1 * y + previous - a1 * q;
+            // With no saturated input and resting states both stages stay exactly at 0.
+            if (a != 0.0f || stageOne1 != 0.0 || stageOne2 != 0.0 || stageTwo1 != 0.0 || stageTwo2 != 0.0)
+            {
+                const double y1 = b0 * a + stageOne1;
+                stageOne1 = b1 * a + stageOne2 - a1 * y1;
+                stageOne2 = b0 * a - a2 * y1;
+                const auto y = (float) y1;
+
+                q = std::tanh (b0 * y + stageTwo1);
+                const double previous = stageTwo2;
+                stageTwo2 = b0 * y - a2 * q;
+                stageTwo1 = b1 * y + previous - a1 * q;
+            }
 
             channels[channel][i] = (float) (0.5 * t * (q + (1.0 - w) * x));
         }

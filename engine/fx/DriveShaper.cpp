@@ -34,6 +34,10 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
         blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
         blockerInput = lowPass3;
 
+        // At drive 1 the shaped copy is weighted by 0: only the filter states move on.
+        if (d == 1.0f)
+            continue;
+
         const double v = (double) (blockerOutput * d);
         const double hard = std::tanh (3.6 * v) * 0.94 / std::tanh (3.6 * (double) d);
         const double soft = v >= 0.0 ? std::tanh (0.085 * v) * 0.94 / std::tanh (0.085 * (double) d) : hard;

@@ -28,20 +28,20 @@ void ShelvingEq::Shelf::design (float gainDb, bool high) noexcept
     if (! high)
     {
         a0 = (a + 1.0f) + (a - 1.0f) * c + beta;
-        b0 = a * ((a + 1.0f) - (a - 1.0f) * c + beta) / a0;
-        b1 = 2.0f * a * ((a - 1.0f) - (a + 1.0f) * c) / a0;
-        b2 = a * ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
-        a1 = -2.0f * ((a - 1.0f) + (a + 1.0f) * c) / a0;
-        a2 = ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
+        biquad.b0 = a * ((a + 1.0f) - (a - 1.0f) * c + beta) / a0;
+        biquad.b1 = 2.0f * a * ((a - 1.0f) - (a + 1.0f) * c) / a0;
+        biquad.b2 = a * ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
+        biquad.a1 = -2.0f * ((a - 1.0f) + (a + 1.0f) * c) / a0;
+        biquad.a2 = ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
     }
     else
     {
         a0 = (a + 1.0f) - (a - 1.0f) * c + beta;
-        b0 = a * ((a + 1.0f) + (a - 1.0f) * c + beta) / a0;
-        b1 = -2.0f * a * ((a - 1.0f) + (a + 1.0f) * c) / a0;
-        b2 = a * ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
-        a1 = 2.0f * ((a - 1.0f) - (a + 1.0f) * c) / a0;
-        a2 = ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
+        biquad.b0 = a * ((a + 1.0f) + (a - 1.0f) * c + beta) / a0;
+        biquad.b1 = -2.0f * a * ((a - 1.0f) + (a + 1.0f) * c) / a0;
+        biquad.b2 = a * ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
+        biquad.a1 = 2.0f * ((a - 1.0f) - (a + 1.0f) * c) / a0;
+        biquad.a2 = ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
     }
 
     designedGain = gainDb;
@@ -68,7 +68,7 @@ float ShelvingEq::shelve (Shelf& shelf, float x, float targetDb, bool high) noex
 
     g = shelf.gainRamp.getNextValue();
     shelf.design (g, high);
-    return shelf.filter (x);
+    return shelf.biquad.processSample (x);
 }
 
 void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/Biquad.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -37,22 +39,13 @@ private:
     struct Shelf
     {
         float sampleRate = 44100.0f;
-        float s1 = 0.0f, s2 = 0.0f;
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        Biquad biquad; ///< the shelf in transposed direct form II
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainRamp { 0.0f };
         float cosine = 1.0f, sine = 0.0f, designedGain = 0.0f;
         bool designed = false;
 
         void setFrequency (float hz) noexcept;
         void design (float gainDb, bool high) noexcept;
-
-        float filter (float x) noexcept
-        {
-            const float y = b0 * x + s1;
-            s1 = b1 * x + s2 - a1 * y;
-            s2 = b2 * x - a2 * y;
-            return y;
-        }
     };
 
     static float shelve (Shelf& shelf, float x, float targetDb, bool high) noexcept;

@@ -74,6 +74,26 @@ TEST (FxChain, SilentBlocksSkipTheBatteryFilterOnlyWithoutDrain)
     }
 }
 
+// The charge follows 1 - drain once per block over floor (0.0007 x rate) blocks, then the battery
+// filter's own 15 ms ramp: a drain of 0.96 leaves a charge of 0.04, below which all is silent.
+TEST (FxChain, DrainedBatteryFadesToSilence)
+{
+    ChainFixture f;
+    f.drain = 0.96f;
+    int blocks = 0;
+    float loudest = 1.0f;
+    while (loudest > 0.0f)
+    {
+        f.run (tone);
+        loudest = f.buffer.getMagnitude (0, 128);
+        ++blocks;
+        ASSERT_LT (blocks, 100);
+    }
+    EXPECT_GE (blocks, 28);
+    EXPECT_LE (blocks, 36);
+    EXPECT_EQ (f.buffer.getMagnitude (1, 0, 128), 0.0f);
+}
+
 TEST (FxChain, ZeroLengthBlocksChangeNothing)
 {
     ChainFixture plain, interrupted;

@@ -107,6 +107,15 @@ public:
     /** Zeroes the line contents and the write index, keeping everything else. */
     void clearLines() noexcept;
 
+    /** Returns the write index, read position and smoothed time to 0 (a storage owner's restart;
+        the first block after prepare takes the time target at once anyway). */
+    void restartStorage() noexcept
+    {
+        writeIndex = 0;
+        readPosition = 0.0f;
+        smoothedTime = 0.0f;
+    }
+
     //==============================================================================
     bool isFirstBlock() const noexcept { return rearm; }
     bool isActive() const noexcept { return active; }

@@ -90,7 +90,7 @@ struct Chain
 
     void render() noexcept
     {
-        chain.getReverb().setParameters (0.7f, 0.7f, 80.0f, 12000.0f, 0.5f);
+        chain.getReverb().setParameters (0.7f, 80.0f, 12000.0f, 0.5f);
         chain.getChorus().setAmount (1.0f);
         chain.getEcho().setTimeTarget (0.375f);
         chain.setBatteryDrain (0.0f);
@@ -151,7 +151,7 @@ void BM_FxChainNeutral (benchmark::State& state)
     for (auto _ : state)
     {
         chain.chain.getChorus().setAmount (0.0f);
-        chain.chain.getReverb().setParameters (0.0f, 0.0f, 80.0f, 12000.0f, 0.0f);
+        chain.chain.getReverb().setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
         chain.chain.process (chain.buffer);
         benchmark::DoNotOptimize (chain.buffer.getReadPointer (1)[5]);
     }

@@ -40,10 +40,10 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     reset();
     firstBlock = true;
-    setParameters (0.0f, 0.0f, 80.0f, 12000.0f, 0.0f);
+    setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
 }
 
-void ReverbUnit::setParameters (float, float length, float highPassHz, float lowPassHz, float wet) noexcept
+void ReverbUnit::setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept
 {
     feedbackValue = (float) std::min ((double) length + 0.1, 0.955);
     if (firstBlock)

@@ -38,12 +38,11 @@ public:
         @param sampleRate  Hz */
     void prepare (float sampleRate, int maximumBlockSize);
 
-    /** @param ignored     unused (kept for the callers' argument order)
-        @param length      reverb length 0..1; feedback = min (length + 0.1, 0.955)
+    /** @param length      reverb length 0..1; feedback = min (length + 0.1, 0.955)
         @param highPassHz  input high-pass in Hz (80 in use)
         @param lowPassHz   input low-pass in Hz (12000 in use)
         @param wet         wet level 0..1 */
-    void setParameters (float ignored, float length, float highPassHz, float lowPassHz, float wet) noexcept;
+    void setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept;
 
     /** The synthesizer's chaos amount, 0..1, taken up per sample through a 0.08 s ramp. */
     void setChaos (float newChaos) noexcept { chaosInput.store (newChaos, std::memory_order_relaxed); }

@@ -62,7 +62,7 @@ struct ChainFixture
     {
         const int n = numSamples < 0 ? blockSize : numSamples;
         buffer.setSize (2, n, false, false, true);
-        chain.getReverb().setParameters (reverbTime, reverbTime, 80.0f, 12000.0f, reverbAmount);
+        chain.getReverb().setParameters (reverbTime, 80.0f, 12000.0f, reverbAmount);
         chain.getChorus().setAmount (chorusAmount);
         chain.getEcho().setTimeTarget (echoTime);
         chain.setBatteryDrain (drain);

@@ -36,7 +36,7 @@ TEST (ReverbUnit, WetZeroPassesBothChannelsExactly)
 
     for (int b = 0; b < 50; ++b)
     {
-        reverb.setParameters (0.0f, 0.8f, 80.0f, 12000.0f, 0.0f);
+        reverb.setParameters (0.8f, 80.0f, 12000.0f, 0.0f);
         auto block = noise (random, 128);
         const auto input = block;
         reverb.process (block.left.data(), block.right.data(), 128);
@@ -54,7 +54,7 @@ TEST (ReverbUnit, FeedbackFollowsLengthUpToItsLimit)
     };
     for (const auto& [length, feedback] : cases)
     {
-        reverb.setParameters (0.0f, length, 80.0f, 12000.0f, 0.5f);
+        reverb.setParameters (length, 80.0f, 12000.0f, 0.5f);
         EXPECT_FLOAT_EQ (reverb.getFeedback(), feedback) << length;
     }
 }
@@ -68,8 +68,8 @@ TEST (ReverbUnit, RightInputNeverReachesTheOutput)
 
     for (int block = 0; block < 100; ++block)
     {
-        a.setParameters (0.0f, 0.7f, 80.0f, 12000.0f, 0.8f);
-        b.setParameters (0.0f, 0.7f, 80.0f, 12000.0f, 0.8f);
+        a.setParameters (0.7f, 80.0f, 12000.0f, 0.8f);
+        b.setParameters (0.7f, 80.0f, 12000.0f, 0.8f);
         auto first = noise (random, 128);
         auto second = first;
         for (auto& x : second.right)
@@ -128,7 +128,7 @@ TEST (ReverbUnit, ImpulseRingsOnBothSidesAndDecays)
     double early = 0.0, late = 0.0, earlyRight = 0.0;
     for (int block = 0; block < 2000; ++block)
     {
-        reverb.setParameters (0.0f, 0.5f, 80.0f, 12000.0f, 1.0f);
+        reverb.setParameters (0.5f, 80.0f, 12000.0f, 1.0f);
         std::fill (left.begin(), left.end(), 0.0f);
         std::fill (right.begin(), right.end(), 0.0f);
         if (block == 0)
@@ -156,7 +156,7 @@ TEST (ReverbUnit, ZeroLengthBlockAndResetLeaveNoTrace)
     ReverbUnit reverb;
     reverb.prepare (44100.0f, 128);
     reverb.process (nullptr, nullptr, 0); // must not take the first block's jumps away
-    reverb.setParameters (0.0f, 0.4f, 80.0f, 12000.0f, 0.9f);
+    reverb.setParameters (0.4f, 80.0f, 12000.0f, 0.9f);
     EXPECT_FLOAT_EQ (reverb.getWet(), 0.9f);
 
     std::vector<float> left (128, 0.5f), right (128, 0.5f);

@@ -1,0 +1,190 @@
+// Render cost and memory of the master chain with every effect on: echo, reverb, chorus, drive and
+// speaker, at 48 kHz in blocks of 128 stereo samples. The "realtime" counter is seconds of audio
+// rendered per second, i.e. the multiple of real time. Before the benchmarks run, the program
+// prints the heap memory one chain holds after prepare at 48 and 96 kHz.
+
+#include "engine/fx/FxChain.h"
+#include "engine/fx/SidechainDucker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
+
+namespace
+{
+std::atomic<long long> liveHeapBytes { 0 };
+} // namespace
+
+// Heap accounting for the memory report: every allocation of the program is counted.
+void* operator new (std::size_t size)
+{
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+    {
+        liveHeapBytes += (long long) malloc_usable_size (p);
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete (void* p) noexcept
+{
+    if (p != nullptr)
+    {
+        liveHeapBytes -= (long long) malloc_usable_size (p);
+        std::free (p);
+    }
+}
+
+void operator delete (void* p, std::size_t) noexcept
+{
+    operator delete (p);
+}
+void* operator new[] (std::size_t size)
+{
+    return operator new (size);
+}
+void operator delete[] (void* p) noexcept
+{
+    operator delete (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    operator delete (p);
+}
+
+namespace
+{
+struct Parameters
+{
+    std::atomic<float> drive { 10.0f }, driveMode { 1.0f }, volume { 0.0f }, bassBoost { 2.0f },
+        highBoost { 1.5f }, echoLevel { 0.3f }, speaker { 1.0f }, chaos { 0.3f };
+};
+
+/** A chain with every effect on, prepared, its speaker impulse installed. */
+struct Chain
+{
+    explicit Chain (double rate, int block = 128)
+        : chain (&p.drive, &p.driveMode, &p.volume, &p.bassBoost, &p.highBoost, &p.echoLevel, &p.speaker,
+                 &p.chaos)
+        , buffer (2, block)
+        , sampleRate (rate)
+    {
+        chain.setRandomSeed (1);
+        chain.prepare (rate, block);
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (chain.getSpeaker().getCurrentImpulseSize() <= 16
+               && juce::Time::getMillisecondCounter() < deadline)
+        {
+            render();
+            juce::Thread::sleep (1);
+        }
+        for (int b = 0; b < 100; ++b)
+            render();
+    }
+
+    void render() noexcept
+    {
+        chain.getReverb().setParameters (0.7f, 80.0f, 12000.0f, 0.5f);
+        chain.getChorus().setAmount (1.0f);
+        chain.getEcho().setTimeTarget (0.375f);
+        chain.setBatteryDrain (0.0f);
+        chain.setBatteryLevel (1.0f);
+
+        auto* voices = buffer.getWritePointer (0);
+        for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
+            voices[i] = 0.3f * std::sin ((float) (position % 48000) * 0.0576f);
+        chain.process (buffer);
+    }
+
+    Parameters p;
+    zr5::FxChain chain;
+    juce::AudioBuffer<float> buffer;
+    double sampleRate;
+    int position = 0;
+};
+
+void reportMemory()
+{
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        const auto before = liveHeapBytes.load();
+        auto chain = std::make_unique<Chain> (rate);
+        const auto after = liveHeapBytes.load();
+        const auto lines = chain->chain.getEcho().getLineBytes() + chain->chain.getReverb().getLineBytes();
+        std::printf ("FxChain memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
+                     rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);
+    }
+}
+
+void setRealtimeCounter (benchmark::State& state, double sampleRate, int blockSize)
+{
+    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                     benchmark::Counter::kIsRate);
+}
+
+void BM_FxChainAllOn (benchmark::State& state)
+{
+    Chain chain (48000.0);
+    for (auto _ : state)
+    {
+        chain.render();
+        benchmark::DoNotOptimize (chain.buffer.getReadPointer (1)[5]);
+    }
+    setRealtimeCounter (state, 48000.0, 128);
+}
+BENCHMARK (BM_FxChainAllOn);
+
+void BM_FxChainNeutral (benchmark::State& state)
+{
+    Chain chain (48000.0);
+    chain.p.drive = 1.0f;
+    chain.p.bassBoost = 1.0f;
+    chain.p.highBoost = 1.0f;
+    chain.p.echoLevel = 0.0f;
+    chain.p.speaker = 0.0f;
+    for (auto _ : state)
+    {
+        chain.chain.getChorus().setAmount (0.0f);
+        chain.chain.getReverb().setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
+        chain.chain.process (chain.buffer);
+        benchmark::DoNotOptimize (chain.buffer.getReadPointer (1)[5]);
+    }
+    setRealtimeCounter (state, 48000.0, 128);
+}
+BENCHMARK (BM_FxChainNeutral);
+
+void BM_SidechainDucker (benchmark::State& state)
+{
+    std::atomic<int> mode { 0 };
+    std::atomic<float> depth { 1.0f }, routing { 0.0f };
+    juce::AudioBuffer<float> key (1, 128), buffer (2, 128);
+    key.clear();
+    buffer.clear();
+    zr5::SidechainDucker ducker (&mode, &key, &depth, &routing);
+    ducker.prepare ({ 48000.0, 128, 2 });
+    for (auto _ : state)
+    {
+        ducker.computeGain (buffer);
+        ducker.applyPre (buffer);
+        ducker.applyPost (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (1)[5]);
+    }
+    setRealtimeCounter (state, 48000.0, 128);
+}
+BENCHMARK (BM_SidechainDucker);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    reportMemory();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace zr5
+{
+
+/** One short modulated delay of a chorus.
+
+    A triangle LFO sweeps the delay between 0.1 and 0.7 of the base delay; the delayed signal is
+    read with first-order allpass interpolation and softened by a one-pole low-pass. The ring holds
+    twice the base delay, so every delay the triangle reaches lies inside it.
+*/
+class ChorusDelay
+{
+public:
+    /** @param sampleRate  Hz
+        @param polarity    0 starts the triangle at -1, 1 at +1
+        @param rateHz      triangle rate in Hz (the increment is rate x 4 / sample rate per sample)
+        @param baseMs      base delay in milliseconds */
+    ChorusDelay (float sampleRate, int polarity, float rateHz, float baseMs);
+
+    /** The triangle's increment per sample (a triangle of f Hz steps 4 f / sample rate). */
+    void setLfoStep (float newStep) noexcept { lfoStep = newStep; }
+    float getLfoStep() const noexcept { return lfoStep; }
+    float getLfoValue() const noexcept { return lfoValue; }
+
+    /** Stores the input and returns the delayed, interpolated and filtered sample. */
+    float processSample (float input) noexcept
+    {
+        if (lfoValue >= 1.0f)
+            lfoDirection = -1.0f;
+        else if (lfoValue <= -1.0f)
+            lfoDirection = 1.0f;
+        lfoValue += lfoDirection * lfoStep;
+
+        delaySamples = (0.3f * lfoValue + 0.4f) * baseMs * sampleRate * 0.001f;
+        const int whole = (int) delaySamples;
+        fraction = delaySamples - (float) whole;
+
+        readPosition = writePosition - whole;
+        if (readPosition < 0)
+            readPosition += size;
+        previousPosition = readPosition - 1;
+        if (previousPosition < 0)
+            previousPosition += size;
+
+        const float a = 1.0f - fraction;
+        float y = a * buffer[(std::size_t) readPosition] + buffer[(std::size_t) previousPosition]
+            - a * interpolationState;
+        interpolationState = y;
+
+        y = 0.24872541f * y + 0.7512746f * lowPassState;
+        lowPassState = y;
+        output = y;
+
+        buffer[(std::size_t) writePosition] = input;
+        if (++writePosition >= size)
+            writePosition = 0;
+
+        return y;
+    }
+
+    /** The same, for callers that hold a pointer to the input sample. */
+    float processSample (const float* input) noexcept { return processSample (*input); }
+
+    int getSize() const noexcept { return size; }
+    float getRate() const noexcept { return rate; }
+    float getDelaySamples() const noexcept { return delaySamples; }
+
+private:
+    std::vector<float> buffer;
+    int size;
+    int writePosition;
+    float output = 0.0f;
+    float sampleRate;
+    float rate;
+    float baseMs;
+    float delaySamples = 0.0f;
+    float fraction = 0.0f;
+    int readPosition = 0;
+    int previousPosition = 0;
+    float lowPassState = 0.0f;
+    float interpolationState = 0.0f;
+    float lfoValue;
+    float lfoStep;
+    float lfoDirection = 1.0f;
+};
+
+} // namespace zr5

@@ -1,0 +1,201 @@
+#include "engine/dsp/DelayLineUnit.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+namespace
+{
+    int stepsFor (double seconds, double sampleRate)
+    {
+        return (int) std::floor (seconds * sampleRate);
+    }
+
+    void resizeAndClear (std::vector<float>& line, int newLength)
+    {
+        if ((int) line.size() != newLength)
+        {
+            std::vector<float> fresh ((size_t) newLength, 0.0f);
+            line.swap (fresh);
+        }
+        else
+        {
+            std::fill (line.begin(), line.end(), 0.0f);
+        }
+    }
+} // namespace
+
+DelayLineUnit::DelayLineUnit()
+{
+    mixer.setMixingRule (DryWetMixer::MixingRule::linear);
+    mixer.setWetMixProportion (1.0f);
+    mixer.setRampLength (0.33);
+}
+
+void DelayLineUnit::prepare (float newSampleRate, int maximumBlockSize)
+{
+    const int newLength = std::max (1, (int) (6.0f * newSampleRate));
+    resizeAndClear (rightLine, newLength);
+    prepareLeftLine (newSampleRate, maximumBlockSize, newLength);
+}
+
+void DelayLineUnit::prepareStorage (float newSampleRate, int maximumBlockSize, int lineLength)
+{
+    std::vector<float>().swap (rightLine);
+    prepareLeftLine (newSampleRate, maximumBlockSize, std::max (1, lineLength));
+}
+
+void DelayLineUnit::prepareLeftLine (float newSampleRate, int maximumBlockSize, int newLength)
+{
+    sampleRate = newSampleRate;
+    length = newLength;
+    resizeAndClear (leftLine, length);
+
+    writeIndex = 0;
+    readPosition = 0.0f;
+    smoothedTime = 6.0f;
+    feedbackLeft = feedbackRight = 0.0f;
+
+    timeRamp.reset (stepsFor (0.06, newSampleRate));
+    levelRamp.reset (stepsFor (0.03, newSampleRate));
+
+    mixer.prepare ({ (double) newSampleRate, (juce::uint32) std::max (1, maximumBlockSize), 2 });
+    mixer.setWetMixProportion (1.0f);
+
+    // A prepare restarts the unit with cleared lines, which is where a pending re-sync would
+    // have ended anyway; without this the unit could stay deaf to its targets.
+    resyncRequested.store (false, std::memory_order_relaxed);
+    armed = true;
+    rearm = true;
+}
+
+void DelayLineUnit::clear() noexcept
+{
+    clearLines();
+    std::fill (rightLine.begin(), rightLine.end(), 0.0f);
+    readPosition = 0.0f;
+    feedbackLeft = feedbackRight = 0.0f;
+}
+
+void DelayLineUnit::clearLines() noexcept
+{
+    std::fill (leftLine.begin(), leftLine.end(), 0.0f);
+    writeIndex = 0;
+}
+
+void DelayLineUnit::applyResyncRequest() noexcept
+{
+    if (! resyncRequested.exchange (false, std::memory_order_relaxed))
+        return;
+
+    mixer.setWetMixProportion (0.0f);
+    levelRamp.setTargetValue (0.0f);
+    armed = false;
+}
+
+void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexcept
+{
+    applyResyncRequest();
+
+    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
+        0, (size_t) std::min (buffer.getNumChannels(), 2));
+
+    mixer.pushDrySamples (block);
+
+    if (stereo)
+    {
+        if (rearm)
+        {
+            timeRamp.setCurrentAndTargetValue (getTimeTarget());
+            levelRamp.setCurrentAndTargetValue (getLevelTarget());
+        }
+        else if (armed)
+        {
+            timeRamp.setTargetValue (getTimeTarget());
+            levelRamp.setTargetValue (getLevelTarget());
+        }
+
+        const float level = levelRamp.getNextValue();
+
+        if (level > 0.0f || rearm)
+        {
+            runLines (buffer, rate);
+            active = true;
+            rearm = false;
+        }
+        else if (active)
+        {
+            writeIndex = 0;
+            timeRamp.setTargetValue (0.0f);
+            active = false;
+        }
+    }
+
+    mixer.mixWetSamples (block);
+    checkRearm();
+}
+
+void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noexcept
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    const int n = buffer.getNumSamples();
+    const float target = getTimeTarget();
+    const float gain = getFeedback();
+    const auto maximumDelay = (float) length;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float xL = left[i];
+        const float xR = right[i];
+
+        const float t = timeRamp.getNextValue();
+        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        const float time = rearm ? target : smoothedTime;
+
+        delaySamples = time * rate;
+        if (! (delaySamples >= 0.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, maximumDelay);
+
+        const float g1 = levelRamp.getNextValue();
+        const float g2 = levelRamp.getNextValue();
+        leftLine[(size_t) writeIndex] = (xL + feedbackLeft) * g1;
+        rightLine[(size_t) writeIndex] = (xR + feedbackRight) * g2;
+
+        const float position = (float) writeIndex - delaySamples;
+        const float rL = readLine (leftLine.data(), position);
+        const float rR = readLine (rightLine.data(), position);
+        ++writeIndex;
+
+        feedbackLeft = gain * rL;
+        feedbackRight = gain * rR;
+
+        const float g3 = levelRamp.getNextValue();
+        const float g4 = levelRamp.getNextValue();
+        left[i] = xL + 3.0f * rL * g3;
+        right[i] = xR + 3.0f * rR * g4;
+
+        if (writeIndex >= length)
+            writeIndex = 0;
+    }
+}
+
+void DelayLineUnit::checkRearm() noexcept
+{
+    auto& wet = mixer.getWetVolume();
+    auto& dry = mixer.getDryVolume();
+
+    if (wet.getNextValue() <= 1e-7f && wet.getTargetValue() == 0.0f)
+        if (dry.getNextValue() >= 0.9999999f && dry.getTargetValue() == 1.0f)
+        {
+            std::fill (leftLine.begin(), leftLine.end(), 0.0f);
+            std::fill (rightLine.begin(), rightLine.end(), 0.0f);
+            mixer.setWetMixProportion (1.0f);
+            armed = true;
+        }
+}
+
+} // namespace zr5

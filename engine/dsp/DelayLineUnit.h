@@ -1,0 +1,180 @@
+#pragma once
+
+#include "engine/dsp/DryWetMixer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+namespace zr5
+{
+
+/** A stereo echo with two 6-second lines, used by both products.
+
+    One level drives it: the level scales what enters the lines and what is added back, so it sets
+    loudness and repeat decay together (feedback 0.99 and level 0.4 give 0.396 per repeat). The
+    delay time follows its target through a 60 ms linear ramp and a one-pole follower (0.001 per
+    sample), so time changes bend the repeats' pitch instead of jumping. The internal dry/wet
+    mixer stays all-wet and only serves the re-sync cycle: muteForResync() fades to dry over
+    0.33 s, the lines are then flushed and the echo fades back in following its targets again.
+
+    States: running (level above 0, or the first block after prepare), idle (level 0: lines frozen,
+    output equals input), muted for re-sync, re-armed.
+
+    The reverbs use further units of this type as plain line storage (prepareStorage(),
+    tapStorageLine()): one line sized for the longest delay they can reach, no stereo path.
+
+    Reads never leave a line: the delay is held inside [0, length] and both interpolation taps are
+    wrapped, since a float read position can round up to exactly the line length.
+*/
+class DelayLineUnit
+{
+public:
+    DelayLineUnit();
+
+    /** Sizes both lines to trunc (6 x sample rate) samples (reallocating only when that changes),
+        clears them and restarts the unit: its ramps (time 0.06 s, level 0.03 s) jump to their
+        targets, the mixer's ramps are 0.33 s and all-wet, and the next block takes the targets at
+        once. Keeps feedback, level target and time target. Not for the audio thread.
+        @param sampleRate        Hz
+        @param maximumBlockSize  the largest block process() will get */
+    void prepare (float sampleRate, int maximumBlockSize);
+
+    /** Prepares the unit as line storage for a reverb: one line of lineLength samples, no right line.
+        process() then leaves the signal to the mixer alone. */
+    void prepareStorage (float sampleRate, int maximumBlockSize, int lineLength);
+
+    /** One block, both channels in place; sampleRate in Hz converts the delay time to samples.
+        A buffer with other than two channels only passes through the mixer. */
+    void process (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
+
+    /** Zeroes both lines, the write index, the read position and the feedback samples. */
+    void clear() noexcept;
+
+    /** Starts the re-sync cycle: the output glides to dry over 0.33 s, the level ramp aims at 0 and
+        new targets are ignored until the lines have been flushed. Safe from any thread: the
+        request is taken up at the start of the next block. */
+    void muteForResync() noexcept { resyncRequested.store (true, std::memory_order_relaxed); }
+
+    /** Gain of the recirculated read, 0 to 1 (0.99 in use). */
+    void setFeedback (float newFeedback) noexcept { feedback.store (newFeedback, std::memory_order_relaxed); }
+    /** Echo level, 0 to 0.4 in use. */
+    void setLevelTarget (float newLevel) noexcept { levelTarget.store (newLevel, std::memory_order_relaxed); }
+    /** Delay time in seconds, 0 to 6 (longer times read the oldest sample of the line). */
+    void setTimeTarget (float newSeconds) noexcept
+    {
+        timeTarget.store (newSeconds, std::memory_order_relaxed);
+    }
+
+    float getFeedback() const noexcept { return feedback.load (std::memory_order_relaxed); }
+    float getLevelTarget() const noexcept { return levelTarget.load (std::memory_order_relaxed); }
+    float getTimeTarget() const noexcept { return timeTarget.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    /** Line storage step of the reverbs, one sample on the left line: the time follows its target
+        (at once while the first-block flag is set, else through the 0.001 follower), becomes a
+        delay in samples (0 when negative or at least 44100 samples), the input is written and
+        the linearly interpolated read at that delay is returned.
+        @param input         the sample to write
+        @param targetSeconds the line's delay-time target in seconds */
+    float tapStorageLine (float input, float targetSeconds) noexcept
+    {
+        timeTarget.store (targetSeconds, std::memory_order_relaxed);
+
+        float t = targetSeconds;
+        if (! rearm)
+            t = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        smoothedTime = t;
+
+        delaySamples = t * sampleRate;
+        if (! (delaySamples >= 0.0f && delaySamples < 44100.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, (float) (length - 1));
+
+        if (writeIndex < 0 || writeIndex >= length)
+            writeIndex = 0;
+        leftLine[(size_t) writeIndex] = input;
+
+        const float read = readLine (leftLine.data(), (float) writeIndex - delaySamples);
+        if (++writeIndex >= length)
+            writeIndex = 0;
+        return read;
+    }
+
+    /** Ends a block of storage use: clears the first-block flag. */
+    void endStorageBlock() noexcept { rearm = false; }
+
+    /** Zeroes the line contents and the write index, keeping everything else. */
+    void clearLines() noexcept;
+
+    /** Returns the write index, read position and smoothed time to 0 (a storage owner's restart;
+        the first block after prepare takes the time target at once anyway). */
+    void restartStorage() noexcept
+    {
+        writeIndex = 0;
+        readPosition = 0.0f;
+        smoothedTime = 0.0f;
+    }
+
+    //==============================================================================
+    bool isFirstBlock() const noexcept { return rearm; }
+    bool isActive() const noexcept { return active; }
+    bool isFollowingTargets() const noexcept { return armed; }
+    int getLength() const noexcept { return length; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    float getSmoothedTime() const noexcept { return smoothedTime; }
+    float getDelaySamples() const noexcept { return delaySamples; }
+    float getLevel() const noexcept { return levelRamp.getCurrentValue(); }
+    /** Bytes held by the two lines. */
+    size_t getLineBytes() const noexcept
+    {
+        return (leftLine.capacity() + rightLine.capacity()) * sizeof (float);
+    }
+
+    DryWetMixer& getMixer() noexcept { return mixer; }
+
+private:
+    /** Linear interpolation at a read position in [-length, length], wrapped into the line. */
+    float readLine (const float* line, float position) noexcept
+    {
+        if (position < 0.0f)
+            position += (float) length;
+        readPosition = position;
+
+        int i0 = (int) position;
+        const float f = position - (float) i0;
+        if (i0 >= length)
+            i0 -= length;
+        if (i0 < 0)
+            i0 = 0;
+        int i1 = i0 + 1;
+        if (i1 >= length)
+            i1 -= length;
+        return f * line[i1] + (1.0f - f) * line[i0];
+    }
+
+    void prepareLeftLine (float newSampleRate, int maximumBlockSize, int newLength);
+    void applyResyncRequest() noexcept;
+    void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
+    void checkRearm() noexcept;
+
+    bool rearm = true;
+    bool active = false;
+    DryWetMixer mixer;
+    float sampleRate = 44100.0f;
+    bool armed = true;
+    std::atomic<bool> resyncRequested { false };
+    std::atomic<float> feedback { 1.2f };
+    std::atomic<float> levelTarget { 0.0f };
+    std::atomic<float> timeTarget { 6.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> timeRamp { 0.0f }, levelRamp { 0.0f };
+    std::vector<float> leftLine, rightLine;
+    int writeIndex = 0;
+    int length = 0;
+    float readPosition = 0.0f;
+    float smoothedTime = 6.0f;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    float delaySamples = 0.0f;
+};
+
+} // namespace zr5

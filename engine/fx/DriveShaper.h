@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+namespace zr5
+{
+
+/** The parallel tanh drive of the mono voice signal.
+
+    A low-passed, DC-blocked copy of the signal is shaped and added: drive 1 adds nothing, 30 adds
+    the most. Mode 0 ("OD") shapes with a symmetric tanh curve at 0.8; mode 1 ("Circuit") keeps
+    that curve for the negative half and an almost linear one for the positive half. Drive and
+    mode glide over 0.1 s.
+*/
+class DriveShaper
+{
+public:
+    /** @param drive  raw value of the drive amount, 1..30
+        @param mode   raw value of the mode switch, 0 ("OD") or 1 ("Circuit") */
+    DriveShaper (const std::atomic<float>* drive, const std::atomic<float>* mode) noexcept
+        : driveValue (drive)
+        , modeValue (mode)
+    {
+    }
+
+    /** Sets the 0.1 s ramps: the drive ramp jumps to its target and then aims at 1, the mode ramp
+        jumps to its target. Filter states carry over. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Drives one channel in place. @param modeTarget  the current mode value, 0..1 */
+    void process (juce::dsp::AudioBlock<float> block, float modeTarget) noexcept;
+
+    const std::atomic<float>* getModeValue() const noexcept { return modeValue; }
+
+private:
+    const std::atomic<float>* driveValue;
+    const std::atomic<float>* modeValue;
+    float lowPass1 = 0.0f, lowPass2 = 0.0f, lowPass3 = 0.0f;
+    float blockerInput = 0.0f, blockerOutput = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp { 1.0f }, modeRamp { 0.0f };
+};
+
+} // namespace zr5

@@ -1,0 +1,100 @@
+#include "engine/fx/FxChain.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+FxChain::FxChain (const std::atomic<float>* newDrive, const std::atomic<float>* driveMode,
+                  const std::atomic<float>* volume, const std::atomic<float>* bassBoost,
+                  const std::atomic<float>* highBoost, const std::atomic<float>* echoLevel,
+                  const std::atomic<float>* speakerSwitch, const std::atomic<float>* chaosAmount)
+    : driveModeValue (driveMode)
+    , echoLevelValue (echoLevel)
+    , chaos (chaosAmount)
+    , shelves (bassBoost, highBoost)
+    , drive (newDrive, driveMode)
+    , speaker (speakerSwitch)
+    , chorus (std::make_unique<ChorusUnit> (44100.0f))
+    , echo (std::make_unique<DelayLineUnit>())
+    , outputVolume (volume)
+    , chorusSeed (juce::Random::getSystemRandom().nextInt64())
+{
+    outputVolume.setPreviousLevel (0.0f);
+}
+
+void FxChain::setRandomSeed (juce::int64 seed) noexcept
+{
+    speaker.setSeed (seed);
+    battery.setSeed (seed + 1);
+    chorusSeed = seed + 2;
+}
+
+void FxChain::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const auto rate = (float) newSampleRate;
+
+    shelves.prepare (rate);
+    drive.prepare (newSampleRate);
+    speaker.prepare (newSampleRate, maximumBlockSize);
+
+    chorus = std::make_unique<ChorusUnit> (rate, chorusSeed);
+    chorus->setLfoSteps (3.744f / rate, 2.44f / rate);
+
+    reverb.prepare (rate, maximumBlockSize);
+
+    echo->prepare (rate, maximumBlockSize);
+    echo->setFeedback (0.99f);
+    echo->setLevelTarget (0.0f);
+    echo->setTimeTarget (0.0f);
+
+    chargeRamp.reset ((int) std::floor (0.0007 * newSampleRate));
+    battery.prepare (newSampleRate);
+}
+
+void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int n = buffer.getNumSamples();
+    if (n == 0 || buffer.getNumChannels() < 2)
+        return;
+
+    auto mono = juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (0);
+
+    shelves.process (mono);
+    drive.process (mono, driveModeValue->load (std::memory_order_relaxed));
+    speaker.process (mono);
+
+    buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    echo->setLevelTarget (echoLevelValue->load (std::memory_order_relaxed));
+    echo->process (buffer, (float) sampleRate);
+
+    const float chaosNow = chaos->load (std::memory_order_relaxed);
+    reverb.setChaos (chaosNow);
+    chorus->setChaos (chaosNow);
+
+    reverb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+    chorus->process (buffer);
+
+    buffer.applyGain (0.5f);
+
+    const float drain = batteryDrain.load (std::memory_order_relaxed);
+    chargeRamp.setTargetValue (1.0f - drain);
+    battery.setBatteryLevel (batteryLevel.load (std::memory_order_relaxed));
+    battery.setChargeTarget (chargeRamp.getNextValue());
+
+    if (buffer.getRMSLevel (0, 0, n) != 0.0f || drain > 0.0f)
+        battery.process (buffer.getArrayOfWritePointers(), 2, n);
+
+    outputVolume.process (buffer);
+    buffer.applyGain (2.5f);
+}
+
+void FxChain::clearTails() noexcept
+{
+    reverb.clearLines();
+    echo->clear();
+}
+
+} // namespace zr5

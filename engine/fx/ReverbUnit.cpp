@@ -1,0 +1,144 @@
+#include "engine/fx/ReverbUnit.h"
+
+#include "engine/dsp/ReverbLineTable.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+ReverbUnit::ReverbUnit() = default;
+
+void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const int lineLength = std::min ((int) (6.0f * newSampleRate), maximumLineLength);
+
+    wetRamp.reset ((int) std::floor (0.12 * newSampleRate));
+    wetRamp.setCurrentAndTargetValue (0.0f);
+    feedbackRamp.reset ((int) std::floor (0.12 * newSampleRate));
+    feedbackRamp.setCurrentAndTargetValue (0.1f);
+    chaosRamp.reset ((int) std::floor (0.08 * newSampleRate));
+    chaosRamp.setCurrentAndTargetValue (0.0f);
+
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        const auto& row = reverbLineTable[k];
+        lineLfos[k] = std::make_unique<LFO> (newSampleRate);
+        lineLfos[k]->setFrequency ((float) row.lfoHz);
+        lineLfos[k]->setShape (LFO::triangle);
+
+        lines[k].prepareStorage (newSampleRate, maximumBlockSize, lineLength);
+        lines[k].setFeedback (0.0f);
+        lines[k].setLevelTarget (1.0f);
+        const double v = lineLfos[k]->nextValue();
+        lines[k].setTimeTarget ((float) (depthScale * v * row.depthSeconds + row.baseDelaySeconds));
+    }
+
+    inputLine.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
+    inputLine.setTimeTarget (0.015f);
+
+    reset();
+    firstBlock = true;
+    setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
+}
+
+void ReverbUnit::setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept
+{
+    feedbackValue = (float) std::min ((double) length + 0.1, 0.955);
+    if (firstBlock)
+        feedbackRamp.setCurrentAndTargetValue (feedbackValue);
+    else
+        feedbackRamp.setTargetValue (feedbackValue);
+
+    wetValue = wet;
+    depthScale = 0.6f;
+    dampingFrequency = 0.8f;
+    if (firstBlock)
+        wetRamp.setCurrentAndTargetValue (wetValue);
+    else
+        wetRamp.setTargetValue (wetValue);
+
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * (double) dampingFrequency);
+    dampingGain = (float) (1.0 - a);
+    dampingFeedback = (float) a;
+
+    highPass.setHighPass (highPassHz / sampleRate, 0.0f);
+    lowPass.setLowPass (lowPassHz / sampleRate, 0.0f);
+}
+
+void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const float chaosTarget = chaosInput.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        chaosRamp.setTargetValue (chaosTarget);
+
+        const float g = lowPass.processSample (left[i]);
+        const float r = tapLine (inputLine, g, inputLine.getTimeTarget());
+        const float h = highPass.processSample (r);
+
+        float e = 0.0f;
+        for (const float x : lineOutputs)
+            e = 0.25f * (e + x);
+
+        const float tank = 0.5f * (h + e);
+        const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            const auto& row = reverbLineTable[k];
+            const double v = lineLfos[k]->nextValue();
+            const double c = chaosRamp.getNextValue();
+            const auto target = (float) std::abs (
+                (double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0) + row.baseDelaySeconds);
+
+            const float j = (tank - lineOutputs[k]) * d;
+            const float delayed = lineInputDelay[k];
+            lineInputDelay[k] = flushTiny (j);
+
+            const float read = tapLine (lines[k], delayed, target);
+            lineOutputs[k] = flushTiny (dampingGain * read - dampingFeedback * lineOutputs[k]);
+        }
+
+        const float w1 = wetRamp.getNextValue();
+        const float w2 = wetRamp.getNextValue();
+        left[i] += 1.6f * w1 * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
+        right[i] += 1.6f * w2 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+    }
+
+    firstBlock = false;
+    inputLine.endStorageBlock();
+    for (auto& line : lines)
+        line.endStorageBlock();
+}
+
+void ReverbUnit::reset() noexcept
+{
+    lineInputDelay.fill (0.0f);
+    lineOutputs.fill (0.0f);
+    highPass.reset();
+    lowPass.reset();
+}
+
+void ReverbUnit::clearLines() noexcept
+{
+    inputLine.clearLines();
+    for (auto& line : lines)
+        line.clearLines();
+    reset();
+}
+
+size_t ReverbUnit::getLineBytes() const noexcept
+{
+    size_t bytes = inputLine.getLineBytes();
+    for (const auto& line : lines)
+        bytes += line.getLineBytes();
+    return bytes;
+}
+
+} // namespace zr5

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/DelayLineUnit.h"
+#include "engine/dsp/LFO.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace zr5
+{
+
+/** The master chain's reverb: eight modulated delay lines fed by a pre-delayed, band-limited copy
+    of the left input.
+
+    The input passes a 12 kHz low-pass, a 15 ms pre-delay and an 80 Hz high-pass, is averaged with
+    a weighted sum of the lines' previous outputs and enters every line through a one-sample delay,
+    scaled by the feedback (reverb length + 0.1, at most 0.955). Each line's time swings around its
+    base delay by a triangle LFO, widened by the chaos amount (swing x (10 chaos + 1)); its output
+    passes a one-pole damping filter. Even lines sum to the left output, odd lines to the right;
+    the right input is never read.
+
+    The lines are DelayLineUnits used as storage, each sized for the longest delay a line can reach
+    (delays of 44100 samples and more read as 0), not for the 6 s of an echo.
+*/
+class ReverbUnit
+{
+public:
+    /** Samples every line holds: the storage step treats delays of 44100 samples and more as 0. */
+    static constexpr int maximumLineLength = 44101;
+
+    ReverbUnit();
+
+    /** Rebuilds the line LFOs, clears and sizes the lines, resets the three ramps (wet 0, feedback
+        0.1 over 0.12 s; chaos 0 over 0.08 s) and takes the next parameters without ramps. Then sets
+        the parameters (0, 80, 12000, 0). Not for the audio thread.
+        @param sampleRate  Hz */
+    void prepare (float sampleRate, int maximumBlockSize);
+
+    /** @param length      reverb length 0..1; feedback = min (length + 0.1, 0.955)
+        @param highPassHz  input high-pass in Hz (80 in use)
+        @param lowPassHz   input low-pass in Hz (12000 in use)
+        @param wet         wet level 0..1 */
+    void setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept;
+
+    /** The synthesizer's chaos amount, 0..1, taken up per sample through a 0.08 s ramp. */
+    void setChaos (float newChaos) noexcept { chaosInput.store (newChaos, std::memory_order_relaxed); }
+
+    /** Adds the reverb in place; only left is read. A block of 0 samples changes nothing. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    /** Zeroes the one-sample delays, the damping filters and the input filters; lines stay. */
+    void reset() noexcept;
+
+    /** Zeroes every line and its write index together with all filter states (the engine's reset
+        fade). */
+    void clearLines() noexcept;
+
+    float getFeedback() const noexcept { return feedbackValue; }
+    float getWet() const noexcept { return wetValue; }
+    float getLineTimeTarget (int line) const noexcept { return lines[(size_t) line].getTimeTarget(); }
+    size_t getLineBytes() const noexcept;
+
+private:
+    float tapLine (DelayLineUnit& line, float input, float targetSeconds) noexcept
+    {
+        return 0.9f * line.tapStorageLine (input, targetSeconds);
+    }
+
+    static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
+
+    DelayLineUnit inputLine;
+    Biquad highPass, lowPass;
+    std::array<DelayLineUnit, 8> lines;
+    std::array<float, 8> lineInputDelay {};
+    float dampingGain = 1.0f, dampingFeedback = 0.0f;
+    std::array<float, 8> lineOutputs {};
+    float sampleRate = 44100.0f;
+    std::array<std::unique_ptr<LFO>, 8> lineLfos;
+    bool firstBlock = true;
+    std::atomic<float> chaosInput { 0.0f };
+    float feedbackValue = 0.1f;
+    float depthScale = 0.6f;
+    float dampingFrequency = 0.8f;
+    float wetValue = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f }, feedbackRamp { 0.1f },
+        chaosRamp { 0.0f };
+};
+
+} // namespace zr5

@@ -1,0 +1,94 @@
+#include "engine/fx/ShelvingEq.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+void ShelvingEq::Shelf::setFrequency (float hz) noexcept
+{
+    // Held below Nyquist, where the design has no meaning.
+    const float f = std::min (hz, 0.49f * sampleRate);
+    const float omega = 2.0f * 3.14159265f * f / sampleRate;
+    cosine = std::cos (omega);
+    sine = std::sin (omega);
+    designed = false;
+}
+
+void ShelvingEq::Shelf::design (float gainDb, bool high) noexcept
+{
+    if (designed && gainDb == designedGain)
+        return;
+
+    const auto a = (float) std::pow (10.0, (double) gainDb / 40.0);
+    const float c = cosine;
+    const float beta = std::sqrt (a) / 0.1f * sine;
+    float a0;
+
+    if (! high)
+    {
+        a0 = (a + 1.0f) + (a - 1.0f) * c + beta;
+        biquad.b0 = a * ((a + 1.0f) - (a - 1.0f) * c + beta) / a0;
+        biquad.b1 = 2.0f * a * ((a - 1.0f) - (a + 1.0f) * c) / a0;
+        biquad.b2 = a * ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
+        biquad.a1 = -2.0f * ((a - 1.0f) + (a + 1.0f) * c) / a0;
+        biquad.a2 = ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
+    }
+    else
+    {
+        a0 = (a + 1.0f) - (a - 1.0f) * c + beta;
+        biquad.b0 = a * ((a + 1.0f) + (a - 1.0f) * c + beta) / a0;
+        biquad.b1 = -2.0f * a * ((a - 1.0f) + (a + 1.0f) * c) / a0;
+        biquad.b2 = a * ((a + 1.0f) + (a - 1.0f) * c - beta) / a0;
+        biquad.a1 = 2.0f * ((a - 1.0f) - (a + 1.0f) * c) / a0;
+        biquad.a2 = ((a + 1.0f) - (a - 1.0f) * c - beta) / a0;
+    }
+
+    designedGain = gainDb;
+    designed = true;
+}
+
+void ShelvingEq::prepare (float sampleRate) noexcept
+{
+    const int shelfSteps = (int) std::floor (0.04 * (double) sampleRate);
+    lowShelf.sampleRate = highShelf.sampleRate = sampleRate;
+    lowShelf.setFrequency (100.0f);
+    highShelf.setFrequency (5000.0f);
+    lowShelf.gainRamp.reset (shelfSteps);
+    highShelf.gainRamp.reset (shelfSteps);
+    compensationRamp.reset ((int) std::floor (0.02 * (double) sampleRate));
+}
+
+float ShelvingEq::shelve (Shelf& shelf, float x, float targetDb, bool high) noexcept
+{
+    shelf.gainRamp.setTargetValue (targetDb);
+    float g = shelf.gainRamp.getNextValue();
+    if (std::abs (g) < 0.001f)
+        return x;
+
+    g = shelf.gainRamp.getNextValue();
+    shelf.design (g, high);
+    return shelf.biquad.processSample (x);
+}
+
+void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    auto* samples = block.getChannelPointer (0);
+    const auto n = (int) block.getNumSamples();
+
+    const double bass = bassValue->load (std::memory_order_relaxed);
+    const double high = highValue->load (std::memory_order_relaxed);
+    const auto compensation = (float) (1.0 / (0.5 * std::sqrt (high) + 0.5 * std::sqrt (bass)));
+    const auto lowDb = (float) (20.0 * std::log10 (bass));
+    const auto highDb = (float) (20.0 * std::log10 (high));
+
+    for (int i = 0; i < n; ++i)
+    {
+        compensationRamp.setTargetValue (compensation);
+        float x = shelve (lowShelf, samples[i], lowDb, false);
+        x = shelve (highShelf, x, highDb, true);
+        samples[i] = x * compensationRamp.getNextValue();
+    }
+}
+
+} // namespace zr5

@@ -1,0 +1,95 @@
+#include "engine/fx/SpeakerSaturator.h"
+
+#include "ZR5Impulses.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+SpeakerSaturator::SpeakerSaturator (const std::atomic<float>* speakerSwitch, juce::int64 seed)
+    : random (seed)
+    , speaker (speakerSwitch)
+{
+    mixer.setMixingRule (DryWetMixer::MixingRule::linear);
+    mixer.setRampLength (0.1);
+}
+
+SpeakerSaturator::Impulse SpeakerSaturator::impulseFor (double rate) noexcept
+{
+    return rate == 88200.0 || rate == 96000.0 ? Impulse::rate96 : Impulse::rate44;
+}
+
+void SpeakerSaturator::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) std::max (1, maximumBlockSize), 2 };
+    convolution.prepare (spec);
+
+    loadedImpulse = impulseFor (newSampleRate);
+    if (loadedImpulse == Impulse::rate96)
+        convolution.loadImpulseResponse (ZR5Impulses::speakIR96_XX_wav,
+                                         (size_t) ZR5Impulses::speakIR96_XX_wavSize,
+                                         juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no,
+                                         1024, juce::dsp::Convolution::Normalise::yes);
+    else
+        convolution.loadImpulseResponse (ZR5Impulses::speakIR44_XX_wav,
+                                         (size_t) ZR5Impulses::speakIR44_XX_wavSize,
+                                         juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no,
+                                         1024, juce::dsp::Convolution::Normalise::yes);
+    convolution.reset();
+
+    mixer.prepare (spec);
+    mixer.setWetLatency ((float) convolution.getLatency());
+
+    room.setSampleRate (newSampleRate);
+    juce::Reverb::Parameters parameters;
+    parameters.roomSize = 0.001f;
+    parameters.damping = 1.0f;
+    parameters.wetLevel = 0.02f;
+    parameters.dryLevel = 0.5f;
+    parameters.width = 1.0f;
+    parameters.freezeMode = 0.0f;
+    room.setParameters (parameters);
+
+    speakerRamp.reset ((int) std::floor (0.08 * newSampleRate));
+}
+
+void SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const float amount = speaker->load (std::memory_order_relaxed);
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, amount));
+    speakerRamp.setTargetValue (amount);
+
+    if (mixer.getWetVolume().getNextValue() <= 0.0f)
+        return;
+
+    auto mono = block.getSingleChannelBlock (0);
+    auto* samples = mono.getChannelPointer (0);
+    const auto n = (int) mono.getNumSamples();
+
+    room.processMono (samples, n);
+    mixer.pushDrySamples (mono);
+    convolution.process (juce::dsp::ProcessContextReplacing<float> (mono));
+    mono.multiplyBy (6.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        const float s1 = speakerRamp.getNextValue();
+        double noise = 0.0;
+
+        if (std::abs (x) > 1e-4f)
+        {
+            const double s2 = speakerRamp.getNextValue();
+            const double r = random.nextFloat();
+            noise = s2 * s2 * s2 * s2 * std::abs (x) * 0.025 * 0.55 * (0.25 * r - 0.125);
+        }
+
+        samples[i] = 2.5f * (float) std::tanh (0.5 * s1 * x + noise);
+    }
+
+    mixer.mixWetSamples (mono);
+}
+
+} // namespace zr5

@@ -1,0 +1,61 @@
+#include "engine/dsp/ChorusDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zr5
+{
+
+TEST (ChorusDelay, DelayStaysBetweenATenthAndSevenTenthsOfTheBase)
+{
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        ChorusDelay delay (rate, 1, 0.83f, 7.0f);
+        EXPECT_EQ (delay.getSize(), 2 * (int) std::floor (0.007 * rate));
+        EXPECT_EQ (delay.getLfoValue(), 1.0f) << "polarity 1 starts at +1";
+
+        float shortest = 1.0e9f, longest = 0.0f;
+        for (int i = 0; i < (int) rate * 2; ++i)
+        {
+            delay.processSample (0.0f);
+            shortest = std::min (shortest, delay.getDelaySamples());
+            longest = std::max (longest, delay.getDelaySamples());
+        }
+        EXPECT_NEAR (shortest / rate * 1000.0f, 0.7f, 0.01f) << rate;
+        EXPECT_NEAR (longest / rate * 1000.0f, 4.9f, 0.01f) << rate;
+        EXPECT_LT (longest, (float) delay.getSize());
+    }
+
+    ChorusDelay negative (44100.0f, 0, 0.5f, 7.0f);
+    EXPECT_EQ (negative.getLfoValue(), -1.0f);
+    EXPECT_FLOAT_EQ (negative.getLfoStep(), 0.5f * 4.0f / 44100.0f);
+}
+
+TEST (ChorusDelay, HeldTriangleDelaysAnImpulseAndPassesDc)
+{
+    // With no sweep the triangle stays at +1: a delay of 0.7 x 7 ms.
+    ChorusDelay delay (44100.0f, 1, 0.5f, 7.0f);
+    delay.setLfoStep (0.0f);
+
+    int peakIndex = -1;
+    float peak = 0.0f;
+    for (int i = 0; i < 600; ++i)
+    {
+        const float y = delay.processSample (i == 0 ? 1.0f : 0.0f);
+        if (std::abs (y) > peak)
+        {
+            peak = std::abs (y);
+            peakIndex = i;
+        }
+    }
+    const float expected = 0.7f * 7.0f * 44.1f;
+    EXPECT_NEAR ((float) peakIndex, expected, 4.0f);
+
+    float y = 0.0f;
+    for (int i = 0; i < 5000; ++i)
+        y = delay.processSample (1.0f);
+    EXPECT_NEAR (y, 1.0f, 1.0e-4f) << "interpolation and low-pass keep unity gain at DC";
+}
+
+} // namespace zr5

@@ -1,0 +1,211 @@
+#include "engine/dsp/DelayLineUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zr5
+{
+
+namespace
+{
+    struct Echo
+    {
+        explicit Echo (float rate = 44100.0f, int block = 128)
+            : sampleRate (rate)
+            , buffer (2, block)
+        {
+            unit.prepare (rate, block);
+            unit.setFeedback (0.99f);
+            unit.setLevelTarget (0.0f);
+            unit.setTimeTarget (0.0f);
+        }
+
+        /** Runs one block of the given input on both channels; returns the left output. */
+        std::vector<float> run (const std::function<float (int)>& input)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                buffer.setSample (0, i, input (position + i));
+                buffer.setSample (1, i, input (position + i));
+            }
+            unit.process (buffer, sampleRate);
+            position += buffer.getNumSamples();
+            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+        }
+
+        /** Runs silence for about the given time. */
+        void idle (double seconds)
+        {
+            const int blocks = (int) (seconds * sampleRate / buffer.getNumSamples());
+            for (int b = 0; b < blocks; ++b)
+                run ([] (int) { return 0.0f; });
+        }
+
+        float sampleRate;
+        juce::AudioBuffer<float> buffer;
+        DelayLineUnit unit;
+        int position = 0;
+    };
+} // namespace
+
+TEST (DelayLineUnit, ClickReturnsAtTheDelayWithLoopGain)
+{
+    Echo echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.5f);
+    echo.idle (1.0); // lets the time follower settle on 0.5 s
+
+    const int click = echo.position;
+    std::vector<float> out;
+    while ((int) out.size() < 2 * 22050 + 256)
+    {
+        auto block = echo.run ([click] (int i) { return i == click ? 1.0f : 0.0f; });
+        out.insert (out.end(), block.begin(), block.end());
+    }
+
+    // The follower settles to within half a float step over its coefficient (about 3e-5 s), so a
+    // repeat spreads over the two or three samples around its nominal place.
+    auto energyNear = [&out] (int centre)
+    {
+        float sum = 0.0f;
+        for (int i = centre - 8; i <= centre + 8; ++i)
+            sum += out[(size_t) i];
+        return sum;
+    };
+
+    EXPECT_FLOAT_EQ (out[0], 1.0f) << "the dry click passes";
+    // Written at 0.4, read back and added at 3 x 0.4; each repeat then costs 0.99 x 0.4.
+    EXPECT_NEAR (energyNear (22050), 0.48f, 1.0e-3f);
+    EXPECT_NEAR (energyNear (44100), 0.48f * 0.396f, 1.0e-3f);
+    EXPECT_NEAR (energyNear (11000), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (energyNear (30000), 0.0f, 1.0e-6f);
+}
+
+TEST (DelayLineUnit, LevelZeroPassesTheInputAndFreezesTheLines)
+{
+    Echo echo;
+    juce::Random random (3);
+    for (int b = 0; b < 40; ++b)
+    {
+        std::vector<float> input (128);
+        for (auto& x : input)
+            x = random.nextFloat() - 0.5f;
+        const auto out = echo.run ([&] (int i) { return input[(size_t) (i % 128)]; });
+        for (int i = 0; i < 128; ++i)
+        {
+            ASSERT_EQ (out[(size_t) i], input[(size_t) i]) << "block " << b;
+        }
+        if (b == 0)
+        {
+            EXPECT_TRUE (echo.unit.isActive()) << "the first block runs the lines even at level 0";
+        }
+    }
+    EXPECT_FALSE (echo.unit.isActive());
+    EXPECT_EQ (echo.unit.getWriteIndex(), 0) << "going idle returns the write index to 0";
+}
+
+TEST (DelayLineUnit, TimeChangeGlidesInsteadOfJumping)
+{
+    Echo echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.5f);
+    echo.idle (1.0);
+    EXPECT_NEAR (echo.unit.getSmoothedTime(), 0.5f, 1.0e-4f);
+
+    echo.unit.setTimeTarget (0.25f);
+    echo.idle (0.06);
+    const float afterRamp = echo.unit.getSmoothedTime();
+    EXPECT_GT (afterRamp, 0.3f) << "the follower lags the 60 ms ramp by about 1000 samples";
+    EXPECT_LT (afterRamp, 0.5f);
+
+    echo.idle (0.5);
+    EXPECT_NEAR (echo.unit.getSmoothedTime(), 0.25f, 1.0e-4f);
+}
+
+TEST (DelayLineUnit, ResyncFadesToDryFlushesAndFollowsAgain)
+{
+    Echo echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.1f);
+    echo.idle (0.5);
+    echo.run ([] (int) { return 1.0f; }); // a loud block whose echoes ring
+
+    echo.unit.muteForResync();
+    echo.unit.setTimeTarget (0.2f); // ignored while muted
+    int blocks = 0;
+    do
+    {
+        echo.run ([] (int) { return 0.0f; });
+        ++blocks;
+        ASSERT_LT (blocks, 1000);
+    } while (! echo.unit.isFollowingTargets());
+
+    // Wet volume down over 0.33 s (the unit steps it once more per block), then the dry volume's
+    // last step: 0.33 s of audio to within two blocks.
+    EXPECT_NEAR (blocks * 128.0 / 44100.0, 0.33, 256.0 / 44100.0);
+
+    float loudest = 0.0f;
+    for (int b = 0; b < 200; ++b)
+        for (const float y : echo.run ([] (int) { return 0.0f; }))
+            loudest = std::max (loudest, std::abs (y));
+    EXPECT_LT (loudest, 1.0e-3f) << "the old echoes were flushed";
+}
+
+// A read position of a hair below zero plus the line length rounds to exactly the length in
+// float; the read must wrap to slot 0 instead of reading past the line.
+TEST (DelayLineUnit, ReadsAtTheLineEndWrap)
+{
+    Echo echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (1.0e-11f); // 4.4e-7 samples: the newest sample
+    const auto out = echo.run ([] (int) { return 1.0f; });
+    EXPECT_NEAR (out[0], 1.0f + 3.0f * 0.4f * 0.4f, 1.0e-5f);
+
+    // Times beyond the line hold the read at its oldest sample.
+    Echo tooLong;
+    tooLong.unit.setLevelTarget (0.4f);
+    tooLong.unit.setTimeTarget (20.0f);
+    for (int b = 0; b < 10; ++b)
+        for (const float y : tooLong.run ([] (int i) { return std::sin ((float) i); }))
+            ASSERT_TRUE (std::isfinite (y));
+}
+
+TEST (DelayLineUnit, NewSampleRateResizesAndRestartsSilent)
+{
+    Echo echo (44100.0f);
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.05f);
+    echo.run ([] (int) { return 1.0f; });
+    EXPECT_EQ (echo.unit.getLength(), 264600);
+
+    echo.unit.prepare (96000.0f, 128);
+    echo.sampleRate = 96000.0f;
+    EXPECT_EQ (echo.unit.getLength(), 576000);
+    EXPECT_TRUE (echo.unit.isFirstBlock());
+    EXPECT_EQ (echo.unit.getLineBytes(), 2u * 576000u * sizeof (float));
+
+    for (int b = 0; b < 100; ++b)
+        for (const float y : echo.run ([] (int) { return 0.0f; }))
+            ASSERT_EQ (y, 0.0f);
+}
+
+TEST (DelayLineUnit, StorageLinesHoldOnlyWhatTheyReach)
+{
+    DelayLineUnit line;
+    line.prepareStorage (96000.0f, 128, 44101);
+    EXPECT_EQ (line.getLength(), 44101);
+    EXPECT_EQ (line.getLineBytes(), 44101u * sizeof (float));
+
+    // Impulse through a 10 ms storage line comes back 960 samples later.
+    int found = -1;
+    for (int i = 0; i < 2000; ++i)
+        if (line.tapStorageLine (i == 0 ? 1.0f : 0.0f, 0.01f) > 0.5f)
+            found = i;
+    EXPECT_EQ (found, 960);
+
+    // Delays of 44100 samples or more read as 0 (the newest sample).
+    EXPECT_FLOAT_EQ (line.tapStorageLine (0.25f, 1.0f), 0.25f);
+}
+
+} // namespace zr5

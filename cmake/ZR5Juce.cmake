@@ -63,3 +63,15 @@ function (zr5_link_juce_modules target)
     target_link_libraries (${target} PRIVATE ${modules} PkgConfig::ZR5_CODECS
         PUBLIC zr5_juce_config)
 endfunction()
+
+# zr5_link_plugin_libraries (plugin LIBS...): links our libraries into a product's shared code.
+# Our libraries use JUCE classes the shared code itself may never reference; the linker meets the
+# shared code before them and would drop those classes, so the format targets take the shared
+# code once more after our libraries.
+function (zr5_link_plugin_libraries target)
+    target_link_libraries (${target} PRIVATE ${ARGN} zr5_flags)
+    zr5_link_juce_modules (${target})
+    foreach (format VST3 Standalone)
+        target_link_libraries (${target}_${format} PRIVATE ${ARGN} ${target})
+    endforeach()
+endfunction()

@@ -1,27 +1,320 @@
 #include "marlit/ZR5MarlitAudioProcessor.h"
 
+#include "marlit/EchoTime.h"
+#include "marlit/ParameterIDs.h"
+
 namespace marlit
 {
+
+namespace
+{
+    constexpr const char* stateType = "ZR5Marlit";
+    constexpr const char* sizeAttribute = "SIZE";
+
+    // Fixed gain between the tone stage and the speaker.
+    constexpr float preSpeakerGain = 1.7f;
+} // namespace
 
 ZR5MarlitAudioProcessor::ZR5MarlitAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, stateType, createParameterLayout())
+    , cutoff (valueOf (ParameterIDs::cutoff))
+    , resonance (valueOf (ParameterIDs::resonance))
+    , dark (valueOf (ParameterIDs::dark))
+    , bright (valueOf (ParameterIDs::bright))
+    , driveAmount (valueOf (ParameterIDs::driveAmount))
+    , driveMode (valueOf (ParameterIDs::driveMode))
+    , delayAmount (valueOf (ParameterIDs::delayAmount))
+    , delayLength (valueOf (ParameterIDs::delayLength))
+    , delayLengthSteps (valueOf (ParameterIDs::delayLengthSteps))
+    , delaySync (valueOf (ParameterIDs::delaySync))
+    , reverbAmount (valueOf (ParameterIDs::reverbAmount))
+    , reverbLength (valueOf (ParameterIDs::reverbLength))
+    , chorusDepth (valueOf (ParameterIDs::chorus))
+    , mix (valueOf (ParameterIDs::mix))
+    , volume (valueOf (ParameterIDs::volume))
+    , speakerOn (valueOf (ParameterIDs::speaker))
+    , drive (driveAmount, driveMode)
+    , tone (dark, bright)
+    , filter (cutoff, resonance)
 {
+    // Only DELAYSYNC acts on a change; the other parameters are read by the blocks.
+    parameters.addParameterListener (ParameterIDs::delaySync, this);
+}
+
+ZR5MarlitAudioProcessor::~ZR5MarlitAudioProcessor()
+{
+    parameters.removeParameterListener (ParameterIDs::delaySync, this);
+}
+
+std::atomic<float>* ZR5MarlitAudioProcessor::valueOf (const char* id) const
+{
+    auto* value = parameters.getRawParameterValue (id);
+    jassert (value != nullptr);
+    return value;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout ZR5MarlitAudioProcessor::createParameterLayout()
+{
+    namespace ids = ParameterIDs;
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    auto addFloat = [&layout] (const char* id, const char* name, float start, float end, float interval,
+                               float skew, float defaultValue)
+    {
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (start, end, interval, skew),
+            defaultValue));
+    };
+
+    auto addChoice =
+        [&layout] (const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
+    {
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices,
+                                                                  defaultIndex));
+    };
+
+    const juce::StringArray offOn { "off", "on" };
+
+    addFloat (ids::cutoff, "cut", 60.0f, 18000.0f, 0.0f, 0.26f, 18000.0f);
+    addFloat (ids::resonance, "res", 0.1f, 1.0f, 0.0f, 1.0f, 0.1f);
+    addFloat (ids::dark, "dark", 0.1f, 10.0f, 0.0f, 0.29f, 1.0f);
+    addFloat (ids::bright, "bright", 0.1f, 10.0f, 0.0f, 0.29f, 1.0f);
+    addFloat (ids::driveAmount, "drive amt", 1.0f, 30.0f, 0.0f, 1.125f, 1.0f);
+    addChoice (ids::driveMode, "drive mode", { "od", "circuit" }, 1);
+    addFloat (ids::delayAmount, "delay amt", 0.0f, 0.4f, 0.0f, 1.0f, 0.0f);
+    addFloat (ids::delayLengthSteps, "delay lenght sync'd", 1.0f, 8.0f, 1.0f, 1.0f, 1.0f);
+    addFloat (ids::delayLength, "delay length", 0.05f, 1.0f, 0.0f, 1.0f, 0.05f);
+    addChoice (ids::delaySync, "delay sync", offOn, 0);
+    addFloat (ids::reverbAmount, "reverb amt", 0.0f, 0.8f, 0.0f, 1.0f, 0.0f);
+    addFloat (ids::reverbLength, "reverb length", 0.25f, 1.0f, 0.0f, 0.66f, 0.25f);
+    addFloat (ids::chorus, "chorus", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+    addChoice (ids::speaker, "speaker", offOn, 0);
+    addFloat (ids::mix, "mix", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f);
+    addFloat (ids::volume, "vol", -192.0f, 12.0f, 0.0f, 7.5f, -2.2f);
+
+    return layout;
 }
 
 bool ZR5MarlitAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    // The units are prepared for two channels; the mixers and the speaker convolution would run
+    // out of bounds with more.
     const auto in = layouts.getMainInputChannels();
     const auto out = layouts.getMainOutputChannels();
     return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
 }
 
+//==============================================================================
+void ZR5MarlitAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    maxBlockSize = juce::jmax (1, samplesPerBlock);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlockSize, 2 };
+
+    prepareChorus (sampleRate);
+    prepareReverb (sampleRate, maxBlockSize);
+    prepareEcho (sampleRate, maxBlockSize);
+    drive.prepare (sampleRate);
+    tone.prepare (sampleRate);
+    filter.prepare (sampleRate);
+    prepareSpeaker (spec);
+
+    // The mixer starts at the current MIX rather than gliding there from fully wet.
+    dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix->load()));
+    dryWetMixer.prepare (spec);
+    dryWetMixer.setWetLatency ((float) speakerLatencyInSamples());
+    bandLimiter.prepare (spec);
+
+    // The echo forgot its time in prepare: make the next block compute it again.
+    lastBpm = 119.0f;
+    lastDelayLengthSteps = lastDelayLength = lastDelaySync = 0.1f;
+}
+
 void ZR5MarlitAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numInputs = getTotalNumInputChannels();
+
+    for (int ch = numInputs; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
     // A mono input feeds both output channels.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    if (numInputs == 1 && buffer.getNumChannels() == 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    // The chain runs on the two channels it was prepared for, in pieces no longer than the
+    // prepared block size, so the mixers never run short of room.
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    if (maxBlockSize <= 0 || numChannels == 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += maxBlockSize)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        juce::jmin (maxBlockSize, numSamples - start));
+        processChunk (chunk);
+    }
+}
+
+void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    if (echoResyncRequested.exchange (false, std::memory_order_relaxed))
+        resyncEcho();
+
+    applyBlockSettings();
+    updateDelayTime();
+
+    dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix->load (std::memory_order_relaxed)));
+    dryWetMixer.pushDrySamples (block);
+
+    bandLimiter.process (block);
+    drive.process (block);
+    filter.process (block);
+    tone.process (block);
+    block.multiplyBy (preSpeakerGain);
+
+    processSpeaker (block);
+    processEchoAndReverb (buffer);
+    processChorus (buffer);
+
+    dryWetMixer.mixWetSamples (block);
+    applyOutputVolume (buffer);
+}
+
+void ZR5MarlitAudioProcessor::updateDelayTime() noexcept
+{
+    // The standalone application has no tempo of its own to follow: it stays at 120.
+    if (wrapperType != wrapperType_Standalone)
+        if (auto* playHead = getPlayHead())
+            if (const auto position = playHead->getPosition())
+                if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm))
+                    bpm.store (EchoTime::limitTempo (*hostBpm), std::memory_order_relaxed);
+
+    const float steps = delayLengthSteps->load (std::memory_order_relaxed);
+    const float length = delayLength->load (std::memory_order_relaxed);
+    const float sync = delaySync->load (std::memory_order_relaxed);
+    const float tempo = bpm.load (std::memory_order_relaxed);
+
+    if (steps == lastDelayLengthSteps && length == lastDelayLength && sync == lastDelaySync
+        && tempo == lastBpm)
+        return;
+
+    echoDelayTime.store ((float) EchoTime::seconds (sync, steps, length, tempo), std::memory_order_relaxed);
+
+    lastDelayLengthSteps = steps;
+    lastDelayLength = length;
+    lastDelaySync = sync;
+    lastBpm = tempo;
+}
+
+void ZR5MarlitAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID == ParameterIDs::delaySync)
+        echoResyncRequested.store (true, std::memory_order_relaxed);
+}
+
+//==============================================================================
+// The stages below join the chain with the shared delay line, chorus line, reverb blocks and
+// output volume stage; until then the chain runs without them.
+
+void ZR5MarlitAudioProcessor::prepareChorus (double) {}
+
+void ZR5MarlitAudioProcessor::prepareReverb (double, int) {}
+
+void ZR5MarlitAudioProcessor::prepareEcho (double, int)
+{
+    // Preparing the echo clears its time target; the next block sets it again.
+    echoDelayTime.store (0.0f, std::memory_order_relaxed);
+}
+
+void ZR5MarlitAudioProcessor::prepareSpeaker (const juce::dsp::ProcessSpec&) {}
+
+int ZR5MarlitAudioProcessor::speakerLatencyInSamples() const noexcept
+{
+    return 0;
+}
+
+void ZR5MarlitAudioProcessor::resyncEcho() noexcept {}
+
+void ZR5MarlitAudioProcessor::applyBlockSettings() noexcept {}
+
+void ZR5MarlitAudioProcessor::processSpeaker (juce::dsp::AudioBlock<float>) noexcept {}
+
+void ZR5MarlitAudioProcessor::processEchoAndReverb (juce::AudioBuffer<float>&) noexcept {}
+
+void ZR5MarlitAudioProcessor::processChorus (juce::AudioBuffer<float>&) noexcept {}
+
+void ZR5MarlitAudioProcessor::applyOutputVolume (juce::AudioBuffer<float>&) noexcept {}
+
+//==============================================================================
+void ZR5MarlitAudioProcessor::toggleBypass()
+{
+    const bool nowBypassed = ! bypassed.load();
+    auto* mixParameter = parameters.getParameter (ParameterIDs::mix);
+
+    float newMix = mixBeforeBypass.load();
+    if (nowBypassed)
+    {
+        mixBeforeBypass.store (mix->load());
+        newMix = 0.0f;
+    }
+
+    bypassed.store (nowBypassed);
+
+    mixParameter->beginChangeGesture();
+    mixParameter->setValueNotifyingHost (mixParameter->convertTo0to1 (newMix));
+    mixParameter->endChangeGesture();
+}
+
+void ZR5MarlitAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = parameters.copyState().createXml();
+    if (xml == nullptr)
+        return;
+
+    xml->setAttribute (sizeAttribute, (double) guiScale.load());
+
+    // While bypassed MIX is 0 only for the moment: the session keeps the user's mix.
+    if (bypassed.load())
+        if (auto* mixElement = xml->getChildByAttribute ("id", ParameterIDs::mix))
+            mixElement->setAttribute ("value", (double) mixBeforeBypass.load());
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void ZR5MarlitAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    // Older states keep the scale, times ten, in a child element.
+    if (auto* sizeElement = xml->getChildByAttribute ("id", sizeAttribute))
+    {
+        guiScale = (float) (sizeElement->getDoubleAttribute ("value") * 0.1);
+        xml->removeChildElement (sizeElement, true);
+        xml->setAttribute (sizeAttribute, (double) guiScale.load());
+    }
+    else
+    {
+        guiScale = (float) xml->getDoubleAttribute (sizeAttribute);
+    }
+
+    // A value that is no number would reach the chain as NaN: such a parameter takes its default.
+    for (auto* element : xml->getChildIterator())
+        if (element->hasAttribute ("value") && std::isnan (element->getDoubleAttribute ("value")))
+            element->removeAttribute ("value");
+
+    // The restored MIX is the user's, so the restored session is not bypassed.
+    bypassed = false;
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessorEditor* ZR5MarlitAudioProcessor::createEditor()

@@ -142,27 +142,84 @@ TEST (Zr5Vst3, ProcessesBlocksWithMidiAndTakesParameterChanges)
     plugin->releaseResources();
 }
 
-TEST (MarlitVst3, LoadsAsAnEffectAndProcesses)
+TEST (MarlitVst3, LoadsAsAnEffectWithItsSixteenParameters)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, MARLIT_VST3_PATH);
     ASSERT_EQ (found.size(), 1);
     EXPECT_EQ (found[0]->name, "ZR-5 Marlit");
+    EXPECT_EQ (found[0]->manufacturerName, "KIVO Audio");
     EXPECT_FALSE (found[0]->isInstrument);
 
     juce::String error;
     auto plugin = format.createInstanceFromDescription (*found[0], 44100.0, 256, error);
     ASSERT_NE (plugin, nullptr) << error;
-    plugin->prepareToPlay (44100.0, 256);
+    EXPECT_FALSE (plugin->acceptsMidi());
+
+    const auto automatable = automatableParameters (*plugin);
+    const juce::StringArray names { "cut",          "res",        "dark",       "bright",
+                                    "drive amt",    "drive mode", "delay amt",  "delay lenght sync'd",
+                                    "delay length", "delay sync", "reverb amt", "reverb length",
+                                    "chorus",       "speaker",    "mix",        "vol" };
+    ASSERT_EQ (automatable.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (automatable[i]->getName (100), names[i]) << i;
+
+    struct Expected
+    {
+        const char* name;
+        float normalisedDefault;
+        int numSteps;
+    };
+    const Expected checks[] { { "cut", 1.0f, 0 },        { "dark", 0.49888f, 0 }, { "drive mode", 1.0f, 2 },
+                              { "delay sync", 0.0f, 2 }, { "mix", 1.0f, 0 },      { "vol", 0.58210f, 0 } };
+    for (auto& check : checks)
+    {
+        auto* parameter = parameterByName (*plugin, check.name);
+        ASSERT_NE (parameter, nullptr) << check.name;
+        EXPECT_NEAR (parameter->getDefaultValue(), check.normalisedDefault, 1.0e-4f) << check.name;
+        EXPECT_NEAR (parameter->getValue(), check.normalisedDefault, 1.0e-4f) << check.name;
+        if (check.numSteps > 0)
+            EXPECT_EQ (parameter->getNumSteps(), check.numSteps) << check.name;
+    }
+}
+
+TEST (MarlitVst3, ProcessesAndRestoresItsState)
+{
+    juce::String error;
+    auto plugin = loadBundle (MARLIT_VST3_PATH, error, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 256);
+
+    auto* drive = parameterByName (*plugin, "drive amt");
+    auto* cutoff = parameterByName (*plugin, "cut");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_NE (cutoff, nullptr);
+    drive->setValueNotifyingHost (0.8f);
+    cutoff->setValueNotifyingHost (0.4f);
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    for (int i = 0; i < 256; ++i)
-        buffer.setSample (0, i, std::sin ((float) i * 0.05f));
-    buffer.copyFrom (1, 0, buffer, 0, 0, 256);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (0, i, 0.5f * std::sin ((float) (block * 256 + i) * 0.05f));
+        buffer.copyFrom (1, 0, buffer, 0, 0, 256);
 
-    plugin->processBlock (buffer, midi);
-    EXPECT_TRUE (isFinite (buffer));
+        plugin->processBlock (buffer, midi);
+        ASSERT_TRUE (isFinite (buffer)) << "block " << block;
+    }
+    EXPECT_GT (buffer.getMagnitude (0, 256), 0.01f);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
     plugin->releaseResources();
+
+    auto copy = loadBundle (MARLIT_VST3_PATH, error, 48000.0, 256);
+    ASSERT_NE (copy, nullptr) << error;
+    copy->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (parameterByName (*copy, "drive amt")->getValue(), 0.8f, 1.0e-4f);
+    EXPECT_NEAR (parameterByName (*copy, "cut")->getValue(), 0.4f, 1.0e-4f);
 }

@@ -1,0 +1,95 @@
+#include "marlit/FxDrive.h"
+
+#include <cmath>
+
+namespace marlit
+{
+
+namespace
+{
+    constexpr double hardSlope = 3.6;   // the symmetric curve
+    constexpr double softSlope = 0.085; // the positive half of the asymmetric curve
+} // namespace
+
+FxDrive::FxDrive (const std::atomic<float>* newAmount, const std::atomic<float>* newMode)
+    : amount (newAmount)
+    , mode (newMode)
+{
+}
+
+void FxDrive::prepare (double sampleRate)
+{
+    const int steps = rampSteps (0.1, sampleRate);
+    amountRamp.reset (steps);
+    amountRamp.setTargetValue (1.0f);
+    modeRamp.reset (steps);
+    reset();
+}
+
+void FxDrive::reset() noexcept
+{
+    filters = {};
+}
+
+float FxDrive::ChannelFilter::process (float x) noexcept
+{
+    float u = x;
+    for (auto& y : lowPass)
+    {
+        y = 0.39483434f * u + 0.60516566f * y;
+        u = y;
+    }
+
+    dcOutput = u - dcInput + 0.959f * dcOutput;
+    dcInput = u;
+    return dcOutput;
+}
+
+float FxDrive::addedCopy (float filtered, float t, float m) noexcept
+{
+    return addedCopy (filtered, t, m, std::tanh (hardSlope * (double) t), std::tanh (softSlope * (double) t));
+}
+
+float FxDrive::addedCopy (float filtered, float t, float m, double hardNormaliser,
+                          double softNormaliser) noexcept
+{
+    const double tf = (double) t * (double) filtered;
+    const auto hard = (float) (0.94 * std::tanh (hardSlope * tf) / hardNormaliser);
+    const auto soft = tf >= 0.0 ? (float) (0.94 * std::tanh (softSlope * tf) / softNormaliser) : hard;
+    return (0.8f * hard * (1.0f - m) + soft * m) * 0.01f * (t - 1.0f);
+}
+
+void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    if (numChannels < 1 || numChannels > 2)
+        return;
+
+    modeRamp.setTargetValue (mode->load (std::memory_order_relaxed));
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const float target = amount->load (std::memory_order_relaxed);
+        if (target != amountRamp.getTargetValue())
+            amountRamp.setTargetValue (target);
+
+        const float m = modeRamp.getNextValue();
+        const float t = amountRamp.getNextValue();
+
+        if (t != cachedT)
+        {
+            cachedT = t;
+            hardNormaliser = std::tanh (hardSlope * (double) t);
+            softNormaliser = std::tanh (softSlope * (double) t);
+        }
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = block.getChannelPointer (ch);
+            const float x = samples[i];
+            samples[i] = x + addedCopy (filters[ch].process (x), t, m, hardNormaliser, softNormaliser);
+        }
+    }
+}
+
+} // namespace marlit

@@ -1,0 +1,128 @@
+#include "marlit/FxFilter.h"
+
+#include "engine/dsp/SineTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marlit
+{
+
+namespace
+{
+    constexpr float tableSize = (float) zr5::sineTableSize;
+
+    float wrapIntoTable (float phase) noexcept
+    {
+        while (phase >= tableSize)
+            phase -= tableSize;
+        return phase;
+    }
+} // namespace
+
+FxFilter::FxFilter (const std::atomic<float>* newCutoff, const std::atomic<float>* newResonance)
+    : cutoff (newCutoff)
+    , resonance (newResonance)
+{
+}
+
+void FxFilter::prepare (double newSampleRate)
+{
+    sampleRate = (float) newSampleRate;
+    const int steps = rampSteps (0.02, newSampleRate);
+    cutoffRamp.reset (steps);
+    cutoffRamp.setTargetValue (18000.0f);
+    selfOscRamp.reset (steps);
+    selfOscRamp.setTargetValue (0.0f);
+    coefficientsCutoff = coefficientsResonance = -1.0f;
+    reset();
+}
+
+void FxFilter::reset() noexcept
+{
+    sections = {};
+}
+
+double FxFilter::dampingFor (float r) noexcept
+{
+    return std::max (2.0 * (1.0 - (double) std::max (0.25f, r)), 0.001);
+}
+
+void FxFilter::updateCoefficients (float cutoffHz, float r) noexcept
+{
+    coefficientsCutoff = cutoffHz;
+    coefficientsResonance = r;
+
+    const double c = std::tan (juce::MathConstants<double>::pi * (double) (cutoffHz / sampleRate));
+    const double k = dampingFor (r);
+    const double d = 1.0 + k * c + c * c;
+    coefficients.b0 = c * c / d;
+    coefficients.b1 = 2.0 * coefficients.b0;
+    coefficients.a1 = 2.0 * (c * c - 1.0) / d;
+    coefficients.a2 = (1.0 - k * c + c * c) / d;
+}
+
+float FxFilter::nextSine (float frequencyHz) noexcept
+{
+    sineIncrement = frequencyHz * tableSize / sampleRate;
+    sineReadIndex = wrapIntoTable (sinePhase);
+    sinePhase = wrapIntoTable (sinePhase + sineIncrement);
+    const auto index = std::min ((size_t) sineReadIndex, (size_t) zr5::sineTableSize - 1);
+    return zr5::sineTable[index];
+}
+
+void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    if (numChannels < 1 || numChannels > 2)
+        return;
+
+    const float highestCutoff = maxCutoffFor (sampleRate);
+    const auto& [b0, b1, a1, a2] = coefficients;
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const float res = resonance->load (std::memory_order_relaxed);
+        selfOscRamp.setTargetValue ((double) res >= selfOscillationThreshold ? 1.0f : 0.0f);
+        cutoffRamp.setTargetValue (std::min (18000.0f, cutoff->load (std::memory_order_relaxed)));
+        resonanceRamp.setTargetValue (std::max (0.25f, res));
+
+        // The cutoff glides at two steps per sample.
+        cutoffRamp.getNextValue();
+        const float fc = std::min (std::max (10.0f, cutoffRamp.getNextValue()), highestCutoff);
+        const float r = resonanceRamp.getNextValue();
+
+        if (fc != coefficientsCutoff || r != coefficientsResonance)
+            updateCoefficients (fc, r);
+
+        std::array<double, 2> filtered {};
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto& first = sections[2 * ch];
+            auto& second = sections[2 * ch + 1];
+            const double x = block.getSample ((int) ch, (int) i);
+
+            double y1 = b0 * x + first.s1;
+            first.s1 = b1 * x + first.s2 - a1 * y1;
+            first.s2 = b0 * x - a2 * y1;
+            y1 = (double) (float) y1;
+
+            const double y2 = std::tanh (b0 * y1 + second.s1);
+            second.s1 = b1 * y1 + second.s2 - a1 * y2;
+            second.s2 = b0 * y1 - a2 * y2;
+            filtered[ch] = y2;
+        }
+
+        const float sine = nextSine (numChannels == 2 ? fc : std::min (fc, monoSineLimitHz));
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            const float fadeOut = selfOscRamp.getNextValue();
+            const float fadeIn = selfOscRamp.getNextValue();
+            const double out = 0.15 * (double) (fadeIn * sine) + (double) (1.0f - fadeOut) * filtered[ch];
+            block.setSample ((int) ch, (int) i, (float) out);
+        }
+    }
+}
+
+} // namespace marlit

@@ -1,0 +1,126 @@
+#include "marlit/FxTone.h"
+
+#include <cmath>
+
+namespace marlit
+{
+
+FxTone::FxTone (const std::atomic<float>* newDark, const std::atomic<float>* newBright)
+    : dark (newDark)
+    , bright (newBright)
+{
+}
+
+void FxTone::prepare (double newSampleRate)
+{
+    sampleRate = (float) newSampleRate;
+
+    const float lowW0 = 628.31854f / sampleRate;  // 2 pi 100 Hz
+    const float highW0 = 31415.928f / sampleRate; // 2 pi 5 kHz
+    lowCos = std::cos (lowW0);
+    lowSin = std::sin (lowW0);
+    highCos = std::cos (highW0);
+    highSin = std::sin (highW0);
+    lowShelf.coefficientsGain = highShelf.coefficientsGain = std::numeric_limits<float>::quiet_NaN();
+
+    lowGainRamp.reset (rampSteps (0.04, newSampleRate));
+    highGainRamp.reset (rampSteps (0.04, newSampleRate));
+    compensationRamp.reset (rampSteps (0.02, newSampleRate));
+    compensationRamp.setCurrentAndTargetValue ((float) compensationFor (dark->load(), bright->load()));
+    reset();
+}
+
+void FxTone::reset() noexcept
+{
+    for (auto* shelf : { &lowShelf, &highShelf })
+        shelf->s1 = shelf->s2 = {};
+}
+
+double FxTone::compensationFor (float darkFactor, float brightFactor) noexcept
+{
+    return 1.0 / (0.5 * std::sqrt ((double) brightFactor) + 0.5 * std::sqrt ((double) darkFactor));
+}
+
+void FxTone::Shelf::setCoefficients (float gainDb, float cs, float sn, bool highShelf) noexcept
+{
+    if (gainDb == coefficientsGain)
+        return;
+
+    coefficientsGain = gainDb;
+
+    const float a = std::pow (10.0f, gainDb / 40.0f);
+    const float beta = std::sqrt (a) * sn / 0.1f;
+    const float up = a + 1.0f, down = a - 1.0f;
+
+    if (highShelf)
+    {
+        const float a0 = up - down * cs + beta;
+        b0 = a * (up + down * cs + beta) / a0;
+        b1 = -2.0f * a * (down + up * cs) / a0;
+        b2 = a * (up + down * cs - beta) / a0;
+        a1 = 2.0f * (down - up * cs) / a0;
+        a2 = (up - down * cs - beta) / a0;
+    }
+    else
+    {
+        const float a0 = up + down * cs + beta;
+        b0 = a * (up - down * cs + beta) / a0;
+        b1 = 2.0f * a * (down - up * cs) / a0;
+        b2 = a * (up - down * cs - beta) / a0;
+        a1 = -2.0f * (down + up * cs) / a0;
+        a2 = (up + down * cs - beta) / a0;
+    }
+}
+
+float FxTone::Shelf::process (float x, size_t channel) noexcept
+{
+    const float y = b0 * x + s1[channel];
+    s1[channel] = b1 * x + s2[channel] - a1 * y;
+    s2[channel] = b2 * x - a2 * y;
+    return y;
+}
+
+void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    if (numChannels < 1 || numChannels > 2)
+        return;
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const float darkFactor = dark->load (std::memory_order_relaxed);
+        const float brightFactor = bright->load (std::memory_order_relaxed);
+
+        compensationRamp.setTargetValue ((float) compensationFor (darkFactor, brightFactor));
+        lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
+
+        if (numChannels == 1)
+        {
+            // Mono skips the flat low shelf; a second step then moves its ramp on.
+            if (std::abs (lowGainRamp.getNextValue()) >= 0.001f)
+            {
+                lowShelf.setCoefficients (lowGainRamp.getNextValue(), lowCos, lowSin, false);
+                block.setSample (0, (int) i, lowShelf.process (block.getSample (0, (int) i), 0));
+            }
+        }
+        else
+        {
+            lowShelf.setCoefficients (lowGainRamp.getNextValue(), lowCos, lowSin, false);
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                block.setSample ((int) ch, (int) i,
+                                 lowShelf.process (block.getSample ((int) ch, (int) i), ch));
+        }
+
+        highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));
+        highShelf.setCoefficients (highGainRamp.getNextValue(), highCos, highSin, true);
+
+        const float gain = compensationRamp.getNextValue();
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            const float shelved = highShelf.process (block.getSample ((int) ch, (int) i), ch);
+            block.setSample ((int) ch, (int) i, shelved * gain);
+        }
+    }
+}
+
+} // namespace marlit

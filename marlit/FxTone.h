@@ -1,0 +1,71 @@
+#pragma once
+
+#include "marlit/LinearRamp.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <limits>
+
+namespace marlit
+{
+
+/** The tone stage: a low shelf at 100 Hz set by DARK and a high shelf at 5 kHz set by BRIGHT,
+    followed by a level compensation of 1 / (0.5 sqrt (BRIGHT) + 0.5 sqrt (DARK)).
+
+    DARK and BRIGHT are linear gain factors, 0.1 to 10 (1 is flat); a shelf's gain in dB is 20 log10
+    of its factor and reaches the full factor at DC (low) or Nyquist (high). The compensation lowers
+    the level when the shelves boost and raises it when they cut. Shelf gains glide over 0.04 s,
+    the compensation over 0.02 s.
+*/
+class FxTone
+{
+public:
+    /** @param dark    DARK's plain value, 0.1 to 10, read every sample
+        @param bright  BRIGHT's plain value, 0.1 to 10, read every sample
+    */
+    FxTone (const std::atomic<float>* dark, const std::atomic<float>* bright);
+
+    /** Stores the rate (Hz), sets the ramp lengths and starts the compensation where it settles. */
+    void prepare (double sampleRate);
+
+    /** Clears the shelves' states. */
+    void reset() noexcept;
+
+    /** Filters a one- or two-channel block in place; other channel counts are left unchanged.
+
+        On one channel the low shelf is skipped, sample by sample, while its gain is below
+        0.001 dB in magnitude.
+    */
+    void process (juce::dsp::AudioBlock<float> block) noexcept;
+
+    /** The output gain factor for the two shelf factors. */
+    static double compensationFor (float dark, float bright) noexcept;
+
+private:
+    /** One shelf in transposed direct form II, single precision. */
+    struct Shelf
+    {
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        std::array<float, 2> s1 {}, s2 {};
+        float coefficientsGain = std::numeric_limits<float>::quiet_NaN();
+
+        void setCoefficients (float gainDb, float cosW0, float sinW0, bool highShelf) noexcept;
+        float process (float x, size_t channel) noexcept;
+    };
+
+    float sampleRate = 44100.0f;
+    Shelf lowShelf;
+    LinearRamp lowGainRamp { 1.0f };
+    Shelf highShelf;
+    LinearRamp highGainRamp { 0.0f };
+    LinearRamp compensationRamp { 1.0f };
+    const std::atomic<float>* dark;
+    const std::atomic<float>* bright;
+
+    // cos and sin of each shelf's corner, 2 pi f0 / sampleRate.
+    float lowCos = 1.0f, lowSin = 0.0f, highCos = 1.0f, highSin = 0.0f;
+};
+
+} // namespace marlit

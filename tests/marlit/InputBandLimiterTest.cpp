@@ -1,0 +1,87 @@
+#include "marlit/InputBandLimiter.h"
+
+#include "SignalTools.h"
+
+#include <gtest/gtest.h>
+
+namespace marlit
+{
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    struct PreparedLimiter : InputBandLimiter
+    {
+        PreparedLimiter() { prepare ({ rate, 512, 2 }); }
+    };
+
+    /** Steady-state gain of each channel for a stereo sine, measured over the last half second. */
+    std::pair<double, double> stereoGainAt (double hz)
+    {
+        PreparedLimiter limiter;
+        const int length = (int) rate * 2;
+        auto buffer = test::sine (2, length, hz, rate, 0.1f);
+        test::processInBlocks (limiter, buffer, 512);
+        const int start = length / 2;
+        return { test::amplitudeAt (buffer, 0, start, length, hz, rate) / 0.1,
+                 test::amplitudeAt (buffer, 1, start, length, hz, rate) / 0.1 };
+    }
+} // namespace
+
+TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)
+{
+    const auto [left1k, right1k] = stereoGainAt (1000.0);
+    const auto [left200, right200] = stereoGainAt (200.0);
+    const auto [left10, right10] = stereoGainAt (10.0);
+
+    // The framework's ladder filters have a gain of their own; the passband is flat around it.
+    EXPECT_GT (left1k, 0.5);
+    EXPECT_LT (left1k, 1.5);
+    EXPECT_NEAR (right1k, left1k, 0.01 * left1k);
+    EXPECT_NEAR (left200, left1k, 0.02 * left1k);
+    EXPECT_NEAR (right200, right1k, 0.02 * right1k);
+
+    // 10 Hz is about an octave below both high-passes: 12 dB per octave.
+    EXPECT_LT (left10, 0.35 * left1k);
+    EXPECT_LT (right10, 0.4 * right1k);
+}
+
+TEST (InputBandLimiter, ChannelsDifferAndMonoTakesTheLeftPair)
+{
+    const int length = 22050;
+    const auto input = test::noise (1, length, 0.5f, 7);
+
+    juce::AudioBuffer<float> stereo (2, length);
+    stereo.copyFrom (0, 0, input, 0, 0, length);
+    stereo.copyFrom (1, 0, input, 0, 0, length);
+    PreparedLimiter stereoLimiter;
+    test::processInBlocks (stereoLimiter, stereo, 256);
+
+    auto mono = input;
+    PreparedLimiter monoLimiter;
+    test::processInBlocks (monoLimiter, mono, 256);
+
+    bool channelsDiffer = false;
+    for (int i = 0; i < length; ++i)
+    {
+        ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+        channelsDiffer = channelsDiffer || stereo.getSample (0, i) != stereo.getSample (1, i);
+    }
+    EXPECT_TRUE (channelsDiffer);
+}
+
+TEST (InputBandLimiter, LeavesChannelsBeyondTheSecondUntouched)
+{
+    auto buffer = test::noise (3, 1024, 0.5f, 3);
+    const auto original = buffer;
+
+    PreparedLimiter limiter;
+    test::processInBlocks (limiter, buffer, 1024);
+
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (buffer.getSample (2, i), original.getSample (2, i));
+    EXPECT_NE (buffer.getSample (0, 500), original.getSample (0, 500));
+}
+
+} // namespace marlit

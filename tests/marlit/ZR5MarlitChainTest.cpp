@@ -1,0 +1,126 @@
+#include "marlit/ZR5MarlitAudioProcessor.h"
+
+#include "ProcessorTools.h"
+#include "SignalTools.h"
+#include "marlit/ParameterIDs.h"
+
+#include <gtest/gtest.h>
+
+namespace marlit
+{
+
+namespace
+{
+    namespace ids = ParameterIDs;
+
+    /** Renders the input through a prepared processor in blocks of the given sizes, cycling. */
+    juce::AudioBuffer<float> renderInBlocks (ZR5MarlitAudioProcessor& processor,
+                                             const juce::AudioBuffer<float>& input,
+                                             const std::vector<int>& blockSizes)
+    {
+        auto output = input;
+        juce::MidiBuffer midi;
+        size_t next = 0;
+        for (int start = 0; start < output.getNumSamples();)
+        {
+            const int length =
+                juce::jmin (blockSizes[next++ % blockSizes.size()], output.getNumSamples() - start);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+            processor.processBlock (block, midi);
+            start += length;
+        }
+        return output;
+    }
+
+    void setSomeParameters (ZR5MarlitAudioProcessor& processor)
+    {
+        test::setParameter (processor, ids::cutoff, 2500.0f);
+        test::setParameter (processor, ids::resonance, 0.7f);
+        test::setParameter (processor, ids::dark, 3.0f);
+        test::setParameter (processor, ids::bright, 0.4f);
+        test::setParameter (processor, ids::driveAmount, 12.0f);
+        test::setParameter (processor, ids::driveMode, 0.0f);
+        test::setParameter (processor, ids::mix, 0.7f);
+    }
+} // namespace
+
+TEST (MarlitChain, StaysFiniteAndBoundedUnderRandomAutomation)
+{
+    for (double rate : { 32000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        ZR5MarlitAudioProcessor processor;
+        constexpr int blockSize = 256;
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+
+        juce::Random random (1234);
+        auto& parameters = processor.getParameters();
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        float loudest = 0.0f;
+
+        const int numBlocks = (int) (2.0 * rate) / blockSize;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            // A few parameters jump to random values every few blocks, now and then all of them.
+            if (block % 4 == 0)
+                for (auto* parameter : parameters)
+                    if (random.nextInt (block % 64 == 0 ? 1 : 6) == 0)
+                        parameter->setValueNotifyingHost (random.nextFloat());
+
+            const float level = random.nextFloat();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+            processor.processBlock (buffer, midi);
+            ASSERT_TRUE (test::allFinite (buffer)) << rate << " Hz, block " << block;
+            loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
+        }
+
+        // The filter's tanh holds the chain near full scale; the shelves and the fixed 1.7 can
+        // lift that by at most about 10.
+        EXPECT_LT (loudest, 12.0f) << rate << " Hz";
+        EXPECT_GT (loudest, 0.1f) << rate << " Hz";
+    }
+}
+
+TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
+{
+    const auto input = test::noise (2, 12000, 0.8f, 42);
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    // Regular blocks; odd and single-sample blocks; blocks beyond the prepared size.
+    for (const std::vector<int>& sizes : { std::vector<int> { 512 }, std::vector<int> { 1, 7, 300, 511, 2 },
+                                           std::vector<int> { 2000, 513, 64 } })
+    {
+        ZR5MarlitAudioProcessor processor;
+        setSomeParameters (processor);
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        outputs.push_back (renderInBlocks (processor, input, sizes));
+    }
+
+    for (size_t n = 1; n < outputs.size(); ++n)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (outputs[n].getSample (ch, i), outputs[0].getSample (ch, i))
+                    << n << " " << ch << " " << i;
+}
+
+TEST (MarlitChain, ThreeChannelBuffersTouchOnlyTheFirstTwo)
+{
+    ZR5MarlitAudioProcessor processor;
+    setSomeParameters (processor);
+    processor.prepareToPlay (44100.0, 256);
+
+    auto buffer = test::noise (3, 256, 0.5f, 8);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    EXPECT_TRUE (test::allFinite (buffer));
+    EXPECT_NE (buffer.getSample (0, 100), input.getSample (0, 100));
+}
+
+} // namespace marlit

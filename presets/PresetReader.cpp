@@ -1,64 +1,13 @@
 #include "presets/PresetReader.h"
 
 #include "engine/dsp/TextDecoding.h"
+#include "engine/dsp/XmlReader.h"
 
 namespace zr5
 {
 
 namespace
 {
-    // Our files nest two deep; anything far deeper is not a preset and could exhaust the stack of
-    // the recursive XML parser.
-    constexpr int maxNesting = 32;
-
-    bool nestsTooDeep (const juce::String& text)
-    {
-        int depth = 0;
-        auto p = text.getCharPointer();
-
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (c != '<')
-                continue;
-
-            const auto next = *p;
-            if (next == '/')
-            {
-                --depth;
-                continue;
-            }
-
-            if (next == '?' || next == '!')
-                continue;
-
-            // An opening tag: find its end, skipping quoted attribute values.
-            juce::juce_wchar quote = 0, previous = 0;
-            while (! p.isEmpty())
-            {
-                const auto t = p.getAndAdvance();
-                if (quote != 0)
-                {
-                    if (t == quote)
-                        quote = 0;
-                }
-                else if (t == '"' || t == '\'')
-                {
-                    quote = t;
-                }
-                else if (t == '>')
-                {
-                    if (previous != '/' && ++depth > maxNesting)
-                        return true;
-                    break;
-                }
-                previous = t;
-            }
-        }
-
-        return false;
-    }
-
     std::optional<float> readNumber (const juce::String& text)
     {
         const auto value = (float) text.getDoubleValue();
@@ -80,12 +29,9 @@ namespace
 
 std::optional<std::vector<PresetEntry>> parsePresetText (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || nestsTooDeep (text))
-        return std::nullopt;
-
-    // Parsed from the text alone: the document has no source to resolve anything else against.
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement();
+    // Our files nest two deep. The text alone is parsed: no entity, document type or other source
+    // is resolved.
+    const auto root = parseXml (text, 32);
     if (root == nullptr)
         return std::nullopt;
 

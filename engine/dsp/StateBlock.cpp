@@ -1,5 +1,7 @@
 #include "engine/dsp/StateBlock.h"
 
+#include "engine/dsp/XmlReader.h"
+
 namespace zr5
 {
 
@@ -30,7 +32,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, length));
+    return parseXml (juce::String::fromUTF8 (text, length));
 }
 
 } // namespace zr5

@@ -1,0 +1,67 @@
+#include "engine/dsp/XmlReader.h"
+
+#include <gtest/gtest.h>
+
+namespace zr5
+{
+
+TEST (XmlReader, ReadsElementsAndAttributes)
+{
+    const auto root = parseXml (
+        juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- a comment -->"
+                                "<Parameters COLOR='3' NAME=\"a &amp; b &lt;&#65;&#x42;&gt; &bogus;\">"
+                                "  text is dropped <PARAM id=\"VOLUME\" value=\"-3\"/>"
+                                "<Group><PARAM id=\"X\" value=\"1\"></PARAM></Group>"
+                                "</Parameters> trailing <junk"));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "Parameters");
+    EXPECT_EQ (root->getIntAttribute ("COLOR"), 3);
+    EXPECT_EQ (root->getStringAttribute ("NAME"), "a & b <AB> &bogus;");
+    ASSERT_EQ (root->getNumChildElements(), 2);
+    EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("value"), "-3");
+    EXPECT_EQ (root->getChildElement (1)->getChildElement (0)->getStringAttribute ("id"), "X");
+}
+
+TEST (XmlReader, RefusesWhatItCannotReadWhole)
+{
+    const char* const unreadable[] {
+        "",
+        "plain text",
+        "<!DOCTYPE a [<!ENTITY x \"y\">]><a/>",
+        "<a><b></b>",            // never closed
+        "<a b=\"1></a>",         // unterminated value
+        "<a b=1/>",              // unquoted value
+        "<a b/>",                // attribute without value
+        "<?xml version=\"1.0\"", // unterminated prolog
+        "<!-- never closed <a/>",
+        "<1a/>",
+    };
+
+    for (auto* text : unreadable)
+        EXPECT_EQ (parseXml (text), nullptr) << text;
+}
+
+TEST (XmlReader, LimitsNesting)
+{
+    juce::String deep;
+    for (int i = 0; i < 40; ++i)
+        deep << "<a>";
+    for (int i = 0; i < 40; ++i)
+        deep << "</a>";
+
+    EXPECT_EQ (parseXml (deep, 32), nullptr);
+    EXPECT_NE (parseXml (deep, 64), nullptr);
+}
+
+TEST (XmlReader, DamagedPresetThatHangsTheFrameworkParser)
+{
+    // Found by fuzzing: the framework's XmlDocument never returns on this text.
+    const auto text = "<?xm.l version=\"1.0\" encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n"
+                      "<PARAM id=\"GUI Siz[\"  value=\"0.5\"/> \r\n<PARAM id=\"Sidech  value=\"1\"/> \r\n"
+                      "<RAM id=\"Delay= Sync\"ain FiltN10\"  value=\"0.3\"/> \r\n"
+                      "<PARAM id=\"De encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n<PAtput\"  value=\"0.9\"/"
+                      "<PARAM id=\"GUI Size\"  value=\"0.5\"/3\"/> \r\n";
+    EXPECT_EQ (parseXml (text), nullptr);
+}
+
+} // namespace zr5

@@ -1,5 +1,7 @@
 #include "marlit/ZR5MarlitAudioProcessor.h"
 
+#include "engine/dsp/StateBlock.h"
+
 #include "marlit/EchoTime.h"
 #include "marlit/ParameterIDs.h"
 
@@ -291,7 +293,7 @@ void ZR5MarlitAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZR5MarlitAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = zr5::parseStateBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 

@@ -74,4 +74,8 @@ function (zr5_link_plugin_libraries target)
     foreach (format VST3 Standalone)
         target_link_libraries (${target}_${format} PRIVATE ${ARGN} ${target})
     endforeach()
+
+    # Both products' standalone apps are our own application around the framework's window.
+    target_sources (${target}_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StandaloneApp.cpp")
+    target_compile_definitions (${target}_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 endfunction()

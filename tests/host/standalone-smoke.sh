@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts a standalone app, lets it run for a few seconds and checks that it is still alive (no
+# crash while it opens its window, audio device and processor), then asks it to quit.
+#   standalone-smoke.sh APP HOME_FOLDER
+set -u
+app="$1"
+home="$2"
+mkdir -p "$home"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+
+"$app" > "$home/standalone.log" 2>&1 &
+pid=$!
+sleep 4
+
+if ! kill -0 "$pid" 2> /dev/null; then
+    wait "$pid"
+    echo "the app exited early with status $?:"
+    cat "$home/standalone.log"
+    exit 1
+fi
+
+kill -TERM "$pid"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2> /dev/null || exit 0
+    sleep 0.1
+done
+kill -KILL "$pid"
+echo "the app did not quit when asked"
+exit 1

@@ -181,8 +181,9 @@ void SynthEngine::resetFade() noexcept
     if (outputGain.getCurrentValue() == 0.0f && outputGain.getTargetValue() == 0.0f
         && ! suspendedByBypass.load (std::memory_order_relaxed))
     {
-        suspendedByBypass = true;
-        processor.suspendProcessing (true);
+        // Suspending takes the processor's callback lock: the timer does it on the message
+        // thread, while the output stays at silence.
+        suspendPending = true;
         // The master chain's echo and reverb tails are cleared here once the chain is there.
     }
 
@@ -192,8 +193,16 @@ void SynthEngine::resetFade() noexcept
 
 void SynthEngine::resumeAfterBypass()
 {
-    if (! bypassActive.load (std::memory_order_relaxed) && suspendedByBypass.load (std::memory_order_relaxed))
+    const bool bypassed = bypassActive.load (std::memory_order_relaxed);
+
+    if (bypassed && suspendPending.exchange (false) && ! suspendedByBypass)
     {
+        suspendedByBypass = true;
+        processor.suspendProcessing (true);
+    }
+    else if (! bypassed && suspendedByBypass)
+    {
+        suspendPending = false;
         suspendedByBypass = false;
         processor.suspendProcessing (false);
     }

@@ -51,7 +51,8 @@ public:
     float nextOutputGain() noexcept { return outputGain.getNextValue(); }
     float getOutputGain() const noexcept { return outputGain.getCurrentValue(); }
 
-    /** Timer side of the bypass: resumes processing once the bypass is off. Message thread. */
+    /** Timer side of the bypass, on the message thread: suspends processing once the fade has
+        reached silence, and resumes it once the bypass is off. */
     void resumeAfterBypass();
 
     /** Switches between poly (1: eight voices) and mono legato (0: the first voice), releasing every
@@ -128,6 +129,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
     juce::AudioBuffer<float> sidechainKey { 1, 0 };
     std::atomic<bool> suspendedByBypass { false };
+    std::atomic<bool> suspendPending { false };
 
     VoiceGroupSynthesiser synth;
     std::array<SynthVoice*, numVoices> voices {};

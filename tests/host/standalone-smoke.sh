@@ -6,6 +6,12 @@ set -u
 app="$1"
 home="$2"
 mkdir -p "$home"
+
+# Without a display there is nothing to test (the README's test command provides one).
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display"
+    exit 77
+fi
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 "$app" > "$home/standalone.log" 2>&1 &

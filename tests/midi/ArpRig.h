@@ -6,7 +6,7 @@
 
 #include "engine/midi/Arpeggiator.h"
 
-#include "AllocationCounter.h"
+#include "tests/support/RealtimeWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -94,9 +94,9 @@ public:
 
         const auto where = position();
         {
-            ScopedAllocationCount allocations;
+            RealtimeWatch watch;
             arp.process (numSamples, buffer, where);
-            allocationsInProcess += allocations.count();
+            allocationsInProcess += watch.finish().allocations;
         }
         eventsOut += buffer.getNumEvents();
 

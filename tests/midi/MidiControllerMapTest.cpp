@@ -1,8 +1,8 @@
 #include "engine/midi/MidiControllerMap.h"
 
-#include "AllocationCounter.h"
 #include "ConfigFixtures.h"
 #include "ParameterTestProcessor.h"
+#include "tests/support/RealtimeWatch.h"
 
 #include "engine/AppDataFolder.h"
 
@@ -307,7 +307,22 @@ TEST (MidiControllerMap, HandlingABlockAllocatesNothing)
     const juce::uint8 sysex[] { 0xf0, 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xf7 };
     midi.addEvent (sysex, (int) sizeof (sysex), 31);
 
-    test::ScopedAllocationCount allocations;
+    if (! test::RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in this build";
+
+    test::RealtimeWatch watch;
+    watch.allowLocksTakenBy (
+        [&processor]
+        {
+            // Telling the host of a change: the framework's own listener locks.
+            for (auto* parameter : processor.getParameters())
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (parameter->getValue());
+                parameter->endChangeGesture();
+            }
+        });
+
     for (int mode : { MidiControllerMap::defaultMap, MidiControllerMap::customMap, MidiControllerMap::off })
     {
         map.setMode (mode);
@@ -316,7 +331,8 @@ TEST (MidiControllerMap, HandlingABlockAllocatesNothing)
         map.handleMidi (midi);
         map.setLearning (false);
     }
-    EXPECT_EQ (allocations.count(), 0);
+    const auto report = watch.finish();
+    EXPECT_TRUE (report.clean()) << report.describe();
     EXPECT_EQ (map.getEntry (21), 21); // learnt onto DRIVE, the parameter controller 21 moved last
 }
 

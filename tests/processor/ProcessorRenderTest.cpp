@@ -194,8 +194,10 @@ TEST_F (ProcessorRenderTest, BypassFadesOutInFiftyMillisecondsAndResumes)
     {
         render (blockSize);
         samples += blockSize;
+        processor.timerCallback();
     }
-    // 2400 steps at 48 kHz, one per sample and two more per block; the next block suspends.
+    // 2400 steps at 48 kHz, one per sample and two more per block; the next block asks for the
+    // suspension and the timer carries it out.
     EXPECT_NEAR (samples, 2400, 2 * blockSize);
     EXPECT_FALSE (processor.engine.getVoice (0).getDsp().envelope.getState() == VoiceEnvelope::sustain);
 

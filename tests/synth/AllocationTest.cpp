@@ -1,6 +1,8 @@
-// The audio thread never allocates: this executable counts every operator new while a test asks.
+// The audio thread never allocates and takes no lock but the voice lock.
 
 #include "EngineTestSupport.h"
+
+#include "tests/support/RealtimeWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,63 +10,13 @@
 #include <cstdlib>
 #include <new>
 
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
 namespace zr5
 {
 
 TEST (Allocation, EngineRendersWithoutAllocating)
 {
-    // The counter sees allocations at all.
-    counting = true;
-    auto probe = std::make_unique<int> (1);
-    counting = false;
-    ASSERT_EQ (allocations.exchange (0), 1);
+    if (! test::RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "allocations are not counted in this build";
 
     test::EngineRig rig (48000.0, 256);
     test::EngineValues::set (rig.values.p.lfoFadeAmount, 0.3f);
@@ -99,14 +51,14 @@ TEST (Allocation, EngineRendersWithoutAllocating)
     for (int mode : { 1, 0 })
     {
         rig.engine.applyVoiceMode (mode);
-        counting = true;
+        test::RealtimeWatch watch (&rig.engine.getSynth().getLock());
         run();
         rig.engine.bypassActive = true;
         run();
         rig.engine.bypassActive = false;
         run();
-        counting = false;
-        EXPECT_EQ (allocations.load(), 0) << "voice mode " << mode;
+        const auto report = watch.finish();
+        EXPECT_TRUE (report.clean()) << "voice mode " << mode << ": " << report.describe();
         rig.engine.resumeAfterBypass();
     }
 }

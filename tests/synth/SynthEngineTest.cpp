@@ -227,6 +227,8 @@ TEST (SynthEngine, BypassFadesOutInFiftyMillisecondsThenSuspends)
                   && rig.engine.getVoice (0).getDsp().envelope.getState() != VoiceEnvelope::release);
 
     rig.render (100);
+    EXPECT_FALSE (rig.processor.isSuspended()); // the audio thread only asks
+    rig.engine.resumeAfterBypass();             // the timer suspends
     EXPECT_TRUE (rig.processor.isSuspended());
 
     rig.engine.resumeAfterBypass(); // still bypassed: stays suspended

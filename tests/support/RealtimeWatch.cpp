@@ -4,7 +4,7 @@
 // addresses of its call stack (no allocation inside the hook); they are symbolised after the
 // watch ends.
 
-#include "tests/realtime/RealtimeWatch.h"
+#include "tests/support/RealtimeWatch.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -39,7 +39,19 @@ struct Offence
 
 thread_local bool watching = false;
 thread_local bool insideHook = false;
-thread_local const void* allowedLock = nullptr;
+constexpr int maxAllowedLocks = 128;
+thread_local std::array<const void*, maxAllowedLocks> allowedLocks {};
+thread_local int numAllowedLocks = 0;
+thread_local bool recordingAllowedLocks = false;
+
+bool isAllowed (const void* mutex) noexcept
+{
+    for (int i = 0; i < numAllowedLocks; ++i)
+        if (allowedLocks[(size_t) i] == mutex)
+            return true;
+
+    return false;
+}
 thread_local int allocations = 0;
 thread_local int lockWaits = 0;
 thread_local std::array<Offence, maxOffenders> offences;
@@ -127,6 +139,7 @@ std::string symbolise (const Offence& offence)
 }
 } // namespace
 
+#if ! ZR5_NO_ALLOCATION_HOOKS
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -232,7 +245,10 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    if (watching && ! insideHook && (const void*) mutex != allowedLock)
+    if (recordingAllowedLocks && ! isAllowed (mutex) && numAllowedLocks < maxAllowedLocks)
+        allowedLocks[(size_t) numAllowedLocks++] = mutex;
+
+    if (watching && ! insideHook && ! isAllowed (mutex))
     {
         ++lockWaits;
         record ("lock");
@@ -243,8 +259,15 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     return realLock (mutex);
 }
 
+#endif
+
 namespace zr5::test
 {
+
+bool RealtimeWatch::isAvailable() noexcept
+{
+    return ! ZR5_NO_ALLOCATION_HOOKS;
+}
 
 std::string RealtimeReport::describe() const
 {
@@ -260,13 +283,25 @@ RealtimeWatch::RealtimeWatch (const void* lockToAllow)
     allocations = 0;
     lockWaits = 0;
     numOffences = 0;
-    allowedLock = lockToAllow;
+    numAllowedLocks = 0;
+    if (lockToAllow != nullptr)
+        allowedLocks[(size_t) numAllowedLocks++] = lockToAllow;
     watching = true;
 }
 
 RealtimeWatch::~RealtimeWatch()
 {
     watching = false;
+}
+
+void RealtimeWatch::allowLocksTakenBy (const std::function<void()>& function)
+{
+    const bool wasWatching = watching;
+    watching = false;
+    recordingAllowedLocks = true;
+    function();
+    recordingAllowedLocks = false;
+    watching = wasWatching;
 }
 
 void RealtimeWatch::pause() noexcept

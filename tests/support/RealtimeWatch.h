@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ class RealtimeWatch
 {
 public:
     explicit RealtimeWatch (const void* allowedLock = nullptr);
+
+    /** Runs the function unwatched and allows every lock it takes from then on. For what the
+        framework itself does on the audio thread in every plug-in, such as the parameter's
+        listener locks when a controller changes a parameter and the host is told.
+    */
+    void allowLocksTakenBy (const std::function<void()>& function);
+
+    /** False in the sanitizer builds, whose own allocator hooks replace ours: nothing is counted. */
+    static bool isAvailable() noexcept;
     ~RealtimeWatch();
 
     /** Stops and restarts counting, e.g. around what the host does between blocks. */

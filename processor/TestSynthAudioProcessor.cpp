@@ -333,7 +333,7 @@ void TestSynthAudioProcessor::computeLfoSyncRate (double tempo)
 void TestSynthAudioProcessor::timerCallback()
 {
     engine.bypassActive = bypassRequested.load();
-    engine.resumeAfterBypass();
+    engine.saveMidiConfig();
 
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;
@@ -355,6 +355,8 @@ void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID,
 {
     if (getBlockSize() >= listenerBlockSizeLimit)
         return;
+
+    engine.getMidiMap().setLearnTarget (parameterID);
 
     if (parameterID == "MONOPOLYSLIDER")
         applyVoiceMode();

@@ -37,6 +37,8 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
 
     for (auto* id : parameterIds)
         parameters.addParameterListener (id, this);
+
+    arpeggiator.onReset = [this] { reset(); };
 }
 
 TestSynthAudioProcessor::~TestSynthAudioProcessor()
@@ -141,6 +143,7 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     engine.firstBlock = true;
     lastDelayTime = lastDelayTimeFree = lastDelaySync = 0.1f;
+    arpeggiator.prepare (sampleRate);
 
     prepared = true;
 
@@ -193,7 +196,7 @@ void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (voiceModePending)
+    if (voiceModeRequested.exchange (false) || voiceModePending)
         applyVoiceMode();
 
     // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
@@ -206,12 +209,17 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
 
     if (const int velocity = velocitySensitive; velocity != lastVelocitySensitive)
     {
+        arpeggiator.velocitySwitch = velocity != 0;
+        if (velocity == 0)
+            arpeggiator.velocity = 127;
+
         if (velocity == 0 || velocity == 1)
             engine.setVelocitySensitive (velocity == 1);
 
         lastVelocitySensitive = velocity;
     }
 
+    arpeggiator.process (buffer.getNumSamples(), midi, blockPosition);
     engine.process (buffer, midi, buffer);
 
     const float dipTarget = outputDipTarget.load (std::memory_order_relaxed);
@@ -228,6 +236,8 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
 
 void TestSynthAudioProcessor::updateHostPosition()
 {
+    blockPosition = {};
+
     if (wrapperType == wrapperType_Standalone)
         return;
 
@@ -235,7 +245,8 @@ void TestSynthAudioProcessor::updateHostPosition()
     if (playHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    blockPosition = playHead->getPosition();
+    const auto& position = blockPosition;
     if (! position.hasValue())
         return;
 
@@ -250,7 +261,10 @@ void TestSynthAudioProcessor::updateHostPosition()
             engine.getLfo1().resetPhase();
 
         if (! playing && ! position->getIsRecording())
+        {
             engine.getSynth().allNotesOff (1, true);
+            arpeggiator.clearNotes();
+        }
 
         lastIsPlaying = playing;
     }
@@ -358,12 +372,17 @@ void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID,
 
     engine.getMidiMap().setLearnTarget (parameterID);
 
+    // The voices are switched by the next block, never under a block running on another thread.
     if (parameterID == "MONOPOLYSLIDER")
-        applyVoiceMode();
+    {
+        arpeggiator.clearNotes();
+        voiceModeRequested = true;
+    }
 }
 
 void TestSynthAudioProcessor::applyVoiceMode()
 {
+    arpeggiator.clearNotes();
     voiceMode = (int) monoPolyValue->load();
     engine.applyVoiceMode (voiceMode);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/midi/Arpeggiator.h"
 #include "engine/synth/SynthEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,8 +54,8 @@ public:
     /** Records the last changed parameter; called by the tree on the thread that changed it. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread: releases every
-        note and switches between poly and mono legato.
+    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread: clears the
+        arpeggiator's notes, releases every note and switches between poly and mono legato.
     */
     void applyVoiceMode();
 
@@ -100,6 +101,8 @@ public:
     std::atomic<int> voiceMode { 1 };
 
     SynthEngine engine;
+    ArpSettings arpSettings;
+    Arpeggiator arpeggiator { arpSettings };
 
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
@@ -120,6 +123,8 @@ private:
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> voiceModePending { true };
+    /** A voice-mode change from the listener, on any thread: the next block carries it out. */
+    std::atomic<bool> voiceModeRequested { false };
     std::atomic<bool> needsDefaultPreset { true };
     std::atomic<double> hostTempo { 120.0 };
     double lastTempo = 121.0;
@@ -148,6 +153,8 @@ private:
     juce::RangedAudioParameter* batteryParameter = nullptr;
 
     juce::MidiBuffer chunkMidi;
+    /** The host position of this block, empty without one (and in the standalone app). */
+    juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
 
     mutable juce::SpinLock presetPathLock;
     juce::String currentPresetPath;

@@ -12,6 +12,11 @@ namespace
     {
         return value->load (std::memory_order_relaxed);
     }
+
+    bool isChannelModeMessage (const juce::uint8* data, int numBytes) noexcept
+    {
+        return numBytes >= 2 && (data[0] & 0xf0) == 0xb0 && (data[1] & 0x7f) >= 120;
+    }
 } // namespace
 
 SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
@@ -113,7 +118,11 @@ void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
         const int status = data[0] & 0xf0;
 
         // Pitch wheel and controllers; a controller may move a parameter (notifying the host).
-        midiMap.handleEvent (data, metadata.numBytes);
+        // Controllers 120..127 are channel mode messages, not controls: the arpeggiator ends every
+        // block without held notes with all-notes-off (123), which learn would otherwise take as
+        // the controller to assign and a custom map would follow.
+        if (! isChannelModeMessage (data, metadata.numBytes))
+            midiMap.handleEvent (data, metadata.numBytes);
 
         if (status == 0xe0 && metadata.numBytes >= 3)
             modulation.setPitchWheelFactor (midiMap.getPitchWheelFactor());

@@ -129,6 +129,26 @@ TEST_F (ProcessorMidiTest, LearntControllerIsWrittenWhenLearningStopsAndSurvives
     EXPECT_NEAR (test::normalisedValue (next, "FM"), 0.25f, 1.0e-4f);
 }
 
+TEST_F (ProcessorMidiTest, ChannelModeMessagesAreNeitherLearntNorMapped)
+{
+    // Every block without held notes ends with the arpeggiator's all-notes-off (controller 123).
+    TestSynthAudioProcessor processor;
+    prepare (processor);
+    auto& map = processor.engine.getMidiMap();
+    map.setLearning (true);
+    test::setParameterValue (processor, "DRIVE", 0.3f);
+    sendController (processor, 30, 64);
+    sendController (processor, 123, 0);
+    sendController (processor, 121, 0);
+    EXPECT_EQ (map.getEntry (parameterIndexOf ("DRIVE")), 30);
+
+    map.setLearning (false);
+    map.setMode (MidiControllerMap::defaultMap);
+    const auto drive = test::normalisedValue (processor, "DRIVE");
+    sendController (processor, 123, 100);
+    EXPECT_EQ (test::normalisedValue (processor, "DRIVE"), drive);
+}
+
 TEST_F (ProcessorMidiTest, LearnTargetIsTheParameterChangedLast)
 {
     TestSynthAudioProcessor processor;
@@ -145,6 +165,148 @@ TEST_F (ProcessorMidiTest, LearnTargetIsTheParameterChangedLast)
     processor.setRateAndBufferSizeDetails (rate, 4096);
     test::setParameterValue (processor, "FM", 0.2f);
     EXPECT_EQ (map.getLearnTargetIndex(), parameterIndexOf ("DRIVE"));
+}
+
+//==============================================================================
+namespace
+{
+    class ProcessorArpTest : public ProcessorMidiTest
+    {
+    protected:
+        void SetUp() override
+        {
+            prepare (processor, &playHead);
+            test::setParameterValue (processor, "MONOPOLYSLIDER", 1.0f);
+            processor.arpeggiator.setRandomSeed (11);
+            processor.arpSettings.isOn = 1.0f;
+            processor.arpSettings.pattern = 0.0f; // up
+            processor.arpSettings.range = 0.0f;
+        }
+
+        void hold (std::initializer_list<int> notes)
+        {
+            juce::MidiBuffer midi;
+            for (int note : notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 3);
+            renderBlock (midi);
+        }
+
+        void renderBlock (juce::MidiBuffer& midi)
+        {
+            render (processor, midi);
+            playHead.advance (blockSize, rate);
+            rendered += blockSize;
+        }
+
+        /** Renders until the given sample and checks after each block which step note is keyed:
+            the step that fell last, with steps every stepLength samples from sample firstStep.
+        */
+        void expectSteps (const std::vector<int>& order, int stepLength, int until)
+        {
+            juce::MidiBuffer none;
+            while (rendered < until)
+            {
+                const int lastSample = rendered - 1;
+                const int step = (lastSample - firstStep) / stepLength;
+                ASSERT_EQ (keyedNotes (processor), std::vector<int> { order[(size_t) step % order.size()] })
+                    << "after sample " << lastSample;
+                renderBlock (none);
+            }
+        }
+
+        TestSynthAudioProcessor processor;
+        test::TransportPlayHead playHead;
+        int rendered = 0;
+        int firstStep = 3;
+    };
+} // namespace
+
+TEST_F (ProcessorArpTest, FreeModeStepsThroughTheHeldChord)
+{
+    processor.arpSettings.sync = 0.0f;
+    processor.arpSettings.speed = 0.5f; // ceil (1.5 / 20 * 44100) samples per step
+
+    hold ({ 60, 64, 67 });
+    firstStep = 0; // the first step falls on the first sample of the block that brings the chord
+    expectSteps ({ 60, 64, 67 }, 3308, 3308 * 7);
+}
+
+TEST_F (ProcessorArpTest, SyncedModeFollowsTheHostTempo)
+{
+    processor.arpSettings.sync = 1.0f;
+    processor.arpSettings.speedSync = 4.0f; // half a beat
+    processor.arpSettings.range = 1.0f;
+    processor.arpeggiator.rangeChanged = true;
+    playHead.playing = true;
+    playHead.bpm = 120.0;
+
+    hold ({ 60, 67 });
+    firstStep = 0;
+    expectSteps ({ 60, 67, 72, 79 }, 11025, 11025 * 6);
+}
+
+TEST_F (ProcessorArpTest, TransportStopAndVoiceModeClearTheHeldNotes)
+{
+    processor.arpSettings.sync = 1.0f;
+    playHead.playing = true;
+    hold ({ 60, 64 });
+    EXPECT_EQ (processor.arpeggiator.getHeldNotes().size(), 2);
+
+    // Starting again changes nothing; stopping clears the notes and releases every voice.
+    juce::MidiBuffer none;
+    renderBlock (none);
+    EXPECT_EQ (processor.arpeggiator.getHeldNotes().size(), 2);
+    playHead.playing = false;
+    renderBlock (none);
+    EXPECT_TRUE (processor.arpeggiator.getHeldNotes().isEmpty());
+    EXPECT_TRUE (keyedNotes (processor).empty());
+
+    // A voice-mode change asked for from this (non-audio) thread is carried out by the next block.
+    hold ({ 62 });
+    ASSERT_EQ (processor.arpeggiator.getHeldNotes().size(), 1);
+    test::setParameterValue (processor, "MONOPOLYSLIDER", 0.0f);
+    EXPECT_EQ (processor.engine.activeVoiceCount.load(), 8);
+    renderBlock (none);
+    EXPECT_TRUE (processor.arpeggiator.getHeldNotes().isEmpty());
+    EXPECT_EQ (processor.engine.activeVoiceCount.load(), 1);
+}
+
+TEST_F (ProcessorArpTest, VelocitySwitchReachesTheArpeggiatorInTheNextBlock)
+{
+    juce::MidiBuffer none;
+    renderBlock (none);
+    EXPECT_TRUE (processor.arpeggiator.velocitySwitch.load());
+
+    processor.arpeggiator.velocity = 90;
+    processor.velocitySensitive = 0;
+    EXPECT_TRUE (processor.arpeggiator.velocitySwitch.load());
+    renderBlock (none);
+    EXPECT_FALSE (processor.arpeggiator.velocitySwitch.load());
+    EXPECT_EQ (processor.arpeggiator.velocity.load(), 127);
+
+    processor.velocitySensitive = 1;
+    renderBlock (none);
+    EXPECT_TRUE (processor.arpeggiator.velocitySwitch.load());
+}
+
+TEST_F (ProcessorArpTest, OnResetCallsTheProcessorsReset)
+{
+    // The strip's on/off button resets the processor: the player's notes (channel 1) stop.
+    processor.arpSettings.isOn = 0.0f;
+    hold ({ 60 });
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::MidiBuffer none;
+        renderBlock (none);
+    }
+    auto& voice = processor.engine.getVoice (0);
+    ASSERT_EQ (voice.getCurrentlyPlayingNote(), 60);
+    ASSERT_NE (voice.getDsp().envelope.getState(), VoiceEnvelope::release);
+
+    ASSERT_TRUE (processor.arpeggiator.onReset != nullptr);
+    processor.arpeggiator.onReset();
+    EXPECT_EQ (voice.getDsp().envelope.getState(), VoiceEnvelope::release);
+    EXPECT_FALSE (processor.engine.bypassActive.load());
 }
 
 } // namespace zr5

@@ -258,6 +258,7 @@ TEST_F (ProcessorRenderTest, SwitchingToMonoReleasesEveryNote)
         noteOn (note);
     render (4800);
     set ("MONOPOLYSLIDER", 0.0f);
+    render (64); // the next block carries the change out
     for (int v = 0; v < 3; ++v)
         EXPECT_EQ (processor.engine.getVoice (v).getDsp().envelope.getState(), VoiceEnvelope::release) << v;
     EXPECT_EQ (processor.engine.activeVoiceCount.load(), 1);

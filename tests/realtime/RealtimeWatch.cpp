@@ -45,6 +45,29 @@ thread_local int lockWaits = 0;
 thread_local std::array<Offence, maxOffenders> offences;
 thread_local int numOffences = 0;
 
+constexpr int maxAllowedLocks = 1024;
+thread_local std::array<const void*, maxAllowedLocks> allowedLocks {};
+thread_local int numAllowedLocks = 0;
+thread_local bool learningLocks = false;
+
+bool isAllowed (const void* mutex)
+{
+    if (mutex == allowedLock)
+        return true;
+
+    for (int i = 0; i < numAllowedLocks; ++i)
+        if (allowedLocks[(size_t) i] == mutex)
+            return true;
+
+    return false;
+}
+
+void allow (const void* mutex)
+{
+    if (! isAllowed (mutex) && numAllowedLocks < maxAllowedLocks)
+        allowedLocks[(size_t) numAllowedLocks++] = mutex;
+}
+
 void record (const char* kind)
 {
     if (insideHook)
@@ -232,7 +255,9 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    if (watching && ! insideHook && (const void*) mutex != allowedLock)
+    if (learningLocks && ! insideHook)
+        allow (mutex);
+    else if (watching && ! insideHook && ! isAllowed (mutex))
     {
         ++lockWaits;
         record ("lock");
@@ -261,7 +286,18 @@ RealtimeWatch::RealtimeWatch (const void* lockToAllow)
     lockWaits = 0;
     numOffences = 0;
     allowedLock = lockToAllow;
+    numAllowedLocks = 0;
     watching = true;
+}
+
+void RealtimeWatch::allowLocksTakenBy (const std::function<void()>& probe)
+{
+    const bool wasWatching = watching;
+    watching = false;
+    learningLocks = true;
+    probe();
+    learningLocks = false;
+    watching = wasWatching;
 }
 
 RealtimeWatch::~RealtimeWatch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class RealtimeWatch
 public:
     explicit RealtimeWatch (const void* allowedLock = nullptr);
     ~RealtimeWatch();
+
+    /** Allows every lock the probe takes on this thread, for the rest of the watch. For the
+        framework's own locks that no processor can avoid, found by doing what takes them.
+    */
+    void allowLocksTakenBy (const std::function<void()>& probe);
 
     /** Stops and restarts counting, e.g. around what the host does between blocks. */
     void pause() noexcept;

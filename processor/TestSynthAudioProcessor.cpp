@@ -3,8 +3,6 @@
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
-#include "engine/dsp/StateBlock.h"
-
 namespace zr5
 {
 
@@ -391,35 +389,6 @@ void TestSynthAudioProcessor::applyVoiceMode()
 juce::AudioProcessorEditor* TestSynthAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void TestSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = parseStateBlock (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    needsDefaultPreset = false;
-}
-
-juce::String TestSynthAudioProcessor::getCurrentPresetPath() const
-{
-    const juce::SpinLock::ScopedLockType lock (presetPathLock);
-    return currentPresetPath;
-}
-
-void TestSynthAudioProcessor::setCurrentPresetPath (const juce::String& newPath)
-{
-    const juce::SpinLock::ScopedLockType lock (presetPathLock);
-    currentPresetPath = newPath;
 }
 
 } // namespace zr5

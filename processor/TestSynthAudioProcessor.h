@@ -107,9 +107,29 @@ public:
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
 
-    /** Full path of the current preset; written and read under presetPathLock. */
+    /** Full path of the current preset ("P2"); written and read under presetPathLock. */
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& newPath);
+
+    /** The pack folder of the current preset in older states ("P1"), empty in this version's. */
+    juce::String getLegacyPresetFolder() const;
+
+    //==============================================================================
+    /** Stores one root attribute of the parameter tree (the editor's "SIZE"), saved with the
+        next state. The value is set on the live tree: parameter values are not touched.
+    */
+    void setStateAttribute (const juce::String& name, float value);
+
+    /** Sets one root property of the live parameter tree under the state lock; every parameter
+        value and every other property stay as they are. Any non-audio thread.
+    */
+    void setStateRootProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** A copy of the parameter tree with the current parameter values, under the state lock. */
+    juce::ValueTree copyStateTree();
+
+    /** Whether the first prepare is still to load the default preset. */
+    bool isDefaultPresetPending() const noexcept { return needsDefaultPreset.load(); }
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
@@ -155,6 +175,12 @@ private:
     juce::MidiBuffer chunkMidi;
     /** The host position of this block, empty without one (and in the standalone app). */
     juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
+
+    void restoreState (juce::XmlElement& xml);
+    void finishRestore();
+
+    /** Guards the parameter tree's root properties against our own copies and replacements. */
+    mutable juce::CriticalSection stateLock;
 
     mutable juce::SpinLock presetPathLock;
     juce::String currentPresetPath;

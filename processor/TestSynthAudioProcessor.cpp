@@ -37,6 +37,10 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
         parameters.addParameterListener (id, this);
 
     arpeggiator.onReset = [this] { reset(); };
+
+    // The INIT preset and the factory packs, wherever they are missing; the first prepare loads
+    // the default preset from them.
+    installFactoryContent (*this);
 }
 
 TestSynthAudioProcessor::~TestSynthAudioProcessor()

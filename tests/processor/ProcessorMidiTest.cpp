@@ -25,6 +25,7 @@ namespace
 
         static void prepare (TestSynthAudioProcessor& p, juce::AudioPlayHead* playHead = nullptr)
         {
+            test::startFromDefaults (p);
             p.setPlayHead (playHead);
             p.setRateAndBufferSizeDetails (rate, blockSize);
             p.prepareToPlay (rate, blockSize);

@@ -1,6 +1,6 @@
 // Renders of the whole processor: notes in, stereo audio out, as a host would drive it.
 
-#include "processor/TestSynthAudioProcessor.h"
+#include "tests/processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ namespace
 
         void SetUp() override
         {
+            test::startFromDefaults (processor);
             processor.engine.setRandomSeed (42);
             processor.setPlayHead (&playHead);
             processor.setRateAndBufferSizeDetails (rate, blockSize);

@@ -64,6 +64,19 @@ struct TransportPlayHead : juce::AudioPlayHead
     double ppq = 0.0;
 };
 
+/** Restores a fresh instance's state, so the first prepare keeps every parameter at its default
+    instead of loading the default preset, as a host restoring a project does.
+*/
+inline void startFromDefaults (TestSynthAudioProcessor& p)
+{
+    juce::MemoryBlock state;
+    {
+        TestSynthAudioProcessor fresh;
+        fresh.getStateInformation (state);
+    }
+    p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 inline void setParameterValue (TestSynthAudioProcessor& p, const char* id, float realValue)
 {
     auto* parameter = p.parameters.getParameter (id);

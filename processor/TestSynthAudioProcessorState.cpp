@@ -52,27 +52,38 @@ namespace
         return value;
     }
 
-    bool removeChildSetting (juce::XmlElement& xml, const char* id)
+    /** Removes, in one pass, every child for which the predicate holds; true when any was. */
+    template <typename Predicate>
+    bool removeChildrenWhere (juce::XmlElement& xml, Predicate&& shouldRemove)
     {
         bool removed = false;
-        while (auto* child = xml.getChildByAttribute ("id", id))
+        for (auto* child = xml.getFirstChildElement(); child != nullptr;)
         {
-            xml.removeChildElement (child, true);
-            removed = true;
+            auto* next = child->getNextElement();
+            if (shouldRemove (*child))
+            {
+                xml.removeChildElement (child, true);
+                removed = true;
+            }
+            child = next;
         }
         return removed;
+    }
+
+    bool removeChildSetting (juce::XmlElement& xml, const char* id)
+    {
+        return removeChildrenWhere (
+            xml, [id] (const juce::XmlElement& child) { return child.getStringAttribute ("id") == id; });
     }
 
     /** Parameter entries whose value is not a finite number would set NaN or infinity. */
     void removeNonFiniteParameterValues (juce::XmlElement& xml)
     {
-        for (auto* child = xml.getFirstChildElement(); child != nullptr;)
-        {
-            auto* next = child->getNextElement();
-            if (child->hasAttribute ("value") && ! std::isfinite (child->getDoubleAttribute ("value")))
-                xml.removeChildElement (child, true);
-            child = next;
-        }
+        removeChildrenWhere (xml,
+                             [] (const juce::XmlElement& child) {
+                                 return child.hasAttribute ("value")
+                                     && ! std::isfinite (child.getDoubleAttribute ("value"));
+                             });
     }
 } // namespace
 

@@ -170,6 +170,15 @@ TEST_F (ProcessorStateTest, OlderStatesMigrate)
               EXPECT_EQ (p.getCurrentPresetPath(), presets.getChildFile ("02 BASS/Sub").getFullPathName());
               EXPECT_EQ (p.getLegacyPresetFolder(), "02 BASS");
           } },
+        { "no chorus entry reaches the switch, however many",
+          R"(<Parameters VERSION_NUMB="1.5"><PARAM id="CHORUS" value="1"/><PARAM id="FM" value="0.5"/>
+             <PARAM id="CHORUS" value="1"/></Parameters>)",
+          [] (auto& p)
+          {
+              auto* chorus = p.parameters.getParameter ("CHORUS");
+              EXPECT_EQ (chorus->getValue(), chorus->getDefaultValue());
+              EXPECT_NE (chorus->getDefaultValue(), 1.0f);
+          } },
         { "a second element named ArpParameters keeps the old path",
           R"(<Parameters P1="02 BASS" P2="Sub.kivo"><PARAM id="FM" value="0.5"/><ArpParameters/></Parameters>)",
           [] (auto& p) { EXPECT_EQ (p.getCurrentPresetPath(), "Sub.kivo"); } },

@@ -23,11 +23,18 @@ namespace
 
     PresetExtras currentExtras (TestSynthAudioProcessor& processor)
     {
-        // The arpeggiator's settings keep their defaults until the processor owns them.
         PresetExtras extras;
         extras.chorusAmount = processor.chorusAmount.load (std::memory_order_relaxed);
         extras.lfoFadeAmount = processor.lfoFadeAmount.load (std::memory_order_relaxed);
         extras.chaosAmount = processor.chaosAmount.load (std::memory_order_relaxed);
+
+        const auto& arp = processor.arpSettings;
+        extras.arpIsOn = arp.isOn.load (std::memory_order_relaxed);
+        extras.arpSync = arp.sync.load (std::memory_order_relaxed);
+        extras.arpSpeed = arp.speed.load (std::memory_order_relaxed);
+        extras.arpSpeedSync = arp.speedSync.load (std::memory_order_relaxed);
+        extras.arpPattern = arp.pattern.load (std::memory_order_relaxed);
+        extras.arpRange = arp.range.load (std::memory_order_relaxed);
         return extras;
     }
 } // namespace
@@ -53,7 +60,13 @@ void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& prese
     }
 
     // The extras reach the sound through the editor's controls: with no editor open they are not
-    // applied and the processor keeps its own (see presetExtrasAfterLoading).
+    // applied and the processor keeps its own (see presetExtrasAfterLoading). The range is the
+    // exception: it is applied here, and the arpeggiator rebuilds its steps in the next block.
+    if (const auto range = readPresetExtras (*entries).arpRange)
+    {
+        processor.arpSettings.range = *range;
+        processor.arpeggiator.rangeChanged = true;
+    }
 
     setCurrentPresetFile (processor, presetFile);
 }
@@ -120,26 +133,15 @@ void setCurrentPresetFile (TestSynthAudioProcessor& processor, const juce::File&
 
 juce::File presetFileFor (TestSynthAudioProcessor& processor)
 {
-    // This version stores full paths; the pack folder of older states is folded into the path
-    // when the state is restored.
-    return storedPresetFile (presetsFolder(), settingsFolder(), {}, processor.getCurrentPresetPath());
+    // This version stores full paths; older states may name a pack folder and a bare file name.
+    return storedPresetFile (presetsFolder(), settingsFolder(), processor.getLegacyPresetFolder(),
+                             processor.getCurrentPresetPath());
 }
 
 void setStateAttribute (TestSynthAudioProcessor& processor, const juce::String& name,
                         const juce::String& value)
 {
-    auto& parameters = processor.parameters;
-    auto state = parameters.copyState();
-    state.setProperty (name, value, nullptr);
-
-    // Replacing the state sets every parameter from its entry in the new tree. Taking the entries
-    // from the parameters' live values just before the replace keeps a change that a MIDI
-    // controller made on the audio thread since the copy, instead of undoing it.
-    for (auto child : state)
-        if (auto* parameter = parameters.getParameter (child.getProperty ("id").toString()))
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-
-    parameters.replaceState (state);
+    processor.setStateRootProperty (name, value);
 }
 
 void saveLastPacks (TestSynthAudioProcessor& processor, const juce::Array<juce::File>& packs)
@@ -149,7 +151,7 @@ void saveLastPacks (TestSynthAudioProcessor& processor, const juce::Array<juce::
 
 juce::Array<juce::File> loadLastPacks (TestSynthAudioProcessor& processor)
 {
-    const auto text = processor.parameters.copyState().getProperty (lastPacksProperty).toString();
+    const auto text = processor.copyStateTree().getProperty (lastPacksProperty).toString();
     return splitPackList (text, presetsFolder());
 }
 

@@ -3,8 +3,6 @@
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
-#include "engine/dsp/StateBlock.h"
-
 namespace zr5
 {
 
@@ -37,6 +35,12 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
 
     for (auto* id : parameterIds)
         parameters.addParameterListener (id, this);
+
+    arpeggiator.onReset = [this] { reset(); };
+
+    // The INIT preset and the factory packs, wherever they are missing; the first prepare loads
+    // the default preset from them.
+    installFactoryContent (*this);
 }
 
 TestSynthAudioProcessor::~TestSynthAudioProcessor()
@@ -141,6 +145,7 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     engine.firstBlock = true;
     lastDelayTime = lastDelayTimeFree = lastDelaySync = 0.1f;
+    arpeggiator.prepare (sampleRate);
 
     prepared = true;
 
@@ -193,7 +198,7 @@ void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (voiceModePending)
+    if (voiceModeRequested.exchange (false) || voiceModePending)
         applyVoiceMode();
 
     // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
@@ -206,12 +211,17 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
 
     if (const int velocity = velocitySensitive; velocity != lastVelocitySensitive)
     {
+        arpeggiator.velocitySwitch = velocity != 0;
+        if (velocity == 0)
+            arpeggiator.velocity = 127;
+
         if (velocity == 0 || velocity == 1)
             engine.setVelocitySensitive (velocity == 1);
 
         lastVelocitySensitive = velocity;
     }
 
+    arpeggiator.process (buffer.getNumSamples(), midi, blockPosition);
     engine.process (buffer, midi, buffer);
 
     const float dipTarget = outputDipTarget.load (std::memory_order_relaxed);
@@ -228,6 +238,8 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
 
 void TestSynthAudioProcessor::updateHostPosition()
 {
+    blockPosition = {};
+
     if (wrapperType == wrapperType_Standalone)
         return;
 
@@ -235,7 +247,8 @@ void TestSynthAudioProcessor::updateHostPosition()
     if (playHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    blockPosition = playHead->getPosition();
+    const auto& position = blockPosition;
     if (! position.hasValue())
         return;
 
@@ -250,7 +263,10 @@ void TestSynthAudioProcessor::updateHostPosition()
             engine.getLfo1().resetPhase();
 
         if (! playing && ! position->getIsRecording())
+        {
             engine.getSynth().allNotesOff (1, true);
+            arpeggiator.clearNotes();
+        }
 
         lastIsPlaying = playing;
     }
@@ -333,7 +349,7 @@ void TestSynthAudioProcessor::computeLfoSyncRate (double tempo)
 void TestSynthAudioProcessor::timerCallback()
 {
     engine.bypassActive = bypassRequested.load();
-    engine.resumeAfterBypass();
+    engine.saveMidiConfig();
 
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;
@@ -356,12 +372,19 @@ void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID,
     if (getBlockSize() >= listenerBlockSizeLimit)
         return;
 
+    engine.getMidiMap().setLearnTarget (parameterID);
+
+    // The voices are switched by the next block, never under a block running on another thread.
     if (parameterID == "MONOPOLYSLIDER")
-        applyVoiceMode();
+    {
+        arpeggiator.clearNotes();
+        voiceModeRequested = true;
+    }
 }
 
 void TestSynthAudioProcessor::applyVoiceMode()
 {
+    arpeggiator.clearNotes();
     voiceMode = (int) monoPolyValue->load();
     engine.applyVoiceMode (voiceMode);
 }
@@ -370,35 +393,6 @@ void TestSynthAudioProcessor::applyVoiceMode()
 juce::AudioProcessorEditor* TestSynthAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void TestSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = parseStateBlock (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-    needsDefaultPreset = false;
-}
-
-juce::String TestSynthAudioProcessor::getCurrentPresetPath() const
-{
-    const juce::SpinLock::ScopedLockType lock (presetPathLock);
-    return currentPresetPath;
-}
-
-void TestSynthAudioProcessor::setCurrentPresetPath (const juce::String& newPath)
-{
-    const juce::SpinLock::ScopedLockType lock (presetPathLock);
-    currentPresetPath = newPath;
 }
 
 } // namespace zr5

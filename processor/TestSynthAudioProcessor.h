@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/midi/Arpeggiator.h"
 #include "engine/synth/SynthEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,8 +54,8 @@ public:
     /** Records the last changed parameter; called by the tree on the thread that changed it. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread: releases every
-        note and switches between poly and mono legato.
+    /** Applies the MONOPOLYSLIDER value to the engine on the calling thread: clears the
+        arpeggiator's notes, releases every note and switches between poly and mono legato.
     */
     void applyVoiceMode();
 
@@ -100,13 +101,35 @@ public:
     std::atomic<int> voiceMode { 1 };
 
     SynthEngine engine;
+    ArpSettings arpSettings;
+    Arpeggiator arpeggiator { arpSettings };
 
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
 
-    /** Full path of the current preset; written and read under presetPathLock. */
+    /** Full path of the current preset ("P2"); written and read under presetPathLock. */
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& newPath);
+
+    /** The pack folder of the current preset in older states ("P1"), empty in this version's. */
+    juce::String getLegacyPresetFolder() const;
+
+    //==============================================================================
+    /** Stores one root attribute of the parameter tree (the editor's "SIZE"), saved with the
+        next state. The value is set on the live tree: parameter values are not touched.
+    */
+    void setStateAttribute (const juce::String& name, float value);
+
+    /** Sets one root property of the live parameter tree under the state lock; every parameter
+        value and every other property stay as they are. Any non-audio thread.
+    */
+    void setStateRootProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** A copy of the parameter tree with the current parameter values, under the state lock. */
+    juce::ValueTree copyStateTree();
+
+    /** Whether the first prepare is still to load the default preset. */
+    bool isDefaultPresetPending() const noexcept { return needsDefaultPreset.load(); }
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
@@ -120,6 +143,8 @@ private:
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> voiceModePending { true };
+    /** A voice-mode change from the listener, on any thread: the next block carries it out. */
+    std::atomic<bool> voiceModeRequested { false };
     std::atomic<bool> needsDefaultPreset { true };
     std::atomic<double> hostTempo { 120.0 };
     double lastTempo = 121.0;
@@ -148,6 +173,14 @@ private:
     juce::RangedAudioParameter* batteryParameter = nullptr;
 
     juce::MidiBuffer chunkMidi;
+    /** The host position of this block, empty without one (and in the standalone app). */
+    juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
+
+    void restoreState (juce::XmlElement& xml);
+    void finishRestore();
+
+    /** Guards the parameter tree's root properties against our own copies and replacements. */
+    mutable juce::CriticalSection stateLock;
 
     mutable juce::SpinLock presetPathLock;
     juce::String currentPresetPath;

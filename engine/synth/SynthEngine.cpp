@@ -1,5 +1,6 @@
 #include "engine/synth/SynthEngine.h"
 
+#include "engine/AppDataFolder.h"
 #include "engine/synth/SynthSound.h"
 
 namespace zr5
@@ -11,6 +12,11 @@ namespace
     {
         return value->load (std::memory_order_relaxed);
     }
+
+    bool isChannelModeMessage (const juce::uint8* data, int numBytes) noexcept
+    {
+        return numBytes >= 2 && (data[0] & 0xf0) == 0xb0 && (data[1] & 0x7f) >= 120;
+    }
 } // namespace
 
 SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
@@ -19,6 +25,8 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
     , parameters (tree)
     , sidechainMode (sidechainModeToUse)
     , params (inputs)
+    , midiMap (MidiControllerMap::parametersFrom (tree),
+               settingsFolderFor ("ZR-5").getChildFile ("midiConfig.kivo"))
 {
     const VoiceDsp::Inputs voiceInputs { params.glideMod,   &osc1OctaveFactor, params.snap,    params.attack,
                                          &syncedAttackTime, params.decay,      params.release, params.slope };
@@ -55,7 +63,6 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
     resetFade();
 
-    // The MIDI controller map and learn act on the same events here once they join the engine.
     handleMidi (midi);
 
     osc1OctaveFactor = octaveFactorFor (load (params.feet), osc1OctaveFactor);
@@ -110,16 +117,21 @@ void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
         const auto* data = metadata.data;
         const int status = data[0] & 0xf0;
 
+        // Pitch wheel and controllers; a controller may move a parameter (notifying the host).
+        // Controllers 120..127 are channel mode messages, not controls: the arpeggiator ends every
+        // block without held notes with all-notes-off (123), which learn would otherwise take as
+        // the controller to assign and a custom map would follow.
+        if (! isChannelModeMessage (data, metadata.numBytes))
+            midiMap.handleEvent (data, metadata.numBytes);
+
         if (status == 0xe0 && metadata.numBytes >= 3)
-        {
-            // The centre is 8190: at rest (8192) the wheel is 2^(2/8192) sharp, as it always was.
-            const int wheel = data[2] * 128 + data[1];
-            modulation.setPitchWheelFactor (std::exp2 ((float) (wheel - 8190) / 8192.0f));
-        }
+            modulation.setPitchWheelFactor (midiMap.getPitchWheelFactor());
 
         if (! fadeOnNotesOnly || status == 0x90 || status == 0x80)
             modulation.restartLfoFade();
     }
+
+    modWheel = midiMap.getModWheel();
 }
 
 void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource, int numSamples) noexcept
@@ -206,6 +218,12 @@ void SynthEngine::resumeAfterBypass()
         suspendedByBypass = false;
         processor.suspendProcessing (false);
     }
+}
+
+void SynthEngine::saveMidiConfig()
+{
+    midiMap.saveIfPending();
+    resumeAfterBypass();
 }
 
 void SynthEngine::setVoiceMode() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/midi/MidiControllerMap.h"
 #include "engine/synth/EngineParameters.h"
 #include "engine/synth/ModulationStreams.h"
 #include "engine/synth/SynthVoice.h"
@@ -20,8 +21,11 @@ namespace zr5
     resonance and bypass gain ramps. It also carries the bypass fade: while bypassActive is set
     it fades out over 50 ms, stops every note and then suspends the processor.
 
-    Where the master chain, the sidechain ducker and the MIDI controller map join the block, the
-    steps are marked in process(); until the chain is there, channel 0 is copied to channel 1.
+    Controllers move parameters through the MIDI controller map (off, default or learnt map), which
+    the engine owns and reads from "midiConfig.kivo" in the settings folder when it is built.
+
+    Where the master chain and the sidechain ducker join the block, the steps are marked in
+    process(); until the chain is there, channel 0 is copied to channel 1.
 */
 class SynthEngine
 {
@@ -54,6 +58,17 @@ public:
     /** Timer side of the bypass, on the message thread: suspends processing once the fade has
         reached silence, and resumes it once the bypass is off. */
     void resumeAfterBypass();
+
+    /** The housekeeping tick's engine step (message thread): writes "midiConfig.kivo" when a
+        learnt assignment waits and learning is off, then resumes processing after a bypass.
+    */
+    void saveMidiConfig();
+
+    /** The controller map: its mode ("MIDICLEAR"), learn switch ("MIDILEARN") and learn target. */
+    MidiControllerMap& getMidiMap() noexcept { return midiMap; }
+
+    /** The last modulation-wheel value in default mode, 0 .. 127/128. */
+    float getModWheel() const noexcept { return modWheel; }
 
     /** Switches between poly (1: eight voices) and mono legato (0: the first voice), releasing every
         note. Any thread.
@@ -133,6 +148,8 @@ private:
 
     VoiceGroupSynthesiser synth;
     std::array<SynthVoice*, numVoices> voices {};
+
+    MidiControllerMap midiMap;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthEngine)
 };

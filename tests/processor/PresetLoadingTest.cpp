@@ -166,12 +166,15 @@ TEST_F (PresetLoadingTest, FilesThatDoNotLoadChangeNothing)
 
 TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPresetLoads)
 {
-    TestSynthAudioProcessor processor;
+    // The processor installs the content when it is built.
     ASSERT_FALSE (presetsFolder().exists());
-
-    const auto written = installFactoryContent (processor);
-    EXPECT_TRUE (written.contains (initPresetFile()));
+    TestSynthAudioProcessor processor;
     EXPECT_TRUE (processor.defaultPresetFile.existsAsFile());
+    EXPECT_TRUE (initPresetFile().existsAsFile());
+
+    ASSERT_TRUE (initPresetFile().deleteFile());
+    const auto written = installFactoryContent (processor);
+    EXPECT_EQ (written, juce::Array<juce::File> { initPresetFile() });
     for (int pack = 0; pack < numFactoryPacksShipped; ++pack)
         EXPECT_GE (factoryPresetFolders()[pack].getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 4)
             << pack;
@@ -269,6 +272,60 @@ TEST_F (PresetLoadingTest, RemembersPacksAndTheCurrentPresetInsideTheLibraryOnly
     EXPECT_EQ (presetFileFor (processor), preset);
 
     setCurrentPresetFile (processor, home.getChildFile ("elsewhere.kivo"));
+    EXPECT_EQ (presetFileFor (processor), juce::File());
+}
+
+TEST_F (PresetLoadingTest, ArpeggiatorSettingsAreWrittenAndTheRangeIsApplied)
+{
+    TestSynthAudioProcessor source;
+    source.arpSettings.isOn = 1.0f;
+    source.arpSettings.sync = 0.0f;
+    source.arpSettings.speed = 0.3f;
+    source.arpSettings.speedSync = 6.0f;
+    source.arpSettings.pattern = 2.0f;
+    source.arpSettings.range = 3.0f;
+
+    const auto extras = currentPresetSound (source).extras;
+    EXPECT_EQ (extras.arpIsOn, 1.0f);
+    EXPECT_EQ (extras.arpSync, 0.0f);
+    EXPECT_EQ (extras.arpSpeed, 0.3f);
+    EXPECT_EQ (extras.arpSpeedSync, 6.0f);
+    EXPECT_EQ (extras.arpPattern, 2.0f);
+    EXPECT_EQ (extras.arpRange, 3.0f);
+
+    const auto file = writePresetFile (source, home.getChildFile ("Arp.kivo"));
+    ASSERT_TRUE (file.existsAsFile());
+
+    // No editor is open: only the range reaches the arpeggiator, which rebuilds its steps.
+    TestSynthAudioProcessor target;
+    target.arpeggiator.rangeChanged = false;
+    loadPresetFile (target, file);
+    EXPECT_EQ (target.arpSettings.range.load(), 3.0f);
+    EXPECT_TRUE (target.arpeggiator.rangeChanged.load());
+    EXPECT_EQ (target.arpSettings.pattern.load(), 0.0f);
+    EXPECT_EQ (target.arpSettings.isOn.load(), 0.0f);
+}
+
+TEST_F (PresetLoadingTest, OlderStatesNameThePresetByPackAndFileName)
+{
+    auto stateWith = [] (const juce::String& pack, const juce::String& name)
+    {
+        juce::XmlElement xml ("Parameters");
+        xml.setAttribute ("VERSION_NUMB", "1.5");
+        xml.setAttribute ("P1", pack);
+        xml.setAttribute ("P2", name);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    };
+
+    TestSynthAudioProcessor processor;
+    const auto legacy = stateWith ("02 BASS", "Sub.kivo");
+    processor.setStateInformation (legacy.getData(), (int) legacy.getSize());
+    EXPECT_EQ (presetFileFor (processor), presetsFolder().getChildFile ("02 BASS/Sub.kivo"));
+
+    const auto outside = stateWith ("../..", "elsewhere.kivo");
+    processor.setStateInformation (outside.getData(), (int) outside.getSize());
     EXPECT_EQ (presetFileFor (processor), juce::File());
 }
 

@@ -1,6 +1,6 @@
 // Renders of the whole processor: notes in, stereo audio out, as a host would drive it.
 
-#include "processor/TestSynthAudioProcessor.h"
+#include "tests/processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ namespace
 
         void SetUp() override
         {
+            test::startFromDefaults (processor);
             processor.engine.setRandomSeed (42);
             processor.setPlayHead (&playHead);
             processor.setRateAndBufferSizeDetails (rate, blockSize);
@@ -260,6 +261,7 @@ TEST_F (ProcessorRenderTest, SwitchingToMonoReleasesEveryNote)
         noteOn (note);
     render (4800);
     set ("MONOPOLYSLIDER", 0.0f);
+    render (64); // the next block carries the change out
     for (int v = 0; v < 3; ++v)
         EXPECT_EQ (processor.engine.getVoice (v).getDsp().envelope.getState(), VoiceEnvelope::release) << v;
     EXPECT_EQ (processor.engine.activeVoiceCount.load(), 1);

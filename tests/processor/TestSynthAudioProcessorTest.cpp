@@ -267,6 +267,7 @@ TEST_F (ProcessorTest, SaysWhatItHeardLast)
     prepare();
     EXPECT_EQ (processor.voiceMode.load(), 1);
     setParameter (processor, "MONOPOLYSLIDER", 0.0f);
+    render(); // the change is carried out by the next block
     EXPECT_EQ (processor.voiceMode.load(), 0);
 }
 

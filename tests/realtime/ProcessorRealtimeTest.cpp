@@ -57,8 +57,31 @@ namespace
             ownListener->parameterChanged (withId->getParameterID(), value);
     }
 
+    /** The locks of the framework's parameter notification, which a MIDI controller moving a
+        parameter on the audio thread takes as host automation does: each parameter's listener
+        lock and the parameter tree's listener lock. Nothing of ours is behind them.
+    */
+    void allowParameterNotification (juce::AudioProcessor& processor, test::RealtimeWatch& watch)
+    {
+        watch.allowLocksTakenBy (
+            [&processor]
+            {
+                for (auto* parameter : processor.getParameters())
+                {
+                    const auto value = parameter->getValue();
+                    for (auto probe : { value < 0.5f ? 1.0f : 0.0f, value })
+                    {
+                        parameter->beginChangeGesture();
+                        parameter->setValueNotifyingHost (probe);
+                        parameter->endChangeGesture();
+                    }
+                }
+            });
+    }
+
     test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHead& playHead,
-                                      const Step& step, int blockSize, const void* allowedLock)
+                                      const Step& step, int blockSize, const void* allowedLock,
+                                      bool parametersMoveFromMidi = false)
     {
         processor.setPlayHead (&playHead);
         processor.setRateAndBufferSizeDetails (48000.0, blockSize);
@@ -69,19 +92,8 @@ namespace
         midi.ensureSize (2048);
 
         test::RealtimeWatch watch (allowedLock);
-
-        // MIDI controllers change parameters on the audio thread, and the framework then tells the
-        // host under the parameters' own listener locks, as in every plug-in built on it.
-        watch.allowLocksTakenBy (
-            [&processor]
-            {
-                for (auto* parameter : processor.getParameters())
-                {
-                    parameter->beginChangeGesture();
-                    parameter->setValueNotifyingHost (parameter->getValue());
-                    parameter->endChangeGesture();
-                }
-            });
+        if (parametersMoveFromMidi)
+            allowParameterNotification (processor, watch);
         auto runBlock = [&] (int block)
         {
             buffer.clear();
@@ -169,6 +181,53 @@ TEST_P (SynthRealtime, AutomationTempoAndVoiceModeNeitherAllocateNorLock)
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 
+TEST_P (SynthRealtime, ArpeggiatorAndMidiLearnNeitherAllocateNorLock)
+{
+    TestSynthAudioProcessor processor;
+    MovingPlayHead playHead;
+    processor.arpSettings.isOn = 1.0f;
+    processor.arpSettings.range = 2.0f;
+    processor.arpSettings.speed = 1.0f;
+    processor.engine.getMidiMap().setLearning (true);
+
+    auto arpAndLearn = [&] (int block, juce::MidiBuffer& midi, test::RealtimeWatch& watch)
+    {
+        // Free and synced in turn, playing and stopped, the pattern changing; a chord every
+        // 12 blocks, released after 7, with a controller to learn in between.
+        processor.arpSettings.sync = (float) ((block / 50) % 2);
+        processor.arpSettings.pattern = (float) ((block / 20) % 5);
+        playHead.playing = (block / 70) % 2 == 0;
+
+        const int root = 48 + (block / 12) % 24;
+        if (block % 12 == 0)
+            for (int note : { root, root + 3, root + 7 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (60 + block % 60)),
+                               block % 9);
+        if (block % 12 == 7)
+            for (int note : { root, root + 3, root + 7 })
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 2);
+
+        if (block % 12 == 4)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 40, block % 128), 1);
+
+        if (block % 30 == 0)
+        {
+            // The learn target as the editor sets it: a parameter changed on the message thread.
+            watch.pause();
+            processor.getParameters()[block % processor.getParameters().size()]->setValueNotifyingHost (0.5f);
+            watch.resume();
+        }
+
+        if (block % 100 == 50)
+            processor.arpeggiator.clearNotes();
+        if (block == 200)
+            processor.engine.getMidiMap().setLearning (false);
+    };
+
+    auto report = runScenario (processor, playHead, arpAndLearn, GetParam(), voiceLockOf (processor), true);
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
 INSTANTIATE_TEST_SUITE_P (BlockSizes, SynthRealtime, ::testing::Values (32, 128, 512));
 
 TEST (MarlitRealtime, AutomationNeitherAllocatesNorLocks)
@@ -208,6 +267,20 @@ TEST (RealtimeWatch, SeesAnAllocationAndALock)
     EXPECT_EQ (report.lockWaits, 1);
     ASSERT_FALSE (report.offenders.empty());
     EXPECT_NE (report.offenders[0].find ("allocation"), std::string::npos);
+}
+
+TEST (RealtimeWatch, AllowsOnlyTheLocksItWasShown)
+{
+    juce::CriticalSection shown, other;
+    test::RealtimeWatch watch;
+    watch.allowLocksTakenBy ([&shown] { const juce::ScopedLock sl (shown); });
+    {
+        const juce::ScopedLock sl (shown);
+    }
+    {
+        const juce::ScopedLock sl (other);
+    }
+    EXPECT_EQ (watch.finish().lockWaits, 1);
 }
 
 } // namespace zr5

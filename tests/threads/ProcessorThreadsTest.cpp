@@ -38,6 +38,9 @@ namespace
                                            0);
                         if (block % 20 == 10)
                             midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                        if (block % 7 == 3)
+                            midi.addEvent (
+                                juce::MidiMessage::controllerEvent (1, 20 + block % 30, block % 128), 1);
                         processor.processBlock (buffer, midi);
                         for (int ch = 0; ch < 2; ++ch)
                             for (int i = 0; i < blockSize; ++i)
@@ -87,6 +90,17 @@ TEST (SynthThreads, StateParametersAndTimerWhileRendering)
             processor.timerCallback();
             processor.velocitySensitive = round % 2;
             processor.chaosAmount = random.nextFloat();
+
+            // The arpeggiator strip and the MIDI CC panel, as the editor drives them.
+            processor.arpSettings.isOn = round % 3 == 0 ? 1.0f : 0.0f;
+            processor.arpSettings.sync = (float) (round % 2);
+            processor.arpeggiator.rangeChanged = true;
+            processor.engine.getMidiMap().setLearning (round % 4 == 0);
+            processor.engine.getMidiMap().setMode (round % 3);
+            if (round % 25 == 0)
+                processor.arpeggiator.onReset();
+            if (round % 15 == 0)
+                processor.arpeggiator.clearNotes();
 
             if (round % 10 == 0)
             {

@@ -106,16 +106,7 @@ void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexc
 
     if (stereo)
     {
-        if (rearm)
-        {
-            timeRamp.setCurrentAndTargetValue (getTimeTarget());
-            levelRamp.setCurrentAndTargetValue (getLevelTarget());
-        }
-        else if (armed)
-        {
-            timeRamp.setTargetValue (getTimeTarget());
-            levelRamp.setTargetValue (getLevelTarget());
-        }
+        takeTargets();
 
         const float level = levelRamp.getNextValue();
 
@@ -135,6 +126,89 @@ void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexc
 
     mixer.mixWetSamples (block);
     checkRearm();
+}
+
+void DelayLineUnit::takeTargets() noexcept
+{
+    if (rearm)
+    {
+        timeRamp.setCurrentAndTargetValue (getTimeTarget());
+        levelRamp.setCurrentAndTargetValue (getLevelTarget());
+    }
+    else if (armed)
+    {
+        timeRamp.setTargetValue (getTimeTarget());
+        levelRamp.setTargetValue (getLevelTarget());
+    }
+}
+
+void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) noexcept
+{
+    applyResyncRequest();
+
+    const bool mono = buffer.getNumChannels() == 1 && length > 0;
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
+        0, (size_t) std::min (buffer.getNumChannels(), 2));
+
+    mixer.pushDrySamples (block);
+
+    if (mono)
+    {
+        takeTargets();
+
+        const float level = levelRamp.getNextValue();
+
+        if (level > 0.0f || rearm)
+        {
+            if (rearm)
+                startTimeAtTarget();
+
+            runMonoLine (buffer.getWritePointer (0), buffer.getNumSamples(), rate);
+            active = true;
+            rearm = false;
+        }
+        else if (active)
+        {
+            writeIndex = 0;
+            timeRamp.setTargetValue (0.0f);
+            active = false;
+        }
+    }
+
+    mixer.mixWetSamples (block);
+    checkRearm();
+}
+
+void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noexcept
+{
+    const float target = getTimeTarget();
+    const float gain = getFeedback();
+    const auto maximumDelay = (float) (length - 1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+
+        const float t = timeRamp.getNextValue();
+        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        const float time = rearm ? target : smoothedTime;
+
+        delaySamples = time * rate;
+        if (! (delaySamples >= 0.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, maximumDelay);
+
+        leftLine[(size_t) writeIndex] = (x + feedbackLeft) * levelRamp.getNextValue();
+
+        const float read = readLine (leftLine.data(), (float) writeIndex - delaySamples);
+        ++writeIndex;
+        feedbackLeft = gain * read;
+
+        samples[i] = x + 3.0f * read * levelRamp.getNextValue();
+
+        if (writeIndex >= length)
+            writeIndex = 0;
+    }
 }
 
 void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noexcept

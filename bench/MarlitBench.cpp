@@ -24,11 +24,30 @@ void setParameter (marlit::ZR5MarlitAudioProcessor& processor, const char* id, f
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-/** A processor with every stage on, prepared, its speaker response installed. */
+/** A processor with every stage on (or, when neutral, at its defaults: only the band limiter,
+    the filter and the mix run), prepared, its speaker response installed. */
 struct Chain
 {
-    explicit Chain (double rate, int block = 128)
+    explicit Chain (double rate, bool neutral = false, int block = 128)
         : buffer (2, block)
+    {
+        if (! neutral)
+            setAllOn();
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (! neutral && processor.getSpeaker().getCurrentImpulseSize() <= 16
+               && juce::Time::getMillisecondCounter() < deadline)
+        {
+            render();
+            juce::Thread::sleep (1);
+        }
+        for (int b = 0; b < 100; ++b)
+            render();
+    }
+
+    void setAllOn()
     {
         setParameter (processor, ids::cutoff, 4000.0f);
         setParameter (processor, ids::resonance, 0.6f);
@@ -42,18 +61,6 @@ struct Chain
         setParameter (processor, ids::chorus, 1.0f);
         setParameter (processor, ids::speaker, 1.0f);
         setParameter (processor, ids::mix, 0.8f);
-        processor.setRateAndBufferSizeDetails (rate, block);
-        processor.prepareToPlay (rate, block);
-
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-        while (processor.getSpeaker().getCurrentImpulseSize() <= 16
-               && juce::Time::getMillisecondCounter() < deadline)
-        {
-            render();
-            juce::Thread::sleep (1);
-        }
-        for (int b = 0; b < 100; ++b)
-            render();
     }
 
     void render() noexcept
@@ -89,9 +96,9 @@ void reportMemory()
     }
 }
 
-void BM_MarlitChainAllOn (benchmark::State& state)
+void renderChain (benchmark::State& state, bool neutral)
 {
-    Chain chain (48000.0);
+    Chain chain (48000.0, neutral);
     for (auto _ : state)
     {
         chain.render();
@@ -100,7 +107,18 @@ void BM_MarlitChainAllOn (benchmark::State& state)
     state.counters["realtime"] =
         benchmark::Counter ((double) state.iterations() * 128.0 / 48000.0, benchmark::Counter::kIsRate);
 }
+
+void BM_MarlitChainAllOn (benchmark::State& state)
+{
+    renderChain (state, false);
+}
 BENCHMARK (BM_MarlitChainAllOn);
+
+void BM_MarlitChainNeutral (benchmark::State& state)
+{
+    renderChain (state, true);
+}
+BENCHMARK (BM_MarlitChainNeutral);
 } // namespace
 
 int main (int argc, char** argv)

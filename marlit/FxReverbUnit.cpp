@@ -22,11 +22,12 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
         lineLfos[n]->setFrequency ((float) row.lfoHz);
 
         // The LFO's first value (0) gives the line's first target: its base delay.
-        const double v = lineLfos[n]->nextValue();
+        lineBaseDelays[n] = (float) row.baseDelaySeconds;
+        lineDepths[n] = (float) (lfoDepthScale * row.depthSeconds);
+        const float v = lineLfos[n]->nextValue();
         lines[n].prepareStorage (newSampleRate, maximumBlockSize, lineLength);
         lines[n].restartStorage();
-        lines[n].setTimeTarget (
-            (float) std::abs (row.baseDelaySeconds + v * lfoDepthScale * row.depthSeconds));
+        lines[n].setTimeTarget (std::abs (lineBaseDelays[n] + v * lineDepths[n]));
     }
 
     preDelay.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
@@ -92,10 +93,7 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
         for (size_t n = 0; n < lines.size(); ++n)
         {
-            const auto& row = zr5::reverbLineTable[n];
-            const double v = lineLfos[n]->nextValue();
-            const auto target =
-                (float) std::abs (row.baseDelaySeconds + v * lfoDepthScale * row.depthSeconds);
+            const float target = std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]);
 
             auto& diffuser = diffusers[n];
             const float in = (d - lineOutputs[n]) * g;

@@ -262,7 +262,9 @@ void ZR5MarlitAudioProcessor::prepareEcho (double sampleRate, int samplesPerBloc
     echo->setTimeTarget (0.0f);
 
     // The next block computes the time again (the last-seen values are reset in prepareToPlay).
+    // The lines are empty now, which is where a pending re-sync would have ended.
     echoDelayTime.store (0.0f, std::memory_order_relaxed);
+    echoResyncRequested.store (false, std::memory_order_relaxed);
 }
 
 void ZR5MarlitAudioProcessor::prepareSpeaker (const juce::dsp::ProcessSpec& spec)

@@ -142,4 +142,22 @@ TEST (MarlitEcho, DelaySyncChangeFadesTheRepeatsOutAndUsesTheNewTime)
     EXPECT_GT (rmsAround (out, 1000 + 5512, 300), 0.3 * rmsAround (out, 1000, 300));
 }
 
+// A device restart in the middle of the DELAYSYNC fade must not leave the echo deaf to its
+// settings: after the new prepare it follows the new time and level at once.
+TEST (MarlitEcho, APrepareDuringTheMuteFadeFollowsTheNewSettings)
+{
+    EchoChain chain (2, 44100.0);
+    chain.render (4410, [] (int) { return 0.0f; });
+    test::setParameter (chain.processor, ids::delaySync, 1.0f);
+    chain.render (2560, [] (int) { return 0.0f; });
+    ASSERT_FALSE (chain.processor.getEcho().isFollowingTargets()) << "the fade is under way";
+
+    chain.processor.prepareToPlay (48000.0, 256);
+    chain.render (256, [] (int) { return 0.0f; });
+    EXPECT_TRUE (chain.processor.getEcho().isFollowingTargets());
+    EXPECT_FALSE (chain.processor.isEchoResyncPending());
+    EXPECT_NEAR (chain.processor.getEcho().getSmoothedTime(), 0.125f, 1.0e-6f);
+    EXPECT_NEAR (chain.processor.getEcho().getLevel(), 0.4f, 1.0e-6f);
+}
+
 } // namespace marlit

@@ -96,15 +96,34 @@ void DelayLineUnit::applyResyncRequest() noexcept
 
 void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexcept
 {
+    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
+    runBlock (buffer, stereo, [&] { runLines (buffer, rate); });
+}
+
+void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) noexcept
+{
+    const bool mono = buffer.getNumChannels() == 1 && length > 0;
+    runBlock (buffer, mono,
+              [&]
+              {
+                  if (rearm)
+                      startTimeAtTarget();
+                  runMonoLine (buffer.getWritePointer (0), buffer.getNumSamples(), rate);
+              });
+}
+
+template <typename RunLines>
+void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
+                              RunLines&& runLinesOnBlock) noexcept
+{
     applyResyncRequest();
 
-    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
         0, (size_t) std::min (buffer.getNumChannels(), 2));
 
     mixer.pushDrySamples (block);
 
-    if (stereo)
+    if (canRun)
     {
         takeTargets();
 
@@ -112,7 +131,7 @@ void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexc
 
         if (level > 0.0f || rearm)
         {
-            runLines (buffer, rate);
+            runLinesOnBlock();
             active = true;
             rearm = false;
         }
@@ -140,43 +159,6 @@ void DelayLineUnit::takeTargets() noexcept
         timeRamp.setTargetValue (getTimeTarget());
         levelRamp.setTargetValue (getLevelTarget());
     }
-}
-
-void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) noexcept
-{
-    applyResyncRequest();
-
-    const bool mono = buffer.getNumChannels() == 1 && length > 0;
-    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
-        0, (size_t) std::min (buffer.getNumChannels(), 2));
-
-    mixer.pushDrySamples (block);
-
-    if (mono)
-    {
-        takeTargets();
-
-        const float level = levelRamp.getNextValue();
-
-        if (level > 0.0f || rearm)
-        {
-            if (rearm)
-                startTimeAtTarget();
-
-            runMonoLine (buffer.getWritePointer (0), buffer.getNumSamples(), rate);
-            active = true;
-            rearm = false;
-        }
-        else if (active)
-        {
-            writeIndex = 0;
-            timeRamp.setTargetValue (0.0f);
-            active = false;
-        }
-    }
-
-    mixer.mixWetSamples (block);
-    checkRearm();
 }
 
 void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noexcept

@@ -169,6 +169,10 @@ private:
     void applyResyncRequest() noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
     void runMonoLine (float* samples, int numSamples, float sampleRate) noexcept;
+    /** One block of either path: re-sync request, dry push, targets, the lines (when canRun and
+        the level is up or it is the first block) or going idle, mix and mute completion. */
+    template <typename RunLines>
+    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun, RunLines&& runLinesOnBlock) noexcept;
     /** Ramp targets at the start of a block: at once in the first block, else while following. */
     void takeTargets() noexcept;
     void checkRearm() noexcept;

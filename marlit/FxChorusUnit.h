@@ -3,6 +3,7 @@
 #include "marlit/LinearRamp.h"
 
 #include "engine/dsp/ChorusDelay.h"
+#include "engine/dsp/DcBlocker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -45,18 +46,6 @@ public:
     float getCurrentDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
-    struct DcBlocker
-    {
-        float coefficient, previousInput = 0.0f, previousOutput = 0.0f;
-
-        float process (float x) noexcept
-        {
-            previousOutput = x - previousInput + coefficient * previousOutput;
-            previousInput = x;
-            return previousOutput;
-        }
-    };
-
     struct Voices
     {
         float left, right;
@@ -70,9 +59,9 @@ private:
 
     std::atomic<float> depth { 0.0f };
     std::array<zr5::ChorusDelay, 4> lines;
-    std::array<DcBlocker, 4> lineBlockers { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
+    std::array<zr5::DcBlocker, 4> lineBlockers { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
     std::array<float, 2> lowPassStates {};
-    std::array<DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
+    std::array<zr5::DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
     LinearRamp depthRamp { 0.0f };
 };
 

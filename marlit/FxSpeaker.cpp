@@ -2,6 +2,8 @@
 
 #include "MarlitImpulses.h"
 
+#include "engine/dsp/TinyRoom.h"
+
 #include <cmath>
 
 namespace marlit
@@ -73,14 +75,7 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
     mixer.setWetLatency ((float) convolution.getLatency());
 
     room.setSampleRate (newSampleRate);
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.001f;
-    parameters.damping = 1.0f;
-    parameters.wetLevel = 0.02f;
-    parameters.dryLevel = 0.5f;
-    parameters.width = 1.0f;
-    parameters.freezeMode = 0.0f;
-    room.setParameters (parameters);
+    room.setParameters (zr5::tinyRoomParameters());
     room.reset();
 
     speakerRamp.reset (rampSteps (0.08, newSampleRate));

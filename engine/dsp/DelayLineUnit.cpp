@@ -171,14 +171,7 @@ void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noe
     {
         const float x = samples[i];
 
-        const float t = timeRamp.getNextValue();
-        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
-        const float time = rearm ? target : smoothedTime;
-
-        delaySamples = time * rate;
-        if (! (delaySamples >= 0.0f))
-            delaySamples = 0.0f;
-        delaySamples = std::min (delaySamples, maximumDelay);
+        advanceDelay (target, rate, maximumDelay);
 
         leftLine[(size_t) writeIndex] = (x + feedbackLeft) * levelRamp.getNextValue();
 
@@ -207,14 +200,7 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
         const float xL = left[i];
         const float xR = right[i];
 
-        const float t = timeRamp.getNextValue();
-        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
-        const float time = rearm ? target : smoothedTime;
-
-        delaySamples = time * rate;
-        if (! (delaySamples >= 0.0f))
-            delaySamples = 0.0f;
-        delaySamples = std::min (delaySamples, maximumDelay);
+        advanceDelay (target, rate, maximumDelay);
 
         const float g1 = levelRamp.getNextValue();
         const float g2 = levelRamp.getNextValue();

@@ -165,6 +165,20 @@ private:
         return f * line[i1] + (1.0f - f) * line[i0];
     }
 
+    /** One sample's step of the delay: the time ramp, the 0.001 follower and the delay in
+        samples (the target itself in the first block), held inside [0, maximumDelay]. */
+    void advanceDelay (float target, float rate, float maximumDelay) noexcept
+    {
+        const float t = timeRamp.getNextValue();
+        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        const float time = rearm ? target : smoothedTime;
+
+        delaySamples = time * rate;
+        if (! (delaySamples >= 0.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, maximumDelay);
+    }
+
     void prepareLeftLine (float newSampleRate, int maximumBlockSize, int newLength);
     void applyResyncRequest() noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;

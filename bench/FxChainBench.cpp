@@ -6,6 +6,8 @@
 #include "engine/fx/FxChain.h"
 #include "engine/fx/SidechainDucker.h"
 
+#include "HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,48 +16,6 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
-
-namespace
-{
-std::atomic<long long> liveHeapBytes { 0 };
-} // namespace
-
-// Heap accounting for the memory report: every allocation of the program is counted.
-void* operator new (std::size_t size)
-{
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-    {
-        liveHeapBytes += (long long) malloc_usable_size (p);
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept
-{
-    if (p != nullptr)
-    {
-        liveHeapBytes -= (long long) malloc_usable_size (p);
-        std::free (p);
-    }
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    operator delete (p);
-}
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-void operator delete[] (void* p) noexcept
-{
-    operator delete (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    operator delete (p);
-}
 
 namespace
 {

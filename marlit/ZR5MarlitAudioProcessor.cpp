@@ -15,6 +15,11 @@ namespace
 
     // Fixed gain between the tone stage and the speaker.
     constexpr float preSpeakerGain = 1.7f;
+
+    // The reverb's input band and the triangle increments of the chorus lines (per sample, times
+    // the sample rate: 0.936 Hz for lines 1 and 2, 0.61 Hz for lines 3 and 4).
+    constexpr float reverbHighPassHz = 80.0f, reverbLowPassHz = 12000.0f;
+    constexpr float chorusFirstPairStep = 3.744f, chorusSecondPairStep = 2.44f;
 } // namespace
 
 ZR5MarlitAudioProcessor::ZR5MarlitAudioProcessor()
@@ -38,10 +43,16 @@ ZR5MarlitAudioProcessor::ZR5MarlitAudioProcessor()
     , mix (valueOf (ParameterIDs::mix))
     , volume (valueOf (ParameterIDs::volume))
     , speakerOn (valueOf (ParameterIDs::speaker))
+    , outputVolume (volume)
+    , chorus (std::make_unique<FxChorusUnit> (44100.0f))
+    , echo (std::make_unique<zr5::DelayLineUnit>())
     , drive (driveAmount, driveMode)
     , tone (dark, bright)
     , filter (cutoff, resonance)
+    , speaker (speakerOn)
 {
+    outputVolume.setPreviousLevel (0.0f);
+
     // Only DELAYSYNC acts on a change; the other parameters are read by the blocks.
     parameters.addParameterListener (ParameterIDs::delaySync, this);
 }
@@ -130,6 +141,10 @@ void ZR5MarlitAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     dryWetMixer.setWetLatency ((float) speakerLatencyInSamples());
     bandLimiter.prepare (spec);
 
+    // The output stage starts at VOL: a ramp from 0 dB across the first block would make the
+    // start depend on the host's block size.
+    outputVolume.setPreviousLevel (volume->load());
+
     // The echo forgot its time in prepare: make the next block compute it again.
     lastBpm = 119.0f;
     lastDelayLengthSteps = lastDelayLength = lastDelaySync = 0.1f;
@@ -208,7 +223,13 @@ void ZR5MarlitAudioProcessor::updateDelayTime() noexcept
         && tempo == lastBpm)
         return;
 
-    echoDelayTime.store ((float) EchoTime::seconds (sync, steps, length, tempo), std::memory_order_relaxed);
+    const auto seconds = (float) EchoTime::seconds (sync, steps, length, tempo);
+    echoDelayTime.store (seconds, std::memory_order_relaxed);
+
+    // The longest synced time (two beats at 20 bpm) is the whole line, where the read would meet
+    // the slot just written: the echo stays two samples short of it.
+    const auto longest = (float) ((double) (echo->getLength() - 2) / currentSampleRate);
+    echo->setTimeTarget (juce::jlimit (0.0f, juce::jmax (0.0f, longest), seconds));
 
     lastDelayLengthSteps = steps;
     lastDelayLength = length;
@@ -223,37 +244,89 @@ void ZR5MarlitAudioProcessor::parameterChanged (const juce::String& parameterID,
 }
 
 //==============================================================================
-// The stages below join the chain with the shared delay line, chorus line, reverb blocks and
-// output volume stage; until then the chain runs without them.
-
-void ZR5MarlitAudioProcessor::prepareChorus (double) {}
-
-void ZR5MarlitAudioProcessor::prepareReverb (double, int) {}
-
-void ZR5MarlitAudioProcessor::prepareEcho (double, int)
+void ZR5MarlitAudioProcessor::prepareChorus (double sampleRate)
 {
-    // Preparing the echo clears its time target; the next block sets it again.
-    echoDelayTime.store (0.0f, std::memory_order_relaxed);
+    const auto rate = (float) sampleRate;
+    chorus = std::make_unique<FxChorusUnit> (rate);
+    chorus->setLfoSteps (chorusFirstPairStep / rate, chorusSecondPairStep / rate);
 }
 
-void ZR5MarlitAudioProcessor::prepareSpeaker (const juce::dsp::ProcessSpec&) {}
+void ZR5MarlitAudioProcessor::prepareReverb (double sampleRate, int samplesPerBlock)
+{
+    reverb.prepare ((float) sampleRate, samplesPerBlock);
+}
+
+void ZR5MarlitAudioProcessor::prepareEcho (double sampleRate, int samplesPerBlock)
+{
+    echo->prepare ((float) sampleRate, samplesPerBlock);
+    echo->setFeedback (0.99f);
+    echo->setLevelTarget (0.0f);
+    echo->setTimeTarget (0.0f);
+
+    // The next block computes the time again (the last-seen values are reset in prepareToPlay).
+    // The lines are empty now, which is where a pending re-sync would have ended.
+    echoDelayTime.store (0.0f, std::memory_order_relaxed);
+    echoResyncRequested.store (false, std::memory_order_relaxed);
+}
+
+void ZR5MarlitAudioProcessor::prepareSpeaker (const juce::dsp::ProcessSpec& spec)
+{
+    speaker.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
+}
 
 int ZR5MarlitAudioProcessor::speakerLatencyInSamples() const noexcept
 {
-    return 0;
+    return speaker.getLatencyInSamples();
 }
 
-void ZR5MarlitAudioProcessor::resyncEcho() noexcept {}
+void ZR5MarlitAudioProcessor::resyncEcho() noexcept
+{
+    echo->muteForResync();
+}
 
-void ZR5MarlitAudioProcessor::applyBlockSettings() noexcept {}
+void ZR5MarlitAudioProcessor::applyBlockSettings() noexcept
+{
+    chorus->setDepth (chorusDepth->load (std::memory_order_relaxed));
+    echo->setLevelTarget (delayAmount->load (std::memory_order_relaxed));
+    reverb.setParameters (reverbLength->load (std::memory_order_relaxed), reverbHighPassHz, reverbLowPassHz,
+                          reverbAmount->load (std::memory_order_relaxed));
+}
 
-void ZR5MarlitAudioProcessor::processSpeaker (juce::dsp::AudioBlock<float>) noexcept {}
+void ZR5MarlitAudioProcessor::processSpeaker (juce::dsp::AudioBlock<float> block) noexcept
+{
+    speaker.process (block);
+}
 
-void ZR5MarlitAudioProcessor::processEchoAndReverb (juce::AudioBuffer<float>&) noexcept {}
+void ZR5MarlitAudioProcessor::processEchoAndReverb (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto rate = (float) currentSampleRate;
+    const int n = buffer.getNumSamples();
 
-void ZR5MarlitAudioProcessor::processChorus (juce::AudioBuffer<float>&) noexcept {}
+    // The stereo path would glide its time down from 6 s after prepare; start it on the target.
+    if (echo->isFirstBlock())
+        echo->startTimeAtTarget();
 
-void ZR5MarlitAudioProcessor::applyOutputVolume (juce::AudioBuffer<float>&) noexcept {}
+    if (buffer.getNumChannels() == 1)
+    {
+        echo->processMono (buffer, rate);
+        reverb.process (buffer.getWritePointer (0), nullptr, n);
+    }
+    else if (buffer.getNumChannels() == 2)
+    {
+        echo->process (buffer, rate);
+        reverb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+    }
+}
+
+void ZR5MarlitAudioProcessor::processChorus (juce::AudioBuffer<float>& buffer) noexcept
+{
+    chorus->process (buffer);
+}
+
+void ZR5MarlitAudioProcessor::applyOutputVolume (juce::AudioBuffer<float>& buffer) noexcept
+{
+    outputVolume.process (buffer);
+}
 
 //==============================================================================
 void ZR5MarlitAudioProcessor::toggleBypass()

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "marlit/FxChorusUnit.h"
 #include "marlit/FxDrive.h"
 #include "marlit/FxFilter.h"
+#include "marlit/FxReverbUnit.h"
+#include "marlit/FxSpeaker.h"
 #include "marlit/FxTone.h"
 #include "marlit/InputBandLimiter.h"
+
+#include "engine/dsp/DelayLineUnit.h"
+#include "engine/dsp/OutputVolume.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -79,6 +85,12 @@ public:
     /** True while a DELAYSYNC change waits for the next block to mute and re-arm the echo. */
     bool isEchoResyncPending() const noexcept { return echoResyncRequested.load (std::memory_order_relaxed); }
 
+    /** The chain's units, for tests and measurements; the audio thread owns them. */
+    const zr5::DelayLineUnit& getEcho() const noexcept { return *echo; }
+    const FxReverbUnit& getReverb() const noexcept { return reverb; }
+    const FxChorusUnit& getChorus() const noexcept { return *chorus; }
+    FxSpeaker& getSpeaker() noexcept { return speaker; }
+
     //==============================================================================
     /** Editor scale relative to its 1700 x 414 design; saved as the state attribute "SIZE". The
         editor reads it when it opens and writes it when it is resized.
@@ -92,8 +104,7 @@ private:
     void updateDelayTime() noexcept;
     std::atomic<float>* valueOf (const char* id) const;
 
-    // Stages that join the chain with the shared delay line, chorus line, reverb blocks and
-    // output volume stage. Each is called at its place in the chain already.
+    // The stages after the tone shelves, each called at its place in the chain.
     void prepareChorus (double sampleRate);
     void prepareReverb (double sampleRate, int samplesPerBlock);
     void prepareEcho (double sampleRate, int samplesPerBlock);
@@ -131,10 +142,15 @@ private:
     std::atomic<float> echoDelayTime { 0.0f };
     std::atomic<bool> echoResyncRequested { false };
 
+    zr5::OutputVolume outputVolume;
     juce::dsp::DryWetMixer<float> dryWetMixer;
+    std::unique_ptr<FxChorusUnit> chorus;
+    FxReverbUnit reverb;
+    std::unique_ptr<zr5::DelayLineUnit> echo;
     FxDrive drive;
     FxTone tone;
     FxFilter filter;
+    FxSpeaker speaker;
     std::atomic<bool> bypassed { false };
     InputBandLimiter bandLimiter;
 

@@ -126,11 +126,18 @@ def render(rate, length, peak_index, peak, seed, character):
     return samples
 
 
-def wav_bytes(samples, rate):
+def wav_bytes(samples, rate, peak_chunk=False):
+    """A mono IEEE-float WAV file; with peak_chunk, "fact" and "PEAK" chunks stand before "data"
+    (sample count; peak value and its position, time stamp 0 so the bytes stay reproducible)."""
     data = struct.pack("<%df" % len(samples), *samples)
-    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16,
-                         3, 1, rate, rate * 4, 4, 32, b"data", len(data))
-    return header + data
+    fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 3, 1, rate, rate * 4, 4, 32)
+    extra = b""
+    if peak_chunk:
+        top = max(range(len(samples)), key=lambda i: abs(samples[i]))
+        extra = struct.pack("<4sII", b"fact", 4, len(samples))
+        extra += struct.pack("<4sIIIfI", b"PEAK", 16, 1, 0, abs(samples[top]), top)
+    body = b"WAVE" + fmt + extra + struct.pack("<4sI", b"data", len(data)) + data
+    return struct.pack("<4sI", b"RIFF", len(body)) + body
 
 
 def parse_resonances(text):
@@ -157,6 +164,7 @@ def main(argv):
     parser.add_argument("--decay-ms", type=float, help="time constant of the overall decay")
     parser.add_argument("--noise", type=float, help="level of the reflection noise")
     parser.add_argument("--noise-decay-ms", type=float, help="time constant of the reflection noise")
+    parser.add_argument("--peak-chunk", action="store_true", help='add "fact" and "PEAK" chunks before the data')
     args = parser.parse_args(argv)
 
     if args.length < 1 or not 0 <= args.peak_index < args.length:
@@ -170,7 +178,7 @@ def main(argv):
 
     samples = render(args.rate, args.length, args.peak_index, args.peak, args.seed, character)
     with open(args.output, "wb") as f:
-        f.write(wav_bytes(samples, args.rate))
+        f.write(wav_bytes(samples, args.rate, args.peak_chunk))
     return 0
 
 

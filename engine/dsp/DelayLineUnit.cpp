@@ -96,32 +96,42 @@ void DelayLineUnit::applyResyncRequest() noexcept
 
 void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexcept
 {
+    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
+    runBlock (buffer, stereo, [&] { runLines (buffer, rate); });
+}
+
+void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) noexcept
+{
+    const bool mono = buffer.getNumChannels() == 1 && length > 0;
+    runBlock (buffer, mono,
+              [&]
+              {
+                  if (rearm)
+                      startTimeAtTarget();
+                  runMonoLine (buffer.getWritePointer (0), buffer.getNumSamples(), rate);
+              });
+}
+
+template <typename RunLines>
+void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
+                              RunLines&& runLinesOnBlock) noexcept
+{
     applyResyncRequest();
 
-    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
         0, (size_t) std::min (buffer.getNumChannels(), 2));
 
     mixer.pushDrySamples (block);
 
-    if (stereo)
+    if (canRun)
     {
-        if (rearm)
-        {
-            timeRamp.setCurrentAndTargetValue (getTimeTarget());
-            levelRamp.setCurrentAndTargetValue (getLevelTarget());
-        }
-        else if (armed)
-        {
-            timeRamp.setTargetValue (getTimeTarget());
-            levelRamp.setTargetValue (getLevelTarget());
-        }
+        takeTargets();
 
         const float level = levelRamp.getNextValue();
 
         if (level > 0.0f || rearm)
         {
-            runLines (buffer, rate);
+            runLinesOnBlock();
             active = true;
             rearm = false;
         }
@@ -135,6 +145,45 @@ void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexc
 
     mixer.mixWetSamples (block);
     checkRearm();
+}
+
+void DelayLineUnit::takeTargets() noexcept
+{
+    if (rearm)
+    {
+        timeRamp.setCurrentAndTargetValue (getTimeTarget());
+        levelRamp.setCurrentAndTargetValue (getLevelTarget());
+    }
+    else if (armed)
+    {
+        timeRamp.setTargetValue (getTimeTarget());
+        levelRamp.setTargetValue (getLevelTarget());
+    }
+}
+
+void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noexcept
+{
+    const float target = getTimeTarget();
+    const float gain = getFeedback();
+    const auto maximumDelay = (float) (length - 1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+
+        advanceDelay (target, rate, maximumDelay);
+
+        leftLine[(size_t) writeIndex] = (x + feedbackLeft) * levelRamp.getNextValue();
+
+        const float read = readLine (leftLine.data(), (float) writeIndex - delaySamples);
+        ++writeIndex;
+        feedbackLeft = gain * read;
+
+        samples[i] = x + 3.0f * read * levelRamp.getNextValue();
+
+        if (writeIndex >= length)
+            writeIndex = 0;
+    }
 }
 
 void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noexcept
@@ -151,14 +200,7 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
         const float xL = left[i];
         const float xR = right[i];
 
-        const float t = timeRamp.getNextValue();
-        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
-        const float time = rearm ? target : smoothedTime;
-
-        delaySamples = time * rate;
-        if (! (delaySamples >= 0.0f))
-            delaySamples = 0.0f;
-        delaySamples = std::min (delaySamples, maximumDelay);
+        advanceDelay (target, rate, maximumDelay);
 
         const float g1 = levelRamp.getNextValue();
         const float g2 = levelRamp.getNextValue();

@@ -48,6 +48,18 @@ public:
         A buffer with other than two channels only passes through the mixer. */
     void process (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
 
+    /** One block of one channel in place, on the left line, with the same levels, targets and
+        re-sync cycle as process(). The first block after prepare starts the smoothed time on the
+        time target (no glide from the 6 s of prepare), and the delay stays at least one sample
+        short of the line, so the longest time still reads the oldest sample rather than the one
+        just written. A buffer with other than one channel only passes through the mixer.
+        @param sampleRate  Hz, converts the delay time to samples */
+    void processMono (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
+
+    /** Lets the smoothed time start on the time target, as a first block should; for owners of the
+        stereo path, which otherwise glides there from 6 s after prepare. */
+    void startTimeAtTarget() noexcept { smoothedTime = getTimeTarget(); }
+
     /** Zeroes both lines, the write index, the read position and the feedback samples. */
     void clear() noexcept;
 
@@ -153,9 +165,30 @@ private:
         return f * line[i1] + (1.0f - f) * line[i0];
     }
 
+    /** One sample's step of the delay: the time ramp, the 0.001 follower and the delay in
+        samples (the target itself in the first block), held inside [0, maximumDelay]. */
+    void advanceDelay (float target, float rate, float maximumDelay) noexcept
+    {
+        const float t = timeRamp.getNextValue();
+        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        const float time = rearm ? target : smoothedTime;
+
+        delaySamples = time * rate;
+        if (! (delaySamples >= 0.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, maximumDelay);
+    }
+
     void prepareLeftLine (float newSampleRate, int maximumBlockSize, int newLength);
     void applyResyncRequest() noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
+    void runMonoLine (float* samples, int numSamples, float sampleRate) noexcept;
+    /** One block of either path: re-sync request, dry push, targets, the lines (when canRun and
+        the level is up or it is the first block) or going idle, mix and mute completion. */
+    template <typename RunLines>
+    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun, RunLines&& runLinesOnBlock) noexcept;
+    /** Ramp targets at the start of a block: at once in the first block, else while following. */
+    void takeTargets() noexcept;
     void checkRearm() noexcept;
 
     bool rearm = true;

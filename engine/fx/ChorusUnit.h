@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/ChorusDelay.h"
+#include "engine/dsp/DcBlocker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -45,18 +46,6 @@ public:
     float getDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
-    struct DcBlocker
-    {
-        float coefficient, previousInput = 0.0f, previousOutput = 0.0f;
-
-        float process (float x) noexcept
-        {
-            previousOutput = x - previousInput + coefficient * previousOutput;
-            previousInput = x;
-            return previousOutput;
-        }
-    };
-
     struct OnePole
     {
         float previousOutput = 0.0f;

@@ -2,6 +2,8 @@
 
 #include "ZR5Impulses.h"
 
+#include "engine/dsp/TinyRoom.h"
+
 #include <cmath>
 
 namespace zr5
@@ -43,14 +45,7 @@ void SpeakerSaturator::prepare (double newSampleRate, int maximumBlockSize)
     mixer.setWetLatency ((float) convolution.getLatency());
 
     room.setSampleRate (newSampleRate);
-    juce::Reverb::Parameters parameters;
-    parameters.roomSize = 0.001f;
-    parameters.damping = 1.0f;
-    parameters.wetLevel = 0.02f;
-    parameters.dryLevel = 0.5f;
-    parameters.width = 1.0f;
-    parameters.freezeMode = 0.0f;
-    room.setParameters (parameters);
+    room.setParameters (tinyRoomParameters());
 
     speakerRamp.reset ((int) std::floor (0.08 * newSampleRate));
 }

@@ -208,4 +208,114 @@ TEST (DelayLineUnit, StorageLinesHoldOnlyWhatTheyReach)
     EXPECT_FLOAT_EQ (line.tapStorageLine (0.25f, 1.0f), 0.25f);
 }
 
+namespace
+{
+    /** A one-channel echo as the effect product drives it. */
+    struct MonoEcho
+    {
+        explicit MonoEcho (float rate = 44100.0f, int block = 128)
+            : sampleRate (rate)
+            , buffer (1, block)
+        {
+            unit.prepare (rate, block);
+            unit.setFeedback (0.99f);
+            unit.setLevelTarget (0.0f);
+            unit.setTimeTarget (0.0f);
+        }
+
+        /** Runs the input through the unit block by block; returns the output. */
+        std::vector<float> run (int numSamples, const std::function<float (int)>& input)
+        {
+            std::vector<float> out;
+            while ((int) out.size() < numSamples)
+            {
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (0, i, input (position + i));
+                unit.processMono (buffer, sampleRate);
+                position += buffer.getNumSamples();
+                out.insert (out.end(), buffer.getReadPointer (0),
+                            buffer.getReadPointer (0) + buffer.getNumSamples());
+            }
+            return out;
+        }
+
+        float sampleRate;
+        juce::AudioBuffer<float> buffer;
+        DelayLineUnit unit;
+        int position = 0;
+    };
+} // namespace
+
+TEST (DelayLineUnitMono, ClickReturnsAtTheDelayWithLoopGainFromTheFirstBlock)
+{
+    // The first block takes the 0.5 s target at once, and the smoothed time starts there: the
+    // repeats land on their places from the start, with no glide down from 6 s.
+    MonoEcho echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.5f);
+    const auto out = echo.run (2 * 22050 + 256, [] (int i) { return i == 0 ? 1.0f : 0.0f; });
+
+    EXPECT_FLOAT_EQ (out[0], 1.0f);
+    EXPECT_NEAR (echo.unit.getSmoothedTime(), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (out[22050], 0.48f, 1.0e-4f) << "written at 0.4, added back at 3 x 0.4";
+    // The read re-enters the line with the next write, one sample later each round.
+    EXPECT_NEAR (out[44101], 0.48f * 0.396f, 1.0e-4f) << "each repeat costs 0.99 x 0.4";
+
+    float elsewhere = 0.0f;
+    for (size_t i = 1; i < out.size(); ++i)
+        if (i != 22050 && i != 44101)
+            elsewhere = std::max (elsewhere, std::abs (out[i]));
+    EXPECT_LT (elsewhere, 1.0e-4f);
+}
+
+TEST (DelayLineUnitMono, LevelZeroGoesIdleAndPassesTheInput)
+{
+    MonoEcho echo;
+    juce::Random random (9);
+    std::vector<float> input (128 * 30);
+    for (auto& x : input)
+        x = random.nextFloat() - 0.5f;
+    const auto out = echo.run ((int) input.size(), [&] (int i) { return input[(size_t) i]; });
+    for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ (out[i], input[i]) << i;
+    EXPECT_FALSE (echo.unit.isActive());
+}
+
+TEST (DelayLineUnitMono, LongestTimeReadsTheOldestSampleNotTheNewest)
+{
+    // 6 s is the whole line: the read must stay one sample short of the slot just written, so a
+    // steady input comes back only after the line has filled, not at once.
+    MonoEcho echo (8000.0f, 100);
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (6.0f);
+    const auto out = echo.run (1000, [] (int) { return 1.0f; });
+    for (float y : out)
+        ASSERT_EQ (y, 1.0f);
+    EXPECT_EQ (echo.unit.getDelaySamples(), (float) (echo.unit.getLength() - 1));
+}
+
+TEST (DelayLineUnitMono, ResyncFadesOutFlushesAndTakesTheNewTime)
+{
+    MonoEcho echo;
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.1f);
+    echo.run (22050, [] (int i) { return i < 4410 ? 1.0f : 0.0f; });
+
+    echo.unit.muteForResync();
+    echo.unit.setTimeTarget (0.2f);
+    int blocks = 0;
+    do
+    {
+        echo.run (128, [] (int) { return 0.0f; });
+        ASSERT_LT (++blocks, 1000);
+    } while (! echo.unit.isFollowingTargets());
+    EXPECT_NEAR (blocks * 128.0 / 44100.0, 0.33, 256.0 / 44100.0);
+
+    // Flushed: silence stays silent; then a click returns after the new 0.2 s.
+    const auto quiet = echo.run (128 * 100, [] (int) { return 0.0f; });
+    for (float y : quiet)
+        ASSERT_LT (std::abs (y), 1.0e-3f);
+    EXPECT_NEAR (echo.unit.getSmoothedTime(), 0.2f, 1.0e-3f);
+}
+
 } // namespace zr5

@@ -19,6 +19,23 @@ inline float plainValue (ZR5MarlitAudioProcessor& processor, const char* id)
     return processor.parameters.getRawParameterValue (id)->load();
 }
 
+/** Renders silent blocks until the speaker's convolution has installed its response (its
+    background loader prepares it; the stage's process takes it up, and only runs while SPEAKER is
+    on), at most for five seconds. */
+inline void waitForSpeakerImpulse (ZR5MarlitAudioProcessor& processor, int blockSize)
+{
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (processor.getSpeaker().getCurrentImpulseSize() <= 16
+           && juce::Time::getMillisecondCounter() < deadline)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+        juce::Thread::sleep (1);
+    }
+}
+
 /** A play head whose position and tempo the test sets. */
 struct FakePlayHead : juce::AudioPlayHead
 {

@@ -85,6 +85,54 @@ TEST (MarlitChain, StaysFiniteAndBoundedUnderRandomAutomation)
     }
 }
 
+// Every stage at its most (echo level 0.4, reverb length 1 and wet 0.8, chorus 1, speaker on,
+// drive 30, resonance 1) on loud noise, with the echo time, the filter and the tone automated.
+TEST (MarlitChain, EveryStageAtItsMostStaysFiniteAndBounded)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        ZR5MarlitAudioProcessor processor;
+        test::setParameter (processor, ids::delayAmount, 0.4f);
+        test::setParameter (processor, ids::reverbLength, 1.0f);
+        test::setParameter (processor, ids::reverbAmount, 0.8f);
+        test::setParameter (processor, ids::chorus, 1.0f);
+        test::setParameter (processor, ids::speaker, 1.0f);
+        test::setParameter (processor, ids::driveAmount, 30.0f);
+        test::setParameter (processor, ids::resonance, 1.0f);
+        test::setParameter (processor, ids::volume, 12.0f);
+        constexpr int blockSize = 512;
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        test::waitForSpeakerImpulse (processor, blockSize);
+
+        juce::Random random (99);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        float loudest = 0.0f;
+        const int numBlocks = (int) (4.0 * rate) / blockSize;
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            if (block % 8 == 0)
+                for (const char* id :
+                     { ids::delayLength, ids::cutoff, ids::dark, ids::bright, ids::delaySync })
+                    processor.parameters.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+
+            processor.processBlock (buffer, midi);
+            ASSERT_TRUE (test::allFinite (buffer)) << rate << " Hz, block " << block;
+            loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
+        }
+
+        // The speaker's tanh holds its output at 2.5; echo (at most 1 + 3 x 0.4 x the loop),
+        // reverb and chorus add to it, and VOL +12 dB multiplies by 4.
+        EXPECT_LT (loudest, 100.0f) << rate << " Hz";
+        EXPECT_GT (loudest, 1.0f) << rate << " Hz";
+    }
+}
+
 TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
 {
     const auto input = test::noise (2, 12000, 0.8f, 42);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "marlit/LinearRamp.h"
+
+#include "engine/dsp/ChorusDelay.h"
+#include "engine/dsp/DcBlocker.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+namespace marlit
+{
+
+/** The last effect of the chain: four short modulated delays (7 ms base, swept between 0.7 and
+    4.9 ms) combined into a left and a right chorus voice through DC blockers and a low-pass, added
+    to the signal by the depth, then on stereo buffers a mid/side widener whose width is the depth
+    (side x 1.5 at full width).
+
+    The depth glides over 0.12 s, stepped twice per frame (once per addition) and once or twice per
+    block, so it completes sooner. While it rests at 0 the unit leaves the signal alone and its
+    lines stop. The owner builds a new unit at every prepare for the new rate and then sets the
+    line rates (setLfoSteps()).
+*/
+class FxChorusUnit
+{
+public:
+    /** Builds the four lines (0.5 Hz for lines 1 and 2, 0.83 Hz for lines 3 and 4 until
+        setLfoSteps()) and the 0.12 s depth ramp. Not for the audio thread.
+        @param sampleRate  Hz */
+    explicit FxChorusUnit (float sampleRate);
+
+    /** CHORUS, 0..1; taken up by the next block. */
+    void setDepth (float newDepth) noexcept { depth.store (newDepth, std::memory_order_relaxed); }
+
+    /** Triangle increments per sample of lines 1 and 2, and of lines 3 and 4 (4 f / sample rate
+        for a triangle of f Hz). */
+    void setLfoSteps (float firstPair, float secondPair) noexcept;
+
+    /** Adds the chorus in place to a one- or two-channel buffer; others pass unchanged. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    const zr5::ChorusDelay& getLine (int index) const noexcept { return lines[(size_t) index]; }
+    /** The depth ramp's current value, 0..1. */
+    float getCurrentDepth() const noexcept { return depthRamp.getCurrentValue(); }
+
+private:
+    struct Voices
+    {
+        float left, right;
+    };
+
+    /** Runs the four lines on one frame and returns the filtered left and right chorus voices. */
+    Voices chorusVoices (float left, float right) noexcept;
+
+    /** The mid/side widener over a stereo block. */
+    static void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
+
+    std::atomic<float> depth { 0.0f };
+    std::array<zr5::ChorusDelay, 4> lines;
+    std::array<zr5::DcBlocker, 4> lineBlockers { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
+    std::array<float, 2> lowPassStates {};
+    std::array<zr5::DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
+    LinearRamp depthRamp { 0.0f };
+};
+
+} // namespace marlit

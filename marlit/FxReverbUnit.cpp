@@ -1,0 +1,128 @@
+#include "marlit/FxReverbUnit.h"
+
+#include "engine/dsp/ReverbLineTable.h"
+
+#include <cmath>
+
+namespace marlit
+{
+
+FxReverbUnit::FxReverbUnit() = default;
+
+void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const int lineLength = std::min ((int) (6.0f * newSampleRate), maximumLineLength);
+
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        const auto& row = zr5::reverbLineTable[n];
+        lineLfos[n] = std::make_unique<zr5::LFO> (newSampleRate);
+        lineLfos[n]->setShape (zr5::LFO::triangle);
+        lineLfos[n]->setFrequency ((float) row.lfoHz);
+
+        // The LFO's first value (0) gives the line's first target: its base delay.
+        lineBaseDelays[n] = (float) row.baseDelaySeconds;
+        lineDepths[n] = (float) (lfoDepthScale * row.depthSeconds);
+        const float v = lineLfos[n]->nextValue();
+        lines[n].prepareStorage (newSampleRate, maximumBlockSize, lineLength);
+        lines[n].restartStorage();
+        lines[n].setTimeTarget (std::abs (lineBaseDelays[n] + v * lineDepths[n]));
+    }
+
+    preDelay.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
+    preDelay.restartStorage();
+    preDelay.setTimeTarget (0.015f);
+
+    diffusers.fill ({});
+    lineOutputs.fill (0.0f);
+    inputHighPass.reset();
+    inputLowPass.reset();
+
+    wetRamp.reset (rampSteps (0.12, newSampleRate));
+    wetRamp.setCurrentAndTargetValue (0.0f);
+    feedbackRamp.reset (rampSteps (0.12, newSampleRate));
+    feedbackRamp.setCurrentAndTargetValue (0.1f);
+
+    firstBlock = true;
+    setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
+}
+
+void FxReverbUnit::setParameters (float length, float highPassHz, float lowPassHz, float newWet) noexcept
+{
+    feedback = (float) std::min ((double) length + 0.1, 0.955);
+    if (firstBlock)
+        feedbackRamp.setCurrentAndTargetValue (feedback);
+    else if (feedback != feedbackRamp.getTargetValue())
+        feedbackRamp.setTargetValue (feedback);
+
+    wet = newWet;
+    lfoDepthScale = 0.6f;
+    dampingValue = 0.8f;
+    if (firstBlock)
+        wetRamp.setCurrentAndTargetValue (wet);
+    else if (wet != wetRamp.getTargetValue())
+        wetRamp.setTargetValue (wet);
+
+    const auto c = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * (double) dampingValue);
+    dampingFeedback = c;
+    dampingGain = 1.0f - c;
+
+    // The biquad holds its cutoff below Nyquist, so 12 kHz stays a low-pass at 24 kHz and below.
+    inputHighPass.setHighPass (highPassHz / sampleRate, 0.0f);
+    inputLowPass.setLowPass (lowPassHz / sampleRate, 0.0f);
+}
+
+void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = inputLowPass.processSample (left[i]);
+        const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
+        const float h = inputHighPass.processSample (b);
+
+        float m = 0.0f;
+        for (const float y : lineOutputs)
+            m = (m + y) * 0.25f;
+
+        const float d = (h + m) * 0.5f;
+        const float g = firstBlock ? feedback : feedbackRamp.getNextValue();
+
+        for (size_t n = 0; n < lines.size(); ++n)
+        {
+            const float target = std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]);
+
+            auto& diffuser = diffusers[n];
+            const float in = (d - lineOutputs[n]) * g;
+            const float w = diffuser.state - diffuser.coefficient * in;
+            diffuser.state = flushTiny (diffuser.coefficient * w + in);
+
+            const float read = lines[n].tapStorageLine (w, target);
+            lineOutputs[n] = flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
+        }
+
+        left[i] += wetRamp.getNextValue() * 1.6f
+            * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
+        if (right != nullptr)
+            right[i] += wetRamp.getNextValue() * 1.6f
+                * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+    }
+
+    firstBlock = false;
+    preDelay.endStorageBlock();
+    for (auto& line : lines)
+        line.endStorageBlock();
+}
+
+size_t FxReverbUnit::getLineBytes() const noexcept
+{
+    size_t bytes = preDelay.getLineBytes();
+    for (const auto& line : lines)
+        bytes += line.getLineBytes();
+    return bytes;
+}
+
+} // namespace marlit

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "marlit/LinearRamp.h"
+
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/DelayLineUnit.h"
+#include "engine/dsp/LFO.h"
+
+#include <array>
+#include <memory>
+
+namespace marlit
+{
+
+/** The effect's reverb: eight modulated delay lines fed by a pre-delayed, band-limited copy of the
+    left input.
+
+    The input passes a 12 kHz low-pass, a 15 ms pre-delay and an 80 Hz high-pass, is averaged with
+    a weighted sum of the lines' previous outputs (the newest line counting a quarter, each earlier
+    one a quarter of that) and enters every line through a one-sample delay, scaled by the
+    feedback (length + 0.1, at most 0.955). Each line's time swings around its base delay by a
+    triangle LFO (the shared line table's rates and depths x 0.6); its output passes a one-pole
+    damping filter and feeds back. Even lines sum to the left output, odd lines to the right, each
+    x 1.6 x the wet level; a one-channel call gets the even lines only.
+
+    The lines are the shared delay line used as storage, each sized for the longest delay it can
+    reach (delays of 44100 samples and more read as 0). In the first block after prepare the
+    feedback, the wet level and every line's time take their targets at once.
+*/
+class FxReverbUnit
+{
+public:
+    /** Samples every line holds: delays of 44100 samples and more read as 0. */
+    static constexpr int maximumLineLength = 44101;
+
+    FxReverbUnit();
+
+    /** Rebuilds the line LFOs, clears and sizes the lines, resets the ramps (0.12 s: wet from 0,
+        feedback from 0.1) and the filter states, and sets the parameters (0, 80, 12000, 0) to be
+        taken at once by the first block. Not for the audio thread.
+        @param sampleRate  Hz */
+    void prepare (float sampleRate, int maximumBlockSize);
+
+    /** @param length      REVLENGTH, 0.25 to 1 in use; feedback = min (length + 0.1, 0.955)
+        @param highPassHz  input high-pass in Hz (80 in use)
+        @param lowPassHz   input low-pass in Hz (12000 in use); held below Nyquist
+        @param wet         wet level, REVAMT 0 to 0.8 */
+    void setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept;
+
+    /** Adds the reverb in place: left is read and written, right (when not null) written. A block
+        of 0 samples changes nothing. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    float getFeedback() const noexcept { return feedback; }
+    float getWet() const noexcept { return wet; }
+    float getLowPassCoefficientB0() const noexcept { return inputLowPass.b0; }
+    size_t getLineBytes() const noexcept;
+
+private:
+    struct Diffuser
+    {
+        float coefficient = 0.0f, state = 0.0f;
+    };
+
+    static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
+
+    zr5::DelayLineUnit preDelay;
+    zr5::Biquad inputHighPass, inputLowPass;
+    std::array<zr5::DelayLineUnit, 8> lines;
+    std::array<std::unique_ptr<zr5::LFO>, 8> lineLfos;
+    std::array<float, 8> lineBaseDelays {}, lineDepths {}; // seconds; the depths times lfoDepthScale
+    std::array<Diffuser, 8> diffusers;
+    std::array<float, 8> lineOutputs {};
+    float dampingGain = 1.0f, dampingFeedback = 0.0f;
+    float sampleRate = 44100.0f;
+    bool firstBlock = true;
+    float feedback = 0.1f;
+    float lfoDepthScale = 0.6f;
+    float dampingValue = 0.8f;
+    float wet = 0.0f;
+    LinearRamp wetRamp { 0.0f }, feedbackRamp { 0.1f };
+};
+
+} // namespace marlit

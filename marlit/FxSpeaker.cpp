@@ -1,0 +1,146 @@
+#include "marlit/FxSpeaker.h"
+
+#include "MarlitImpulses.h"
+
+#include "engine/dsp/TinyRoom.h"
+
+#include <cmath>
+
+namespace marlit
+{
+
+namespace
+{
+    struct EmbeddedImpulse
+    {
+        const char* data;
+        int size;
+    };
+
+    EmbeddedImpulse embeddedImpulse (FxSpeaker::Impulse impulse) noexcept
+    {
+        using I = FxSpeaker::Impulse;
+        switch (impulse)
+        {
+            case I::rate48000: return { MarlitImpulses::marlitIR48_wav, MarlitImpulses::marlitIR48_wavSize };
+            case I::rate88200: return { MarlitImpulses::marlitIR88_wav, MarlitImpulses::marlitIR88_wavSize };
+            case I::rate96000: return { MarlitImpulses::marlitIR96_wav, MarlitImpulses::marlitIR96_wavSize };
+            case I::rate192000:
+                return { MarlitImpulses::marlitIR192_wav, MarlitImpulses::marlitIR192_wavSize };
+            case I::rate44100:
+            default: return { MarlitImpulses::marlitIR44_wav, MarlitImpulses::marlitIR44_wavSize };
+        }
+    }
+} // namespace
+
+FxSpeaker::FxSpeaker (const std::atomic<float>* speakerSwitch, juce::int64 seed)
+    : noise (seed)
+    , speakerParam (speakerSwitch)
+{
+    mixer.setMixingRule (zr5::DryWetMixer::MixingRule::linear);
+    mixer.setRampLength (0.25);
+}
+
+FxSpeaker::Impulse FxSpeaker::impulseFor (double rate) noexcept
+{
+    if (rate == 48000.0)
+        return Impulse::rate48000;
+    if (rate == 88200.0)
+        return Impulse::rate88200;
+    if (rate == 96000.0)
+        return Impulse::rate96000;
+    if (rate > 96000.0)
+        return Impulse::rate192000;
+    return Impulse::rate44100;
+}
+
+void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    const int blockSize = juce::jmax (1, maximumBlockSize);
+    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) blockSize, 2 };
+    convolution.prepare (spec);
+
+    loadedImpulse = impulseFor (newSampleRate);
+    const auto impulse = embeddedImpulse (loadedImpulse);
+    convolution.loadImpulseResponse (impulse.data, (size_t) impulse.size, juce::dsp::Convolution::Stereo::no,
+                                     juce::dsp::Convolution::Trim::no, 1024,
+                                     juce::dsp::Convolution::Normalise::yes);
+    convolution.reset();
+
+    // The mixer and the ramp start where SPEAKER stands, so a prepare fades nothing in or out.
+    const float speaker = juce::jlimit (0.0f, 1.0f, speakerParam->load (std::memory_order_relaxed));
+    mixer.setWetMixProportion (speaker);
+    mixer.prepare (spec);
+    mixer.setWetLatency ((float) convolution.getLatency());
+
+    room.setSampleRate (newSampleRate);
+    room.setParameters (zr5::tinyRoomParameters());
+    room.reset();
+
+    speakerRamp.reset (rampSteps (0.08, newSampleRate));
+    speakerRamp.setCurrentAndTargetValue (speakerParam->load (std::memory_order_relaxed));
+
+    rampValues.assign ((size_t) blockSize, 0.0f);
+    prepared = true;
+}
+
+void FxSpeaker::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    if (! prepared)
+        return;
+
+    const auto pieceLength = rampValues.size();
+    for (size_t start = 0; start < block.getNumSamples(); start += pieceLength)
+        processPiece (block.getSubBlock (start, juce::jmin (pieceLength, block.getNumSamples() - start)));
+}
+
+void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const float speaker = speakerParam->load (std::memory_order_relaxed);
+    if (speaker != speakerRamp.getTargetValue())
+        speakerRamp.setTargetValue (speaker);
+
+    const auto n = (int) block.getNumSamples();
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = speakerRamp.getNextValue();
+        rampValues[(size_t) i] = g;
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, g));
+    }
+
+    if (mixer.getWetVolume().getNextValue() <= 0.0f)
+        return;
+
+    const auto numChannels = block.getNumChannels();
+    if (numChannels == 1)
+        room.processMono (block.getChannelPointer (0), n);
+    else if (numChannels == 2)
+        room.processStereo (block.getChannelPointer (0), block.getChannelPointer (1), n);
+
+    auto processed = block.getSubsetChannelBlock (0, juce::jmin (numChannels, (size_t) 2));
+    mixer.pushDrySamples (processed);
+    convolution.process (juce::dsp::ProcessContextReplacing<float> (processed));
+    processed.multiplyBy (6.0f);
+
+    for (size_t ch = 0; ch < processed.getNumChannels(); ++ch)
+    {
+        auto* samples = processed.getChannelPointer (ch);
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = samples[i];
+            const double g = rampValues[(size_t) i];
+            double noiseTerm = 0.0;
+            if (std::abs (x) > 1.0e-4)
+            {
+                const double r = noise.nextFloat();
+                noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
+            }
+            samples[i] = (float) (2.5 * std::tanh (x * 0.5 * g + noiseTerm));
+        }
+    }
+
+    mixer.mixWetSamples (processed);
+}
+
+} // namespace marlit

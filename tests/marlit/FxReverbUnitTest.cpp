@@ -1,0 +1,147 @@
+#include "marlit/FxReverbUnit.h"
+
+#include "SignalTools.h"
+
+#include <gtest/gtest.h>
+
+namespace marlit
+{
+
+namespace
+{
+    /** Runs a buffer through the reverb in blocks as the processor does, setting the parameters
+        before every block; one channel gets the mono call. */
+    void render (FxReverbUnit& reverb, juce::AudioBuffer<float>& buffer, float length, float wet,
+                 int blockSize = 256)
+    {
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const int n = std::min (blockSize, buffer.getNumSamples() - start);
+            reverb.setParameters (length, 80.0f, 12000.0f, wet);
+            reverb.process (buffer.getWritePointer (0, start),
+                            buffer.getNumChannels() > 1 ? buffer.getWritePointer (1, start) : nullptr, n);
+        }
+    }
+
+    float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+    {
+        return buffer.getRMSLevel (channel, start, end - start);
+    }
+} // namespace
+
+TEST (FxReverbUnit, FeedbackIsLengthPlusATenthAtMostPoint955)
+{
+    FxReverbUnit reverb;
+    reverb.prepare (44100.0f, 256);
+    EXPECT_FLOAT_EQ (reverb.getFeedback(), 0.1f) << "prepare sets length 0";
+
+    const std::pair<float, float> cases[] = {
+        { 0.25f, 0.35f }, { 0.5f, 0.6f }, { 0.855f, 0.955f }, { 1.0f, 0.955f }
+    };
+    for (const auto& [length, feedback] : cases)
+    {
+        reverb.setParameters (length, 80.0f, 12000.0f, 0.3f);
+        EXPECT_NEAR (reverb.getFeedback(), feedback, 1.0e-6f) << length;
+    }
+}
+
+TEST (FxReverbUnit, WetZeroPassesTheInput)
+{
+    FxReverbUnit reverb;
+    reverb.prepare (48000.0f, 256);
+    auto buffer = test::noise (2, 48000, 0.5f, 11);
+    const auto input = buffer;
+    render (reverb, buffer, 1.0f, 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+}
+
+TEST (FxReverbUnit, TailRingsLongerWithLengthAndDecays)
+{
+    auto tailAfterBurst = [] (float length)
+    {
+        FxReverbUnit reverb;
+        reverb.prepare (44100.0f, 256);
+        juce::AudioBuffer<float> buffer (2, 44100 * 8);
+        buffer.clear();
+        const auto burst = test::noise (1, 4410, 0.5f, 2);
+        buffer.copyFrom (0, 0, burst, 0, 0, 4410);
+        render (reverb, buffer, length, 0.8f);
+        return std::array<float, 3> { rms (buffer, 1, 44100, 2 * 44100),
+                                      rms (buffer, 1, 3 * 44100, 4 * 44100),
+                                      rms (buffer, 1, 7 * 44100, 8 * 44100) };
+    };
+
+    const auto longTail = tailAfterBurst (1.0f);
+    const auto shortTail = tailAfterBurst (0.25f);
+    EXPECT_GT (longTail[0], 0.0f) << "the right side gets the odd lines of the left input";
+    EXPECT_GT (longTail[1], 10.0f * shortTail[1]);
+    EXPECT_LT (longTail[2], longTail[1]) << "at feedback 0.955 the tail still decays";
+    EXPECT_LT (longTail[1], longTail[0]);
+}
+
+TEST (FxReverbUnit, OneChannelGetsTheEvenLinesOnly)
+{
+    // The left output of a stereo call is the input plus the even lines; a one-channel call adds
+    // exactly that (its wet ramp steps once per sample instead of twice, which at a steady wet
+    // level changes nothing).
+    FxReverbUnit mono, stereo;
+    mono.prepare (44100.0f, 256);
+    stereo.prepare (44100.0f, 256);
+    auto monoBuffer = test::noise (1, 44100, 0.5f, 4);
+    auto stereoBuffer = test::noise (2, 44100, 0.5f, 4);
+    stereoBuffer.copyFrom (0, 0, monoBuffer, 0, 0, 44100);
+    const auto input = monoBuffer;
+
+    render (mono, monoBuffer, 0.7f, 0.5f);
+    render (stereo, stereoBuffer, 0.7f, 0.5f);
+    for (int i = 0; i < 44100; ++i)
+        ASSERT_EQ (monoBuffer.getSample (0, i), stereoBuffer.getSample (0, i)) << i;
+    EXPECT_GT (std::abs (monoBuffer.getSample (0, 40000) - input.getSample (0, 40000)), 0.0f);
+}
+
+TEST (FxReverbUnit, SilenceOnTheLeftGivesNoReverbOnEitherSide)
+{
+    FxReverbUnit reverb;
+    reverb.prepare (44100.0f, 256);
+    juce::AudioBuffer<float> buffer (2, 44100);
+    buffer.clear();
+    const auto right = test::noise (1, 44100, 0.5f, 6);
+    buffer.copyFrom (1, 0, right, 0, 0, 44100);
+    render (reverb, buffer, 1.0f, 0.8f);
+    EXPECT_EQ (buffer.getMagnitude (0, 0, 44100), 0.0f);
+    for (int i = 0; i < 44100; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), right.getSample (0, i));
+}
+
+// The 12 kHz input low-pass reaches Nyquist at 24 kHz; below that rate an unclamped design
+// would blow up.
+TEST (FxReverbUnit, LowSampleRatesStayFinite)
+{
+    for (const float rate : { 16000.0f, 22050.0f, 24000.0f })
+    {
+        FxReverbUnit reverb;
+        reverb.prepare (rate, 256);
+        auto buffer = test::noise (2, (int) rate * 3, 0.8f, 7);
+        render (reverb, buffer, 1.0f, 0.8f);
+        EXPECT_TRUE (std::isfinite (reverb.getLowPassCoefficientB0())) << rate;
+        float loudest = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << rate;
+                loudest = std::max (loudest, std::abs (buffer.getSample (ch, i)));
+            }
+        EXPECT_LT (loudest, 10.0f) << rate;
+    }
+}
+
+TEST (FxReverbUnit, LinesHoldOnlyWhatTheyReach)
+{
+    FxReverbUnit reverb;
+    reverb.prepare (192000.0f, 128);
+    EXPECT_EQ (reverb.getLineBytes(), 9u * (size_t) FxReverbUnit::maximumLineLength * sizeof (float));
+}
+
+} // namespace marlit

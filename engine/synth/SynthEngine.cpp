@@ -19,6 +19,9 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
     , parameters (tree)
     , sidechainMode (sidechainModeToUse)
     , params (inputs)
+    , ducker (sidechainMode, &duckerKey, params.vcfz, params.timingz)
+    , fxChain (params.drive, params.driveOnOff, params.volume, params.bassBoost, params.highBoost,
+               params.fxAmount, params.convAmount, params.chaosAmount)
 {
     const VoiceDsp::Inputs voiceInputs { params.glideMod,   &osc1OctaveFactor, params.snap,    params.attack,
                                          &syncedAttackTime, params.decay,      params.release, params.slope };
@@ -36,6 +39,7 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
 void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     modulation.prepare (sampleRate, maximumBlockSize);
+    fxChain.prepare (sampleRate, maximumBlockSize);
     outputGain.reset (sampleRate, 0.05);
     synth.setCurrentPlaybackSampleRate (sampleRate);
 
@@ -44,6 +48,8 @@ void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 
     setVoiceMode();
     sidechainKey.setSize (1, juce::jmax (maximumBlockSize, sidechainKey.getNumSamples()), false, true, true);
+    chainBlockSize = juce::jmax (1, maximumBlockSize);
+    ducker.prepare ({ sampleRate, (juce::uint32) chainBlockSize, 2 });
     firstBlock = true;
 }
 
@@ -67,7 +73,7 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     state.osc1OctaveFactor = osc1OctaveFactor;
     state.osc2OctaveFactor = osc2OctaveFactor;
     state.batteryDrain = batteryDrain.load (std::memory_order_relaxed);
-    state.batteryLevel = batteryLevel.load (std::memory_order_relaxed);
+    state.batteryLevel = fxChain.getBatteryLevel();
     state.modWheel = modWheel;
     state.lfoSyncRate = lfoSyncRate.load (std::memory_order_relaxed);
     state.firstBlock = firstBlock.load (std::memory_order_relaxed);
@@ -83,11 +89,10 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     {
         synth.renderNextBlock (buffer, midi, 0, numSamples);
 
-        // The ducker (before and after) and the master chain join here; the chain makes the signal
-        // stereo. Until then the voices' sum goes to both channels as it is.
+        runDuckerAndChain (buffer, numSamples);
+
         if (buffer.getNumChannels() > 1)
         {
-            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
             applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),
                               getModulation().getReadPointer (ModulationBuffers::stereoDrift), numSamples);
         }
@@ -96,6 +101,29 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     modulation.applyResonanceGain (buffer, numSamples);
     outputGain.applyGain (buffer, numSamples);
     firstBlock = false;
+}
+
+void SynthEngine::runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // The chain's units hold storage for the prepared block size only: a longer block runs in
+    // pieces, each with its own stretch of the key.
+    for (int start = 0; start < numSamples; start += chainBlockSize)
+    {
+        const int length = juce::jmin (chainBlockSize, numSamples - start);
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       length);
+        duckerKey.setDataToReferTo (sidechainKey.getArrayOfWritePointers(), 1, start, length);
+
+        ducker.computeGain (part);
+        ducker.applyPre (part);
+
+        // The chain makes the mono voice signal stereo.
+        if (part.getNumChannels() > 1)
+        {
+            fxChain.process (part);
+            ducker.applyPost (part);
+        }
+    }
 }
 
 void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
@@ -127,7 +155,9 @@ void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource, i
     if (numSamples <= 0)
         return;
 
-    numSamples = juce::jmin (numSamples, sidechainKey.getNumSamples());
+    // A block longer than the prepared size grows the key (the voices grow likewise).
+    if (numSamples > sidechainKey.getNumSamples())
+        sidechainKey.setSize (1, numSamples, false, true, true);
 
     if (keySource.hasBeenCleared() || keySource.getNumChannels() == 0)
     {
@@ -183,7 +213,7 @@ void SynthEngine::resetFade() noexcept
     {
         suspendedByBypass = true;
         processor.suspendProcessing (true);
-        // The master chain's echo and reverb tails are cleared here once the chain is there.
+        fxChain.clearTails();
     }
 
     stopEveryNote (127.0f, true);
@@ -248,6 +278,7 @@ void SynthEngine::setVelocitySensitive (bool shouldUseVelocity) noexcept
 void SynthEngine::setRandomSeed (juce::int64 seed) noexcept
 {
     modulation.setRandomSeed (seed);
+    fxChain.setRandomSeed (seed + 64);
 
     for (int i = 0; i < numVoices; ++i)
         voices[(size_t) i]->getDsp().setRandomSeed (seed + 16 + 4 * i);

@@ -241,6 +241,7 @@ TEST_F (ProcessorRenderTest, TransportStopReleasesNotesButStartDoesNot)
 
 TEST_F (ProcessorRenderTest, VelocitySwitchTakesEffectInTheNextBlock)
 {
+    processor.chorusAmount = 0.0f; // the chorus's moving delays would blur the peak comparison
     noteOn (60, 0.25f);
     const auto soft = render (9600);
     noteOff (60);

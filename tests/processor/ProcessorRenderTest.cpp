@@ -1,6 +1,6 @@
 // Renders of the whole processor: notes in, stereo audio out, as a host would drive it.
 
-#include "processor/TestSynthAudioProcessor.h"
+#include "tests/processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,38 +11,15 @@ namespace zr5
 
 namespace
 {
-    struct StoppablePlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        bool playing = true;
-    };
-
     class ProcessorRenderTest : public ::testing::Test
     {
     protected:
         static constexpr double rate = 48000.0;
         static constexpr int blockSize = 128;
 
-        void SetUp() override
-        {
-            processor.engine.setRandomSeed (42);
-            processor.setPlayHead (&playHead);
-            processor.setRateAndBufferSizeDetails (rate, blockSize);
-            processor.prepareToPlay (rate, blockSize);
-        }
+        void SetUp() override { test::prepareSeeded (processor, &playHead, rate, blockSize, 42); }
 
-        void set (const char* id, float value)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+        void set (const char* id, float value) { test::setParameter (processor, id, value); }
 
         void noteOn (int note, float velocity = 0.8f)
         {
@@ -103,7 +80,7 @@ namespace
         }
 
         TestSynthAudioProcessor processor;
-        StoppablePlayHead playHead;
+        test::StoppablePlayHead playHead;
         juce::MidiBuffer pending;
     };
 } // namespace

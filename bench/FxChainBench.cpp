@@ -3,6 +3,7 @@
 // rendered per second, i.e. the multiple of real time. Before the benchmarks run, the program
 // prints the heap memory one chain holds after prepare at 48 and 96 kHz.
 
+#include "bench/HeapAccounting.h"
 #include "engine/fx/FxChain.h"
 #include "engine/fx/SidechainDucker.h"
 
@@ -11,51 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-namespace
-{
-std::atomic<long long> liveHeapBytes { 0 };
-} // namespace
-
-// Heap accounting for the memory report: every allocation of the program is counted.
-void* operator new (std::size_t size)
-{
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-    {
-        liveHeapBytes += (long long) malloc_usable_size (p);
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept
-{
-    if (p != nullptr)
-    {
-        liveHeapBytes -= (long long) malloc_usable_size (p);
-        std::free (p);
-    }
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    operator delete (p);
-}
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-void operator delete[] (void* p) noexcept
-{
-    operator delete (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    operator delete (p);
-}
 
 namespace
 {
@@ -113,9 +69,9 @@ void reportMemory()
 {
     for (const double rate : { 48000.0, 96000.0 })
     {
-        const auto before = liveHeapBytes.load();
+        const auto before = zr5::bench::liveHeapBytes();
         auto chain = std::make_unique<Chain> (rate);
-        const auto after = liveHeapBytes.load();
+        const auto after = zr5::bench::liveHeapBytes();
         const auto lines = chain->chain.getEcho().getLineBytes() + chain->chain.getReverb().getLineBytes();
         std::printf ("FxChain memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
                      rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);

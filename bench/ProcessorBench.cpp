@@ -159,15 +159,15 @@ void chord (benchmark::State& state)
     reportRealTime (state);
 }
 
-void polyLine (benchmark::State& state)
+/** A new note every 12 blocks (32 ms), releasing the previous one: legato in mono mode; in poly
+    mode the released notes' tails still sound, as under an arpeggio. */
+void playLine (benchmark::State& state, Rig& rig)
 {
-    Rig rig (false, false, state.range (0) != 0);
     const int line[] { 48, 55, 60, 63, 67, 72, 67, 63 };
     int step = 0, blocks = 0, sounding = -1;
 
     for (auto _ : state)
     {
-        // A new note every 12 blocks (32 ms); the previous one is released, its tail still sounding.
         if (blocks++ % 12 == 0)
         {
             const int note = line[step++ % 8];
@@ -180,6 +180,12 @@ void polyLine (benchmark::State& state)
     }
 
     reportRealTime (state);
+}
+
+void polyLine (benchmark::State& state)
+{
+    Rig rig (false, false, state.range (0) != 0);
+    playLine (state, rig);
 }
 
 /** Heap of one processor after its prepare, and once the speaker's impulse is installed. */
@@ -202,24 +208,7 @@ void reportMemory()
 void monoLine (benchmark::State& state)
 {
     Rig rig (state.range (0) != 0, true);
-    const int line[] { 48, 55, 60, 63, 67, 72, 67, 63 };
-    int step = 0, blocks = 0, sounding = -1;
-
-    for (auto _ : state)
-    {
-        // A new note every 12 blocks (32 ms), legato over the previous one.
-        if (blocks++ % 12 == 0)
-        {
-            const int note = line[step++ % 8];
-            rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 5);
-            if (sounding >= 0)
-                rig.midi.addEvent (juce::MidiMessage::noteOff (1, sounding), 40);
-            sounding = note;
-        }
-        rig.block();
-    }
-
-    reportRealTime (state);
+    playLine (state, rig);
 }
 } // namespace
 

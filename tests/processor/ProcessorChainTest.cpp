@@ -131,6 +131,32 @@ TEST_F (ProcessorChainTest, EchoRepeatsANoteAtTheEchoTime)
     }
 }
 
+TEST_F (ProcessorChainTest, ChangingDelaySyncSilencesTheRepeatsAndOtherParametersDoNot)
+{
+    set ("FXAMNT", 0.4f);
+    set ("DELAYTIMEC", 0.25f);
+    set ("RELEASE", 0.034f);
+    render ((int) rate);
+
+    auto repeatsAfterChanging = [this] (const char* id, float value)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 69), 960);
+        render ((int) (0.3 * rate));
+        set (id, value);
+        render ((int) (0.4 * rate)); // the echo's glide to dry and its re-arm
+        const auto later = render ((int) (0.3 * rate));
+        render ((int) (8 * rate)); // nothing left for the next case
+        return rmsOf (later[0], 0, later[0].size());
+    };
+
+    const double kept = repeatsAfterChanging ("LFOFREQ", 2.0f);
+    EXPECT_GT (kept, 1.0e-4);
+    // Switching to sync at 120 BPM keeps the quarter-beat time the free time had.
+    set ("DELAYTIME", 1.0f);
+    EXPECT_LT (repeatsAfterChanging ("DELAYSYNC", 1.0f), 0.01 * kept);
+}
+
 TEST_F (ProcessorChainTest, DuckerDipsOnTheSidechainKeyInEitherPosition)
 {
     // A key at -20 dB (input x 6.31 = 0.1) settles the gain at -20 dB with depth 1.

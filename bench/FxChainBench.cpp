@@ -3,19 +3,15 @@
 // rendered per second, i.e. the multiple of real time. Before the benchmarks run, the program
 // prints the heap memory one chain holds after prepare at 48 and 96 kHz.
 
+#include "bench/HeapAccounting.h"
 #include "engine/fx/FxChain.h"
 #include "engine/fx/SidechainDucker.h"
-
-#include "HeapCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
 
 namespace
 {
@@ -73,9 +69,9 @@ void reportMemory()
 {
     for (const double rate : { 48000.0, 96000.0 })
     {
-        const auto before = liveHeapBytes.load();
+        const auto before = zr5::bench::liveHeapBytes();
         auto chain = std::make_unique<Chain> (rate);
-        const auto after = liveHeapBytes.load();
+        const auto after = zr5::bench::liveHeapBytes();
         const auto lines = chain->chain.getEcho().getLineBytes() + chain->chain.getReverb().getLineBytes();
         std::printf ("FxChain memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
                      rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);

@@ -7,7 +7,7 @@
 #include "marlit/ParameterIDs.h"
 #include "marlit/ZR5MarlitAudioProcessor.h"
 
-#include "HeapCounter.h"
+#include "bench/HeapAccounting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,9 +86,9 @@ void reportMemory()
 {
     for (const double rate : { 48000.0, 192000.0 })
     {
-        const auto before = liveHeapBytes.load();
+        const auto before = zr5::bench::liveHeapBytes();
         auto chain = std::make_unique<Chain> (rate);
-        const auto after = liveHeapBytes.load();
+        const auto after = zr5::bench::liveHeapBytes();
         const auto lines =
             chain->processor.getEcho().getLineBytes() + chain->processor.getReverb().getLineBytes();
         std::printf ("Marlit memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",

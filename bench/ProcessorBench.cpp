@@ -1,9 +1,13 @@
 // Render cost of the synthesizer's processor, as multiples of real time on one core: an eight-note
 // chord held, and a fast mono line with glide, at 48 kHz in blocks of 128 samples. Each comes with
 // the default sound and with a moving one (filter envelope, LFO on the cutoff, FM, detune and a
-// half mix), where no per-sample value rests. "zr5_bench --checksum" prints a hash of a fixed
-// render instead, to check that an optimisation keeps the output.
+// half mix), where no per-sample value rests; then the chord and a fast poly line (a new note every
+// 32 ms, as an arpeggio plays) with the whole master chain on: echo, reverb, chorus, drive and
+// speaker. Before the benchmarks run, the program prints the heap memory of one whole processor
+// after prepare at 48 and 96 kHz. "zr5_bench --checksum" prints a hash of a fixed render instead,
+// to check that an optimisation keeps the output.
 
+#include "bench/HeapAccounting.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -21,12 +25,28 @@ constexpr int blockSize = 128;
 
 struct Rig
 {
-    explicit Rig (bool moving, bool mono)
+    explicit Rig (bool moving, bool mono, bool fullChain = false, double rate = sampleRate)
     {
         processor.engine.setRandomSeed (1);
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
         processor.outputDipRequested = false;
+
+        if (fullChain)
+        {
+            set ("FXAMNT", 0.3f);
+            set ("DELAYTIMEC", 0.3f);
+            set ("REVAMNT", 0.6f);
+            set ("REVTIME", 0.8f);
+            set ("DRIVE", 10.0f);
+            set ("DRIVEONOFF", 1.0f);
+            set ("CONVAMNT", 1.0f);
+            set ("BASSBOOST", 2.0f);
+            set ("HIGHBOOST", 1.5f);
+            processor.chorusAmount = 1.0f;
+            processor.chaosAmount = 0.3f;
+            waitForSpeakerImpulse();
+        }
 
         if (moving)
         {
@@ -47,6 +67,18 @@ struct Rig
         {
             set ("MONOPOLYSLIDER", 0.0f);
             set ("GLIDEMOD", 0.05f);
+        }
+    }
+
+    /** Renders until the speaker's background loader has installed its impulse (at most 5 s). */
+    void waitForSpeakerImpulse()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (processor.engine.getFxChain().getSpeaker().getCurrentImpulseSize() <= 16
+               && juce::Time::getMillisecondCounter() < deadline)
+        {
+            block();
+            juce::Thread::sleep (1);
         }
     }
 
@@ -115,7 +147,7 @@ void reportRealTime (benchmark::State& state)
 
 void chord (benchmark::State& state)
 {
-    Rig rig (state.range (0) != 0, false);
+    Rig rig (state.range (0) != 0, false, state.range (1) != 0);
     for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
         rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
     for (int i = 0; i < 400; ++i) // past the attack and decay
@@ -127,15 +159,15 @@ void chord (benchmark::State& state)
     reportRealTime (state);
 }
 
-void monoLine (benchmark::State& state)
+/** A new note every 12 blocks (32 ms), releasing the previous one: legato in mono mode; in poly
+    mode the released notes' tails still sound, as under an arpeggio. */
+void playLine (benchmark::State& state, Rig& rig)
 {
-    Rig rig (state.range (0) != 0, true);
     const int line[] { 48, 55, 60, 63, 67, 72, 67, 63 };
     int step = 0, blocks = 0, sounding = -1;
 
     for (auto _ : state)
     {
-        // A new note every 12 blocks (32 ms), legato over the previous one.
         if (blocks++ % 12 == 0)
         {
             const int note = line[step++ % 8];
@@ -149,10 +181,45 @@ void monoLine (benchmark::State& state)
 
     reportRealTime (state);
 }
+
+void polyLine (benchmark::State& state)
+{
+    Rig rig (false, false, state.range (0) != 0);
+    playLine (state, rig);
+}
+
+/** Heap of one processor after its prepare, and once the speaker's impulse is installed. */
+void reportMemory()
+{
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        const auto before = zr5::bench::liveHeapBytes();
+        auto rig = std::make_unique<Rig> (false, false, false, rate);
+        const auto prepared = zr5::bench::liveHeapBytes();
+        rig->waitForSpeakerImpulse();
+        juce::Thread::sleep (200);
+        const auto settled = zr5::bench::liveHeapBytes();
+        std::printf ("Processor memory at %.0f Hz: %.2f MB after prepare, %.2f MB with the speaker's "
+                     "impulse installed\n",
+                     rate, (double) (prepared - before) / 1.0e6, (double) (settled - before) / 1.0e6);
+    }
+}
+
+void monoLine (benchmark::State& state)
+{
+    Rig rig (state.range (0) != 0, true);
+    playLine (state, rig);
+}
 } // namespace
 
-BENCHMARK (chord)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
+BENCHMARK (chord)
+    ->ArgNames ({ "moving", "fullchain" })
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 0, 1 })
+    ->MinTime (2.0);
 BENCHMARK (monoLine)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
+BENCHMARK (polyLine)->ArgName ("fullchain")->Arg (0)->Arg (1)->MinTime (2.0);
 
 int main (int argc, char** argv)
 {
@@ -164,6 +231,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    reportMemory();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

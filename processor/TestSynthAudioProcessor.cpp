@@ -26,6 +26,8 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
     monoPolyValue = valueOf ("MONOPOLYSLIDER");
     batteryValue = valueOf ("DRIFTAMNT");
     syncLfoValue = valueOf ("SYNCLFO");
+    reverbAmountValue = valueOf ("REVAMNT");
+    reverbTimeValue = valueOf ("REVTIME");
     batteryParameter = parameters.getParameter ("DRIFTAMNT");
 
     defaultPresetFile =
@@ -130,6 +132,7 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
 
     engine.prepare (sampleRate, preparedBlockSize);
+    scopeFeed.prepare (sampleRate, preparedBlockSize);
     chunkMidi.ensureSize (4096);
 
     for (auto* id : parameterIds)
@@ -156,7 +159,10 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     }
 }
 
-void TestSynthAudioProcessor::releaseResources() {}
+void TestSynthAudioProcessor::releaseResources()
+{
+    engine.getFxChain().getReverb().reset();
+}
 
 void TestSynthAudioProcessor::reset()
 {
@@ -201,12 +207,13 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
     if (voiceModeRequested.exchange (false) || voiceModePending)
         applyVoiceMode();
 
-    // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
-    const float drain = juce::jlimit (0.0f, 1.0f, 1.0f - batteryValue->load()) * engine.nextOutputGain();
-    engine.batteryDrain = drain;
-    engine.batteryLevel = batteryParameter->getValue();
+    updateMasterChain();
 
     updateHostPosition();
+
+    // The pump ducks once per beat.
+    engine.getDucker().getPumpLfo().setFrequency ((float) (1.0 / (60.0 / hostTempo.load())));
+
     updateTempoDerivedValues();
 
     if (const int velocity = velocitySensitive; velocity != lastVelocitySensitive)
@@ -231,9 +238,35 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
     outputDipFade.applyGain (buffer, buffer.getNumSamples());
     outputDipLevel.store (outputDipFade.getCurrentValue(), std::memory_order_relaxed);
 
+    updateScopeFrequency();
+    scopeFeed.process (buffer);
+
     voiceModePending = false;
 
     buffer.applyGain (0.5f);
+}
+
+void TestSynthAudioProcessor::updateMasterChain()
+{
+    auto& chain = engine.getFxChain();
+    chain.getReverb().setParameters (reverbTimeValue->load(), 80.0f, 12000.0f, reverbAmountValue->load());
+    // Every prepare replaces the chorus, so it is fetched anew for each block.
+    chain.getChorus().setAmount (chorusAmount.load (std::memory_order_relaxed));
+
+    // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
+    const float drain = juce::jlimit (0.0f, 1.0f, 1.0f - batteryValue->load()) * engine.nextOutputGain();
+    engine.batteryDrain = drain;
+    chain.setBatteryDrain (drain);
+    chain.setBatteryLevel (batteryParameter->getValue());
+}
+
+void TestSynthAudioProcessor::updateScopeFrequency() noexcept
+{
+    // The display follows the last sounding voice; with none sounding it keeps its frequency.
+    const int count = juce::jlimit (0, SynthEngine::numVoices, engine.activeVoiceCount.load());
+    for (int i = 0; i < count; ++i)
+        if (auto& voice = engine.getVoice (i); voice.isVoiceActive())
+            scopeFeed.setScopeFrequency (voice.getHalfOsc1Hz());
 }
 
 void TestSynthAudioProcessor::updateHostPosition()
@@ -259,6 +292,8 @@ void TestSynthAudioProcessor::updateHostPosition()
     const bool playing = position->getIsPlaying();
     if (playing != lastIsPlaying)
     {
+        engine.getDucker().getPumpLfo().resetPhase();
+
         if (syncLfoValue->load() != 0.0f)
             engine.getLfo1().resetPhase();
 
@@ -335,6 +370,7 @@ void TestSynthAudioProcessor::computeEchoTime (double tempo)
     const double seconds =
         synced ? (60.0 / tempo) * echoBeatsFor (delayTimeValue->load()) : (double) delayTimeFreeValue->load();
     echoTimeTarget.store ((float) seconds, std::memory_order_relaxed);
+    engine.getFxChain().getEcho().setTimeTarget ((float) seconds);
 }
 
 void TestSynthAudioProcessor::computeLfoSyncRate (double tempo)
@@ -380,6 +416,8 @@ void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID,
         arpeggiator.clearNotes();
         voiceModeRequested = true;
     }
+    else if (parameterID == "DELAYSYNC")
+        engine.getFxChain().getEcho().muteForResync();
 }
 
 void TestSynthAudioProcessor::applyVoiceMode()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/fx/ScopeFeed.h"
 #include "engine/midi/Arpeggiator.h"
 #include "engine/synth/SynthEngine.h"
 
@@ -12,9 +13,10 @@ namespace zr5
 
 /** The synthesizer's plug-in processor: what a host or the standalone app creates.
 
-    It owns the parameter tree, the engine and the plain settings that are not host
-    parameters, and runs each block in a fixed order: tempo and transport, tempo-derived values,
-    engine, output dip, final halving. Settings written by the editor or the timer and read on the
+    It owns the wave display's feed, the parameter tree, the engine and the plain settings that
+    are not host parameters, and runs each block in a fixed order: the master chain's per-block
+    values, battery, tempo and transport, tempo-derived values, engine, output dip, wave display
+    feed, final halving. Settings written by the editor or the timer and read on the
     audio thread are atomics.
 */
 class TestSynthAudioProcessor
@@ -83,6 +85,9 @@ public:
     static double lfoBeatsFor (float ratesIndex) noexcept;
 
     //==============================================================================
+    /** Feeds the wave display's ring from the output; constructed first, destroyed last. */
+    ScopeFeed scopeFeed;
+
     juce::AudioProcessorValueTreeState parameters;
 
     std::atomic<bool> outputDipRequested { true };
@@ -133,6 +138,8 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void updateMasterChain();
+    void updateScopeFrequency() noexcept;
     void updateHostPosition();
     void updateTempoDerivedValues();
     void computeEchoTime (double tempo);
@@ -170,6 +177,8 @@ private:
     std::atomic<float>* monoPolyValue = nullptr;
     std::atomic<float>* batteryValue = nullptr;
     std::atomic<float>* syncLfoValue = nullptr;
+    std::atomic<float>* reverbAmountValue = nullptr;
+    std::atomic<float>* reverbTimeValue = nullptr;
     juce::RangedAudioParameter* batteryParameter = nullptr;
 
     juce::MidiBuffer chunkMidi;

@@ -25,6 +25,9 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
     , parameters (tree)
     , sidechainMode (sidechainModeToUse)
     , params (inputs)
+    , ducker (sidechainMode, &duckerKey, params.vcfz, params.timingz)
+    , fxChain (params.drive, params.driveOnOff, params.volume, params.bassBoost, params.highBoost,
+               params.fxAmount, params.convAmount, params.chaosAmount)
     , midiMap (MidiControllerMap::parametersFrom (tree),
                settingsFolderFor ("ZR-5").getChildFile ("midiConfig.kivo"))
 {
@@ -44,6 +47,7 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
 void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     modulation.prepare (sampleRate, maximumBlockSize);
+    fxChain.prepare (sampleRate, maximumBlockSize);
     outputGain.reset (sampleRate, 0.05);
     synth.setCurrentPlaybackSampleRate (sampleRate);
 
@@ -52,6 +56,8 @@ void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 
     setVoiceMode();
     sidechainKey.setSize (1, juce::jmax (maximumBlockSize, sidechainKey.getNumSamples()), false, true, true);
+    chainBlockSize = juce::jmax (1, maximumBlockSize);
+    ducker.prepare ({ sampleRate, (juce::uint32) chainBlockSize, 2 });
     firstBlock = true;
 }
 
@@ -74,7 +80,7 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     state.osc1OctaveFactor = osc1OctaveFactor;
     state.osc2OctaveFactor = osc2OctaveFactor;
     state.batteryDrain = batteryDrain.load (std::memory_order_relaxed);
-    state.batteryLevel = batteryLevel.load (std::memory_order_relaxed);
+    state.batteryLevel = fxChain.getBatteryLevel();
     state.modWheel = modWheel;
     state.lfoSyncRate = lfoSyncRate.load (std::memory_order_relaxed);
     state.firstBlock = firstBlock.load (std::memory_order_relaxed);
@@ -90,11 +96,10 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     {
         synth.renderNextBlock (buffer, midi, 0, numSamples);
 
-        // The ducker (before and after) and the master chain join here; the chain makes the signal
-        // stereo. Until then the voices' sum goes to both channels as it is.
+        runDuckerAndChain (buffer, numSamples);
+
         if (buffer.getNumChannels() > 1)
         {
-            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
             applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),
                               getModulation().getReadPointer (ModulationBuffers::stereoDrift), numSamples);
         }
@@ -103,6 +108,29 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     modulation.applyResonanceGain (buffer, numSamples);
     outputGain.applyGain (buffer, numSamples);
     firstBlock = false;
+}
+
+void SynthEngine::runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // The chain's units hold storage for the prepared block size only: a longer block runs in
+    // pieces, each with its own stretch of the key.
+    for (int start = 0; start < numSamples; start += chainBlockSize)
+    {
+        const int length = juce::jmin (chainBlockSize, numSamples - start);
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       length);
+        duckerKey.setDataToReferTo (sidechainKey.getArrayOfWritePointers(), 1, start, length);
+
+        ducker.computeGain (part);
+        ducker.applyPre (part);
+
+        // The chain makes the mono voice signal stereo.
+        if (part.getNumChannels() > 1)
+        {
+            fxChain.process (part);
+            ducker.applyPost (part);
+        }
+    }
 }
 
 void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
@@ -139,7 +167,9 @@ void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource, i
     if (numSamples <= 0)
         return;
 
-    numSamples = juce::jmin (numSamples, sidechainKey.getNumSamples());
+    // A block longer than the prepared size grows the key (the voices grow likewise).
+    if (numSamples > sidechainKey.getNumSamples())
+        sidechainKey.setSize (1, numSamples, false, true, true);
 
     if (keySource.hasBeenCleared() || keySource.getNumChannels() == 0)
     {
@@ -196,7 +226,7 @@ void SynthEngine::resetFade() noexcept
         // Suspending takes the processor's callback lock: the timer does it on the message
         // thread, while the output stays at silence.
         suspendPending = true;
-        // The master chain's echo and reverb tails are cleared here once the chain is there.
+        fxChain.clearTails();
     }
 
     stopEveryNote (127.0f, true);
@@ -275,6 +305,7 @@ void SynthEngine::setVelocitySensitive (bool shouldUseVelocity) noexcept
 void SynthEngine::setRandomSeed (juce::int64 seed) noexcept
 {
     modulation.setRandomSeed (seed);
+    fxChain.setRandomSeed (seed + 64);
 
     for (int i = 0; i < numVoices; ++i)
         voices[(size_t) i]->getDsp().setRandomSeed (seed + 16 + 4 * i);

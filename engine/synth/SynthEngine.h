@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/fx/FxChain.h"
+#include "engine/fx/SidechainDucker.h"
 #include "engine/midi/MidiControllerMap.h"
 #include "engine/synth/EngineParameters.h"
 #include "engine/synth/ModulationStreams.h"
@@ -90,6 +92,11 @@ public:
     ModulationStreams& getModulationStreams() noexcept { return modulation; }
     LFO& getLfo1() noexcept { return modulation.getLfo1(); }
 
+    /** The master chain; the processor writes its units' per-block values and battery inputs. */
+    FxChain& getFxChain() noexcept { return fxChain; }
+    /** The sidechain ducker; the processor drives its pump's rate and phase. */
+    SidechainDucker& getDucker() noexcept { return ducker; }
+
     /** The sidechain key of the last block: channel 0 of the key source times 6.31. */
     const juce::AudioBuffer<float>& getSidechainKey() const noexcept { return sidechainKey; }
 
@@ -119,16 +126,16 @@ public:
     std::atomic<bool> firstBlock { true };
     /** The modulation LFO's rate in Hz while "SYNCLFO" is on. */
     std::atomic<float> lfoSyncRate { 1.0f };
-    /** Battery drain 0 (full) .. 1 (empty), already scaled by the bypass fade. */
+    /** Battery drain 0 (full) .. 1 (empty), already scaled by the bypass fade. The master chain
+        takes its own copy of the drain and the battery level (getFxChain()). */
     std::atomic<float> batteryDrain { 0.0f };
-    /** The "Battery" parameter as 0..1 (1 = full: no pitch drift). */
-    std::atomic<float> batteryLevel { 1.0f };
 
 private:
     void resetFade() noexcept;
     void setVoiceMode() noexcept;
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
     void copySidechainKey (const juce::AudioBuffer<float>& keySource, int numSamples) noexcept;
+    void runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void stopEveryNote (float velocity, bool allowTailOff) noexcept;
 
     juce::AudioProcessor& processor;
@@ -137,12 +144,17 @@ private:
     EngineParameters params;
 
     ModulationStreams modulation { params };
+    SidechainDucker ducker;
     float syncedAttackTime = 0.1f;
     float osc1OctaveFactor = 1.0f, osc2OctaveFactor = 1.0f;
     float modWheel = 0.0f;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain { 1.0f };
     juce::AudioBuffer<float> sidechainKey { 1, 0 };
+    /** The stretch of sidechainKey the ducker reads for the piece of the block being processed. */
+    juce::AudioBuffer<float> duckerKey;
+    int chainBlockSize = 1;
+    FxChain fxChain;
     std::atomic<bool> suspendedByBypass { false };
     std::atomic<bool> suspendPending { false };
 

@@ -11,39 +11,15 @@ namespace zr5
 
 namespace
 {
-    struct StoppablePlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        bool playing = true;
-    };
-
     class ProcessorRenderTest : public ::testing::Test
     {
     protected:
         static constexpr double rate = 48000.0;
         static constexpr int blockSize = 128;
 
-        void SetUp() override
-        {
-            test::startFromDefaults (processor);
-            processor.engine.setRandomSeed (42);
-            processor.setPlayHead (&playHead);
-            processor.setRateAndBufferSizeDetails (rate, blockSize);
-            processor.prepareToPlay (rate, blockSize);
-        }
+        void SetUp() override { test::prepareSeeded (processor, &playHead, rate, blockSize, 42); }
 
-        void set (const char* id, float value)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+        void set (const char* id, float value) { test::setParameter (processor, id, value); }
 
         void noteOn (int note, float velocity = 0.8f)
         {
@@ -104,7 +80,7 @@ namespace
         }
 
         TestSynthAudioProcessor processor;
-        StoppablePlayHead playHead;
+        test::StoppablePlayHead playHead;
         juce::MidiBuffer pending;
     };
 } // namespace
@@ -244,6 +220,7 @@ TEST_F (ProcessorRenderTest, TransportStopReleasesNotesButStartDoesNot)
 
 TEST_F (ProcessorRenderTest, VelocitySwitchTakesEffectInTheNextBlock)
 {
+    processor.chorusAmount = 0.0f; // the chorus's moving delays would blur the peak comparison
     noteOn (60, 0.25f);
     const auto soft = render (9600);
     noteOff (60);

@@ -228,6 +228,43 @@ TEST_P (SynthRealtime, ArpeggiatorAndMidiLearnNeitherAllocateNorLock)
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 
+TEST_P (SynthRealtime, FullMasterChainAndDuckerNeitherAllocateNorLock)
+{
+    // Echo, reverb, chorus, drive and speaker on; the ducker keyed in turn by the sidechain input
+    // and by the pump, before and after the chain; the echo re-synced now and then.
+    TestSynthAudioProcessor processor;
+    MovingPlayHead playHead;
+    processor.chorusAmount = 1.0f;
+    processor.chaosAmount = 0.5f;
+
+    const std::pair<const char*, float> chainOn[] { { "FXAMNT", 0.3f },    { "DELAYTIMEC", 0.3f },
+                                                    { "REVAMNT", 0.6f },   { "REVTIME", 0.9f },
+                                                    { "DRIVE", 12.0f },    { "CONVAMNT", 1.0f },
+                                                    { "BASSBOOST", 2.0f }, { "HIGHBOOST", 3.0f },
+                                                    { "VCFZ", 0.8f },      { "DRIFTAMNT", 0.7f } };
+    for (auto [id, value] : chainOn)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+    const int timingIndex = processor.parameters.getParameter ("TIMINGZ")->getParameterIndex();
+    const int delaySyncIndex = processor.parameters.getParameter ("DELAYSYNC")->getParameterIndex();
+
+    auto fullChain = [&] (int block, juce::MidiBuffer& midi, test::RealtimeWatch& watch)
+    {
+        chords (block, midi, watch);
+        processor.sidechainMode = (block / 50) % 2;
+        if (block % 25 == 0)
+            automate (processor, timingIndex, (float) ((block / 25) % 2), watch);
+        if (block % 120 == 60)
+            automate (processor, delaySyncIndex, (float) ((block / 120) % 2), watch);
+        playHead.playing = (block / 90) % 2 == 0;
+    };
+
+    auto report = runScenario (processor, playHead, fullChain, GetParam(), voiceLockOf (processor));
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
 INSTANTIATE_TEST_SUITE_P (BlockSizes, SynthRealtime, ::testing::Values (32, 128, 512));
 
 TEST (MarlitRealtime, AutomationNeitherAllocatesNorLocks)

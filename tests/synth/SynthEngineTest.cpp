@@ -296,7 +296,8 @@ TEST (SynthEngine, SeededEnginesRenderTheSame)
     EngineValues::set (b.values.p.osc2WaveType, 0.0f);
     EngineValues::set (a.values.p.oscMix, 0.3f);
     EngineValues::set (b.values.p.oscMix, 0.3f);
-    a.engine.batteryLevel = b.engine.batteryLevel = 0.2f;
+    a.engine.getFxChain().setBatteryLevel (0.2f);
+    b.engine.getFxChain().setBatteryLevel (0.2f);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 3);

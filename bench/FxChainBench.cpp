@@ -25,8 +25,8 @@ struct Parameters
 struct Chain
 {
     explicit Chain (double rate, int block = 128)
-        : chain (&p.drive, &p.driveMode, &p.volume, &p.bassBoost, &p.highBoost, &p.echoLevel, &p.speaker,
-                 &p.chaos)
+        : chain (&p.drive, &p.driveMode, &p.volume, &p.bassBoost, &p.highBoost, &p.echoLevel,
+                 &p.speaker, &p.chaos)
         , buffer (2, block)
         , sampleRate (rate)
     {
@@ -72,16 +72,18 @@ void reportMemory()
         const auto before = zr5::bench::liveHeapBytes();
         auto chain = std::make_unique<Chain> (rate);
         const auto after = zr5::bench::liveHeapBytes();
-        const auto lines = chain->chain.getEcho().getLineBytes() + chain->chain.getReverb().getLineBytes();
-        std::printf ("FxChain memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
-                     rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);
+        const auto lines =
+            chain->chain.getEcho().getLineBytes() + chain->chain.getReverb().getLineBytes();
+        std::printf (
+            "FxChain memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
+            rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);
     }
 }
 
 void setRealtimeCounter (benchmark::State& state, double sampleRate, int blockSize)
 {
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter (
+        (double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void BM_FxChainAllOn (benchmark::State& state)

@@ -69,8 +69,8 @@ struct Chain
         {
             auto* samples = buffer.getWritePointer (ch);
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                samples[i] =
-                    0.3f * std::sin ((float) ((position + i) % 48000) * (0.0576f + 0.01f * (float) ch));
+                samples[i] = 0.3f
+                    * std::sin ((float) ((position + i) % 48000) * (0.0576f + 0.01f * (float) ch));
         }
         position += buffer.getNumSamples();
         processor.processBlock (buffer, midi);
@@ -91,8 +91,9 @@ void reportMemory()
         const auto after = zr5::bench::liveHeapBytes();
         const auto lines =
             chain->processor.getEcho().getLineBytes() + chain->processor.getReverb().getLineBytes();
-        std::printf ("Marlit memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
-                     rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);
+        std::printf (
+            "Marlit memory at %.0f Hz: %.2f MB on the heap after prepare (delay lines %.2f MB)\n",
+            rate, (double) (after - before) / 1.0e6, (double) lines / 1.0e6);
     }
 }
 
@@ -104,8 +105,8 @@ void renderChain (benchmark::State& state, bool neutral)
         chain.render();
         benchmark::DoNotOptimize (chain.buffer.getReadPointer (1)[5]);
     }
-    state.counters["realtime"] =
-        benchmark::Counter ((double) state.iterations() * 128.0 / 48000.0, benchmark::Counter::kIsRate);
+    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * 128.0 / 48000.0,
+                                                     benchmark::Counter::kIsRate);
 }
 
 void BM_MarlitChainAllOn (benchmark::State& state)

@@ -129,7 +129,8 @@ juce::uint64 renderChecksum()
                     const int note = line[(block / 12) % 8];
                     rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 5);
                     if (block % 96 == 48)
-                        rig.midi.addEvent (juce::MidiMessage::noteOff (1, line[(block / 12 + 7) % 8]), 70);
+                        rig.midi.addEvent (
+                            juce::MidiMessage::noteOff (1, line[(block / 12 + 7) % 8]), 70);
                 }
                 rig.block();
                 mix (rig.buffer);
@@ -141,8 +142,8 @@ juce::uint64 renderChecksum()
 
 void reportRealTime (benchmark::State& state)
 {
-    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter (
+        (double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void chord (benchmark::State& state)
@@ -199,9 +200,10 @@ void reportMemory()
         rig->waitForSpeakerImpulse();
         juce::Thread::sleep (200);
         const auto settled = zr5::bench::liveHeapBytes();
-        std::printf ("Processor memory at %.0f Hz: %.2f MB after prepare, %.2f MB with the speaker's "
-                     "impulse installed\n",
-                     rate, (double) (prepared - before) / 1.0e6, (double) (settled - before) / 1.0e6);
+        std::printf (
+            "Processor memory at %.0f Hz: %.2f MB after prepare, %.2f MB with the speaker's "
+            "impulse installed\n",
+            rate, (double) (prepared - before) / 1.0e6, (double) (settled - before) / 1.0e6);
     }
 }
 

@@ -15,7 +15,8 @@ juce::File machineDataFolder();
 /** The folder of the synthesizer's settings: machineDataFolder()/KIVO Audio/settings/<product>. */
 juce::File settingsFolderFor (const juce::String& productName);
 
-/** The folder of the synthesizer's preset packs: machineDataFolder()/KIVO Audio/presets/<product>. */
+/** The folder of the synthesizer's preset packs: machineDataFolder()/KIVO Audio/presets/<product>.
+ */
 juce::File presetsFolderFor (const juce::String& productName);
 
 } // namespace zr5

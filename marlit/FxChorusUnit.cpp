@@ -5,13 +5,13 @@ namespace marlit
 
 namespace
 {
-    constexpr float voiceGain = 1.8f * 0.22f;
+constexpr float voiceGain = 1.8f * 0.22f;
 
-    float lowPass (float& state, float x) noexcept
-    {
-        state = 0.39483434f * x + 0.60516566f * state;
-        return state;
-    }
+float lowPass (float& state, float x) noexcept
+{
+    state = 0.39483434f * x + 0.60516566f * state;
+    return state;
+}
 } // namespace
 
 FxChorusUnit::FxChorusUnit (float sampleRate)
@@ -82,7 +82,8 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
 }
 
-void FxChorusUnit::widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept
+void FxChorusUnit::widen (float* left, float* right, int numSamples, float width,
+                          float sideFactor) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {

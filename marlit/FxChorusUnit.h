@@ -55,11 +55,14 @@ private:
     Voices chorusVoices (float left, float right) noexcept;
 
     /** The mid/side widener over a stereo block. */
-    static void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
+    static void widen (float* left, float* right, int numSamples, float width,
+                       float sideFactor) noexcept;
 
     std::atomic<float> depth { 0.0f };
     std::array<zr5::ChorusDelay, 4> lines;
-    std::array<zr5::DcBlocker, 4> lineBlockers { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
+    std::array<zr5::DcBlocker, 4> lineBlockers {
+        { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } }
+    };
     std::array<float, 2> lowPassStates {};
     std::array<zr5::DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
     LinearRamp depthRamp { 0.0f };

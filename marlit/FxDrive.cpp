@@ -7,8 +7,8 @@ namespace marlit
 
 namespace
 {
-    constexpr double hardSlope = 3.6;   // the symmetric curve
-    constexpr double softSlope = 0.085; // the positive half of the asymmetric curve
+constexpr double hardSlope = 3.6;   // the symmetric curve
+constexpr double softSlope = 0.085; // the positive half of the asymmetric curve
 } // namespace
 
 FxDrive::FxDrive (const std::atomic<float>* newAmount, const std::atomic<float>* newMode)
@@ -47,7 +47,8 @@ float FxDrive::ChannelFilter::process (float x) noexcept
 
 float FxDrive::addedCopy (float filtered, float t, float m) noexcept
 {
-    return addedCopy (filtered, t, m, std::tanh (hardSlope * (double) t), std::tanh (softSlope * (double) t));
+    return addedCopy (filtered, t, m, std::tanh (hardSlope * (double) t),
+                      std::tanh (softSlope * (double) t));
 }
 
 float FxDrive::addedCopy (float filtered, float t, float m, double hardNormaliser,
@@ -55,7 +56,8 @@ float FxDrive::addedCopy (float filtered, float t, float m, double hardNormalise
 {
     const double tf = (double) t * (double) filtered;
     const auto hard = (float) (0.94 * std::tanh (hardSlope * tf) / hardNormaliser);
-    const auto soft = tf >= 0.0 ? (float) (0.94 * std::tanh (softSlope * tf) / softNormaliser) : hard;
+    const auto soft =
+        tf >= 0.0 ? (float) (0.94 * std::tanh (softSlope * tf) / softNormaliser) : hard;
     return (0.8f * hard * (1.0f - m) + soft * m) * 0.01f * (t - 1.0f);
 }
 
@@ -87,7 +89,8 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
         {
             auto* samples = block.getChannelPointer (ch);
             const float x = samples[i];
-            samples[i] = x + addedCopy (filters[ch].process (x), t, m, hardNormaliser, softNormaliser);
+            samples[i] =
+                x + addedCopy (filters[ch].process (x), t, m, hardNormaliser, softNormaliser);
         }
     }
 }

@@ -10,14 +10,14 @@ namespace marlit
 
 namespace
 {
-    constexpr float tableSize = (float) zr5::sineTableSize;
+constexpr float tableSize = (float) zr5::sineTableSize;
 
-    float wrapIntoTable (float phase) noexcept
-    {
-        while (phase >= tableSize)
-            phase -= tableSize;
-        return phase;
-    }
+float wrapIntoTable (float phase) noexcept
+{
+    while (phase >= tableSize)
+        phase -= tableSize;
+    return phase;
+}
 } // namespace
 
 FxFilter::FxFilter (const std::atomic<float>* newCutoff, const std::atomic<float>* newResonance)
@@ -119,7 +119,8 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
         {
             const float fadeOut = selfOscRamp.getNextValue();
             const float fadeIn = selfOscRamp.getNextValue();
-            const double out = 0.15 * (double) (fadeIn * sine) + (double) (1.0f - fadeOut) * filtered[ch];
+            const double out =
+                0.15 * (double) (fadeIn * sine) + (double) (1.0f - fadeOut) * filtered[ch];
             block.setSample ((int) ch, (int) i, (float) out);
         }
     }

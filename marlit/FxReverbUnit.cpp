@@ -48,7 +48,8 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
 }
 
-void FxReverbUnit::setParameters (float length, float highPassHz, float lowPassHz, float newWet) noexcept
+void FxReverbUnit::setParameters (float length, float highPassHz, float lowPassHz,
+                                  float newWet) noexcept
 {
     feedback = (float) std::min ((double) length + 0.1, 0.955);
     if (firstBlock)
@@ -64,7 +65,8 @@ void FxReverbUnit::setParameters (float length, float highPassHz, float lowPassH
     else if (wet != wetRamp.getTargetValue())
         wetRamp.setTargetValue (wet);
 
-    const auto c = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * (double) dampingValue);
+    const auto c =
+        (float) std::exp (-2.0 * juce::MathConstants<double>::pi * (double) dampingValue);
     dampingFeedback = c;
     dampingGain = 1.0f - c;
 
@@ -93,7 +95,8 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
         for (size_t n = 0; n < lines.size(); ++n)
         {
-            const float target = std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]);
+            const float target =
+                std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]);
 
             auto& diffuser = diffusers[n];
             const float in = (d - lineOutputs[n]) * g;
@@ -101,7 +104,8 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
             diffuser.state = flushTiny (diffuser.coefficient * w + in);
 
             const float read = lines[n].tapStorageLine (w, target);
-            lineOutputs[n] = flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
+            lineOutputs[n] =
+                flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
         }
 
         left[i] += wetRamp.getNextValue() * 1.6f

@@ -68,7 +68,8 @@ private:
     zr5::Biquad inputHighPass, inputLowPass;
     std::array<zr5::DelayLineUnit, 8> lines;
     std::array<std::unique_ptr<zr5::LFO>, 8> lineLfos;
-    std::array<float, 8> lineBaseDelays {}, lineDepths {}; // seconds; the depths times lfoDepthScale
+    std::array<float, 8> lineBaseDelays {},
+        lineDepths {}; // seconds; the depths times lfoDepthScale
     std::array<Diffuser, 8> diffusers;
     std::array<float, 8> lineOutputs {};
     float dampingGain = 1.0f, dampingFeedback = 0.0f;

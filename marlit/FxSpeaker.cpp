@@ -11,26 +11,29 @@ namespace marlit
 
 namespace
 {
-    struct EmbeddedImpulse
-    {
-        const char* data;
-        int size;
-    };
+struct EmbeddedImpulse
+{
+    const char* data;
+    int size;
+};
 
-    EmbeddedImpulse embeddedImpulse (FxSpeaker::Impulse impulse) noexcept
+EmbeddedImpulse embeddedImpulse (FxSpeaker::Impulse impulse) noexcept
+{
+    using I = FxSpeaker::Impulse;
+    switch (impulse)
     {
-        using I = FxSpeaker::Impulse;
-        switch (impulse)
-        {
-            case I::rate48000: return { MarlitImpulses::marlitIR48_wav, MarlitImpulses::marlitIR48_wavSize };
-            case I::rate88200: return { MarlitImpulses::marlitIR88_wav, MarlitImpulses::marlitIR88_wavSize };
-            case I::rate96000: return { MarlitImpulses::marlitIR96_wav, MarlitImpulses::marlitIR96_wavSize };
-            case I::rate192000:
-                return { MarlitImpulses::marlitIR192_wav, MarlitImpulses::marlitIR192_wavSize };
-            case I::rate44100:
-            default: return { MarlitImpulses::marlitIR44_wav, MarlitImpulses::marlitIR44_wavSize };
-        }
+        case I::rate48000:
+            return { MarlitImpulses::marlitIR48_wav, MarlitImpulses::marlitIR48_wavSize };
+        case I::rate88200:
+            return { MarlitImpulses::marlitIR88_wav, MarlitImpulses::marlitIR88_wavSize };
+        case I::rate96000:
+            return { MarlitImpulses::marlitIR96_wav, MarlitImpulses::marlitIR96_wavSize };
+        case I::rate192000:
+            return { MarlitImpulses::marlitIR192_wav, MarlitImpulses::marlitIR192_wavSize };
+        case I::rate44100:
+        default: return { MarlitImpulses::marlitIR44_wav, MarlitImpulses::marlitIR44_wavSize };
     }
+}
 } // namespace
 
 FxSpeaker::FxSpeaker (const std::atomic<float>* speakerSwitch, juce::int64 seed)
@@ -63,9 +66,9 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
 
     loadedImpulse = impulseFor (newSampleRate);
     const auto impulse = embeddedImpulse (loadedImpulse);
-    convolution.loadImpulseResponse (impulse.data, (size_t) impulse.size, juce::dsp::Convolution::Stereo::no,
-                                     juce::dsp::Convolution::Trim::no, 1024,
-                                     juce::dsp::Convolution::Normalise::yes);
+    convolution.loadImpulseResponse (
+        impulse.data, (size_t) impulse.size, juce::dsp::Convolution::Stereo::no,
+        juce::dsp::Convolution::Trim::no, 1024, juce::dsp::Convolution::Normalise::yes);
     convolution.reset();
 
     // The mixer and the ramp start where SPEAKER stands, so a prepare fades nothing in or out.
@@ -92,7 +95,8 @@ void FxSpeaker::process (juce::dsp::AudioBlock<float> block) noexcept
 
     const auto pieceLength = rampValues.size();
     for (size_t start = 0; start < block.getNumSamples(); start += pieceLength)
-        processPiece (block.getSubBlock (start, juce::jmin (pieceLength, block.getNumSamples() - start)));
+        processPiece (
+            block.getSubBlock (start, juce::jmin (pieceLength, block.getNumSamples() - start)));
 }
 
 void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept

@@ -21,12 +21,14 @@ void FxTone::prepare (double newSampleRate)
     lowSin = std::sin (lowW0);
     highCos = std::cos (highW0);
     highSin = std::sin (highW0);
-    lowShelf.coefficientsGain = highShelf.coefficientsGain = std::numeric_limits<float>::quiet_NaN();
+    lowShelf.coefficientsGain = highShelf.coefficientsGain =
+        std::numeric_limits<float>::quiet_NaN();
 
     lowGainRamp.reset (rampSteps (0.04, newSampleRate));
     highGainRamp.reset (rampSteps (0.04, newSampleRate));
     compensationRamp.reset (rampSteps (0.02, newSampleRate));
-    compensationRamp.setCurrentAndTargetValue ((float) compensationFor (dark->load(), bright->load()));
+    compensationRamp.setCurrentAndTargetValue (
+        (float) compensationFor (dark->load(), bright->load()));
     reset();
 }
 

@@ -12,8 +12,8 @@ InputBandLimiter::InputBandLimiter()
     setUp (rightLowPass, Mode::LPF12, rightLowPassHz, 0.006f);
 }
 
-void InputBandLimiter::setUp (juce::dsp::LadderFilter<float>& stage, juce::dsp::LadderFilterMode mode,
-                              float hz, float resonance)
+void InputBandLimiter::setUp (juce::dsp::LadderFilter<float>& stage,
+                              juce::dsp::LadderFilterMode mode, float hz, float resonance)
 {
     stage.setMode (mode);
     stage.setCutoffFrequencyHz (hz);

@@ -34,8 +34,8 @@ public:
     static constexpr float rightLowPassHz = 22010.0f;
 
 private:
-    static void setUp (juce::dsp::LadderFilter<float>& stage, juce::dsp::LadderFilterMode mode, float hz,
-                       float resonance);
+    static void setUp (juce::dsp::LadderFilter<float>& stage, juce::dsp::LadderFilterMode mode,
+                       float hz, float resonance);
 
     juce::dsp::LadderFilter<float> leftHighPass, leftLowPass, rightHighPass, rightLowPass;
 };

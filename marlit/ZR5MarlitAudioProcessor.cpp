@@ -10,16 +10,16 @@ namespace marlit
 
 namespace
 {
-    constexpr const char* stateType = "ZR5Marlit";
-    constexpr const char* sizeAttribute = "SIZE";
+constexpr const char* stateType = "ZR5Marlit";
+constexpr const char* sizeAttribute = "SIZE";
 
-    // Fixed gain between the tone stage and the speaker.
-    constexpr float preSpeakerGain = 1.7f;
+// Fixed gain between the tone stage and the speaker.
+constexpr float preSpeakerGain = 1.7f;
 
-    // The reverb's input band and the triangle increments of the chorus lines (per sample, times
-    // the sample rate: 0.936 Hz for lines 1 and 2, 0.61 Hz for lines 3 and 4).
-    constexpr float reverbHighPassHz = 80.0f, reverbLowPassHz = 12000.0f;
-    constexpr float chorusFirstPairStep = 3.744f, chorusSecondPairStep = 2.44f;
+// The reverb's input band and the triangle increments of the chorus lines (per sample, times
+// the sample rate: 0.936 Hz for lines 1 and 2, 0.61 Hz for lines 3 and 4).
+constexpr float reverbHighPassHz = 80.0f, reverbLowPassHz = 12000.0f;
+constexpr float chorusFirstPairStep = 3.744f, chorusSecondPairStep = 2.44f;
 } // namespace
 
 ZR5MarlitAudioProcessor::ZR5MarlitAudioProcessor()
@@ -74,19 +74,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZR5MarlitAudioProcessor::cre
     namespace ids = ParameterIDs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    auto addFloat = [&layout] (const char* id, const char* name, float start, float end, float interval,
-                               float skew, float defaultValue)
+    auto addFloat = [&layout] (const char* id, const char* name, float start, float end,
+                               float interval, float skew, float defaultValue)
     {
         layout.add (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (start, end, interval, skew),
-            defaultValue));
+            juce::ParameterID { id, 1 }, name,
+            juce::NormalisableRange<float> (start, end, interval, skew), defaultValue));
     };
 
-    auto addChoice =
-        [&layout] (const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
+    auto addChoice = [&layout] (const char* id, const char* name, const juce::StringArray& choices,
+                                int defaultIndex)
     {
-        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices,
-                                                                  defaultIndex));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name,
+                                                                  choices, defaultIndex));
     };
 
     const juce::StringArray offOn { "off", "on" };
@@ -188,7 +188,8 @@ void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) no
     applyBlockSettings();
     updateDelayTime();
 
-    dryWetMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix->load (std::memory_order_relaxed)));
+    dryWetMixer.setWetMixProportion (
+        juce::jlimit (0.0f, 1.0f, mix->load (std::memory_order_relaxed)));
     dryWetMixer.pushDrySamples (block);
 
     bandLimiter.process (block);
@@ -211,7 +212,8 @@ void ZR5MarlitAudioProcessor::updateDelayTime() noexcept
     if (wrapperType != wrapperType_Standalone)
         if (auto* playHead = getPlayHead())
             if (const auto position = playHead->getPosition())
-                if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm))
+                if (const auto hostBpm = position->getBpm();
+                    hostBpm.hasValue() && std::isfinite (*hostBpm))
                     bpm.store (EchoTime::limitTempo (*hostBpm), std::memory_order_relaxed);
 
     const float steps = delayLengthSteps->load (std::memory_order_relaxed);
@@ -288,8 +290,8 @@ void ZR5MarlitAudioProcessor::applyBlockSettings() noexcept
 {
     chorus->setDepth (chorusDepth->load (std::memory_order_relaxed));
     echo->setLevelTarget (delayAmount->load (std::memory_order_relaxed));
-    reverb.setParameters (reverbLength->load (std::memory_order_relaxed), reverbHighPassHz, reverbLowPassHz,
-                          reverbAmount->load (std::memory_order_relaxed));
+    reverb.setParameters (reverbLength->load (std::memory_order_relaxed), reverbHighPassHz,
+                          reverbLowPassHz, reverbAmount->load (std::memory_order_relaxed));
 }
 
 void ZR5MarlitAudioProcessor::processSpeaker (juce::dsp::AudioBlock<float> block) noexcept

@@ -27,8 +27,8 @@ namespace marlit
     output stage still applies.
 
     Threads: the host's audio thread prepares and processes; the message thread constructs, toggles
-    the bypass and (as the host chooses) saves and restores the state. The DELAYSYNC listener may run
-    on any thread, so it only posts a request that the next block applies.
+    the bypass and (as the host chooses) saves and restores the state. The DELAYSYNC listener may
+   run on any thread, so it only posts a request that the next block applies.
 */
 class ZR5MarlitAudioProcessor
     : public juce::AudioProcessor
@@ -77,13 +77,19 @@ public:
     /** The echo time in seconds the echo follows, as last computed by a block (0 after prepare
         until the next block).
     */
-    float getEchoDelayTime() const noexcept { return echoDelayTime.load (std::memory_order_relaxed); }
+    float getEchoDelayTime() const noexcept
+    {
+        return echoDelayTime.load (std::memory_order_relaxed);
+    }
 
     /** The tempo in bpm the synced echo time uses. */
     float getTempo() const noexcept { return bpm.load (std::memory_order_relaxed); }
 
     /** True while a DELAYSYNC change waits for the next block to mute and re-arm the echo. */
-    bool isEchoResyncPending() const noexcept { return echoResyncRequested.load (std::memory_order_relaxed); }
+    bool isEchoResyncPending() const noexcept
+    {
+        return echoResyncRequested.load (std::memory_order_relaxed);
+    }
 
     /** The chain's units, for tests and measurements; the audio thread owns them. */
     const zr5::DelayLineUnit& getEcho() const noexcept { return *echo; }

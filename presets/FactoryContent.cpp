@@ -7,15 +7,16 @@ namespace zr5
 
 namespace
 {
-    void installIfMissing (const juce::File& file, const PresetSound& sound, juce::Array<juce::File>& written)
-    {
-        if (file.exists() || ! file.getParentDirectory().createDirectory())
-            return;
+void installIfMissing (const juce::File& file, const PresetSound& sound,
+                       juce::Array<juce::File>& written)
+{
+    if (file.exists() || ! file.getParentDirectory().createDirectory())
+        return;
 
-        const auto result = writePresetFile (file, sound);
-        if (result != juce::File())
-            written.add (result);
-    }
+    const auto result = writePresetFile (file, sound);
+    if (result != juce::File())
+        written.add (result);
+}
 } // namespace
 
 PresetSound defaultPresetSound (const std::vector<PresetParameterInfo>& parameters)

@@ -14,35 +14,35 @@ namespace zr5
 
 namespace
 {
-    // clang-format off
+// clang-format off
     enum Pack { brassStrings, bass, pads, leads, plucksArps, keysOrgans, synthDrones, sfxPerc };
     enum Wave1 { pwm, pulse1, square1, saw1, tri1 };
     enum Wave2 { noise, pulse2, square2, saw2, tri2 };
     enum Feet { feet32, feet16, feet8, feet4 };
-    // clang-format on
+// clang-format on
 
-    constexpr float mono = 0.0f, on = 1.0f, od = 0.0f, toOsc1 = 1.0f, octaveMode = 1.0f;
-    constexpr float semitone = 1.0f / 12.0f;
+constexpr float mono = 0.0f, on = 1.0f, od = 0.0f, toOsc1 = 1.0f, octaveMode = 1.0f;
+constexpr float semitone = 1.0f / 12.0f;
 
-    PresetExtras fx (float chorus, float lfoFade = 0.0f, float chaos = 0.0f)
-    {
-        PresetExtras extras;
-        extras.chorusAmount = chorus;
-        extras.lfoFadeAmount = lfoFade;
-        extras.chaosAmount = chaos;
-        return extras;
-    }
+PresetExtras fx (float chorus, float lfoFade = 0.0f, float chaos = 0.0f)
+{
+    PresetExtras extras;
+    extras.chorusAmount = chorus;
+    extras.lfoFadeAmount = lfoFade;
+    extras.chaosAmount = chaos;
+    return extras;
+}
 
-    /** The arpeggiator on, tempo-synced: pattern 0..4, octave range 0..3, note value 1..9. */
-    PresetExtras arp (PresetExtras extras, float pattern, float range, float noteValue)
-    {
-        extras.arpIsOn = 1.0f;
-        extras.arpSync = 1.0f;
-        extras.arpPattern = pattern;
-        extras.arpRange = range;
-        extras.arpSpeedSync = noteValue;
-        return extras;
-    }
+/** The arpeggiator on, tempo-synced: pattern 0..4, octave range 0..3, note value 1..9. */
+PresetExtras arp (PresetExtras extras, float pattern, float range, float noteValue)
+{
+    extras.arpIsOn = 1.0f;
+    extras.arpSync = 1.0f;
+    extras.arpPattern = pattern;
+    extras.arpRange = range;
+    extras.arpSpeedSync = noteValue;
+    return extras;
+}
 } // namespace
 
 std::vector<FactoryPreset> factoryPresets()

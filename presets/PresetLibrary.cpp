@@ -5,15 +5,15 @@ namespace zr5
 
 namespace
 {
-    const char* const packSeparator = " ,,, ";
-    constexpr int maxStoredPathLength = 150;
+const char* const packSeparator = " ,,, ";
+constexpr int maxStoredPathLength = 150;
 
-    bool climbs (const juce::String& path)
-    {
-        juce::StringArray parts;
-        parts.addTokens (path, juce::File::getSeparatorString(), {});
-        return parts.contains ("..") || parts.contains (".");
-    }
+bool climbs (const juce::String& path)
+{
+    juce::StringArray parts;
+    parts.addTokens (path, juce::File::getSeparatorString(), {});
+    return parts.contains ("..") || parts.contains (".");
+}
 } // namespace
 
 juce::String joinPackList (const juce::Array<juce::File>& packs)

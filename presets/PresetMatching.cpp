@@ -5,70 +5,73 @@ namespace zr5
 
 namespace
 {
-    struct Alias
-    {
-        const char* stored;
-        const char* parameter;
-    };
+struct Alias
+{
+    const char* stored;
+    const char* parameter;
+};
 
-    const Alias aliases[] {
-        { "Wave OSC1", "OSC1 Wave" },  { "Wave OSC2", "OSC2 Wave" },       { "Oct OSC1", "OSC1 Oct" },
-        { "Oct OSC2", "OSC2 Oct" },    { "Pitch OSC1", "OSC1 Pitch" },     { "SPD LFO", "LFO SPD" },
-        { "Depth LFO", "LFO Depth" },  { "Pitch OSC2", "OSC2 Pitch" },     { "Pitch OSC2", "Delay Sync" },
-        { "Snap", "Attack Sync" },     { "Amount Drive", "Drive Amount" }, { "Zrsy", "Dark" },
-        { "Send Fx", "Delay Amount" }, { "Reverb Amnt", "Reverb Amount" }, { "Sync Delay", "Delay Sync" },
-    };
+const Alias aliases[] {
+    { "Wave OSC1", "OSC1 Wave" },       { "Wave OSC2", "OSC2 Wave" },
+    { "Oct OSC1", "OSC1 Oct" },         { "Oct OSC2", "OSC2 Oct" },
+    { "Pitch OSC1", "OSC1 Pitch" },     { "SPD LFO", "LFO SPD" },
+    { "Depth LFO", "LFO Depth" },       { "Pitch OSC2", "OSC2 Pitch" },
+    { "Pitch OSC2", "Delay Sync" },     { "Snap", "Attack Sync" },
+    { "Amount Drive", "Drive Amount" }, { "Zrsy", "Dark" },
+    { "Send Fx", "Delay Amount" },      { "Reverb Amnt", "Reverb Amount" },
+    { "Sync Delay", "Delay Sync" },
+};
 
-    const char* const anyNameParameters[] { "LFO Sync", "Attack Sync", "LFO Rate Sync'd", "Attack Sync'd",
-                                            "xFade Modulatio" };
+const char* const anyNameParameters[] { "LFO Sync", "Attack Sync", "LFO Rate Sync'd",
+                                        "Attack Sync'd", "xFade Modulatio" };
 
-    bool isAliasFor (const juce::String& stored, const juce::String& parameter)
-    {
-        for (const auto& alias : aliases)
-            if (stored == alias.stored && parameter == alias.parameter)
-                return true;
+bool isAliasFor (const juce::String& stored, const juce::String& parameter)
+{
+    for (const auto& alias : aliases)
+        if (stored == alias.stored && parameter == alias.parameter)
+            return true;
 
-        return false;
-    }
+    return false;
+}
 
-    bool takesAnyName (const juce::String& parameter)
-    {
-        for (auto* name : anyNameParameters)
-            if (parameter == name)
-                return true;
+bool takesAnyName (const juce::String& parameter)
+{
+    for (auto* name : anyNameParameters)
+        if (parameter == name)
+            return true;
 
-        return false;
-    }
+    return false;
+}
 
-    bool namesMatch (const juce::String& stored, const juce::String& parameter)
-    {
-        return stored == parameter || isAliasFor (stored, parameter);
-    }
+bool namesMatch (const juce::String& stored, const juce::String& parameter)
+{
+    return stored == parameter || isAliasFor (stored, parameter);
+}
 
-    std::optional<float> firstValueNamed (const std::vector<PresetEntry>& entries, const char* name)
-    {
-        for (const auto& entry : entries)
-            if (entry.name == name)
-                return entry.value;
+std::optional<float> firstValueNamed (const std::vector<PresetEntry>& entries, const char* name)
+{
+    for (const auto& entry : entries)
+        if (entry.name == name)
+            return entry.value;
 
+    return std::nullopt;
+}
+
+std::optional<float> scaledWhole (std::optional<float> stored, float scale, float maximum)
+{
+    if (! stored)
         return std::nullopt;
-    }
 
-    std::optional<float> scaledWhole (std::optional<float> stored, float scale, float maximum)
-    {
-        if (! stored)
-            return std::nullopt;
+    return juce::jlimit (0.0f, maximum, (float) std::round (*stored * scale));
+}
 
-        return juce::jlimit (0.0f, maximum, (float) std::round (*stored * scale));
-    }
+std::optional<float> clamped (std::optional<float> stored)
+{
+    if (! stored)
+        return std::nullopt;
 
-    std::optional<float> clamped (std::optional<float> stored)
-    {
-        if (! stored)
-            return std::nullopt;
-
-        return juce::jlimit (0.0f, 1.0f, *stored);
-    }
+    return juce::jlimit (0.0f, 1.0f, *stored);
+}
 } // namespace
 
 std::vector<std::optional<float>> matchPresetParameters (const std::vector<PresetEntry>& entries,

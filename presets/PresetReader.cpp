@@ -8,23 +8,23 @@ namespace zr5
 
 namespace
 {
-    std::optional<float> readNumber (const juce::String& text)
-    {
-        const auto value = (float) text.getDoubleValue();
-        if (! std::isfinite (value))
-            return std::nullopt;
-        return value;
-    }
+std::optional<float> readNumber (const juce::String& text)
+{
+    const auto value = (float) text.getDoubleValue();
+    if (! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
 
-    bool isDroppedName (const juce::String& name)
-    {
-        for (auto* dropped :
-             { "GUI Size", "GUI Color", "Reserved", "Reserved 2", "Midi CC off/Def", "Midi CC Learn" })
-            if (name == dropped)
-                return true;
+bool isDroppedName (const juce::String& name)
+{
+    for (auto* dropped :
+         { "GUI Size", "GUI Color", "Reserved", "Reserved 2", "Midi CC off/Def", "Midi CC Learn" })
+        if (name == dropped)
+            return true;
 
-        return false;
-    }
+    return false;
+}
 } // namespace
 
 std::optional<std::vector<PresetEntry>> parsePresetText (const juce::String& text)

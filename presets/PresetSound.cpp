@@ -28,8 +28,8 @@ juce::String formatPresetNumber (float value)
 {
     // std::to_chars ignores the C locale, unlike printf's %g, and prints the same digits.
     char text[32] {};
-    const auto result =
-        std::to_chars (text, text + sizeof (text) - 1, (double) value, std::chars_format::general, 6);
+    const auto result = std::to_chars (text, text + sizeof (text) - 1, (double) value,
+                                       std::chars_format::general, 6);
 
     if (result.ec != std::errc())
         return "0";

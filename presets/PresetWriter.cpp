@@ -5,18 +5,19 @@ namespace zr5
 
 namespace
 {
-    const char* const lineEnd = "\r\n";
+const char* const lineEnd = "\r\n";
 
-    void appendEntry (juce::String& text, const juce::String& name, float value)
-    {
-        text << "<PARAM id=\"" << name << "\"  value=\"" << formatPresetNumber (value) << "\"/> " << lineEnd;
-    }
+void appendEntry (juce::String& text, const juce::String& name, float value)
+{
+    text << "<PARAM id=\"" << name << "\"  value=\"" << formatPresetNumber (value) << "\"/> "
+         << lineEnd;
+}
 
-    juce::String cleanedName (const juce::String& name)
-    {
-        const auto pound = juce::String::charToString ((juce::juce_wchar) 0xa3);
-        return name.replace ("&", "and").replace (pound, {}).removeCharacters ("$\"");
-    }
+juce::String cleanedName (const juce::String& name)
+{
+    const auto pound = juce::String::charToString ((juce::juce_wchar) 0xa3);
+    return name.replace ("&", "and").replace (pound, {}).removeCharacters ("$\"");
+}
 } // namespace
 
 juce::String createPresetText (const PresetSound& sound)

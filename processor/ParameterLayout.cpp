@@ -10,31 +10,33 @@ using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
 namespace
 {
-    juce::ParameterID idOf (const char* id)
-    {
-        return { id, 1 };
-    }
+juce::ParameterID idOf (const char* id)
+{
+    return { id, 1 };
+}
 
-    void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
-                    int defaultIndex)
-    {
-        layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (id), name, choices, defaultIndex));
-    }
+void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
+                int defaultIndex)
+{
+    layout.add (
+        std::make_unique<juce::AudioParameterChoice> (idOf (id), name, choices, defaultIndex));
+}
 
-    void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float interval,
-                   float skew, float defaultValue, bool symmetricSkew = false)
-    {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (
-            idOf (id), name, juce::NormalisableRange<float> (start, end, interval, skew, symmetricSkew),
-            defaultValue));
-    }
+void addFloat (Layout& layout, const char* id, const char* name, float start, float end,
+               float interval, float skew, float defaultValue, bool symmetricSkew = false)
+{
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idOf (id), name, juce::NormalisableRange<float> (start, end, interval, skew, symmetricSkew),
+        defaultValue));
+}
 
-    // The float kind's short form: interval 0.01, skew 1.
-    void addSimpleFloat (Layout& layout, const char* id, const char* name, float start, float end,
-                         float defaultValue)
-    {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (id), name, start, end, defaultValue));
-    }
+// The float kind's short form: interval 0.01, skew 1.
+void addSimpleFloat (Layout& layout, const char* id, const char* name, float start, float end,
+                     float defaultValue)
+{
+    layout.add (
+        std::make_unique<juce::AudioParameterFloat> (idOf (id), name, start, end, defaultValue));
+}
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout TestSynthAudioProcessor::createParameterLayout()
@@ -44,7 +46,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout TestSynthAudioProcessor::cre
 
     Layout layout;
     addChoice (layout, "OSC1WAVETYPE", "OSC1 Wave", { "PWM", "Pulse", "Square", "Saw", "Tri" }, 3);
-    addChoice (layout, "OSC2WAVETYPE", "OSC2 Wave", { "Noise", "Pulse", "Square", "Saw", "Tri" }, 2);
+    addChoice (layout, "OSC2WAVETYPE", "OSC2 Wave", { "Noise", "Pulse", "Square", "Saw", "Tri" },
+               2);
     addFloat (layout, "OSCMIX", "XFade", 0.0f, 1.0f, 0.0f, 1.0f, 1.0f);
     addChoice (layout, "DETUNERANGE", "Mode Pitch", { "+/-1 semitone", "+/-1 oct" }, 0);
     addChoice (layout, "FEET", "OSC1 Oct", feet, 2);

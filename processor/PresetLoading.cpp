@@ -11,32 +11,32 @@ namespace zr5
 
 namespace
 {
-    const juce::Identifier lastPacksProperty { "LAST_PACKS" };
+const juce::Identifier lastPacksProperty { "LAST_PACKS" };
 
-    juce::StringArray parameterNamesOf (TestSynthAudioProcessor& processor)
-    {
-        juce::StringArray names;
-        for (auto* parameter : processor.getParameters())
-            names.add (parameter->getName (1024));
-        return names;
-    }
+juce::StringArray parameterNamesOf (TestSynthAudioProcessor& processor)
+{
+    juce::StringArray names;
+    for (auto* parameter : processor.getParameters())
+        names.add (parameter->getName (1024));
+    return names;
+}
 
-    PresetExtras currentExtras (TestSynthAudioProcessor& processor)
-    {
-        PresetExtras extras;
-        extras.chorusAmount = processor.chorusAmount.load (std::memory_order_relaxed);
-        extras.lfoFadeAmount = processor.lfoFadeAmount.load (std::memory_order_relaxed);
-        extras.chaosAmount = processor.chaosAmount.load (std::memory_order_relaxed);
+PresetExtras currentExtras (TestSynthAudioProcessor& processor)
+{
+    PresetExtras extras;
+    extras.chorusAmount = processor.chorusAmount.load (std::memory_order_relaxed);
+    extras.lfoFadeAmount = processor.lfoFadeAmount.load (std::memory_order_relaxed);
+    extras.chaosAmount = processor.chaosAmount.load (std::memory_order_relaxed);
 
-        const auto& arp = processor.arpSettings;
-        extras.arpIsOn = arp.isOn.load (std::memory_order_relaxed);
-        extras.arpSync = arp.sync.load (std::memory_order_relaxed);
-        extras.arpSpeed = arp.speed.load (std::memory_order_relaxed);
-        extras.arpSpeedSync = arp.speedSync.load (std::memory_order_relaxed);
-        extras.arpPattern = arp.pattern.load (std::memory_order_relaxed);
-        extras.arpRange = arp.range.load (std::memory_order_relaxed);
-        return extras;
-    }
+    const auto& arp = processor.arpSettings;
+    extras.arpIsOn = arp.isOn.load (std::memory_order_relaxed);
+    extras.arpSync = arp.sync.load (std::memory_order_relaxed);
+    extras.arpSpeed = arp.speed.load (std::memory_order_relaxed);
+    extras.arpSpeedSync = arp.speedSync.load (std::memory_order_relaxed);
+    extras.arpPattern = arp.pattern.load (std::memory_order_relaxed);
+    extras.arpRange = arp.range.load (std::memory_order_relaxed);
+    return extras;
+}
 } // namespace
 
 void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)

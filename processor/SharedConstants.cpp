@@ -6,12 +6,13 @@ namespace zr5
 {
 
 const std::array<const char*, numParameters> parameterIds {
-    "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE",   "OSC2WAVETYPE", "OSCMIX",  "DETUNERANGE", "FEET",
-    "FEET2",      "MODDEST",   "GLIDEMOD",       "PITCHBEND",    "LFOFREQ", "LFOMOD",      "PWMMOD",
-    "DETUNE",     "FM",        "ATTACK",         "DECAY",        "SUSTAIN", "RELEASE",     "SNAP",
-    "DRIVE",      "VOLUME",    "MONOPOLYSLIDER", "FILTEREG",     "SLOPE",   "VCFZ",        "TIMINGZ",
-    "BASSBOOST",  "HIGHBOOST", "DRIFTAMNT",      "FXAMNT",       "REVAMNT", "CONVAMNT",    "DRIVEONOFF",
-    "CHORUS",     "DELAYSYNC", "DELAYTIME",      "DELAYTIMEC",   "REVTIME", "DETUNE2",     "RATES",
+    "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE", "OSC2WAVETYPE", "OSCMIX",     "DETUNERANGE",
+    "FEET",       "FEET2",     "MODDEST",      "GLIDEMOD",     "PITCHBEND",  "LFOFREQ",
+    "LFOMOD",     "PWMMOD",    "DETUNE",       "FM",           "ATTACK",     "DECAY",
+    "SUSTAIN",    "RELEASE",   "SNAP",         "DRIVE",        "VOLUME",     "MONOPOLYSLIDER",
+    "FILTEREG",   "SLOPE",     "VCFZ",         "TIMINGZ",      "BASSBOOST",  "HIGHBOOST",
+    "DRIFTAMNT",  "FXAMNT",    "REVAMNT",      "CONVAMNT",     "DRIVEONOFF", "CHORUS",
+    "DELAYSYNC",  "DELAYTIME", "DELAYTIMEC",   "REVTIME",      "DETUNE2",    "RATES",
     "SYNCLFO",    "XFADEMOD",  "ATTACKS"
 };
 
@@ -29,9 +30,11 @@ const char* const productName = "ZR-5";
 juce::String expansionPacksPage()
 {
     // A deployment setting: packagers may point it elsewhere with ZR5_EXPANSION_PACKS_PAGE.
-    auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ZR5_EXPANSION_PACKS_PAGE", {});
-    return fromEnvironment.isNotEmpty() ? fromEnvironment
-                                        : juce::String ("https://kivo-audio.example/zr5/expansions");
+    auto fromEnvironment =
+        juce::SystemStats::getEnvironmentVariable ("ZR5_EXPANSION_PACKS_PAGE", {});
+    return fromEnvironment.isNotEmpty()
+        ? fromEnvironment
+        : juce::String ("https://kivo-audio.example/zr5/expansions");
 }
 
 juce::File presetsFolder()

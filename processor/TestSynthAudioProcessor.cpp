@@ -8,8 +8,8 @@ namespace zr5
 
 namespace
 {
-    constexpr float outputDipSeconds = 0.07f;
-    constexpr int listenerBlockSizeLimit = 4096;
+constexpr float outputDipSeconds = 0.07f;
+constexpr int listenerBlockSizeLimit = 4096;
 } // namespace
 
 TestSynthAudioProcessor::TestSynthAudioProcessor()
@@ -175,7 +175,8 @@ void TestSynthAudioProcessor::reset()
 }
 
 //==============================================================================
-void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
+                                            juce::MidiBuffer& midi)
 {
     if (! prepared)
         return;
@@ -194,15 +195,16 @@ void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const int length = juce::jmin (preparedBlockSize, numSamples - start);
-        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                        length);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                        start, length);
         chunkMidi.clear();
         chunkMidi.addEvents (midi, start, length, -start);
         processChunk (chunk, chunkMidi);
     }
 }
 
-void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
+                                            juce::MidiBuffer& midi)
 {
     if (voiceModeRequested.exchange (false) || voiceModePending)
         applyVoiceMode();
@@ -249,12 +251,14 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, ju
 void TestSynthAudioProcessor::updateMasterChain()
 {
     auto& chain = engine.getFxChain();
-    chain.getReverb().setParameters (reverbTimeValue->load(), 80.0f, 12000.0f, reverbAmountValue->load());
+    chain.getReverb().setParameters (reverbTimeValue->load(), 80.0f, 12000.0f,
+                                     reverbAmountValue->load());
     // Every prepare replaces the chorus, so it is fetched anew for each block.
     chain.getChorus().setAmount (chorusAmount.load (std::memory_order_relaxed));
 
     // Battery: the drain follows the bypass fade, so a bypassed engine drifts back to rest.
-    const float drain = juce::jlimit (0.0f, 1.0f, 1.0f - batteryValue->load()) * engine.nextOutputGain();
+    const float drain =
+        juce::jlimit (0.0f, 1.0f, 1.0f - batteryValue->load()) * engine.nextOutputGain();
     engine.batteryDrain = drain;
     chain.setBatteryDrain (drain);
     chain.setBatteryLevel (batteryParameter->getValue());
@@ -367,8 +371,8 @@ double TestSynthAudioProcessor::lfoBeatsFor (float ratesIndex) noexcept
 void TestSynthAudioProcessor::computeEchoTime (double tempo)
 {
     const bool synced = delaySyncValue->load() != 0.0f;
-    const double seconds =
-        synced ? (60.0 / tempo) * echoBeatsFor (delayTimeValue->load()) : (double) delayTimeFreeValue->load();
+    const double seconds = synced ? (60.0 / tempo) * echoBeatsFor (delayTimeValue->load())
+                                  : (double) delayTimeFreeValue->load();
     echoTimeTarget.store ((float) seconds, std::memory_order_relaxed);
     engine.getFxChain().getEcho().setTimeTarget ((float) seconds);
 }

@@ -66,17 +66,26 @@ public:
 
     //==============================================================================
     /** Seconds of the echo time last computed from DELAYTIME, DELAYTIMEC, DELAYSYNC and tempo. */
-    float getEchoTimeTarget() const noexcept { return echoTimeTarget.load (std::memory_order_relaxed); }
+    float getEchoTimeTarget() const noexcept
+    {
+        return echoTimeTarget.load (std::memory_order_relaxed);
+    }
 
     /** Seconds of one tempo-synced LFO cycle, and its rate in Hz. */
-    float getLfoSyncPeriod() const noexcept { return lfoSyncPeriod.load (std::memory_order_relaxed); }
+    float getLfoSyncPeriod() const noexcept
+    {
+        return lfoSyncPeriod.load (std::memory_order_relaxed);
+    }
     float getLfoSyncRate() const noexcept { return lfoSyncRate.load (std::memory_order_relaxed); }
 
     double getHostTempo() const noexcept { return hostTempo.load (std::memory_order_relaxed); }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_relaxed); }
 
     /** The output dip's gain as the audio thread last left it. */
-    float getOutputDipLevel() const noexcept { return outputDipLevel.load (std::memory_order_relaxed); }
+    float getOutputDipLevel() const noexcept
+    {
+        return outputDipLevel.load (std::memory_order_relaxed);
+    }
 
     /** One sample's worth of the echo-beat table: DELAYTIME index 1..8 to beats. */
     static double echoBeatsFor (float delayTimeIndex) noexcept;

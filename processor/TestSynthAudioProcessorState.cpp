@@ -18,73 +18,74 @@ namespace zr5
 
 namespace
 {
-    constexpr float defaultGuiScale = 1306.0f / 2174.0f;
-    constexpr float minGuiScale = 838.0f / 2174.0f;
-    constexpr int numColourThemes = 5;
+constexpr float defaultGuiScale = 1306.0f / 2174.0f;
+constexpr float minGuiScale = 838.0f / 2174.0f;
+constexpr int numColourThemes = 5;
 
-    /** A number read from a state as an int: truncated, clamped to the int range, NaN as 0. */
-    int toInt (double value) noexcept
+/** A number read from a state as an int: truncated, clamped to the int range, NaN as 0. */
+int toInt (double value) noexcept
+{
+    if (std::isnan (value))
+        return 0;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
+                               (double) std::numeric_limits<int>::max(), value);
+}
+
+/** A 0..1 amount read from a state; anything else is brought into range, NaN as 0. */
+float toAmount (double value) noexcept
+{
+    return std::isnan (value) ? 0.0f : (float) juce::jlimit (0.0, 1.0, value);
+}
+
+/** The "value" of the first child whose "id" is the name, which is removed; older states kept
+    settings that way.
+*/
+std::optional<double> takeChildSetting (juce::XmlElement& xml, const char* id)
+{
+    auto* child = xml.getChildByAttribute ("id", id);
+    if (child == nullptr)
+        return std::nullopt;
+
+    const auto value = child->getDoubleAttribute ("value");
+    xml.removeChildElement (child, true);
+    return value;
+}
+
+/** Removes, in one pass, every child for which the predicate holds; true when any was. */
+template <typename Predicate>
+bool removeChildrenWhere (juce::XmlElement& xml, Predicate&& shouldRemove)
+{
+    bool removed = false;
+    for (auto* child = xml.getFirstChildElement(); child != nullptr;)
     {
-        if (std::isnan (value))
-            return 0;
-
-        return (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
-                                   (double) std::numeric_limits<int>::max(), value);
-    }
-
-    /** A 0..1 amount read from a state; anything else is brought into range, NaN as 0. */
-    float toAmount (double value) noexcept
-    {
-        return std::isnan (value) ? 0.0f : (float) juce::jlimit (0.0, 1.0, value);
-    }
-
-    /** The "value" of the first child whose "id" is the name, which is removed; older states kept
-        settings that way.
-    */
-    std::optional<double> takeChildSetting (juce::XmlElement& xml, const char* id)
-    {
-        auto* child = xml.getChildByAttribute ("id", id);
-        if (child == nullptr)
-            return std::nullopt;
-
-        const auto value = child->getDoubleAttribute ("value");
-        xml.removeChildElement (child, true);
-        return value;
-    }
-
-    /** Removes, in one pass, every child for which the predicate holds; true when any was. */
-    template <typename Predicate>
-    bool removeChildrenWhere (juce::XmlElement& xml, Predicate&& shouldRemove)
-    {
-        bool removed = false;
-        for (auto* child = xml.getFirstChildElement(); child != nullptr;)
+        auto* next = child->getNextElement();
+        if (shouldRemove (*child))
         {
-            auto* next = child->getNextElement();
-            if (shouldRemove (*child))
-            {
-                xml.removeChildElement (child, true);
-                removed = true;
-            }
-            child = next;
+            xml.removeChildElement (child, true);
+            removed = true;
         }
-        return removed;
+        child = next;
     }
+    return removed;
+}
 
-    bool removeChildSetting (juce::XmlElement& xml, const char* id)
-    {
-        return removeChildrenWhere (
-            xml, [id] (const juce::XmlElement& child) { return child.getStringAttribute ("id") == id; });
-    }
+bool removeChildSetting (juce::XmlElement& xml, const char* id)
+{
+    return removeChildrenWhere (xml,
+                                [id] (const juce::XmlElement& child)
+                                { return child.getStringAttribute ("id") == id; });
+}
 
-    /** Parameter entries whose value is not a finite number would set NaN or infinity. */
-    void removeNonFiniteParameterValues (juce::XmlElement& xml)
-    {
-        removeChildrenWhere (xml,
-                             [] (const juce::XmlElement& child) {
-                                 return child.hasAttribute ("value")
-                                     && ! std::isfinite (child.getDoubleAttribute ("value"));
-                             });
-    }
+/** Parameter entries whose value is not a finite number would set NaN or infinity. */
+void removeNonFiniteParameterValues (juce::XmlElement& xml)
+{
+    removeChildrenWhere (xml,
+                         [] (const juce::XmlElement& child) {
+                             return child.hasAttribute ("value")
+                                 && ! std::isfinite (child.getDoubleAttribute ("value"));
+                         });
+}
 } // namespace
 
 //==============================================================================
@@ -120,7 +121,8 @@ void TestSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Any other root (the effect's state, for one) restores nothing.
-    if (auto xml = parseStateBlock (data, sizeInBytes); xml != nullptr && xml->hasTagName ("Parameters"))
+    if (auto xml = parseStateBlock (data, sizeInBytes);
+        xml != nullptr && xml->hasTagName ("Parameters"))
         restoreState (*xml);
 
     finishRestore();
@@ -245,7 +247,8 @@ void TestSynthAudioProcessor::setStateAttribute (const juce::String& name, float
     setStateRootProperty (name, (double) value);
 }
 
-void TestSynthAudioProcessor::setStateRootProperty (const juce::Identifier& name, const juce::var& value)
+void TestSynthAudioProcessor::setStateRootProperty (const juce::Identifier& name,
+                                                    const juce::var& value)
 {
     // Set on the live tree rather than on a copy that then replaces it: a parameter that a MIDI
     // controller changes meanwhile keeps its new value.

@@ -8,20 +8,20 @@ namespace zr5
 
 namespace
 {
-    struct Prewarp
-    {
-        float c, d, e, s;
-    };
+struct Prewarp
+{
+    float c, d, e, s;
+};
 
-    Prewarp prewarp (float fraction, float resonance) noexcept
-    {
-        const float f = std::clamp (fraction, 0.0f, Biquad::maximumFraction);
-        const float c = std::tan (3.14159265f * f);
-        const float k = std::max (0.001f, 2.0f * (1.0f - resonance));
-        const float d = k * c;
-        const float e = c * c;
-        return { c, d, e, d + 1.0f + e };
-    }
+Prewarp prewarp (float fraction, float resonance) noexcept
+{
+    const float f = std::clamp (fraction, 0.0f, Biquad::maximumFraction);
+    const float c = std::tan (3.14159265f * f);
+    const float k = std::max (0.001f, 2.0f * (1.0f - resonance));
+    const float d = k * c;
+    const float e = c * c;
+    return { c, d, e, d + 1.0f + e };
+}
 } // namespace
 
 void Biquad::setHighPass (float fraction, float resonance) noexcept

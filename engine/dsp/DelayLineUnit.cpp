@@ -7,23 +7,23 @@ namespace zr5
 
 namespace
 {
-    int stepsFor (double seconds, double sampleRate)
-    {
-        return (int) std::floor (seconds * sampleRate);
-    }
+int stepsFor (double seconds, double sampleRate)
+{
+    return (int) std::floor (seconds * sampleRate);
+}
 
-    void resizeAndClear (std::vector<float>& line, int newLength)
+void resizeAndClear (std::vector<float>& line, int newLength)
+{
+    if ((int) line.size() != newLength)
     {
-        if ((int) line.size() != newLength)
-        {
-            std::vector<float> fresh ((size_t) newLength, 0.0f);
-            line.swap (fresh);
-        }
-        else
-        {
-            std::fill (line.begin(), line.end(), 0.0f);
-        }
+        std::vector<float> fresh ((size_t) newLength, 0.0f);
+        line.swap (fresh);
     }
+    else
+    {
+        std::fill (line.begin(), line.end(), 0.0f);
+    }
+}
 } // namespace
 
 DelayLineUnit::DelayLineUnit()
@@ -96,7 +96,8 @@ void DelayLineUnit::applyResyncRequest() noexcept
 
 void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexcept
 {
-    const bool stereo = buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
+    const bool stereo =
+        buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
     runBlock (buffer, stereo, [&] { runLines (buffer, rate); });
 }
 

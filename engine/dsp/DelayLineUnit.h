@@ -40,8 +40,8 @@ public:
         @param maximumBlockSize  the largest block process() will get */
     void prepare (float sampleRate, int maximumBlockSize);
 
-    /** Prepares the unit as line storage for a reverb: one line of lineLength samples, no right line.
-        process() then leaves the signal to the mixer alone. */
+    /** Prepares the unit as line storage for a reverb: one line of lineLength samples, no right
+       line. process() then leaves the signal to the mixer alone. */
     void prepareStorage (float sampleRate, int maximumBlockSize, int lineLength);
 
     /** One block, both channels in place; sampleRate in Hz converts the delay time to samples.
@@ -69,9 +69,15 @@ public:
     void muteForResync() noexcept { resyncRequested.store (true, std::memory_order_relaxed); }
 
     /** Gain of the recirculated read, 0 to 1 (0.99 in use). */
-    void setFeedback (float newFeedback) noexcept { feedback.store (newFeedback, std::memory_order_relaxed); }
+    void setFeedback (float newFeedback) noexcept
+    {
+        feedback.store (newFeedback, std::memory_order_relaxed);
+    }
     /** Echo level, 0 to 0.4 in use. */
-    void setLevelTarget (float newLevel) noexcept { levelTarget.store (newLevel, std::memory_order_relaxed); }
+    void setLevelTarget (float newLevel) noexcept
+    {
+        levelTarget.store (newLevel, std::memory_order_relaxed);
+    }
     /** Delay time in seconds, 0 to 6 (longer times read the oldest sample of the line). */
     void setTimeTarget (float newSeconds) noexcept
     {
@@ -170,7 +176,8 @@ private:
     void advanceDelay (float target, float rate, float maximumDelay) noexcept
     {
         const float t = timeRamp.getNextValue();
-        smoothedTime = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        smoothedTime =
+            (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
         const float time = rearm ? target : smoothedTime;
 
         delaySamples = time * rate;
@@ -186,7 +193,8 @@ private:
     /** One block of either path: re-sync request, dry push, targets, the lines (when canRun and
         the level is up or it is the first block) or going idle, mix and mute completion. */
     template <typename RunLines>
-    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun, RunLines&& runLinesOnBlock) noexcept;
+    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
+                   RunLines&& runLinesOnBlock) noexcept;
     /** Ramp targets at the start of a block: at once in the first block, else while following. */
     void takeTargets() noexcept;
     void checkRearm() noexcept;
@@ -200,7 +208,8 @@ private:
     std::atomic<float> feedback { 1.2f };
     std::atomic<float> levelTarget { 0.0f };
     std::atomic<float> timeTarget { 6.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> timeRamp { 0.0f }, levelRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> timeRamp { 0.0f },
+        levelRamp { 0.0f };
     std::vector<float> leftLine, rightLine;
     int writeIndex = 0;
     int length = 0;

@@ -33,8 +33,12 @@ public:
     /** Latency of the wet path relative to the dry path, in samples. */
     void setWetLatency (float wetLatencyInSamples);
 
-    /** Length of the volume ramps in seconds (0.05 unless set); takes effect at the next reset(). */
-    void setRampLength (double newRampLengthSeconds) noexcept { rampLengthSeconds = newRampLengthSeconds; }
+    /** Length of the volume ramps in seconds (0.05 unless set); takes effect at the next reset().
+     */
+    void setRampLength (double newRampLengthSeconds) noexcept
+    {
+        rampLengthSeconds = newRampLengthSeconds;
+    }
 
     /** Sizes the dry buffer and calls reset(). */
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -45,7 +49,8 @@ public:
 
     void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples);
 
-    /** Multiplies the wet samples by the wet volume and adds the dry samples times the dry volume. */
+    /** Multiplies the wet samples by the wet volume and adds the dry samples times the dry volume.
+     */
     void mixWetSamples (juce::dsp::AudioBlock<float> wetSamples);
 
     /** The volume ramps, for owners that step or inspect them between blocks. */

@@ -15,7 +15,8 @@ namespace zr5
 class OutputVolume
 {
 public:
-    /** @param volumeDb  the parameter's raw value in dB (the synthesizer's "Output": -192 to 4.765) */
+    /** @param volumeDb  the parameter's raw value in dB (the synthesizer's "Output": -192 to 4.765)
+     */
     explicit OutputVolume (const std::atomic<float>* volumeDb) noexcept
         : volume (volumeDb)
     {

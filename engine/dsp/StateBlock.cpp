@@ -14,7 +14,8 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
         return {};
 
-    const auto declaredLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto declaredLength =
+        juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto* text = static_cast<const char*> (data) + headerSize;
     const int available = sizeInBytes - headerSize;
     int length = (int) juce::jmin ((juce::uint32) available, declaredLength);

@@ -7,172 +7,173 @@ namespace zr5
 
 namespace
 {
-    using Pointer = juce::String::CharPointerType;
+using Pointer = juce::String::CharPointerType;
 
-    bool isNameCharacter (juce::juce_wchar c) noexcept
+bool isNameCharacter (juce::juce_wchar c) noexcept
+{
+    return c > ' ' && c != '=' && c != '>' && c != '/' && c != '<' && c != '"' && c != '\'';
+}
+
+void skipWhitespace (Pointer& p) noexcept
+{
+    while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+}
+
+bool startsWith (Pointer p, const char* literal) noexcept
+{
+    for (; *literal != 0; ++literal, ++p)
+        if (p.isEmpty() || *p != (juce::juce_wchar) (unsigned char) *literal)
+            return false;
+
+    return true;
+}
+
+/** Moves past the next occurrence of the terminator; false when the text ends first. */
+bool skipPast (Pointer& p, const char* terminator) noexcept
+{
+    while (! p.isEmpty())
     {
-        return c > ' ' && c != '=' && c != '>' && c != '/' && c != '<' && c != '"' && c != '\'';
-    }
-
-    void skipWhitespace (Pointer& p) noexcept
-    {
-        while (! p.isEmpty() && juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-    }
-
-    bool startsWith (Pointer p, const char* literal) noexcept
-    {
-        for (; *literal != 0; ++literal, ++p)
-            if (p.isEmpty() || *p != (juce::juce_wchar) (unsigned char) *literal)
-                return false;
-
-        return true;
-    }
-
-    /** Moves past the next occurrence of the terminator; false when the text ends first. */
-    bool skipPast (Pointer& p, const char* terminator) noexcept
-    {
-        while (! p.isEmpty())
+        if (startsWith (p, terminator))
         {
-            if (startsWith (p, terminator))
-            {
-                p += (int) strlen (terminator);
-                return true;
-            }
-            ++p;
+            p += (int) strlen (terminator);
+            return true;
+        }
+        ++p;
+    }
+
+    return false;
+}
+
+juce::String readName (Pointer& p)
+{
+    const auto start = p;
+    while (! p.isEmpty() && isNameCharacter (*p))
+        ++p;
+
+    return juce::String (start, p);
+}
+
+juce::String decodeEntities (const juce::String& raw)
+{
+    if (! raw.containsChar ('&'))
+        return raw;
+
+    juce::String result;
+    auto p = raw.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (c != '&')
+        {
+            result += c;
+            continue;
         }
 
-        return false;
+        auto end = p;
+        int length = 0;
+        while (! end.isEmpty() && *end != ';' && length < 12)
+        {
+            ++end;
+            ++length;
+        }
+
+        if (end.isEmpty() || *end != ';')
+        {
+            result += c;
+            continue;
+        }
+
+        const juce::String entity (p, end);
+        juce::juce_wchar decoded = 0;
+
+        if (entity == "amp")
+            decoded = '&';
+        else if (entity == "lt")
+            decoded = '<';
+        else if (entity == "gt")
+            decoded = '>';
+        else if (entity == "quot")
+            decoded = '"';
+        else if (entity == "apos")
+            decoded = '\'';
+        else if (entity.startsWithChar ('#'))
+        {
+            const auto digits = entity.substring (1);
+            const auto value = digits.startsWithIgnoreCase ("x")
+                ? digits.substring (1).getHexValue32()
+                : digits.getIntValue();
+            if (value > 0 && value < 0x110000 && ! (value >= 0xd800 && value < 0xe000))
+                decoded = (juce::juce_wchar) value;
+        }
+
+        if (decoded == 0)
+        {
+            result += c;
+            continue;
+        }
+
+        result += decoded;
+        p = end + 1;
     }
 
-    juce::String readName (Pointer& p)
+    return result;
+}
+
+/** Reads the attributes of an opening tag up to and including its '>' (or "/>").
+    @returns false when the tag is malformed; selfClosing tells which end it had */
+bool readAttributes (Pointer& p, juce::XmlElement& element, bool& selfClosing)
+{
+    for (;;)
     {
+        skipWhitespace (p);
+
+        if (p.isEmpty())
+            return false;
+
+        if (*p == '>')
+        {
+            ++p;
+            selfClosing = false;
+            return true;
+        }
+
+        if (*p == '/')
+        {
+            ++p;
+            if (p.isEmpty() || *p != '>')
+                return false;
+            ++p;
+            selfClosing = true;
+            return true;
+        }
+
+        const auto name = readName (p);
+        if (name.isEmpty())
+            return false;
+
+        skipWhitespace (p);
+        if (p.isEmpty() || *p != '=')
+            return false;
+        ++p;
+        skipWhitespace (p);
+
+        if (p.isEmpty() || (*p != '"' && *p != '\''))
+            return false;
+
+        const auto quote = p.getAndAdvance();
         const auto start = p;
-        while (! p.isEmpty() && isNameCharacter (*p))
+        while (! p.isEmpty() && *p != quote)
             ++p;
 
-        return juce::String (start, p);
+        if (p.isEmpty())
+            return false;
+
+        element.setAttribute (name, decodeEntities (juce::String (start, p)));
+        ++p;
     }
-
-    juce::String decodeEntities (const juce::String& raw)
-    {
-        if (! raw.containsChar ('&'))
-            return raw;
-
-        juce::String result;
-        auto p = raw.getCharPointer();
-
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (c != '&')
-            {
-                result += c;
-                continue;
-            }
-
-            auto end = p;
-            int length = 0;
-            while (! end.isEmpty() && *end != ';' && length < 12)
-            {
-                ++end;
-                ++length;
-            }
-
-            if (end.isEmpty() || *end != ';')
-            {
-                result += c;
-                continue;
-            }
-
-            const juce::String entity (p, end);
-            juce::juce_wchar decoded = 0;
-
-            if (entity == "amp")
-                decoded = '&';
-            else if (entity == "lt")
-                decoded = '<';
-            else if (entity == "gt")
-                decoded = '>';
-            else if (entity == "quot")
-                decoded = '"';
-            else if (entity == "apos")
-                decoded = '\'';
-            else if (entity.startsWithChar ('#'))
-            {
-                const auto digits = entity.substring (1);
-                const auto value = digits.startsWithIgnoreCase ("x") ? digits.substring (1).getHexValue32()
-                                                                     : digits.getIntValue();
-                if (value > 0 && value < 0x110000 && ! (value >= 0xd800 && value < 0xe000))
-                    decoded = (juce::juce_wchar) value;
-            }
-
-            if (decoded == 0)
-            {
-                result += c;
-                continue;
-            }
-
-            result += decoded;
-            p = end + 1;
-        }
-
-        return result;
-    }
-
-    /** Reads the attributes of an opening tag up to and including its '>' (or "/>").
-        @returns false when the tag is malformed; selfClosing tells which end it had */
-    bool readAttributes (Pointer& p, juce::XmlElement& element, bool& selfClosing)
-    {
-        for (;;)
-        {
-            skipWhitespace (p);
-
-            if (p.isEmpty())
-                return false;
-
-            if (*p == '>')
-            {
-                ++p;
-                selfClosing = false;
-                return true;
-            }
-
-            if (*p == '/')
-            {
-                ++p;
-                if (p.isEmpty() || *p != '>')
-                    return false;
-                ++p;
-                selfClosing = true;
-                return true;
-            }
-
-            const auto name = readName (p);
-            if (name.isEmpty())
-                return false;
-
-            skipWhitespace (p);
-            if (p.isEmpty() || *p != '=')
-                return false;
-            ++p;
-            skipWhitespace (p);
-
-            if (p.isEmpty() || (*p != '"' && *p != '\''))
-                return false;
-
-            const auto quote = p.getAndAdvance();
-            const auto start = p;
-            while (! p.isEmpty() && *p != quote)
-                ++p;
-
-            if (p.isEmpty())
-                return false;
-
-            element.setAttribute (name, decodeEntities (juce::String (start, p)));
-            ++p;
-        }
-    }
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDepth)

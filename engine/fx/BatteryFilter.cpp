@@ -86,12 +86,14 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
             const auto w = (float) dryFade (h1);
             const double wetGain = saturatedGain (h2, h3);
             // A zero gain (full battery) makes the saturated part exactly 0; skip its tanh.
-            const auto a = wetGain == 0.0 ? 0.0f : (float) (std::tanh (drive * (double) (x + u)) * wetGain);
+            const auto a =
+                wetGain == 0.0 ? 0.0f : (float) (std::tanh (drive * (double) (x + u)) * wetGain);
 
             double q = 0.0;
 
             // With no saturated input and resting states both stages stay exactly at 0.
-            if (a != 0.0f || stageOne1 != 0.0 || stageOne2 != 0.0 || stageTwo1 != 0.0 || stageTwo2 != 0.0)
+            if (a != 0.0f || stageOne1 != 0.0 || stageOne2 != 0.0 || stageTwo1 != 0.0
+                || stageTwo2 != 0.0)
             {
                 const double y1 = b0 * a + stageOne1;
                 stageOne1 = b1 * a + stageOne2 - a1 * y1;

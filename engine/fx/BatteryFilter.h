@@ -44,7 +44,8 @@ private:
     double saturatedGain (double h2, double h3) noexcept;
 
     float batteryLevel = 1.0f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chargeRamp { 1.0f }, weaknessRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chargeRamp { 1.0f },
+        weaknessRamp { 0.0f };
     float cutoff = 12000.0f, resonance = 0.001f;
     double b0 = 0.0, b1 = 0.0, a1 = 0.0, a2 = 0.0;
     double stageOne1 = 0.0, stageOne2 = 0.0, stageTwo1 = 0.0, stageTwo2 = 0.0;

@@ -60,7 +60,8 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
 }
 
-void ChorusUnit::widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept
+void ChorusUnit::widen (float* left, float* right, int numSamples, float width,
+                        float sideFactor) noexcept
 {
     const float chaosTarget = chaos.load (std::memory_order_relaxed);
 

@@ -26,10 +26,14 @@ class ChorusUnit
 public:
     /** @param sampleRate  Hz
         @param seed        seed of the widener's random flutter */
-    explicit ChorusUnit (float sampleRate, juce::int64 seed = juce::Random::getSystemRandom().nextInt64());
+    explicit ChorusUnit (float sampleRate,
+                         juce::int64 seed = juce::Random::getSystemRandom().nextInt64());
 
     /** Chorus depth 0..1, glided over 0.12 s (two steps per sample, so about 0.06 s of audio). */
-    void setAmount (float newAmount) noexcept { amount.store (newAmount, std::memory_order_relaxed); }
+    void setAmount (float newAmount) noexcept
+    {
+        amount.store (newAmount, std::memory_order_relaxed);
+    }
     float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
 
     /** The synthesizer's chaos amount 0..1, glided over 0.08 s. */
@@ -61,11 +65,14 @@ private:
 
     std::atomic<float> amount { 0.0f };
     std::array<ChorusDelay, 4> delays;
-    std::array<DcBlocker, 4> lineBlockers { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
+    std::array<DcBlocker, 4> lineBlockers {
+        { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } }
+    };
     std::array<DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
     std::array<OnePole, 2> lowPasses;
     std::atomic<float> chaos { 0.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chaosRamp { 0.0f }, depthRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chaosRamp { 0.0f },
+        depthRamp { 0.0f };
     juce::Random random;
 };
 

@@ -40,7 +40,8 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
 
         const double v = (double) (blockerOutput * d);
         const double hard = std::tanh (3.6 * v) * 0.94 / std::tanh (3.6 * (double) d);
-        const double soft = v >= 0.0 ? std::tanh (0.085 * v) * 0.94 / std::tanh (0.085 * (double) d) : hard;
+        const double soft =
+            v >= 0.0 ? std::tanh (0.085 * v) * 0.94 / std::tanh (0.085 * (double) d) : hard;
 
         const auto a = (float) hard;
         const auto b = (float) soft;

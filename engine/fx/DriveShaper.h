@@ -39,7 +39,8 @@ private:
     const std::atomic<float>* modeValue;
     float lowPass1 = 0.0f, lowPass2 = 0.0f, lowPass3 = 0.0f;
     float blockerInput = 0.0f, blockerOutput = 0.0f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp { 1.0f }, modeRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp { 1.0f },
+        modeRamp { 0.0f };
 };
 
 } // namespace zr5

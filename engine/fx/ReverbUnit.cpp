@@ -94,8 +94,9 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
             const auto& row = reverbLineTable[k];
             const double v = lineLfos[k]->nextValue();
             const double c = chaosRamp.getNextValue();
-            const auto target = (float) std::abs (
-                (double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0) + row.baseDelaySeconds);
+            const auto target =
+                (float) std::abs ((double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0)
+                                  + row.baseDelaySeconds);
 
             const float j = (tank - lineOutputs[k]) * d;
             const float delayed = lineInputDelay[k];

@@ -45,7 +45,10 @@ public:
     void setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept;
 
     /** The synthesizer's chaos amount, 0..1, taken up per sample through a 0.08 s ramp. */
-    void setChaos (float newChaos) noexcept { chaosInput.store (newChaos, std::memory_order_relaxed); }
+    void setChaos (float newChaos) noexcept
+    {
+        chaosInput.store (newChaos, std::memory_order_relaxed);
+    }
 
     /** Adds the reverb in place; only left is read. A block of 0 samples changes nothing. */
     void process (float* left, float* right, int numSamples) noexcept;
@@ -59,7 +62,10 @@ public:
 
     float getFeedback() const noexcept { return feedbackValue; }
     float getWet() const noexcept { return wetValue; }
-    float getLineTimeTarget (int line) const noexcept { return lines[(size_t) line].getTimeTarget(); }
+    float getLineTimeTarget (int line) const noexcept
+    {
+        return lines[(size_t) line].getTimeTarget();
+    }
     size_t getLineBytes() const noexcept;
 
 private:
@@ -84,8 +90,8 @@ private:
     float depthScale = 0.6f;
     float dampingFrequency = 0.8f;
     float wetValue = 0.0f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f }, feedbackRamp { 0.1f },
-        chaosRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f },
+        feedbackRamp { 0.1f }, chaosRamp { 0.0f };
 };
 
 } // namespace zr5

@@ -33,7 +33,8 @@ float ScopePitchShifter::read (float position) const noexcept
     }
 
     return -(x - 1.0f) * (x - 2.0f) * (x - 3.0f) / 6.0f * nodes[0]
-        + x * (x - 2.0f) * (x - 3.0f) / 2.0f * nodes[1] - x * (x - 1.0f) * (x - 3.0f) / 2.0f * nodes[2]
+        + x * (x - 2.0f) * (x - 3.0f) / 2.0f * nodes[1]
+        - x * (x - 1.0f) * (x - 3.0f) / 2.0f * nodes[2]
         + x * (x - 1.0f) * (x - 2.0f) / 6.0f * nodes[3];
 }
 
@@ -51,7 +52,8 @@ void ScopePitchShifter::process (float* samples, int numSamples, float ratio) no
         line[(size_t) (writePosition + lineLength)] = x;
 
         const float head1 = readPosition;
-        const float head2 = readPosition < headOffset ? readPosition + headOffset : readPosition - headOffset;
+        const float head2 =
+            readPosition < headOffset ? readPosition + headOffset : readPosition - headOffset;
         const float f = read (head1);
         const float u = read (head2);
 

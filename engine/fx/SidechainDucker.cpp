@@ -7,7 +7,8 @@ namespace zr5
 
 SidechainDucker::SidechainDucker (const std::atomic<int>* sidechainMode,
                                   const juce::AudioBuffer<float>* sidechainKey,
-                                  const std::atomic<float>* depth, const std::atomic<float>* routing)
+                                  const std::atomic<float>* depth,
+                                  const std::atomic<float>* routing)
     : mode (sidechainMode)
     , pump (std::make_unique<LFO> (44100.0f))
     , key (sidechainKey)
@@ -68,7 +69,8 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
         const float k = i < keyLength ? keySamples[i] : 0.0f;
         const float level = 20.0f * std::log10 (std::abs (k));
         const float over = level - threshold;
-        const float target = over > 0.0f ? slope * over : 0.0f; // silence and NaN keys ask for no dip
+        const float target =
+            over > 0.0f ? slope * over : 0.0f; // silence and NaN keys ask for no dip
         const float difference = target - gainState;
         gainState += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
         gain[i] = std::pow (10.0f, (gainState + makeup) * 0.05f);

@@ -27,11 +27,12 @@ public:
         @param sidechainKey   the block's key signal, channel 0 (filled by the engine)
         @param depth          raw value of "Sidechain Amount", 0..1
         @param routing        raw value of "Sidechain Routing", 0 ("Post") or 1 ("Pre") */
-    SidechainDucker (const std::atomic<int>* sidechainMode, const juce::AudioBuffer<float>* sidechainKey,
-                     const std::atomic<float>* depth, const std::atomic<float>* routing);
+    SidechainDucker (const std::atomic<int>* sidechainMode,
+                     const juce::AudioBuffer<float>* sidechainKey, const std::atomic<float>* depth,
+                     const std::atomic<float>* routing);
 
-    /** A new pump LFO (0.8 Hz), the ramps (each jumping to its target), the gain buffer and the gain
-        computer's settings. Not for the audio thread. */
+    /** A new pump LFO (0.8 Hz), the ramps (each jumping to its target), the gain buffer and the
+       gain computer's settings. Not for the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Fills the gain buffer for the block from the key. */
@@ -51,7 +52,10 @@ public:
 
 private:
     int usableSamples (const juce::AudioBuffer<float>& buffer) const noexcept;
-    bool preRouting() const noexcept { return routingValue->load (std::memory_order_relaxed) == 1.0f; }
+    bool preRouting() const noexcept
+    {
+        return routingValue->load (std::memory_order_relaxed) == 1.0f;
+    }
 
     const std::atomic<int>* mode;
     std::unique_ptr<LFO> pump;
@@ -62,8 +66,8 @@ private:
     const std::atomic<float>* depthValue;
     const std::atomic<float>* routingValue;
     juce::AudioBuffer<float> gains;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp { 1.0f }, preRamp { 1.0f },
-        postRamp { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp { 1.0f },
+        preRamp { 1.0f }, postRamp { 1.0f };
 };
 
 } // namespace zr5

@@ -25,20 +25,21 @@ SpeakerSaturator::Impulse SpeakerSaturator::impulseFor (double rate) noexcept
 void SpeakerSaturator::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) std::max (1, maximumBlockSize), 2 };
+    const juce::dsp::ProcessSpec spec { newSampleRate,
+                                        (juce::uint32) std::max (1, maximumBlockSize), 2 };
     convolution.prepare (spec);
 
     loadedImpulse = impulseFor (newSampleRate);
     if (loadedImpulse == Impulse::rate96)
-        convolution.loadImpulseResponse (ZR5Impulses::speakIR96_XX_wav,
-                                         (size_t) ZR5Impulses::speakIR96_XX_wavSize,
-                                         juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no,
-                                         1024, juce::dsp::Convolution::Normalise::yes);
+        convolution.loadImpulseResponse (
+            ZR5Impulses::speakIR96_XX_wav, (size_t) ZR5Impulses::speakIR96_XX_wavSize,
+            juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no, 1024,
+            juce::dsp::Convolution::Normalise::yes);
     else
-        convolution.loadImpulseResponse (ZR5Impulses::speakIR44_XX_wav,
-                                         (size_t) ZR5Impulses::speakIR44_XX_wavSize,
-                                         juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no,
-                                         1024, juce::dsp::Convolution::Normalise::yes);
+        convolution.loadImpulseResponse (
+            ZR5Impulses::speakIR44_XX_wav, (size_t) ZR5Impulses::speakIR44_XX_wavSize,
+            juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no, 1024,
+            juce::dsp::Convolution::Normalise::yes);
     convolution.reset();
 
     mixer.prepare (spec);

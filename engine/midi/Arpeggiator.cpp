@@ -8,39 +8,40 @@ namespace zr5
 
 namespace
 {
-    /** Room for the host's events, two 128-note flushes and the steps of one block. */
-    constexpr size_t outputReserveBytes = 16384;
+/** Room for the host's events, two 128-note flushes and the steps of one block. */
+constexpr size_t outputReserveBytes = 16384;
 
-    constexpr double minTempo = 20.0;
-    constexpr double maxTempo = 300.0;
+constexpr double minTempo = 20.0;
+constexpr double maxTempo = 300.0;
 
-    bool isNoteOn (const juce::MidiMessageMetadata& event) noexcept
-    {
-        return event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] != 0;
-    }
+bool isNoteOn (const juce::MidiMessageMetadata& event) noexcept
+{
+    return event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] != 0;
+}
 
-    bool isNoteOff (const juce::MidiMessageMetadata& event) noexcept
-    {
-        if (event.numBytes < 3)
-            return false;
+bool isNoteOff (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes < 3)
+        return false;
 
-        const auto status = event.data[0] & 0xf0;
-        return status == 0x80 || (status == 0x90 && event.data[2] == 0);
-    }
+    const auto status = event.data[0] & 0xf0;
+    return status == 0x80 || (status == 0x90 && event.data[2] == 0);
+}
 
-    /** An exact small whole number 0..maxValue held by a setting, or -1. */
-    int wholeValue (float value, int maxValue) noexcept
-    {
-        if (! (value >= 0.0f && value <= (float) maxValue))
-            return -1;
+/** An exact small whole number 0..maxValue held by a setting, or -1. */
+int wholeValue (float value, int maxValue) noexcept
+{
+    if (! (value >= 0.0f && value <= (float) maxValue))
+        return -1;
 
-        const auto whole = (int) value;
-        return (float) whole == value ? whole : -1;
-    }
+    const auto whole = (int) value;
+    return (float) whole == value ? whole : -1;
+}
 } // namespace
 
-Arpeggiator::Arpeggiator (std::atomic<float>* pattern, std::atomic<float>* range, std::atomic<float>* speed,
-                          std::atomic<float>* sync, std::atomic<float>* speedSync, std::atomic<float>* isOn)
+Arpeggiator::Arpeggiator (std::atomic<float>* pattern, std::atomic<float>* range,
+                          std::atomic<float>* speed, std::atomic<float>* sync,
+                          std::atomic<float>* speedSync, std::atomic<float>* isOn)
     : settings { pattern, range, speed, sync, speedSync, isOn }
 {
     jassert (pattern != nullptr && range != nullptr && speed != nullptr && sync != nullptr
@@ -91,7 +92,8 @@ int Arpeggiator::freeStepLength (float speed, double rate) noexcept
 
 int Arpeggiator::syncedStepLength (double bpm, float ratio, double rate) noexcept
 {
-    const auto beatsPerMinute = (float) juce::jlimit (minTempo, maxTempo, std::isfinite (bpm) ? bpm : 120.0);
+    const auto beatsPerMinute =
+        (float) juce::jlimit (minTempo, maxTempo, std::isfinite (bpm) ? bpm : 120.0);
     const auto length = (float) rate / (beatsPerMinute / 60.0f) * ratio;
     return juce::jlimit (1, std::numeric_limits<int>::max() / 2, (int) length);
 }
@@ -108,10 +110,10 @@ int Arpeggiator::readPattern() const noexcept
 
 namespace
 {
-    int truncatedSpeedSync (float value) noexcept
-    {
-        return (value > -1000.0f && value < 1000.0f) ? (int) value : 0;
-    }
+int truncatedSpeedSync (float value) noexcept
+{
+    return (value > -1000.0f && value < 1000.0f) ? (int) value : 0;
+}
 } // namespace
 
 int Arpeggiator::computeStepLength() const noexcept
@@ -138,8 +140,9 @@ void Arpeggiator::prepare (double newSampleRate)
     output.ensureSize (outputReserveBytes);
 }
 
-void Arpeggiator::process (int numSamples, juce::MidiBuffer& midi,
-                           const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+void Arpeggiator::process (
+    int numSamples, juce::MidiBuffer& midi,
+    const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
     if (clearRequested.exchange (false))
     {
@@ -311,7 +314,8 @@ void Arpeggiator::rebuildSteps (int octaves) noexcept
 
         const auto noteVelocity = noteVelocities[(size_t) note];
 
-        for (int copy = note + 12, octave = 1; octave <= octaves && copy <= 127; ++octave, copy += 12)
+        for (int copy = note + 12, octave = 1; octave <= octaves && copy <= 127;
+             ++octave, copy += 12)
         {
             stepNotes.add (copy);
             if (noteVelocities[(size_t) copy] == 0)
@@ -321,7 +325,8 @@ void Arpeggiator::rebuildSteps (int octaves) noexcept
 }
 
 //==============================================================================
-void Arpeggiator::updateTiming (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+void Arpeggiator::updateTiming (
+    const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
     if (settings.sync->load (std::memory_order_relaxed) == 0.0f)
     {
@@ -338,7 +343,8 @@ void Arpeggiator::updateTiming (const juce::Optional<juce::AudioPlayHead::Positi
         if (hostBpm.hasValue() && std::isfinite (*hostBpm))
             tempo = juce::jlimit (minTempo, maxTempo, *hostBpm);
     };
-    const auto speedSync = truncatedSpeedSync (settings.speedSync->load (std::memory_order_relaxed));
+    const auto speedSync =
+        truncatedSpeedSync (settings.speedSync->load (std::memory_order_relaxed));
 
     if (info != nullptr && (info->getIsPlaying() || info->getIsRecording()))
     {
@@ -352,7 +358,8 @@ void Arpeggiator::updateTiming (const juce::Optional<juce::AudioPlayHead::Positi
 
         const auto ppq = info->getPpqPosition();
         const auto beatPosition = ppq.hasValue() ? timeSignatureDenominator * 0.25 * *ppq : 0.0;
-        const auto beat = std::isfinite (beatPosition) ? (int) juce::jlimit (-1.0e9, 1.0e9, beatPosition) : 0;
+        const auto beat =
+            std::isfinite (beatPosition) ? (int) juce::jlimit (-1.0e9, 1.0e9, beatPosition) : 0;
 
         if (restartPending)
         {
@@ -382,12 +389,14 @@ void Arpeggiator::updateTiming (const juce::Optional<juce::AudioPlayHead::Positi
             {
                 if (beat > lastBeat)
                 {
-                    velocity.store ((std::uint8_t) velocityRanges[1].next(), std::memory_order_relaxed);
+                    velocity.store ((std::uint8_t) velocityRanges[1].next(),
+                                    std::memory_order_relaxed);
                     lastBeat = beat;
                 }
                 else
                 {
-                    velocity.store ((std::uint8_t) velocityRanges[2].next(), std::memory_order_relaxed);
+                    velocity.store ((std::uint8_t) velocityRanges[2].next(),
+                                    std::memory_order_relaxed);
                 }
             }
 

@@ -138,7 +138,9 @@ private:
 
     SettingPointers settings;
 
-    std::array<VelocityRange, 3> velocityRanges { { { {}, 95, 110 }, { {}, 80, 95 }, { {}, 65, 80 } } };
+    std::array<VelocityRange, 3> velocityRanges {
+        { { {}, 95, 110 }, { {}, 80, 95 }, { {}, 65, 80 } }
+    };
 
     /** Velocity per step note (and per held note, as struck); 0 = none. */
     std::array<std::uint8_t, 128> noteVelocities {};

@@ -9,12 +9,12 @@ namespace zr5
 
 namespace
 {
-    const char* const separator = " : ";
+const char* const separator = " : ";
 
-    bool isBlank (juce::juce_wchar c) noexcept
-    {
-        return c == ' ' || c == '\t';
-    }
+bool isBlank (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t';
+}
 } // namespace
 
 MidiConfigFile::Entries MidiConfigFile::emptyEntries() noexcept
@@ -32,7 +32,8 @@ bool MidiConfigFile::parseLine (const juce::String& line, int& entry)
     if (separatorAt < 0)
         return false;
 
-    const auto text = line.substring (separatorAt + (int) std::strlen (separator)).removeCharacters (";");
+    const auto text =
+        line.substring (separatorAt + (int) std::strlen (separator)).removeCharacters (";");
     auto p = text.getCharPointer();
 
     while (isBlank (*p))

@@ -14,7 +14,8 @@ int MidiControllerMap::parameterIndexOf (const juce::String& parameterId) noexce
     return -1;
 }
 
-MidiControllerMap::ParameterList MidiControllerMap::parametersFrom (juce::AudioProcessorValueTreeState& tree)
+MidiControllerMap::ParameterList
+MidiControllerMap::parametersFrom (juce::AudioProcessorValueTreeState& tree)
 {
     ParameterList list {};
     for (size_t i = 0; i < parameterIds.size(); ++i)
@@ -22,7 +23,8 @@ MidiControllerMap::ParameterList MidiControllerMap::parametersFrom (juce::AudioP
     return list;
 }
 
-MidiControllerMap::MidiControllerMap (const ParameterList& parametersToMove, const juce::File& configFile)
+MidiControllerMap::MidiControllerMap (const ParameterList& parametersToMove,
+                                      const juce::File& configFile)
     : parameters (parametersToMove)
     , file (configFile)
 {
@@ -126,7 +128,8 @@ void MidiControllerMap::setLearnTarget (const juce::String& parameterId) noexcep
 
 void MidiControllerMap::setLearnTargetIndex (int parameterIndex) noexcept
 {
-    learnTarget.store (juce::isPositiveAndBelow (parameterIndex, numParameters) ? parameterIndex : -1,
+    learnTarget.store (juce::isPositiveAndBelow (parameterIndex, numParameters) ? parameterIndex
+                                                                                : -1,
                        std::memory_order_relaxed);
 }
 

@@ -44,12 +44,13 @@ public:
 
     /** The parameter IDs by parameter index. */
     static constexpr std::array<const char*, numParameters> parameterIds {
-        "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE",   "OSC2WAVETYPE", "OSCMIX",  "DETUNERANGE", "FEET",
-        "FEET2",      "MODDEST",   "GLIDEMOD",       "PITCHBEND",    "LFOFREQ", "LFOMOD",      "PWMMOD",
-        "DETUNE",     "FM",        "ATTACK",         "DECAY",        "SUSTAIN", "RELEASE",     "SNAP",
-        "DRIVE",      "VOLUME",    "MONOPOLYSLIDER", "FILTEREG",     "SLOPE",   "VCFZ",        "TIMINGZ",
-        "BASSBOOST",  "HIGHBOOST", "DRIFTAMNT",      "FXAMNT",       "REVAMNT", "CONVAMNT",    "DRIVEONOFF",
-        "CHORUS",     "DELAYSYNC", "DELAYTIME",      "DELAYTIMEC",   "REVTIME", "DETUNE2",     "RATES",
+        "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE", "OSC2WAVETYPE", "OSCMIX",     "DETUNERANGE",
+        "FEET",       "FEET2",     "MODDEST",      "GLIDEMOD",     "PITCHBEND",  "LFOFREQ",
+        "LFOMOD",     "PWMMOD",    "DETUNE",       "FM",           "ATTACK",     "DECAY",
+        "SUSTAIN",    "RELEASE",   "SNAP",         "DRIVE",        "VOLUME",     "MONOPOLYSLIDER",
+        "FILTEREG",   "SLOPE",     "VCFZ",         "TIMINGZ",      "BASSBOOST",  "HIGHBOOST",
+        "DRIFTAMNT",  "FXAMNT",    "REVAMNT",      "CONVAMNT",     "DRIVEONOFF", "CHORUS",
+        "DELAYSYNC",  "DELAYTIME", "DELAYTIMEC",   "REVTIME",      "DETUNE2",    "RATES",
         "SYNCLFO",    "XFADEMOD",  "ATTACKS"
     };
 
@@ -69,11 +70,13 @@ public:
     */
     MidiControllerMap (const ParameterList& parametersToMove, const juce::File& configFile);
 
-    /** Writes the map back to its file, unless the file was damaged and nothing was learnt since. */
+    /** Writes the map back to its file, unless the file was damaged and nothing was learnt since.
+     */
     ~MidiControllerMap();
 
     //==============================================================================
-    /** Handles the pitch wheel and the controllers of a block, in order. The buffer is not changed. */
+    /** Handles the pitch wheel and the controllers of a block, in order. The buffer is not changed.
+     */
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
 
     /** Handles one raw MIDI event: the pitch wheel and control changes on any channel. */
@@ -94,7 +97,10 @@ public:
     int getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
 
     /** While learning, the next controller is assigned to the learn target. */
-    void setLearning (bool shouldLearn) noexcept { learning.store (shouldLearn, std::memory_order_relaxed); }
+    void setLearning (bool shouldLearn) noexcept
+    {
+        learning.store (shouldLearn, std::memory_order_relaxed);
+    }
     bool isLearning() const noexcept { return learning.load (std::memory_order_relaxed); }
 
     /** The parameter the next learnt controller goes to, by ID: the parameter changed last.
@@ -104,7 +110,10 @@ public:
 
     /** The learn target by parameter index, -1 for none. */
     void setLearnTargetIndex (int parameterIndex) noexcept;
-    int getLearnTargetIndex() const noexcept { return learnTarget.load (std::memory_order_relaxed); }
+    int getLearnTargetIndex() const noexcept
+    {
+        return learnTarget.load (std::memory_order_relaxed);
+    }
 
     /** The controller of entry 0..126, or noController. */
     int getEntry (int index) const noexcept;

@@ -45,7 +45,8 @@ bool NoteSet::remove (int note) noexcept
 
 bool NoteSet::operator== (const NoteSet& other) const noexcept
 {
-    return count == other.count && std::equal (notes.begin(), notes.begin() + count, other.notes.begin());
+    return count == other.count
+        && std::equal (notes.begin(), notes.begin() + count, other.notes.begin());
 }
 
 } // namespace zr5

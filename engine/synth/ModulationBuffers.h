@@ -42,7 +42,10 @@ public:
 
     int getCapacity() const noexcept { return buffer.getNumSamples(); }
 
-    float* getWritePointer (Channel channel) noexcept { return buffer.getWritePointer ((int) channel); }
+    float* getWritePointer (Channel channel) noexcept
+    {
+        return buffer.getWritePointer ((int) channel);
+    }
     const float* getReadPointer (Channel channel) const noexcept
     {
         return buffer.getReadPointer ((int) channel);

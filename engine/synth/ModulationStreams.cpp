@@ -5,30 +5,30 @@ namespace zr5
 
 namespace
 {
-    using Mod = ModulationBuffers;
+using Mod = ModulationBuffers;
 
-    float load (EngineParameters::Value value) noexcept
-    {
-        return value->load (std::memory_order_relaxed);
-    }
+float load (EngineParameters::Value value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
 
-    /** FM depth 0..1: the distance of "FM" from its centre, doubled. */
-    float fmDepthFor (float fm) noexcept
-    {
-        const double x = (double) fm;
-        return (float) (x <= 0.5 ? (0.5 - x) * 2.0 : (x - 0.5) * 2.0);
-    }
+/** FM depth 0..1: the distance of "FM" from its centre, doubled. */
+float fmDepthFor (float fm) noexcept
+{
+    const double x = (double) fm;
+    return (float) (x <= 0.5 ? (0.5 - x) * 2.0 : (x - 0.5) * 2.0);
+}
 
-    float powerOfTwo (double exponent) noexcept
-    {
-        return (float) std::exp2 (exponent);
-    }
+float powerOfTwo (double exponent) noexcept
+{
+    return (float) std::exp2 (exponent);
+}
 
-    // 1.16 is the single-precision constant; one unit of LFO moves the cutoff by 1.16^12.
-    float cutoffPower (double exponent) noexcept
-    {
-        return (float) std::pow ((double) 1.16f, exponent);
-    }
+// 1.16 is the single-precision constant; one unit of LFO moves the cutoff by 1.16^12.
+float cutoffPower (double exponent) noexcept
+{
+    return (float) std::pow ((double) 1.16f, exponent);
+}
 } // namespace
 
 ModulationStreams::ModulationStreams (const EngineParameters& parameters)
@@ -96,7 +96,8 @@ void ModulationStreams::beginBlock (const BlockState& state) noexcept
         resonanceRamp.setTargetValue (res);
         cutoffRamp.setTargetValue (load (params.filterFreq));
         filterEgRamp.setTargetValue (load (params.filterEg));
-        resonanceGain.setTargetValue ((float) (1.0 + 1.666 * (double) resonanceRamp.getNextValue()));
+        resonanceGain.setTargetValue (
+            (float) (1.0 + 1.666 * (double) resonanceRamp.getNextValue()));
     }
 }
 
@@ -194,9 +195,10 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
         fmDepth[i] = fmDepthRamp.getNextValue();
 
         // 11. Oscillator 2's detune: octaves in the octave range, semitones otherwise.
-        const float detune = detuneFactor.get (
-            detuneAmount,
-            [octaveRange] (float p) { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
+        const float detune =
+            detuneFactor.get (detuneAmount,
+                              [octaveRange] (float p)
+                              { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
 
         // 12 .. 16. Battery drift, with rates that wander every sample, and sag.
         driftLfoA->setFrequency ((std::abs (random.nextFloat()) * 0.8f + 1.0f) * 0.18f);
@@ -205,20 +207,23 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
         const float a2 = driftLfoA->nextValue();
         const float driftBase = (a2 * 0.01f + 0.87f) * battery;
         driftOctaves = (driftBase == 0.0f ? 0.0f : std::pow (driftBase, 1.7f)) * a1 / 24.0f;
-        const float sag =
-            sagFactor.get (drain, [] (float x) { return powerOfTwo (-4.0 * (double) (x * x * x)); });
-        const float drift = driftFactor.get (driftOctaves, [] (float x) { return powerOfTwo ((double) x); });
+        const float sag = sagFactor.get (
+            drain, [] (float x) { return powerOfTwo (-4.0 * (double) (x * x * x)); });
+        const float drift =
+            driftFactor.get (driftOctaves, [] (float x) { return powerOfTwo ((double) x); });
 
         // 17 .. 19. Pitch factors; oscillator 2 gets no LFO.
         const float o = lfoToOsc1Ramp.getNextValue();
-        const float bend =
-            bendFactor.get (load (params.pitchBend), [] (float x) { return powerOfTwo ((double) x / 12.0); });
-        const float osc1Lfo = osc1LfoFactor.get (o, [] (float x) { return cutoffPower ((double) x * 0.25); });
+        const float bend = bendFactor.get (load (params.pitchBend),
+                                           [] (float x) { return powerOfTwo ((double) x / 12.0); });
+        const float osc1Lfo =
+            osc1LfoFactor.get (o, [] (float x) { return cutoffPower ((double) x * 0.25); });
         osc1Pitch[i] = bend * state.osc1OctaveFactor * osc1Lfo * drift * sag;
         osc2Pitch[i] = bend * (detune * state.osc2OctaveFactor) * drift * sag;
 
         // 20. Cutoff.
-        cutoff[i] = state.firstBlock ? cutoffModRamp.getTargetValue() : cutoffModRamp.getNextValue();
+        cutoff[i] =
+            state.firstBlock ? cutoffModRamp.getTargetValue() : cutoffModRamp.getNextValue();
 
         // 21. Mix, blended with the LFO when the crossfade modulation is on.
         const float q = xfadeModRamp.getNextValue();

@@ -108,10 +108,12 @@ private:
 
     Ramp fmDepthRamp { 0.0f }, fmRamp { 0.0f }, lfoToOsc1Ramp { 0.0f }, lfoToFilterRamp { 0.0f };
     Ramp cutoffRamp { 18000.0f }, mixRamp { 1.0f }, filterEgRamp { 0.0f }, resonanceRamp { 0.0f };
-    Ramp selfOscRamp { 0.0f }, sustainRamp { 1.0f }, cutoffModRamp { 18000.0f }, levelCompRamp { 1.0f };
+    Ramp selfOscRamp { 0.0f }, sustainRamp { 1.0f }, cutoffModRamp { 18000.0f },
+        levelCompRamp { 1.0f };
     Ramp xfadeModRamp { 0.0f }, lfoDepthRamp { 0.0f }, resonanceGain { 1.0f };
 
-    Cached bendFactor, detuneFactor, cutoffLfoFactor, osc1LfoFactor, sagFactor, driftFactor, resonancePower;
+    Cached bendFactor, detuneFactor, cutoffLfoFactor, osc1LfoFactor, sagFactor, driftFactor,
+        resonancePower;
 };
 
 } // namespace zr5

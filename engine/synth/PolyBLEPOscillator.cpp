@@ -5,32 +5,32 @@ namespace zr5
 
 namespace
 {
-    /** The correction for a jump at u = 0, for u in [0, 1) and a step dt of the phase per sample. */
-    inline double polyBlep (double u, double dt) noexcept
+/** The correction for a jump at u = 0, for u in [0, 1) and a step dt of the phase per sample. */
+inline double polyBlep (double u, double dt) noexcept
+{
+    if (u < dt)
     {
-        if (u < dt)
-        {
-            const double x = u / dt;
-            return x + x - x * x - 1.0;
-        }
-
-        if (u > 1.0 - dt)
-        {
-            const double x = (u - 1.0) / dt;
-            return x * x + x + x + 1.0;
-        }
-
-        return 0.0;
+        const double x = u / dt;
+        return x + x - x * x - 1.0;
     }
 
-    /** u modulo 1; the sums below mostly lie in [0, 2), where one subtraction is exact. */
-    inline double wrapUnit (double u) noexcept
+    if (u > 1.0 - dt)
     {
-        if (u >= 0.0 && u < 2.0)
-            return u >= 1.0 ? u - 1.0 : u;
-
-        return std::fmod (u, 1.0);
+        const double x = (u - 1.0) / dt;
+        return x * x + x + x + 1.0;
     }
+
+    return 0.0;
+}
+
+/** u modulo 1; the sums below mostly lie in [0, 2), where one subtraction is exact. */
+inline double wrapUnit (double u) noexcept
+{
+    if (u >= 0.0 && u < 2.0)
+        return u >= 1.0 ? u - 1.0 : u;
+
+    return std::fmod (u, 1.0);
+}
 } // namespace
 
 bool PolyBLEPOscillator::clearIfNotFinite() noexcept
@@ -54,7 +54,8 @@ double PolyBLEPOscillator::nextSample() noexcept
 
     if (waveform == triangle)
     {
-        const double sq = (phase < pi ? -1.0 : 1.0) - polyBlep (t, dt) + polyBlep (wrapUnit (t + 0.5), dt);
+        const double sq =
+            (phase < pi ? -1.0 : 1.0) - polyBlep (t, dt) + polyBlep (wrapUnit (t + 0.5), dt);
 
         // The leak is the increment in radians; above 1 (fs / 2 pi) the integrator would overshoot
         // and above 2 (fs / pi) diverge, so it stops integrating there and passes the square.
@@ -72,8 +73,8 @@ double PolyBLEPOscillator::nextSample() noexcept
             case saw: value = (2.0 * t - 1.0) + dither - polyBlep (t, dt); break;
 
             case square:
-                value =
-                    (phase < pi ? -1.0 : 1.0) + dither - polyBlep (t, dt) + polyBlep (wrapUnit (t + 0.5), dt);
+                value = (phase < pi ? -1.0 : 1.0) + dither - polyBlep (t, dt)
+                    + polyBlep (wrapUnit (t + 0.5), dt);
                 break;
 
             case pulse:

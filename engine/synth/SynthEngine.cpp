@@ -8,19 +8,20 @@ namespace zr5
 
 namespace
 {
-    float load (EngineParameters::Value value) noexcept
-    {
-        return value->load (std::memory_order_relaxed);
-    }
+float load (EngineParameters::Value value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
 
-    bool isChannelModeMessage (const juce::uint8* data, int numBytes) noexcept
-    {
-        return numBytes >= 2 && (data[0] & 0xf0) == 0xb0 && (data[1] & 0x7f) >= 120;
-    }
+bool isChannelModeMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    return numBytes >= 2 && (data[0] & 0xf0) == 0xb0 && (data[1] & 0x7f) >= 120;
+}
 } // namespace
 
 SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& tree,
-                          const std::atomic<int>* sidechainModeToUse, const EngineParameters& inputs)
+                          const std::atomic<int>* sidechainModeToUse,
+                          const EngineParameters& inputs)
     : processor (owner)
     , parameters (tree)
     , sidechainMode (sidechainModeToUse)
@@ -31,13 +32,14 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
     , midiMap (MidiControllerMap::parametersFrom (tree),
                settingsFolderFor ("ZR-5").getChildFile ("midiConfig.kivo"))
 {
-    const VoiceDsp::Inputs voiceInputs { params.glideMod,   &osc1OctaveFactor, params.snap,    params.attack,
-                                         &syncedAttackTime, params.decay,      params.release, params.slope };
+    const VoiceDsp::Inputs voiceInputs { params.glideMod, &osc1OctaveFactor, params.snap,
+                                         params.attack,   &syncedAttackTime, params.decay,
+                                         params.release,  params.slope };
 
     for (int i = 0; i < numVoices; ++i)
     {
-        synth.addVoice (
-            new SynthVoice (modulation.getBuffers(), params.osc1WaveType, params.osc2WaveType, voiceInputs));
+        synth.addVoice (new SynthVoice (modulation.getBuffers(), params.osc1WaveType,
+                                        params.osc2WaveType, voiceInputs));
         voices[(size_t) i] = static_cast<SynthVoice*> (synth.getVoice (i));
     }
 
@@ -55,7 +57,8 @@ void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
         voice->prepare ((float) sampleRate, maximumBlockSize);
 
     setVoiceMode();
-    sidechainKey.setSize (1, juce::jmax (maximumBlockSize, sidechainKey.getNumSamples()), false, true, true);
+    sidechainKey.setSize (1, juce::jmax (maximumBlockSize, sidechainKey.getNumSamples()), false,
+                          true, true);
     chainBlockSize = juce::jmax (1, maximumBlockSize);
     ducker.prepare ({ sampleRate, (juce::uint32) chainBlockSize, 2 });
     firstBlock = true;
@@ -101,7 +104,8 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         if (buffer.getNumChannels() > 1)
         {
             applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),
-                              getModulation().getReadPointer (ModulationBuffers::stereoDrift), numSamples);
+                              getModulation().getReadPointer (ModulationBuffers::stereoDrift),
+                              numSamples);
         }
     }
 
@@ -117,8 +121,8 @@ void SynthEngine::runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSa
     for (int start = 0; start < numSamples; start += chainBlockSize)
     {
         const int length = juce::jmin (chainBlockSize, numSamples - start);
-        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
-                                       length);
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                       start, length);
         duckerKey.setDataToReferTo (sidechainKey.getArrayOfWritePointers(), 1, start, length);
 
         ducker.computeGain (part);
@@ -162,7 +166,8 @@ void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
     modWheel = midiMap.getModWheel();
 }
 
-void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource, int numSamples) noexcept
+void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource,
+                                    int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;

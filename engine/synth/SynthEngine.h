@@ -72,8 +72,8 @@ public:
     /** The last modulation-wheel value in default mode, 0 .. 127/128. */
     float getModWheel() const noexcept { return modWheel; }
 
-    /** Switches between poly (1: eight voices) and mono legato (0: the first voice), releasing every
-        note. Any thread.
+    /** Switches between poly (1: eight voices) and mono legato (0: the first voice), releasing
+       every note. Any thread.
     */
     void applyVoiceMode (int newVoiceMode);
 
@@ -113,7 +113,8 @@ public:
     /** Per-sample battery stereo drift: a negative drift lowers the left sample, a positive one
         the right, by up to 15 % of the drain.
     */
-    void applyStereoDrift (float* left, float* right, const float* drift, int numSamples) const noexcept;
+    void applyStereoDrift (float* left, float* right, const float* drift,
+                           int numSamples) const noexcept;
 
     //==============================================================================
     /** While set, the engine fades out and stops every note; from the processor's timer. */

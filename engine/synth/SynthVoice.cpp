@@ -15,7 +15,8 @@ SynthVoice::SynthVoice (const ModulationBuffers& modulation, const std::atomic<f
 void SynthVoice::prepare (float sampleRate, int maximumBlockSize)
 {
     dsp.prepare (sampleRate, maximumBlockSize);
-    workBuffer.setSize (1, juce::jmax (maximumBlockSize, workBuffer.getNumSamples()), false, false, true);
+    workBuffer.setSize (1, juce::jmax (maximumBlockSize, workBuffer.getNumSamples()), false, false,
+                        true);
 }
 
 int SynthVoice::mapOsc1Wave (float choice) noexcept
@@ -73,7 +74,9 @@ void SynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesise
     if (const int existing = findHeldKey (key); existing >= 0)
         removeHeldKey (existing);
 
-    heldKeys[(size_t) numHeldKeys++] = { key, juce::jlimit (0, 127, juce::roundToInt (velocity * 127.0f)) };
+    heldKeys[(size_t) numHeldKeys++] = {
+        key, juce::jlimit (0, 127, juce::roundToInt (velocity * 127.0f))
+    };
     dsp.velocity = velocity;
     dsp.envelope.startAttack();
     setNoteFrequency (noteValue);
@@ -142,7 +145,8 @@ bool SynthVoice::beginRender (int startSample, int numSamples) noexcept
     return true;
 }
 
-void SynthVoice::endRender (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept
+void SynthVoice::endRender (juce::AudioBuffer<float>& outputBuffer, int startSample,
+                            int numSamples) noexcept
 {
     outputBuffer.addFrom (0, startSample, workBuffer.getReadPointer (0), numSamples, 6.0f);
 
@@ -153,7 +157,8 @@ void SynthVoice::endRender (juce::AudioBuffer<float>& outputBuffer, int startSam
     }
 }
 
-void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample,
+                                  int numSamples)
 {
     if (! beginRender (startSample, numSamples))
         return;

@@ -32,7 +32,8 @@ public:
     void stopNote (float velocity, bool allowTailOff, int midiNoteNumber) override;
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
-    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample,
+                          int numSamples) override;
     using SynthesiserVoice::renderNextBlock;
 
     /** The voice's render in three steps, so that a group of voices can run their filters side by
@@ -42,14 +43,17 @@ public:
     */
     bool beginRender (int startSample, int numSamples) noexcept;
     float* getWorkBuffer() noexcept { return workBuffer.getWritePointer (0); }
-    void endRender (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) noexcept;
+    void endRender (juce::AudioBuffer<float>& outputBuffer, int startSample,
+                    int numSamples) noexcept;
 
     /** Releases the envelope from its level without touching the note or the held keys. */
     void releaseEnvelope() noexcept { dsp.envelope.noteOff(); }
 
-    /** Choice 0..4 to oscillator waveform: PWM, pulse, square, saw, triangle; -1 for other values. */
+    /** Choice 0..4 to oscillator waveform: PWM, pulse, square, saw, triangle; -1 for other values.
+     */
     static int mapOsc1Wave (float choice) noexcept;
-    /** Choice 0..4 to oscillator waveform: noise, pulse, square, saw, triangle; -1 for other values. */
+    /** Choice 0..4 to oscillator waveform: noise, pulse, square, saw, triangle; -1 for other
+     * values. */
     static int mapOsc2Wave (float choice) noexcept;
 
     /** The voice mode: true polyphonic, false monophonic. Written by the processor, any thread. */

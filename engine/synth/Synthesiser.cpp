@@ -96,7 +96,8 @@ void Synthesiser::setCurrentPlaybackSampleRate (const double newRate)
 
 template <typename FloatType>
 void Synthesiser::processNextBlock (juce::AudioBuffer<FloatType>& outputAudio,
-                                    const juce::MidiBuffer& midiData, int startSample, int numSamples)
+                                    const juce::MidiBuffer& midiData, int startSample,
+                                    int numSamples)
 {
     jassert (sampleRate != 0);
     const int targetChannels = outputAudio.getNumChannels();
@@ -147,22 +148,25 @@ void Synthesiser::processNextBlock (juce::AudioBuffer<FloatType>& outputAudio,
     }
 
     std::for_each (midiIterator, midiData.cend(),
-                   [&] (const juce::MidiMessageMetadata& meta) { handleMidiEvent (meta.getMessage()); });
+                   [&] (const juce::MidiMessageMetadata& meta)
+                   { handleMidiEvent (meta.getMessage()); });
 }
 
-template void Synthesiser::processNextBlock<float> (juce::AudioBuffer<float>&, const juce::MidiBuffer&, int,
-                                                    int);
-template void Synthesiser::processNextBlock<double> (juce::AudioBuffer<double>&, const juce::MidiBuffer&, int,
-                                                     int);
+template void Synthesiser::processNextBlock<float> (juce::AudioBuffer<float>&,
+                                                    const juce::MidiBuffer&, int, int);
+template void Synthesiser::processNextBlock<double> (juce::AudioBuffer<double>&,
+                                                     const juce::MidiBuffer&, int, int);
 
-void Synthesiser::renderNextBlock (juce::AudioBuffer<float>& outputAudio, const juce::MidiBuffer& inputMidi,
-                                   int startSample, int numSamples)
+void Synthesiser::renderNextBlock (juce::AudioBuffer<float>& outputAudio,
+                                   const juce::MidiBuffer& inputMidi, int startSample,
+                                   int numSamples)
 {
     processNextBlock (outputAudio, inputMidi, startSample, numSamples);
 }
 
-void Synthesiser::renderNextBlock (juce::AudioBuffer<double>& outputAudio, const juce::MidiBuffer& inputMidi,
-                                   int startSample, int numSamples)
+void Synthesiser::renderNextBlock (juce::AudioBuffer<double>& outputAudio,
+                                   const juce::MidiBuffer& inputMidi, int startSample,
+                                   int numSamples)
 {
     processNextBlock (outputAudio, inputMidi, startSample, numSamples);
 }
@@ -275,8 +279,9 @@ void Synthesiser::stopVoice (SynthesiserVoice* voice, float velocity, const bool
     voice->stopNote (velocity, allowTailOff, midiNoteNumber);
 
     // the subclass MUST call clearCurrentNote() if it's not tailing off!
-    jassert (allowTailOff
-             || (voice->getCurrentlyPlayingNote() < 0 && voice->getCurrentlyPlayingSound() == nullptr));
+    jassert (
+        allowTailOff
+        || (voice->getCurrentlyPlayingNote() < 0 && voice->getCurrentlyPlayingSound() == nullptr));
 }
 
 void Synthesiser::stopAllNotesOf (SynthesiserVoice& voice, float velocity, bool allowTailOff)
@@ -300,7 +305,8 @@ void Synthesiser::noteOff (const int midiChannel, const int midiNoteNumber, cons
 
     for (auto* voice : voices)
     {
-        if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel (midiChannel))
+        if (voice->getCurrentlyPlayingNote() == midiNoteNumber
+            && voice->isPlayingChannel (midiChannel))
         {
             if (auto sound = voice->getCurrentlyPlayingSound())
             {
@@ -425,14 +431,16 @@ void Synthesiser::handleSoftPedal ([[maybe_unused]] int midiChannel, bool /*isDo
     jassert (midiChannel > 0 && midiChannel <= 16);
 }
 
-void Synthesiser::handleProgramChange ([[maybe_unused]] int midiChannel, [[maybe_unused]] int programNumber)
+void Synthesiser::handleProgramChange ([[maybe_unused]] int midiChannel,
+                                       [[maybe_unused]] int programNumber)
 {
     jassert (midiChannel > 0 && midiChannel <= 16);
 }
 
 //==============================================================================
 SynthesiserVoice* Synthesiser::findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
-                                              int midiNoteNumber, const bool stealIfNoneAvailable) const
+                                              int midiNoteNumber,
+                                              const bool stealIfNoneAvailable) const
 {
     const ScopedLock sl (lock);
 
@@ -446,16 +454,18 @@ SynthesiserVoice* Synthesiser::findFreeVoice (juce::SynthesiserSound* soundToPla
     return nullptr;
 }
 
-SynthesiserVoice* Synthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int /*midiChannel*/,
-                                                 int midiNoteNumber) const
+SynthesiserVoice* Synthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
+                                                 int /*midiChannel*/, int midiNoteNumber) const
 {
     // This voice-stealing algorithm applies the following heuristics:
     // - Re-use the oldest notes first
     // - Protect the lowest & topmost notes, even if sustained, but not if they've been released.
     jassert (! voices.isEmpty());
 
-    SynthesiserVoice* low = nullptr; // Lowest sounding note, might be sustained, but NOT in release phase
-    SynthesiserVoice* top = nullptr; // Highest sounding note, might be sustained, but NOT in release phase
+    SynthesiserVoice* low =
+        nullptr; // Lowest sounding note, might be sustained, but NOT in release phase
+    SynthesiserVoice* top =
+        nullptr; // Highest sounding note, might be sustained, but NOT in release phase
 
     // Only called from findFreeVoice, under the voice lock, which also guards the steal list: the
     // audio thread takes no second lock.
@@ -472,7 +482,8 @@ SynthesiserVoice* Synthesiser::findVoiceToSteal (juce::SynthesiserSound* soundTo
 
             struct Sorter
             {
-                bool operator() (const SynthesiserVoice* a, const SynthesiserVoice* b) const noexcept
+                bool operator() (const SynthesiserVoice* a,
+                                 const SynthesiserVoice* b) const noexcept
                 {
                     return a->wasStartedBefore (*b);
                 }
@@ -493,7 +504,8 @@ SynthesiserVoice* Synthesiser::findVoiceToSteal (juce::SynthesiserSound* soundTo
         }
     }
 
-    // Eliminate pathological cases (ie: only 1 note playing): we always give precedence to the lowest note(s)
+    // Eliminate pathological cases (ie: only 1 note playing): we always give precedence to the
+    // lowest note(s)
     if (top == low)
         top = nullptr;
 

@@ -87,13 +87,15 @@ protected:
     juce::ReferenceCountedArray<juce::SynthesiserSound> sounds;
     int lastPitchWheelValues[16];
 
-    virtual void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples);
-    virtual void renderVoices (juce::AudioBuffer<double>& outputAudio, int startSample, int numSamples);
+    virtual void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample,
+                               int numSamples);
+    virtual void renderVoices (juce::AudioBuffer<double>& outputAudio, int startSample,
+                               int numSamples);
 
     virtual SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                              int midiNoteNumber, bool stealIfNoneAvailable) const;
-    virtual SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
-                                                int midiNoteNumber) const;
+    virtual SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
+                                                int midiChannel, int midiNoteNumber) const;
 
     void startVoice (SynthesiserVoice* voice, juce::SynthesiserSound* sound, int midiChannel,
                      int midiNoteNumber, float velocity);

@@ -24,7 +24,10 @@ public:
     /** The MIDI note this voice plays, or -1. */
     int getCurrentlyPlayingNote() const noexcept { return currentlyPlayingNote; }
 
-    juce::SynthesiserSound::Ptr getCurrentlyPlayingSound() const noexcept { return currentlyPlayingSound; }
+    juce::SynthesiserSound::Ptr getCurrentlyPlayingSound() const noexcept
+    {
+        return currentlyPlayingSound;
+    }
 
     virtual bool canPlaySound (juce::SynthesiserSound*) = 0;
 
@@ -48,7 +51,8 @@ public:
     /** Adds the voice's output over startSample .. startSample + numSamples to the buffer. */
     virtual void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample,
                                   int numSamples) = 0;
-    virtual void renderNextBlock (juce::AudioBuffer<double>& outputBuffer, int startSample, int numSamples);
+    virtual void renderNextBlock (juce::AudioBuffer<double>& outputBuffer, int startSample,
+                                  int numSamples);
 
     virtual void setCurrentPlaybackSampleRate (double newRate);
     virtual bool isPlayingChannel (int midiChannel) const;

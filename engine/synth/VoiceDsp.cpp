@@ -7,27 +7,28 @@ namespace zr5
 
 namespace
 {
-    using Mod = ModulationBuffers;
+using Mod = ModulationBuffers;
 
-    constexpr float singlePi = 3.1415927f;
-    constexpr float lowestCutoff = 10.0f;
+constexpr float singlePi = 3.1415927f;
+constexpr float lowestCutoff = 10.0f;
 
-    // Above this modulator frequency the FM index drops, and at the last step to nothing.
-    float fmIndexFor (float modulatorHz) noexcept
-    {
-        if (modulatorHz < 1000.0f)
-            return 10.0f;
+// Above this modulator frequency the FM index drops, and at the last step to nothing.
+float fmIndexFor (float modulatorHz) noexcept
+{
+    if (modulatorHz < 1000.0f)
+        return 10.0f;
 
-        return modulatorHz < 4000.0f ? 2.0f : 0.0f;
-    }
+    return modulatorHz < 4000.0f ? 2.0f : 0.0f;
+}
 } // namespace
 
 VoiceDsp::VoiceDsp (const ModulationBuffers& modulationToRead, const Inputs& newInputs)
     : modulation (modulationToRead)
     , inputs (newInputs)
 {
-    jassert (inputs.glide != nullptr && inputs.osc1OctaveFactor != nullptr && inputs.attackSync != nullptr
-             && inputs.attack != nullptr && inputs.syncedAttackTime != nullptr && inputs.decay != nullptr
+    jassert (inputs.glide != nullptr && inputs.osc1OctaveFactor != nullptr
+             && inputs.attackSync != nullptr && inputs.attack != nullptr
+             && inputs.syncedAttackTime != nullptr && inputs.decay != nullptr
              && inputs.release != nullptr && inputs.keyFollow != nullptr);
 }
 
@@ -101,9 +102,9 @@ float VoiceDsp::glideStep (float glideAmount) noexcept
 
     if (running)
     {
-        glideOctaves =
-            (float) ((double) glideOctaves
-                     + (double) direction / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
+        glideOctaves = (float) ((double) glideOctaves
+                                + (double) direction
+                                    / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
         const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
         const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
 
@@ -138,7 +139,8 @@ float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue) noexcept
     // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
     // base cutoff itself.
     const bool keyFollow = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f;
-    float fc = envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
+    float fc =
+        envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
 
     if (fc > 0.92f * nyquist)
         fc = 0.92f * nyquist;
@@ -251,7 +253,8 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
         osc1.setFrequency ((double) osc1Hz);
         osc2.setFrequency ((double) osc2Hz);
         if (osc1.getWaveform() == Oscillator::pwm)
-            osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz : pulseWidthMod[i]);
+            osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz
+                                                 : pulseWidthMod[i]);
 
         // An oscillator mixed out entirely only advances (a triangle's integrator must run on).
         const float mixValue = oscMix[i];
@@ -322,8 +325,8 @@ float VoiceDsp::filterSample (int i, float filterLevel, float toneLevel) noexcep
     return outputSmoother.process (blocked);
 }
 
-void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices, int numSamples,
-                              int modulationOffset) noexcept
+void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices,
+                              int numSamples, int modulationOffset) noexcept
 {
     if (numVoices <= 0)
         return;
@@ -362,10 +365,10 @@ void VoiceDsp::ensureScratch (int numSamples)
 
 bool VoiceDsp::clearNonFiniteState() noexcept
 {
-    const bool finite = std::isfinite (stage1z1) && std::isfinite (stage1z2) && std::isfinite (stage2z1)
-        && std::isfinite (stage2z2) && std::isfinite (dcLastInput) && std::isfinite (dcLastOutput)
-        && std::isfinite (outputSmoother.getState()) && std::isfinite (sinePhase) && std::isfinite (glideHz)
-        && std::isfinite (glideOctaves);
+    const bool finite = std::isfinite (stage1z1) && std::isfinite (stage1z2)
+        && std::isfinite (stage2z1) && std::isfinite (stage2z2) && std::isfinite (dcLastInput)
+        && std::isfinite (dcLastOutput) && std::isfinite (outputSmoother.getState())
+        && std::isfinite (sinePhase) && std::isfinite (glideHz) && std::isfinite (glideOctaves);
 
     bool cleared = false;
     for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })

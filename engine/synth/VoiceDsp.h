@@ -53,8 +53,8 @@ public:
         the filters, tone and output stages of every given voice and writes outs[v][0..n).
     */
     void renderSource (int numSamples, int modulationOffset) noexcept;
-    static void renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices, int numSamples,
-                               int modulationOffset) noexcept;
+    static void renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices,
+                               int numSamples, int modulationOffset) noexcept;
 
     /** Sets the note value (MIDI note - 12) to play; in mono mode also moves the glide start to
         the pitch that is sounding. Heads the velocity ramp for the note's velocity.

@@ -22,11 +22,14 @@ public:
         release = 4
     };
 
-    /** Sets the sample rate in Hz and the times and level the voices start with; keeps the state. */
+    /** Sets the sample rate in Hz and the times and level the voices start with; keeps the state.
+     */
     void prepare (float newSampleRate) noexcept;
 
-    /** Segment times in seconds (>= 0) and the sustain level 0..1, taking effect at the next step. */
-    void setParameters (float newAttack, float newDecay, float newSustain, float newRelease) noexcept
+    /** Segment times in seconds (>= 0) and the sustain level 0..1, taking effect at the next step.
+     */
+    void setParameters (float newAttack, float newDecay, float newSustain,
+                        float newRelease) noexcept
     {
         attackTime = newAttack;
         decayTime = newDecay;

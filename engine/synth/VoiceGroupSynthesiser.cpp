@@ -5,7 +5,8 @@
 namespace zr5
 {
 
-void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int startSample,
+                                          int numSamples)
 {
     constexpr int maxGroup = 16;
     std::array<SynthVoice*, maxGroup> group {};

@@ -9,23 +9,23 @@ namespace zr5
 
 namespace
 {
-    /** Peak output amplitude for a sine of the given fraction of the sample rate, after settling. */
-    float sineGain (Biquad filter, float fraction)
+/** Peak output amplitude for a sine of the given fraction of the sample rate, after settling. */
+float sineGain (Biquad filter, float fraction)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < 20000; ++i)
     {
-        float peak = 0.0f;
-        for (int i = 0; i < 20000; ++i)
-        {
-            const float y = filter.processSample (std::sin (2.0f * 3.14159265f * fraction * (float) i));
-            if (i > 15000)
-                peak = std::max (peak, std::abs (y));
-        }
-        return peak;
+        const float y = filter.processSample (std::sin (2.0f * 3.14159265f * fraction * (float) i));
+        if (i > 15000)
+            peak = std::max (peak, std::abs (y));
     }
+    return peak;
+}
 
-    bool isStable (const Biquad& f)
-    {
-        return std::abs (f.a2) < 1.0f && std::abs (f.a1) < 1.0f + f.a2;
-    }
+bool isStable (const Biquad& f)
+{
+    return std::abs (f.a2) < 1.0f && std::abs (f.a1) < 1.0f + f.a2;
+}
 } // namespace
 
 TEST (Biquad, ResponsesAtDcAndCutoff)
@@ -35,7 +35,8 @@ TEST (Biquad, ResponsesAtDcAndCutoff)
     highPass.setHighPass (0.05f, 0.0f);
 
     // Unity gain at DC for the low-pass, none for the high-pass.
-    EXPECT_NEAR ((lowPass.b0 + lowPass.b1 + lowPass.b2) / (1.0f + lowPass.a1 + lowPass.a2), 1.0f, 1.0e-5f);
+    EXPECT_NEAR ((lowPass.b0 + lowPass.b1 + lowPass.b2) / (1.0f + lowPass.a1 + lowPass.a2), 1.0f,
+                 1.0e-5f);
     EXPECT_NEAR (highPass.b0 + highPass.b1 + highPass.b2, 0.0f, 1.0e-6f);
 
     // Resonance 0 is a damping of 2: half the amplitude (-6 dB) at the cutoff for both.
@@ -56,7 +57,8 @@ TEST (Biquad, CutoffsAtOrAboveNyquistStayStable)
         highPass.setHighPass (fraction, 0.0f);
         for (const auto* f : { &lowPass, &highPass })
         {
-            EXPECT_TRUE (std::isfinite (f->b0) && std::isfinite (f->a1) && std::isfinite (f->a2)) << fraction;
+            EXPECT_TRUE (std::isfinite (f->b0) && std::isfinite (f->a1) && std::isfinite (f->a2))
+                << fraction;
             EXPECT_TRUE (isStable (*f)) << fraction;
         }
 

@@ -9,44 +9,44 @@ namespace zr5
 
 namespace
 {
-    struct Echo
+struct Echo
+{
+    explicit Echo (float rate = 44100.0f, int block = 128)
+        : sampleRate (rate)
+        , buffer (2, block)
     {
-        explicit Echo (float rate = 44100.0f, int block = 128)
-            : sampleRate (rate)
-            , buffer (2, block)
-        {
-            unit.prepare (rate, block);
-            unit.setFeedback (0.99f);
-            unit.setLevelTarget (0.0f);
-            unit.setTimeTarget (0.0f);
-        }
+        unit.prepare (rate, block);
+        unit.setFeedback (0.99f);
+        unit.setLevelTarget (0.0f);
+        unit.setTimeTarget (0.0f);
+    }
 
-        /** Runs one block of the given input on both channels; returns the left output. */
-        std::vector<float> run (const std::function<float (int)>& input)
+    /** Runs one block of the given input on both channels; returns the left output. */
+    std::vector<float> run (const std::function<float (int)>& input)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                buffer.setSample (0, i, input (position + i));
-                buffer.setSample (1, i, input (position + i));
-            }
-            unit.process (buffer, sampleRate);
-            position += buffer.getNumSamples();
-            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+            buffer.setSample (0, i, input (position + i));
+            buffer.setSample (1, i, input (position + i));
         }
+        unit.process (buffer, sampleRate);
+        position += buffer.getNumSamples();
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
 
-        /** Runs silence for about the given time. */
-        void idle (double seconds)
-        {
-            const int blocks = (int) (seconds * sampleRate / buffer.getNumSamples());
-            for (int b = 0; b < blocks; ++b)
-                run ([] (int) { return 0.0f; });
-        }
+    /** Runs silence for about the given time. */
+    void idle (double seconds)
+    {
+        const int blocks = (int) (seconds * sampleRate / buffer.getNumSamples());
+        for (int b = 0; b < blocks; ++b)
+            run ([] (int) { return 0.0f; });
+    }
 
-        float sampleRate;
-        juce::AudioBuffer<float> buffer;
-        DelayLineUnit unit;
-        int position = 0;
-    };
+    float sampleRate;
+    juce::AudioBuffer<float> buffer;
+    DelayLineUnit unit;
+    int position = 0;
+};
 } // namespace
 
 TEST (DelayLineUnit, ClickReturnsAtTheDelayWithLoopGain)
@@ -210,40 +210,40 @@ TEST (DelayLineUnit, StorageLinesHoldOnlyWhatTheyReach)
 
 namespace
 {
-    /** A one-channel echo as the effect product drives it. */
-    struct MonoEcho
+/** A one-channel echo as the effect product drives it. */
+struct MonoEcho
+{
+    explicit MonoEcho (float rate = 44100.0f, int block = 128)
+        : sampleRate (rate)
+        , buffer (1, block)
     {
-        explicit MonoEcho (float rate = 44100.0f, int block = 128)
-            : sampleRate (rate)
-            , buffer (1, block)
-        {
-            unit.prepare (rate, block);
-            unit.setFeedback (0.99f);
-            unit.setLevelTarget (0.0f);
-            unit.setTimeTarget (0.0f);
-        }
+        unit.prepare (rate, block);
+        unit.setFeedback (0.99f);
+        unit.setLevelTarget (0.0f);
+        unit.setTimeTarget (0.0f);
+    }
 
-        /** Runs the input through the unit block by block; returns the output. */
-        std::vector<float> run (int numSamples, const std::function<float (int)>& input)
+    /** Runs the input through the unit block by block; returns the output. */
+    std::vector<float> run (int numSamples, const std::function<float (int)>& input)
+    {
+        std::vector<float> out;
+        while ((int) out.size() < numSamples)
         {
-            std::vector<float> out;
-            while ((int) out.size() < numSamples)
-            {
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (0, i, input (position + i));
-                unit.processMono (buffer, sampleRate);
-                position += buffer.getNumSamples();
-                out.insert (out.end(), buffer.getReadPointer (0),
-                            buffer.getReadPointer (0) + buffer.getNumSamples());
-            }
-            return out;
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (0, i, input (position + i));
+            unit.processMono (buffer, sampleRate);
+            position += buffer.getNumSamples();
+            out.insert (out.end(), buffer.getReadPointer (0),
+                        buffer.getReadPointer (0) + buffer.getNumSamples());
         }
+        return out;
+    }
 
-        float sampleRate;
-        juce::AudioBuffer<float> buffer;
-        DelayLineUnit unit;
-        int position = 0;
-    };
+    float sampleRate;
+    juce::AudioBuffer<float> buffer;
+    DelayLineUnit unit;
+    int position = 0;
+};
 } // namespace
 
 TEST (DelayLineUnitMono, ClickReturnsAtTheDelayWithLoopGainFromTheFirstBlock)

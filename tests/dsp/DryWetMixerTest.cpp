@@ -7,14 +7,14 @@ namespace zr5
 
 namespace
 {
-    juce::AudioBuffer<float> noiseBlock (juce::Random& random, int channels, int samples)
-    {
-        juce::AudioBuffer<float> block (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < samples; ++i)
-                block.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-        return block;
-    }
+juce::AudioBuffer<float> noiseBlock (juce::Random& random, int channels, int samples)
+{
+    juce::AudioBuffer<float> block (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            block.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+    return block;
+}
 } // namespace
 
 // Our mixer must behave exactly as the framework's, whatever the rule, latency or block sizes.
@@ -58,8 +58,8 @@ TEST (DryWetMixer, MatchesTheFrameworkMixer)
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < sizes[b]; ++i)
                         ASSERT_EQ (wetA.getSample (c, i), wetB.getSample (c, i))
-                            << "rule " << (int) rule << " latency " << latency << " block " << b << " sample "
-                            << i;
+                            << "rule " << (int) rule << " latency " << latency << " block " << b
+                            << " sample " << i;
             }
         }
 }

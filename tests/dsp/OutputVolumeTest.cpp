@@ -7,13 +7,13 @@ namespace zr5
 
 namespace
 {
-    juce::AudioBuffer<float> ones (int samples)
-    {
-        juce::AudioBuffer<float> buffer (2, samples);
-        for (int c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, samples);
-        return buffer;
-    }
+juce::AudioBuffer<float> ones (int samples)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, samples);
+    return buffer;
+}
 } // namespace
 
 TEST (OutputVolume, ConstantLevelAndOneBlockRamp)
@@ -32,7 +32,9 @@ TEST (OutputVolume, ConstantLevelAndOneBlockRamp)
     const float target = std::pow (10.0f, -6.0f / 20.0f);
     for (int c = 0; c < 2; ++c)
         for (int j = 0; j < 64; ++j)
-            EXPECT_NEAR (block.getSample (c, j), 1.0f + (float) j * (target - 1.0f) / 64.0f, 1.0e-6f) << j;
+            EXPECT_NEAR (block.getSample (c, j), 1.0f + (float) j * (target - 1.0f) / 64.0f,
+                         1.0e-6f)
+                << j;
 
     block = ones (64);
     stage.process (block);

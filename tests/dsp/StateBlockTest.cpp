@@ -7,15 +7,15 @@ namespace zr5
 
 namespace
 {
-    juce::MemoryBlock block (const juce::String& text, int declaredLength = -1)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (declaredLength >= 0 ? declaredLength : (int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
+juce::MemoryBlock block (const juce::String& text, int declaredLength = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (declaredLength >= 0 ? declaredLength : (int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
 } // namespace
 
 TEST (StateBlock, ReadsWhatTheFrameworkWrites)

@@ -7,12 +7,12 @@ namespace zr5
 
 TEST (XmlReader, ReadsElementsAndAttributes)
 {
-    const auto root = parseXml (
-        juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- a comment -->"
-                                "<Parameters COLOR='3' NAME=\"a &amp; b &lt;&#65;&#x42;&gt; &bogus;\">"
-                                "  text is dropped <PARAM id=\"VOLUME\" value=\"-3\"/>"
-                                "<Group><PARAM id=\"X\" value=\"1\"></PARAM></Group>"
-                                "</Parameters> trailing <junk"));
+    const auto root = parseXml (juce::String::fromUTF8 (
+        "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- a comment -->"
+        "<Parameters COLOR='3' NAME=\"a &amp; b &lt;&#65;&#x42;&gt; &bogus;\">"
+        "  text is dropped <PARAM id=\"VOLUME\" value=\"-3\"/>"
+        "<Group><PARAM id=\"X\" value=\"1\"></PARAM></Group>"
+        "</Parameters> trailing <junk"));
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getTagName(), "Parameters");
     EXPECT_EQ (root->getIntAttribute ("COLOR"), 3);
@@ -56,11 +56,12 @@ TEST (XmlReader, LimitsNesting)
 TEST (XmlReader, DamagedPresetThatHangsTheFrameworkParser)
 {
     // Found by fuzzing: the framework's XmlDocument never returns on this text.
-    const auto text = "<?xm.l version=\"1.0\" encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n"
-                      "<PARAM id=\"GUI Siz[\"  value=\"0.5\"/> \r\n<PARAM id=\"Sidech  value=\"1\"/> \r\n"
-                      "<RAM id=\"Delay= Sync\"ain FiltN10\"  value=\"0.3\"/> \r\n"
-                      "<PARAM id=\"De encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n<PAtput\"  value=\"0.9\"/"
-                      "<PARAM id=\"GUI Size\"  value=\"0.5\"/3\"/> \r\n";
+    const auto text =
+        "<?xm.l version=\"1.0\" encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n"
+        "<PARAM id=\"GUI Siz[\"  value=\"0.5\"/> \r\n<PARAM id=\"Sidech  value=\"1\"/> \r\n"
+        "<RAM id=\"Delay= Sync\"ain FiltN10\"  value=\"0.3\"/> \r\n"
+        "<PARAM id=\"De encoding=\"ISO8859-1\"?>\r\n<ZRSY01>\r\n<PAtput\"  value=\"0.9\"/"
+        "<PARAM id=\"GUI Size\"  value=\"0.5\"/3\"/> \r\n";
     EXPECT_EQ (parseXml (text), nullptr);
 }
 

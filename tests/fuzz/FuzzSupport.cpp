@@ -10,8 +10,8 @@ void initialiseJuce()
 {
     static const bool initialised = []
     {
-        const auto scratch =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zr5-fuzz-home");
+        const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("zr5-fuzz-home");
         scratch.createDirectory();
         setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
         juce::initialiseJuce_GUI();

@@ -7,18 +7,18 @@ namespace zr5
 
 namespace
 {
-    std::unique_ptr<ChorusUnit> makeChorus (float rate, juce::int64 seed = 4)
-    {
-        auto chorus = std::make_unique<ChorusUnit> (rate, seed);
-        chorus->setLfoSteps (3.744f / rate, 2.44f / rate);
-        return chorus;
-    }
+std::unique_ptr<ChorusUnit> makeChorus (float rate, juce::int64 seed = 4)
+{
+    auto chorus = std::make_unique<ChorusUnit> (rate, seed);
+    chorus->setLfoSteps (3.744f / rate, 2.44f / rate);
+    return chorus;
+}
 
-    void fill (juce::AudioBuffer<float>& buffer, float left, float right)
-    {
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), left, buffer.getNumSamples());
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (1), right, buffer.getNumSamples());
-    }
+void fill (juce::AudioBuffer<float>& buffer, float left, float right)
+{
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), left, buffer.getNumSamples());
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), right, buffer.getNumSamples());
+}
 } // namespace
 
 TEST (ChorusUnit, AmountZeroIsBypassed)

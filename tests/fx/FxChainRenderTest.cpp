@@ -12,26 +12,26 @@ namespace zr5
 
 namespace
 {
-    void automate (test::ChainFixture& f, juce::Random& random)
-    {
-        auto& p = f.p;
-        p.drive = 1.0f + 29.0f * random.nextFloat();
-        p.driveMode = random.nextBool() ? 1.0f : 0.0f;
-        p.volume = -30.0f + 34.765f * random.nextFloat();
-        p.bassBoost = 0.1f + 9.9f * random.nextFloat();
-        p.highBoost = 0.1f + 9.9f * random.nextFloat();
-        p.echoLevel = 0.4f * random.nextFloat();
-        p.speaker = random.nextBool() ? 1.0f : 0.0f;
-        p.chaos = random.nextFloat();
-        f.reverbTime = random.nextFloat();
-        f.reverbAmount = random.nextFloat();
-        f.chorusAmount = random.nextFloat();
-        f.echoTime = 8.0f * random.nextFloat() * random.nextFloat(); // past the 6 s line, too
-        f.batteryLevel = random.nextFloat() < 0.7f ? 1.0f : random.nextFloat();
-        f.drain = random.nextFloat() < 0.8f ? 0.0f : random.nextFloat();
-        if (random.nextInt (20) == 0)
-            f.chain.getEcho().muteForResync();
-    }
+void automate (test::ChainFixture& f, juce::Random& random)
+{
+    auto& p = f.p;
+    p.drive = 1.0f + 29.0f * random.nextFloat();
+    p.driveMode = random.nextBool() ? 1.0f : 0.0f;
+    p.volume = -30.0f + 34.765f * random.nextFloat();
+    p.bassBoost = 0.1f + 9.9f * random.nextFloat();
+    p.highBoost = 0.1f + 9.9f * random.nextFloat();
+    p.echoLevel = 0.4f * random.nextFloat();
+    p.speaker = random.nextBool() ? 1.0f : 0.0f;
+    p.chaos = random.nextFloat();
+    f.reverbTime = random.nextFloat();
+    f.reverbAmount = random.nextFloat();
+    f.chorusAmount = random.nextFloat();
+    f.echoTime = 8.0f * random.nextFloat() * random.nextFloat(); // past the 6 s line, too
+    f.batteryLevel = random.nextFloat() < 0.7f ? 1.0f : random.nextFloat();
+    f.drain = random.nextFloat() < 0.8f ? 0.0f : random.nextFloat();
+    if (random.nextInt (20) == 0)
+        f.chain.getEcho().muteForResync();
+}
 } // namespace
 
 TEST (FxChainRender, RandomAutomationStaysFiniteAndBounded)
@@ -58,7 +58,8 @@ TEST (FxChainRender, RandomAutomationStaysFiniteAndBounded)
             f.run (
                 [&] (int i) {
                     return level
-                        * (0.6f * std::sin ((float) i * 0.013f) + 0.4f * (random.nextFloat() - 0.5f));
+                        * (0.6f * std::sin ((float) i * 0.013f)
+                           + 0.4f * (random.nextFloat() - 0.5f));
                 },
                 n);
 

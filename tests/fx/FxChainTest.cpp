@@ -11,10 +11,10 @@ using test::ChainFixture;
 
 namespace
 {
-    float tone (int i)
-    {
-        return 0.5f * std::sin ((float) i * 0.031f) + 0.2f * std::sin ((float) i * 0.17f);
-    }
+float tone (int i)
+{
+    return 0.5f * std::sin ((float) i * 0.031f) + 0.2f * std::sin ((float) i * 0.17f);
+}
 } // namespace
 
 // Neutral settings: channel 0 copied to both channels and scaled by 0.5 x 0.5 x 2.5 = 0.625.

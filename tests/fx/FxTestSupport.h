@@ -11,8 +11,9 @@ namespace zr5::test
 {
 
 /** Processes blocks until the convolution's background loader has installed the speaker impulse
-    (the convolution starts with a placeholder of one sample at 44.1 kHz, resampled to the rate), at most five
-   seconds; then processes 0.1 s more so that the convolution's own crossfade to the new impulse is over. */
+    (the convolution starts with a placeholder of one sample at 44.1 kHz, resampled to the rate), at
+   most five seconds; then processes 0.1 s more so that the convolution's own crossfade to the new
+   impulse is over. */
 inline bool waitForImpulse (SpeakerSaturator& speaker, double sampleRate, int blockSize,
                             const std::function<void()>& processOneBlock)
 {
@@ -41,8 +42,8 @@ struct ChainParameters
 struct ChainFixture
 {
     explicit ChainFixture (double rate = 44100.0, int block = 128, juce::int64 seed = 1)
-        : chain (&p.drive, &p.driveMode, &p.volume, &p.bassBoost, &p.highBoost, &p.echoLevel, &p.speaker,
-                 &p.chaos)
+        : chain (&p.drive, &p.driveMode, &p.volume, &p.bassBoost, &p.highBoost, &p.echoLevel,
+                 &p.speaker, &p.chaos)
         , buffer (2, block)
     {
         chain.setRandomSeed (seed);
@@ -57,7 +58,8 @@ struct ChainFixture
         chain.prepare (rate, block);
     }
 
-    /** Per-block writes of the processor, then one block whose channel 0 holds input (sample index). */
+    /** Per-block writes of the processor, then one block whose channel 0 holds input (sample
+     * index). */
     void run (const std::function<float (int)>& input, int numSamples = -1)
     {
         const int n = numSamples < 0 ? blockSize : numSamples;
@@ -95,8 +97,8 @@ struct ChainFixture
     double sampleRate = 44100.0;
     int blockSize = 128;
     int position = 0;
-    float reverbTime = 0.0f, reverbAmount = 0.0f, chorusAmount = 0.0f, echoTime = 0.05f, drain = 0.0f,
-          batteryLevel = 1.0f;
+    float reverbTime = 0.0f, reverbAmount = 0.0f, chorusAmount = 0.0f, echoTime = 0.05f,
+          drain = 0.0f, batteryLevel = 1.0f;
 };
 
 } // namespace zr5::test

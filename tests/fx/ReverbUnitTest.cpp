@@ -11,21 +11,21 @@ namespace zr5
 
 namespace
 {
-    struct Stereo
-    {
-        std::vector<float> left, right;
-    };
+struct Stereo
+{
+    std::vector<float> left, right;
+};
 
-    Stereo noise (juce::Random& random, int n)
+Stereo noise (juce::Random& random, int n)
+{
+    Stereo s { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+    for (int i = 0; i < n; ++i)
     {
-        Stereo s { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
-        for (int i = 0; i < n; ++i)
-        {
-            s.left[(size_t) i] = random.nextFloat() - 0.5f;
-            s.right[(size_t) i] = random.nextFloat() - 0.5f;
-        }
-        return s;
+        s.left[(size_t) i] = random.nextFloat() - 0.5f;
+        s.right[(size_t) i] = random.nextFloat() - 0.5f;
     }
+    return s;
+}
 } // namespace
 
 TEST (ReverbUnit, WetZeroPassesBothChannelsExactly)

@@ -9,37 +9,38 @@ namespace zr5
 
 namespace
 {
-    struct Ducker
+struct Ducker
+{
+    explicit Ducker (int sidechainMode, float depth = 1.0f, float routing = 1.0f,
+                     double rate = 44100.0)
+        : mode (sidechainMode)
+        , depthValue (depth)
+        , routingValue (routing)
+        , key (1, 128)
+        , buffer (2, 128)
+        , ducker (&mode, &key, &depthValue, &routingValue)
     {
-        explicit Ducker (int sidechainMode, float depth = 1.0f, float routing = 1.0f, double rate = 44100.0)
-            : mode (sidechainMode)
-            , depthValue (depth)
-            , routingValue (routing)
-            , key (1, 128)
-            , buffer (2, 128)
-            , ducker (&mode, &key, &depthValue, &routingValue)
-        {
-            key.clear();
-            ducker.prepare ({ rate, 128, 2 });
-        }
+        key.clear();
+        ducker.prepare ({ rate, 128, 2 });
+    }
 
-        /** One block: key level keyLevel, voices at 1 on channel 0; pre, (chain), post. */
-        void run (float keyLevel)
-        {
-            juce::FloatVectorOperations::fill (key.getWritePointer (0), keyLevel, 128);
-            buffer.clear();
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 128);
-            ducker.computeGain (buffer);
-            ducker.applyPre (buffer);
-            buffer.copyFrom (1, 0, buffer, 0, 0, 128);
-            ducker.applyPost (buffer);
-        }
+    /** One block: key level keyLevel, voices at 1 on channel 0; pre, (chain), post. */
+    void run (float keyLevel)
+    {
+        juce::FloatVectorOperations::fill (key.getWritePointer (0), keyLevel, 128);
+        buffer.clear();
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 128);
+        ducker.computeGain (buffer);
+        ducker.applyPre (buffer);
+        buffer.copyFrom (1, 0, buffer, 0, 0, 128);
+        ducker.applyPost (buffer);
+    }
 
-        std::atomic<int> mode;
-        std::atomic<float> depthValue, routingValue;
-        juce::AudioBuffer<float> key, buffer;
-        SidechainDucker ducker;
-    };
+    std::atomic<int> mode;
+    std::atomic<float> depthValue, routingValue;
+    juce::AudioBuffer<float> key, buffer;
+    SidechainDucker ducker;
+};
 } // namespace
 
 TEST (SidechainDucker, KeyAboveThresholdIsPulledBackToIt)
@@ -53,7 +54,8 @@ TEST (SidechainDucker, KeyAboveThresholdIsPulledBackToIt)
         for (int b = 0; b < 100; ++b)
             d.run (keyLevel);
         EXPECT_NEAR (d.ducker.getGain (127), gain, gain * 1.0e-3f) << "key " << keyLevel;
-        EXPECT_NEAR (d.buffer.getSample (0, 127), gain, gain * 1.0e-3f) << "pre routing ducks the voices";
+        EXPECT_NEAR (d.buffer.getSample (0, 127), gain, gain * 1.0e-3f)
+            << "pre routing ducks the voices";
     }
 }
 

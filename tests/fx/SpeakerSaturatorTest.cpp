@@ -8,10 +8,11 @@ namespace zr5
 TEST (SpeakerSaturator, ImpulseChoiceBySampleRate)
 {
     using Impulse = SpeakerSaturator::Impulse;
-    const std::pair<double, Impulse> cases[] { { 22050.0, Impulse::rate44 }, { 44100.0, Impulse::rate44 },
-                                               { 48000.0, Impulse::rate44 }, { 88200.0, Impulse::rate96 },
-                                               { 96000.0, Impulse::rate96 }, { 192000.0, Impulse::rate44 },
-                                               { 95999.0, Impulse::rate44 } };
+    const std::pair<double, Impulse> cases[] {
+        { 22050.0, Impulse::rate44 }, { 44100.0, Impulse::rate44 }, { 48000.0, Impulse::rate44 },
+        { 88200.0, Impulse::rate96 }, { 96000.0, Impulse::rate96 }, { 192000.0, Impulse::rate44 },
+        { 95999.0, Impulse::rate44 }
+    };
     for (const auto& [rate, impulse] : cases)
         EXPECT_EQ (SpeakerSaturator::impulseFor (rate), impulse) << rate;
 }
@@ -45,10 +46,12 @@ TEST (SpeakerSaturator, OffPassesTheBlockUntouched)
 }
 
 // Switched on, a small click comes out as the speaker's response, whose peak sits about 1 ms in at
-// every rate (sample 46 of the 44.1 kHz impulse, resampled for 48 kHz; sample 100 of the 96 kHz one).
+// every rate (sample 46 of the 44.1 kHz impulse, resampled for 48 kHz; sample 100 of the 96 kHz
+// one).
 TEST (SpeakerSaturator, OnConvolvesWithTheImpulseOfTheRate)
 {
-    for (const auto& [rate, expectedPeak] : { std::pair { 44100.0, 46 }, { 48000.0, 50 }, { 96000.0, 100 } })
+    for (const auto& [rate, expectedPeak] :
+         { std::pair { 44100.0, 46 }, { 48000.0, 50 }, { 96000.0, 100 } })
     {
         std::atomic<float> on { 1.0f };
         SpeakerSaturator speaker (&on, 1);

@@ -13,34 +13,34 @@ namespace zr5
 
 namespace
 {
-    std::vector<float> noise (juce::Random& random, int n, float amplitude)
+std::vector<float> noise (juce::Random& random, int n, float amplitude)
+{
+    std::vector<float> v ((size_t) n);
+    for (auto& x : v)
+        x = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
+    return v;
+}
+
+/** A one-channel block over a vector (the block keeps a pointer to its channel list, so the
+    list lives here). */
+struct MonoBlock
+{
+    explicit MonoBlock (std::vector<float>& v)
+        : channel (v.data())
+        , block (&channel, 1, v.size())
     {
-        std::vector<float> v ((size_t) n);
-        for (auto& x : v)
-            x = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
-        return v;
     }
 
-    /** A one-channel block over a vector (the block keeps a pointer to its channel list, so the
-        list lives here). */
-    struct MonoBlock
-    {
-        explicit MonoBlock (std::vector<float>& v)
-            : channel (v.data())
-            , block (&channel, 1, v.size())
-        {
-        }
+    operator juce::dsp::AudioBlock<float>() const { return block; }
 
-        operator juce::dsp::AudioBlock<float>() const { return block; }
+    float* channel;
+    juce::dsp::AudioBlock<float> block;
+};
 
-        float* channel;
-        juce::dsp::AudioBlock<float> block;
-    };
-
-    MonoBlock blockOf (std::vector<float>& v)
-    {
-        return MonoBlock (v);
-    }
+MonoBlock blockOf (std::vector<float>& v)
+{
+    return MonoBlock (v);
+}
 } // namespace
 
 TEST (DriveShaper, DriveOneAddsNothingInEitherMode)
@@ -105,8 +105,8 @@ TEST (ShelvingEq, ShelfGainsAndCompensation)
     {
         float bass, high, compensation;
     };
-    for (const auto& c :
-         { Case { 10.0f, 0.1f, 0.5750f }, Case { 0.1f, 10.0f, 0.5750f }, Case { 4.0f, 1.0f, 0.6667f } })
+    for (const auto& c : { Case { 10.0f, 0.1f, 0.5750f }, Case { 0.1f, 10.0f, 0.5750f },
+                           Case { 4.0f, 1.0f, 0.6667f } })
     {
         for (const double rate : { 44100.0, 96000.0 })
         {
@@ -126,7 +126,8 @@ TEST (ShelvingEq, ShelfGainsAndCompensation)
             }
 
             EXPECT_NEAR (dcShelves.getCompensation(), c.compensation, 1.0e-3f);
-            EXPECT_NEAR (dc.back(), c.bass * c.compensation, 0.01f * c.bass) << c.bass << " at " << rate;
+            EXPECT_NEAR (dc.back(), c.bass * c.compensation, 0.01f * c.bass)
+                << c.bass << " at " << rate;
             EXPECT_NEAR (std::abs (alternating.back()), c.high * c.compensation, 0.01f * c.high)
                 << c.high << " at " << rate;
         }

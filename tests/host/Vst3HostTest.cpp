@@ -34,7 +34,8 @@ bool isFinite (const juce::AudioBuffer<float>& buffer)
 }
 
 // A VST3 host knows parameters by a numeric ID, so a test finds ours by the name hosts show.
-juce::AudioProcessorParameter* parameterByName (juce::AudioPluginInstance& plugin, const juce::String& name)
+juce::AudioProcessorParameter* parameterByName (juce::AudioPluginInstance& plugin,
+                                                const juce::String& name)
 {
     for (auto* parameter : plugin.getParameters())
         if (parameter->getName (100) == name)
@@ -45,7 +46,8 @@ juce::AudioProcessorParameter* parameterByName (juce::AudioPluginInstance& plugi
 
 // What a host offers for automation: the wrapper's own bypass and its read-only MIDI controller
 // stand-ins are not the product's parameters.
-juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
+juce::Array<juce::AudioProcessorParameter*>
+automatableParameters (juce::AudioPluginInstance& plugin)
 {
     juce::Array<juce::AudioProcessorParameter*> result;
 
@@ -158,10 +160,12 @@ TEST (MarlitVst3, LoadsAsAnEffectWithItsSixteenParameters)
     EXPECT_FALSE (plugin->acceptsMidi());
 
     const auto automatable = automatableParameters (*plugin);
-    const juce::StringArray names { "cut",          "res",        "dark",       "bright",
-                                    "drive amt",    "drive mode", "delay amt",  "delay lenght sync'd",
-                                    "delay length", "delay sync", "reverb amt", "reverb length",
-                                    "chorus",       "speaker",    "mix",        "vol" };
+    const juce::StringArray names {
+        "cut",          "res",        "dark",       "bright",
+        "drive amt",    "drive mode", "delay amt",  "delay lenght sync'd",
+        "delay length", "delay sync", "reverb amt", "reverb length",
+        "chorus",       "speaker",    "mix",        "vol"
+    };
     ASSERT_EQ (automatable.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ (automatable[i]->getName (100), names[i]) << i;
@@ -172,8 +176,9 @@ TEST (MarlitVst3, LoadsAsAnEffectWithItsSixteenParameters)
         float normalisedDefault;
         int numSteps;
     };
-    const Expected checks[] { { "cut", 1.0f, 0 },        { "dark", 0.49888f, 0 }, { "drive mode", 1.0f, 2 },
-                              { "delay sync", 0.0f, 2 }, { "mix", 1.0f, 0 },      { "vol", 0.58210f, 0 } };
+    const Expected checks[] { { "cut", 1.0f, 0 },        { "dark", 0.49888f, 0 },
+                              { "drive mode", 1.0f, 2 }, { "delay sync", 0.0f, 2 },
+                              { "mix", 1.0f, 0 },        { "vol", 0.58210f, 0 } };
     for (auto& check : checks)
     {
         auto* parameter = parameterByName (*plugin, check.name);

@@ -9,15 +9,15 @@ namespace marlit
 
 namespace
 {
-    constexpr float rate = 44100.0f;
+constexpr float rate = 44100.0f;
 
-    /** A chorus as the processor builds it at prepare. */
-    std::unique_ptr<FxChorusUnit> preparedChorus()
-    {
-        auto chorus = std::make_unique<FxChorusUnit> (rate);
-        chorus->setLfoSteps (3.744f / rate, 2.44f / rate);
-        return chorus;
-    }
+/** A chorus as the processor builds it at prepare. */
+std::unique_ptr<FxChorusUnit> preparedChorus()
+{
+    auto chorus = std::make_unique<FxChorusUnit> (rate);
+    chorus->setLfoSteps (3.744f / rate, 2.44f / rate);
+    return chorus;
+}
 
 } // namespace
 
@@ -43,7 +43,8 @@ TEST (FxChorusUnit, DelaysStayBetweenPointSevenAndFourPointNineMilliseconds)
     chorus.setDepth (1.0f);
     juce::AudioBuffer<float> buffer (2, 64);
     float shortest = 1.0e9f, longest = 0.0f;
-    for (int b = 0; b < (int) (3.0f * rate) / 64; ++b) // more than a full cycle of the 0.61 Hz lines
+    for (int b = 0; b < (int) (3.0f * rate) / 64;
+         ++b) // more than a full cycle of the 0.61 Hz lines
     {
         buffer.clear();
         chorus.process (buffer);
@@ -81,7 +82,8 @@ TEST (FxChorusUnit, WidenerFollowsTheDepth)
             chorus.process (buffer);
         }
         const float wideLeft = 0.5f + 0.75f, wideRight = 0.5f - 0.75f;
-        EXPECT_NEAR (buffer.getSample (0, 511), depth * wideLeft + (1.0f - depth) * 1.0f, 1.0e-4f) << depth;
+        EXPECT_NEAR (buffer.getSample (0, 511), depth * wideLeft + (1.0f - depth) * 1.0f, 1.0e-4f)
+            << depth;
         EXPECT_NEAR (buffer.getSample (1, 511), depth * wideRight, 1.0e-4f) << depth;
     }
 }
@@ -114,7 +116,8 @@ TEST (FxChorusUnit, OneChannelCarriesBothVoices)
             const float x = signal.getSample (0, i);
             const float sum = stereoBuffer.getSample (0, i) + stereoBuffer.getSample (1, i) - x;
             ASSERT_NEAR (monoBuffer.getSample (0, i), sum, 1.0e-5f) << b << " " << i;
-            largestVoice = std::max (largestVoice, (double) std::abs (monoBuffer.getSample (0, i) - x));
+            largestVoice =
+                std::max (largestVoice, (double) std::abs (monoBuffer.getSample (0, i) - x));
         }
     }
     EXPECT_GT (largestVoice, 0.05);

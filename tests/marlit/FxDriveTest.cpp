@@ -9,36 +9,36 @@ namespace marlit
 
 namespace
 {
-    constexpr double rate = 44100.0;
+constexpr double rate = 44100.0;
 
-    class FxDriveTest : public ::testing::Test
+class FxDriveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { drive.prepare (rate); }
+
+    /** The drive's output minus its input for a buffer, processed in 256-sample blocks. */
+    juce::AudioBuffer<float> addedBy (const juce::AudioBuffer<float>& input)
     {
-    protected:
-        void SetUp() override { drive.prepare (rate); }
-
-        /** The drive's output minus its input for a buffer, processed in 256-sample blocks. */
-        juce::AudioBuffer<float> addedBy (const juce::AudioBuffer<float>& input)
-        {
-            auto output = input;
-            test::processInBlocks (drive, output, 256);
-            for (int ch = 0; ch < output.getNumChannels(); ++ch)
-                output.addFrom (ch, 0, input, ch, 0, input.getNumSamples(), -1.0f);
-            return output;
-        }
-
-        std::atomic<float> amount { 1.0f }, mode { 1.0f };
-        FxDrive drive { &amount, &mode };
-    };
-
-    float maxOf (const juce::AudioBuffer<float>& b, int start, int end)
-    {
-        return juce::FloatVectorOperations::findMaximum (b.getReadPointer (0, start), end - start);
+        auto output = input;
+        test::processInBlocks (drive, output, 256);
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            output.addFrom (ch, 0, input, ch, 0, input.getNumSamples(), -1.0f);
+        return output;
     }
 
-    float minOf (const juce::AudioBuffer<float>& b, int start, int end)
-    {
-        return juce::FloatVectorOperations::findMinimum (b.getReadPointer (0, start), end - start);
-    }
+    std::atomic<float> amount { 1.0f }, mode { 1.0f };
+    FxDrive drive { &amount, &mode };
+};
+
+float maxOf (const juce::AudioBuffer<float>& b, int start, int end)
+{
+    return juce::FloatVectorOperations::findMaximum (b.getReadPointer (0, start), end - start);
+}
+
+float minOf (const juce::AudioBuffer<float>& b, int start, int end)
+{
+    return juce::FloatVectorOperations::findMinimum (b.getReadPointer (0, start), end - start);
+}
 } // namespace
 
 TEST (FxDriveCurves, CharacteristicNumbers)
@@ -77,7 +77,8 @@ TEST_F (FxDriveTest, AmountOneLeavesTheSignalExactlyAsItWas)
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "mode " << m << " at " << i;
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i))
+                    << "mode " << m << " at " << i;
     }
 }
 

@@ -9,33 +9,33 @@ namespace marlit
 
 namespace
 {
-    class FxFilterTest : public ::testing::Test
+class FxFilterTest : public ::testing::Test
+{
+protected:
+    void prepare (double newRate)
     {
-    protected:
-        void prepare (double newRate)
-        {
-            rate = newRate;
-            filter.prepare (rate);
-        }
-
-        /** The steady gain for a sine of the given frequency and amplitude, after a second. */
-        double gainAt (double hz, float amplitude, int numChannels = 1)
-        {
-            const int length = (int) rate * 2;
-            auto buffer = test::sine (numChannels, length, hz, rate, amplitude);
-            test::processInBlocks (filter, buffer, 512);
-            return test::amplitudeAt (buffer, 0, length / 2, length, hz, rate) / amplitude;
-        }
-
-        double rate = 44100.0;
-        std::atomic<float> cutoff { 18000.0f }, resonance { 0.1f };
-        FxFilter filter { &cutoff, &resonance };
-    };
-
-    double rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
-    {
-        return buffer.getRMSLevel (channel, start, end - start);
+        rate = newRate;
+        filter.prepare (rate);
     }
+
+    /** The steady gain for a sine of the given frequency and amplitude, after a second. */
+    double gainAt (double hz, float amplitude, int numChannels = 1)
+    {
+        const int length = (int) rate * 2;
+        auto buffer = test::sine (numChannels, length, hz, rate, amplitude);
+        test::processInBlocks (filter, buffer, 512);
+        return test::amplitudeAt (buffer, 0, length / 2, length, hz, rate) / amplitude;
+    }
+
+    double rate = 44100.0;
+    std::atomic<float> cutoff { 18000.0f }, resonance { 0.1f };
+    FxFilter filter { &cutoff, &resonance };
+};
+
+double rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    return buffer.getRMSLevel (channel, start, end - start);
+}
 } // namespace
 
 TEST_F (FxFilterTest, DefaultCutoffPassesTheAudibleRangeUnchanged)
@@ -54,7 +54,9 @@ TEST_F (FxFilterTest, GainAtTheCutoffIsOneOverKSquared)
         float resonance;
         double k;
     };
-    const Case cases[] { { 0.1f, 1.5 }, { 0.25f, 1.5 }, { 0.5f, 1.0 }, { 0.8f, 0.4 }, { 0.9f, 0.2 } };
+    const Case cases[] {
+        { 0.1f, 1.5 }, { 0.25f, 1.5 }, { 0.5f, 1.0 }, { 0.8f, 0.4 }, { 0.9f, 0.2 }
+    };
 
     for (const auto& c : cases)
     {
@@ -103,8 +105,8 @@ TEST_F (FxFilterTest, HighResonanceTurnsTheOutputIntoASineAtTheCutoff)
         const int settled = numChannels == 1 ? 450 : 230;
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            EXPECT_NEAR (test::amplitudeAt (buffer, ch, settled, settled + 4410, 1000.0, 44100.0), 0.15,
-                         0.002);
+            EXPECT_NEAR (test::amplitudeAt (buffer, ch, settled, settled + 4410, 1000.0, 44100.0),
+                         0.15, 0.002);
             EXPECT_NEAR (rms (buffer, ch, settled, settled + 4410), 0.15 / std::sqrt (2.0), 0.002);
         }
 
@@ -147,7 +149,8 @@ TEST_F (FxFilterTest, TheSineStopsRisingAt11951HzOnOneChannelOnly)
         const double otherHz = numChannels == 1 ? 15000.0 : 11951.0;
         EXPECT_NEAR (test::amplitudeAt (buffer, 0, 44100, 88200, expectedHz, 44100.0), 0.15, 0.003)
             << numChannels;
-        EXPECT_LT (test::amplitudeAt (buffer, 0, 44100, 88200, otherHz, 44100.0), 0.003) << numChannels;
+        EXPECT_LT (test::amplitudeAt (buffer, 0, 44100, 88200, otherHz, 44100.0), 0.003)
+            << numChannels;
     }
 }
 

@@ -9,24 +9,25 @@ namespace marlit
 
 namespace
 {
-    /** Runs a buffer through the reverb in blocks as the processor does, setting the parameters
-        before every block; one channel gets the mono call. */
-    void render (FxReverbUnit& reverb, juce::AudioBuffer<float>& buffer, float length, float wet,
-                 int blockSize = 256)
+/** Runs a buffer through the reverb in blocks as the processor does, setting the parameters
+    before every block; one channel gets the mono call. */
+void render (FxReverbUnit& reverb, juce::AudioBuffer<float>& buffer, float length, float wet,
+             int blockSize = 256)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
-        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-        {
-            const int n = std::min (blockSize, buffer.getNumSamples() - start);
-            reverb.setParameters (length, 80.0f, 12000.0f, wet);
-            reverb.process (buffer.getWritePointer (0, start),
-                            buffer.getNumChannels() > 1 ? buffer.getWritePointer (1, start) : nullptr, n);
-        }
+        const int n = std::min (blockSize, buffer.getNumSamples() - start);
+        reverb.setParameters (length, 80.0f, 12000.0f, wet);
+        reverb.process (buffer.getWritePointer (0, start),
+                        buffer.getNumChannels() > 1 ? buffer.getWritePointer (1, start) : nullptr,
+                        n);
     }
+}
 
-    float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
-    {
-        return buffer.getRMSLevel (channel, start, end - start);
-    }
+float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    return buffer.getRMSLevel (channel, start, end - start);
+}
 } // namespace
 
 TEST (FxReverbUnit, FeedbackIsLengthPlusATenthAtMostPoint955)
@@ -141,7 +142,8 @@ TEST (FxReverbUnit, LinesHoldOnlyWhatTheyReach)
 {
     FxReverbUnit reverb;
     reverb.prepare (192000.0f, 128);
-    EXPECT_EQ (reverb.getLineBytes(), 9u * (size_t) FxReverbUnit::maximumLineLength * sizeof (float));
+    EXPECT_EQ (reverb.getLineBytes(),
+               9u * (size_t) FxReverbUnit::maximumLineLength * sizeof (float));
 }
 
 } // namespace marlit

@@ -9,49 +9,51 @@ namespace marlit
 
 namespace
 {
-    /** A prepared speaker whose convolution has installed its response (waited for, bounded; the
-        placeholder the convolution starts with is a few samples long). */
-    struct Speaker
+/** A prepared speaker whose convolution has installed its response (waited for, bounded; the
+    placeholder the convolution starts with is a few samples long). */
+struct Speaker
+{
+    explicit Speaker (double rate, float initialSwitch, juce::int64 seed = 1, int block = 256)
+        : sampleRate (rate)
+        , blockSize (block)
     {
-        explicit Speaker (double rate, float initialSwitch, juce::int64 seed = 1, int block = 256)
-            : sampleRate (rate)
-            , blockSize (block)
+        speakerSwitch = initialSwitch;
+        speaker.prepare (rate, block);
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        juce::AudioBuffer<float> buffer (2, block);
+        while (speaker.getCurrentImpulseSize() <= 16
+               && juce::Time::getMillisecondCounter() < deadline)
         {
-            speakerSwitch = initialSwitch;
-            speaker.prepare (rate, block);
-            const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-            juce::AudioBuffer<float> buffer (2, block);
-            while (speaker.getCurrentImpulseSize() <= 16 && juce::Time::getMillisecondCounter() < deadline)
-            {
-                buffer.clear();
-                speaker.process (juce::dsp::AudioBlock<float> (buffer));
-                juce::Thread::sleep (1);
-            }
+            buffer.clear();
+            speaker.process (juce::dsp::AudioBlock<float> (buffer));
+            juce::Thread::sleep (1);
         }
+    }
 
-        /** Runs the buffer through the stage in blocks. */
-        void run (juce::AudioBuffer<float>& buffer)
-        {
-            juce::dsp::AudioBlock<float> all (buffer);
-            for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
-                speaker.process (all.getSubBlock (
-                    (size_t) start, (size_t) std::min (blockSize, buffer.getNumSamples() - start)));
-        }
+    /** Runs the buffer through the stage in blocks. */
+    void run (juce::AudioBuffer<float>& buffer)
+    {
+        juce::dsp::AudioBlock<float> all (buffer);
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+            speaker.process (all.getSubBlock (
+                (size_t) start, (size_t) std::min (blockSize, buffer.getNumSamples() - start)));
+    }
 
-        std::atomic<float> speakerSwitch { 0.0f };
-        double sampleRate;
-        int blockSize;
-        FxSpeaker speaker { &speakerSwitch, 77 };
-    };
+    std::atomic<float> speakerSwitch { 0.0f };
+    double sampleRate;
+    int blockSize;
+    FxSpeaker speaker { &speakerSwitch, 77 };
+};
 } // namespace
 
 TEST (FxSpeaker, ImpulseIsChosenBySampleRate)
 {
     using I = FxSpeaker::Impulse;
-    const std::pair<double, I> cases[] = { { 22050.0, I::rate44100 },   { 44100.0, I::rate44100 },
-                                           { 48000.0, I::rate48000 },   { 64000.0, I::rate44100 },
-                                           { 88200.0, I::rate88200 },   { 96000.0, I::rate96000 },
-                                           { 176400.0, I::rate192000 }, { 192000.0, I::rate192000 } };
+    const std::pair<double, I> cases[] = {
+        { 22050.0, I::rate44100 },   { 44100.0, I::rate44100 },  { 48000.0, I::rate48000 },
+        { 64000.0, I::rate44100 },   { 88200.0, I::rate88200 },  { 96000.0, I::rate96000 },
+        { 176400.0, I::rate192000 }, { 192000.0, I::rate192000 }
+    };
     for (const auto& [rate, impulse] : cases)
         EXPECT_EQ (FxSpeaker::impulseFor (rate), impulse) << rate;
 }

@@ -9,32 +9,32 @@ namespace marlit
 
 namespace
 {
-    constexpr double rate = 44100.0;
+constexpr double rate = 44100.0;
 
-    class FxToneTest : public ::testing::Test
+class FxToneTest : public ::testing::Test
+{
+protected:
+    /** Steady gains at DC and at the Nyquist frequency (an alternating signal). */
+    std::pair<float, float> edgeGains (int numChannels)
     {
-    protected:
-        /** Steady gains at DC and at the Nyquist frequency (an alternating signal). */
-        std::pair<float, float> edgeGains (int numChannels)
-        {
-            tone.prepare (rate);
-            juce::AudioBuffer<float> dc (numChannels, 22050), nyquist (numChannels, 22050);
-            for (int ch = 0; ch < numChannels; ++ch)
-                for (int i = 0; i < 22050; ++i)
-                {
-                    dc.setSample (ch, i, 0.01f);
-                    nyquist.setSample (ch, i, (i % 2 == 0 ? 0.01f : -0.01f));
-                }
+        tone.prepare (rate);
+        juce::AudioBuffer<float> dc (numChannels, 22050), nyquist (numChannels, 22050);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < 22050; ++i)
+            {
+                dc.setSample (ch, i, 0.01f);
+                nyquist.setSample (ch, i, (i % 2 == 0 ? 0.01f : -0.01f));
+            }
 
-            test::processInBlocks (tone, dc, 256);
-            tone.prepare (rate);
-            test::processInBlocks (tone, nyquist, 256);
-            return { dc.getSample (0, 22049) / 0.01f, std::abs (nyquist.getSample (0, 22049)) / 0.01f };
-        }
+        test::processInBlocks (tone, dc, 256);
+        tone.prepare (rate);
+        test::processInBlocks (tone, nyquist, 256);
+        return { dc.getSample (0, 22049) / 0.01f, std::abs (nyquist.getSample (0, 22049)) / 0.01f };
+    }
 
-        std::atomic<float> dark { 1.0f }, bright { 1.0f };
-        FxTone tone { &dark, &bright };
-    };
+    std::atomic<float> dark { 1.0f }, bright { 1.0f };
+    FxTone tone { &dark, &bright };
+};
 } // namespace
 
 TEST_F (FxToneTest, FlatSettingsLeaveTheSignalAsItWas)
@@ -82,7 +82,8 @@ TEST_F (FxToneTest, ShelvesReachTheirFactorAtTheEdgesWithCompensation)
         for (int numChannels : { 1, 2 })
         {
             const auto [dcGain, nyquistGain] = edgeGains (numChannels);
-            EXPECT_NEAR (dcGain, c.dark * c.compensation, 0.005f * c.dark) << c.dark << " " << c.bright;
+            EXPECT_NEAR (dcGain, c.dark * c.compensation, 0.005f * c.dark)
+                << c.dark << " " << c.bright;
             EXPECT_NEAR (nyquistGain, c.bright * c.compensation, 0.005f * c.bright)
                 << c.dark << " " << c.bright;
         }

@@ -9,24 +9,24 @@ namespace marlit
 
 namespace
 {
-    constexpr double rate = 44100.0;
+constexpr double rate = 44100.0;
 
-    struct PreparedLimiter : InputBandLimiter
-    {
-        PreparedLimiter() { prepare ({ rate, 512, 2 }); }
-    };
+struct PreparedLimiter : InputBandLimiter
+{
+    PreparedLimiter() { prepare ({ rate, 512, 2 }); }
+};
 
-    /** Steady-state gain of each channel for a stereo sine, measured over the last half second. */
-    std::pair<double, double> stereoGainAt (double hz)
-    {
-        PreparedLimiter limiter;
-        const int length = (int) rate * 2;
-        auto buffer = test::sine (2, length, hz, rate, 0.1f);
-        test::processInBlocks (limiter, buffer, 512);
-        const int start = length / 2;
-        return { test::amplitudeAt (buffer, 0, start, length, hz, rate) / 0.1,
-                 test::amplitudeAt (buffer, 1, start, length, hz, rate) / 0.1 };
-    }
+/** Steady-state gain of each channel for a stereo sine, measured over the last half second. */
+std::pair<double, double> stereoGainAt (double hz)
+{
+    PreparedLimiter limiter;
+    const int length = (int) rate * 2;
+    auto buffer = test::sine (2, length, hz, rate, 0.1f);
+    test::processInBlocks (limiter, buffer, 512);
+    const int start = length / 2;
+    return { test::amplitudeAt (buffer, 0, start, length, hz, rate) / 0.1,
+             test::amplitudeAt (buffer, 1, start, length, hz, rate) / 0.1 };
+}
 } // namespace
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)

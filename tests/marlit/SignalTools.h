@@ -26,7 +26,8 @@ inline juce::AudioBuffer<float> sine (int numChannels, int numSamples, double hz
 }
 
 /** Seeded white noise in [-amplitude, amplitude) on every channel, each channel its own. */
-inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, float amplitude, juce::int64 seed)
+inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, float amplitude,
+                                       juce::int64 seed)
 {
     juce::Random random (seed);
     juce::AudioBuffer<float> buffer (numChannels, numSamples);
@@ -39,8 +40,8 @@ inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, float am
 /** The amplitude of the component at hz in samples [start, end) of a channel, by correlation with a
     sine and a cosine; exact for a whole number of cycles, close over many.
 */
-inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int end, double hz,
-                           double sampleRate)
+inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int end,
+                           double hz, double sampleRate)
 {
     double s = 0.0, c = 0.0;
     for (int i = start; i < end; ++i)

@@ -13,79 +13,79 @@ namespace marlit
 
 namespace
 {
-    namespace ids = ParameterIDs;
+namespace ids = ParameterIDs;
 
-    struct Row
+struct Row
+{
+    const char* id;
+    const char* name;
+    float start, end, interval, skew, defaultValue;
+    juce::StringArray choices; // empty for float parameters
+};
+
+const juce::StringArray offOn { "off", "on" };
+
+// Host order.
+const std::vector<Row> expectedLayout {
+    { "CUTOFF", "cut", 60, 18000, 0, 0.26f, 18000, {} },
+    { "RESONANCE", "res", 0.1f, 1, 0, 1, 0.1f, {} },
+    { "DARK", "dark", 0.1f, 10, 0, 0.29f, 1, {} },
+    { "BRIGHT", "bright", 0.1f, 10, 0, 0.29f, 1, {} },
+    { "DRIVEAMT", "drive amt", 1, 30, 0, 1.125f, 1, {} },
+    { "DRIVEMODE", "drive mode", 0, 1, 1, 1, 1, { "od", "circuit" } },
+    { "DELAYAMT", "delay amt", 0, 0.4f, 0, 1, 0, {} },
+    { "DELAYLENGTHS", "delay lenght sync'd", 1, 8, 1, 1, 1, {} },
+    { "DELAYLENGTH", "delay length", 0.05f, 1, 0, 1, 0.05f, {} },
+    { "DELAYSYNC", "delay sync", 0, 1, 1, 1, 0, offOn },
+    { "REVAMT", "reverb amt", 0, 0.8f, 0, 1, 0, {} },
+    { "REVLENGTH", "reverb length", 0.25f, 1, 0, 0.66f, 0.25f, {} },
+    { "CHORUS", "chorus", 0, 1, 0, 1, 0, {} },
+    { "SPEAKER", "speaker", 0, 1, 1, 1, 0, offOn },
+    { "MIX", "mix", 0, 1, 0, 1, 1, {} },
+    { "VOL", "vol", -192, 12, 0, 7.5f, -2.2f, {} },
+};
+
+class MarlitProcessorTest : public ::testing::Test
+{
+protected:
+    void prepare (double rate = 44100.0, int block = 256)
     {
-        const char* id;
-        const char* name;
-        float start, end, interval, skew, defaultValue;
-        juce::StringArray choices; // empty for float parameters
-    };
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
 
-    const juce::StringArray offOn { "off", "on" };
-
-    // Host order.
-    const std::vector<Row> expectedLayout {
-        { "CUTOFF", "cut", 60, 18000, 0, 0.26f, 18000, {} },
-        { "RESONANCE", "res", 0.1f, 1, 0, 1, 0.1f, {} },
-        { "DARK", "dark", 0.1f, 10, 0, 0.29f, 1, {} },
-        { "BRIGHT", "bright", 0.1f, 10, 0, 0.29f, 1, {} },
-        { "DRIVEAMT", "drive amt", 1, 30, 0, 1.125f, 1, {} },
-        { "DRIVEMODE", "drive mode", 0, 1, 1, 1, 1, { "od", "circuit" } },
-        { "DELAYAMT", "delay amt", 0, 0.4f, 0, 1, 0, {} },
-        { "DELAYLENGTHS", "delay lenght sync'd", 1, 8, 1, 1, 1, {} },
-        { "DELAYLENGTH", "delay length", 0.05f, 1, 0, 1, 0.05f, {} },
-        { "DELAYSYNC", "delay sync", 0, 1, 1, 1, 0, offOn },
-        { "REVAMT", "reverb amt", 0, 0.8f, 0, 1, 0, {} },
-        { "REVLENGTH", "reverb length", 0.25f, 1, 0, 0.66f, 0.25f, {} },
-        { "CHORUS", "chorus", 0, 1, 0, 1, 0, {} },
-        { "SPEAKER", "speaker", 0, 1, 1, 1, 0, offOn },
-        { "MIX", "mix", 0, 1, 0, 1, 1, {} },
-        { "VOL", "vol", -192, 12, 0, 7.5f, -2.2f, {} },
-    };
-
-    class MarlitProcessorTest : public ::testing::Test
+    void render (int numSamples = 256)
     {
-    protected:
-        void prepare (double rate = 44100.0, int block = 256)
-        {
-            processor.setPlayHead (&playHead);
-            processor.setRateAndBufferSizeDetails (rate, block);
-            processor.prepareToPlay (rate, block);
-        }
+        buffer = test::sine (2, numSamples, 440.0, 44100.0, 0.5f);
+        processor.processBlock (buffer, midi);
+    }
 
-        void render (int numSamples = 256)
-        {
-            buffer = test::sine (2, numSamples, 440.0, 44100.0, 0.5f);
-            processor.processBlock (buffer, midi);
-        }
+    ZR5MarlitAudioProcessor processor;
+    test::FakePlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
 
-        ZR5MarlitAudioProcessor processor;
-        test::FakePlayHead playHead;
-        juce::AudioBuffer<float> buffer;
-        juce::MidiBuffer midi;
-    };
-
-    /** Records what a host hears of parameter changes and gestures. */
-    struct HostLog : juce::AudioProcessorListener
+/** Records what a host hears of parameter changes and gestures. */
+struct HostLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            events.add ("set " + juce::String (index) + " " + juce::String (value, 3));
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            events.add ("begin " + juce::String (index));
-        }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            events.add ("end " + juce::String (index));
-        }
+        events.add ("set " + juce::String (index) + " " + juce::String (value, 3));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.add ("begin " + juce::String (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.add ("end " + juce::String (index));
+    }
 
-        juce::StringArray events;
-    };
+    juce::StringArray events;
+};
 } // namespace
 
 TEST_F (MarlitProcessorTest, ParametersAreTheTableInHostOrder)
@@ -110,7 +110,8 @@ TEST_F (MarlitProcessorTest, ParametersAreTheTableInHostOrder)
         EXPECT_FLOAT_EQ (range.interval, row.interval) << row.id;
         EXPECT_FLOAT_EQ (range.skew, row.skew) << row.id;
         EXPECT_FALSE (range.symmetricSkew) << row.id;
-        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue, 1.0e-4f)
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue,
+                     1.0e-4f)
             << row.id;
         EXPECT_NEAR (test::plainValue (processor, row.id), row.defaultValue, 1.0e-4f) << row.id;
 

@@ -11,37 +11,37 @@ namespace marlit
 
 namespace
 {
-    namespace ids = ParameterIDs;
+namespace ids = ParameterIDs;
 
-    /** Renders the input through a prepared processor in blocks of the given sizes, cycling. */
-    juce::AudioBuffer<float> renderInBlocks (ZR5MarlitAudioProcessor& processor,
-                                             const juce::AudioBuffer<float>& input,
-                                             const std::vector<int>& blockSizes)
+/** Renders the input through a prepared processor in blocks of the given sizes, cycling. */
+juce::AudioBuffer<float> renderInBlocks (ZR5MarlitAudioProcessor& processor,
+                                         const juce::AudioBuffer<float>& input,
+                                         const std::vector<int>& blockSizes)
+{
+    auto output = input;
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    for (int start = 0; start < output.getNumSamples();)
     {
-        auto output = input;
-        juce::MidiBuffer midi;
-        size_t next = 0;
-        for (int start = 0; start < output.getNumSamples();)
-        {
-            const int length =
-                juce::jmin (blockSizes[next++ % blockSizes.size()], output.getNumSamples() - start);
-            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
-            processor.processBlock (block, midi);
-            start += length;
-        }
-        return output;
+        const int length =
+            juce::jmin (blockSizes[next++ % blockSizes.size()], output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+        processor.processBlock (block, midi);
+        start += length;
     }
+    return output;
+}
 
-    void setSomeParameters (ZR5MarlitAudioProcessor& processor)
-    {
-        test::setParameter (processor, ids::cutoff, 2500.0f);
-        test::setParameter (processor, ids::resonance, 0.7f);
-        test::setParameter (processor, ids::dark, 3.0f);
-        test::setParameter (processor, ids::bright, 0.4f);
-        test::setParameter (processor, ids::driveAmount, 12.0f);
-        test::setParameter (processor, ids::driveMode, 0.0f);
-        test::setParameter (processor, ids::mix, 0.7f);
-    }
+void setSomeParameters (ZR5MarlitAudioProcessor& processor)
+{
+    test::setParameter (processor, ids::cutoff, 2500.0f);
+    test::setParameter (processor, ids::resonance, 0.7f);
+    test::setParameter (processor, ids::dark, 3.0f);
+    test::setParameter (processor, ids::bright, 0.4f);
+    test::setParameter (processor, ids::driveAmount, 12.0f);
+    test::setParameter (processor, ids::driveMode, 0.0f);
+    test::setParameter (processor, ids::mix, 0.7f);
+}
 } // namespace
 
 TEST (MarlitChain, StaysFiniteAndBoundedUnderRandomAutomation)
@@ -115,7 +115,8 @@ TEST (MarlitChain, EveryStageAtItsMostStaysFiniteAndBounded)
             if (block % 8 == 0)
                 for (const char* id :
                      { ids::delayLength, ids::cutoff, ids::dark, ids::bright, ids::delaySync })
-                    processor.parameters.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+                    processor.parameters.getParameter (id)->setValueNotifyingHost (
+                        random.nextFloat());
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
@@ -139,8 +140,9 @@ TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
     std::vector<juce::AudioBuffer<float>> outputs;
 
     // Regular blocks; odd and single-sample blocks; blocks beyond the prepared size.
-    for (const std::vector<int>& sizes : { std::vector<int> { 512 }, std::vector<int> { 1, 7, 300, 511, 2 },
-                                           std::vector<int> { 2000, 513, 64 } })
+    for (const std::vector<int>& sizes :
+         { std::vector<int> { 512 }, std::vector<int> { 1, 7, 300, 511, 2 },
+           std::vector<int> { 2000, 513, 64 } })
     {
         ZR5MarlitAudioProcessor processor;
         setSomeParameters (processor);

@@ -10,41 +10,41 @@ namespace marlit
 
 namespace
 {
-    namespace ids = ParameterIDs;
+namespace ids = ParameterIDs;
 
-    juce::MemoryBlock stateOf (ZR5MarlitAudioProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
+juce::MemoryBlock stateOf (ZR5MarlitAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
 
-    void restore (ZR5MarlitAudioProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-    }
+void restore (ZR5MarlitAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
 
-    juce::MemoryBlock binaryOf (const juce::XmlElement& xml)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        return block;
-    }
+juce::MemoryBlock binaryOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
 
-    std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-    {
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
 
-    /** Every parameter's plain value, in host order. */
-    std::vector<float> valuesOf (ZR5MarlitAudioProcessor& processor)
-    {
-        std::vector<float> values;
-        for (auto* parameter : processor.getParameters())
-            values.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter)->convertFrom0to1 (
-                parameter->getValue()));
-        return values;
-    }
+/** Every parameter's plain value, in host order. */
+std::vector<float> valuesOf (ZR5MarlitAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter)->convertFrom0to1 (
+            parameter->getValue()));
+    return values;
+}
 } // namespace
 
 TEST (MarlitState, RoundTripsParametersAndScale)
@@ -72,7 +72,8 @@ TEST (MarlitState, RoundTripsParametersAndScale)
     const auto expected = valuesOf (source);
     const auto restored = valuesOf (copy);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (restored[i], expected[i], 1.0e-3f * std::max (1.0f, std::abs (expected[i]))) << i;
+        EXPECT_NEAR (restored[i], expected[i], 1.0e-3f * std::max (1.0f, std::abs (expected[i])))
+            << i;
 }
 
 TEST (MarlitState, OlderFormKeepsTheScaleInAChildAndIsConverted)

@@ -62,7 +62,10 @@ public:
         buffer.ensureSize (8192);
     }
 
-    void press (int note, int velocity = 100, juce::int64 at = -1) { schedule (0x90, note, velocity, at); }
+    void press (int note, int velocity = 100, juce::int64 at = -1)
+    {
+        schedule (0x90, note, velocity, at);
+    }
     void release (int note, juce::int64 at = -1) { schedule (0x80, note, 0, at); }
     void schedule (int status, int data1, int data2, juce::int64 at = -1)
     {

@@ -16,15 +16,15 @@ using test::noteOns;
 
 namespace
 {
-    /** 1000 Hz at full speed gives 39-sample steps: one step in every 64-sample block. */
-    struct StepRig : ArpRig
+/** 1000 Hz at full speed gives 39-sample steps: one step in every 64-sample block. */
+struct StepRig : ArpRig
+{
+    StepRig()
+        : ArpRig (1000.0, 64)
     {
-        StepRig()
-            : ArpRig (1000.0, 64)
-        {
-            settings.speed = 1.0f;
-        }
-    };
+        settings.speed = 1.0f;
+    }
+};
 } // namespace
 
 TEST (Arpeggiator, PatternTable)
@@ -84,7 +84,8 @@ TEST (Arpeggiator, RandomPatternIsRepeatableForASeed)
     EXPECT_EQ (first.size(), 120u);
     EXPECT_EQ (play (11), first);
     EXPECT_NE (play (12), first);
-    EXPECT_EQ (std::set<int> (first.begin(), first.end()), (std::set<int> { 60, 64, 67, 72, 76, 79 }));
+    EXPECT_EQ (std::set<int> (first.begin(), first.end()),
+               (std::set<int> { 60, 64, 67, 72, 76, 79 }));
 }
 
 TEST (Arpeggiator, OnlyTheStepsGoOutWhileOnAndEverythingPassesWhileOff)
@@ -333,7 +334,8 @@ TEST (Arpeggiator, SyncedVelocitiesFollowTheAccentRanges)
     const auto steps = noteOns (rig.runFor (44100 * 4));
     ASSERT_GT (steps.size(), 20u);
 
-    const auto beatAt = [] (juce::int64 sample) { return (int) std::floor ((double) sample / 22050.0); };
+    const auto beatAt = [] (juce::int64 sample)
+    { return (int) std::floor ((double) sample / 22050.0); };
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const auto blockStart = steps[i].time / 512 * 512;

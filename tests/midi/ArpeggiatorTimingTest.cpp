@@ -15,14 +15,14 @@ using test::noteOns;
 
 namespace
 {
-    std::vector<juce::int64> spacings (const Events& events)
-    {
-        std::vector<juce::int64> result;
-        const auto ons = noteOns (events);
-        for (size_t i = 1; i < ons.size(); ++i)
-            result.push_back (ons[i].time - ons[i - 1].time);
-        return result;
-    }
+std::vector<juce::int64> spacings (const Events& events)
+{
+    std::vector<juce::int64> result;
+    const auto ons = noteOns (events);
+    for (size_t i = 1; i < ons.size(); ++i)
+        result.push_back (ons[i].time - ons[i - 1].time);
+    return result;
+}
 } // namespace
 
 TEST (ArpeggiatorTiming, FreeStepLengths)

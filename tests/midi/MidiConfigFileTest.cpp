@@ -11,18 +11,18 @@ using test::TempFolder;
 
 namespace
 {
-    juce::String linesWith (const MidiConfigFile::Entries& entries, const char* lineEnd)
-    {
-        juce::String text;
-        for (int i = 0; i < MidiConfigFile::numEntries; ++i)
-            text << i << " : " << entries[(size_t) i] << ";" << lineEnd;
-        return text;
-    }
+juce::String linesWith (const MidiConfigFile::Entries& entries, const char* lineEnd)
+{
+    juce::String text;
+    for (int i = 0; i < MidiConfigFile::numEntries; ++i)
+        text << i << " : " << entries[(size_t) i] << ";" << lineEnd;
+    return text;
+}
 
-    MidiConfigFile::Entries someEntries()
-    {
-        return test::entriesWith ({ { 0, 74 }, { 5, 20 }, { 15, 21 }, { 126, 0 } });
-    }
+MidiConfigFile::Entries someEntries()
+{
+    return test::entriesWith ({ { 0, 74 }, { 5, 20 }, { 15, 21 }, { 126, 0 } });
+}
 } // namespace
 
 TEST (MidiConfigFile, ParsesOneLine)
@@ -77,8 +77,8 @@ TEST (MidiConfigFile, ReadsEveryLineEnd)
     TempFolder temp;
     for (auto* lineEnd : { "\r\n", "\n", "\r" })
     {
-        const auto result =
-            MidiConfigFile::read (temp.write ("midiConfig.kivo", linesWith (someEntries(), lineEnd)));
+        const auto result = MidiConfigFile::read (
+            temp.write ("midiConfig.kivo", linesWith (someEntries(), lineEnd)));
         EXPECT_TRUE (result.existed);
         EXPECT_TRUE (result.intact);
         EXPECT_EQ (result.entries, someEntries());
@@ -90,7 +90,8 @@ TEST (MidiConfigFile, DamagedFilesGiveNoControllerWhereDamaged)
     TempFolder temp;
 
     // Only three lines: the rest is no controller, never controller 0.
-    auto shortRead = MidiConfigFile::read (temp.write ("short.kivo", "0 : 74;\r\n1 : 0;\r\n2 : 5;\r\n"));
+    auto shortRead =
+        MidiConfigFile::read (temp.write ("short.kivo", "0 : 74;\r\n1 : 0;\r\n2 : 5;\r\n"));
     EXPECT_TRUE (shortRead.existed);
     EXPECT_FALSE (shortRead.intact);
     EXPECT_EQ (shortRead.entries[0], 74);
@@ -116,8 +117,8 @@ TEST (MidiConfigFile, DamagedFilesGiveNoControllerWhereDamaged)
     EXPECT_FALSE (empty.intact);
     EXPECT_EQ (empty.entries, MidiConfigFile::emptyEntries());
 
-    auto binary =
-        MidiConfigFile::read (temp.write ("binary.kivo", juce::String::repeatedString ("\x7f\x01 :", 5000)));
+    auto binary = MidiConfigFile::read (
+        temp.write ("binary.kivo", juce::String::repeatedString ("\x7f\x01 :", 5000)));
     EXPECT_FALSE (binary.intact);
     EXPECT_EQ (binary.entries, MidiConfigFile::emptyEntries());
 }

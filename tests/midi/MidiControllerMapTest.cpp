@@ -19,28 +19,28 @@ using test::TempFolder;
 
 namespace
 {
-    void sendController (MidiControllerMap& map, int controller, int value, int channel = 1)
-    {
-        const juce::uint8 bytes[] { (juce::uint8) (0xb0 | (channel - 1)), (juce::uint8) controller,
-                                    (juce::uint8) value };
-        map.handleEvent (bytes, 3);
-    }
+void sendController (MidiControllerMap& map, int controller, int value, int channel = 1)
+{
+    const juce::uint8 bytes[] { (juce::uint8) (0xb0 | (channel - 1)), (juce::uint8) controller,
+                                (juce::uint8) value };
+    map.handleEvent (bytes, 3);
+}
 
-    /** A custom map: FILTERFREQ and DETUNERANGE on 20, FM on 21, ATTACKS on 0, entry 60 on 30. */
-    juce::String customMapText()
-    {
-        return MidiConfigFile::format (
-            test::entriesWith ({ { 0, 20 }, { 5, 20 }, { 15, 21 }, { 44, 0 }, { 60, 30 } }));
-    }
+/** A custom map: FILTERFREQ and DETUNERANGE on 20, FM on 21, ATTACKS on 0, entry 60 on 30. */
+juce::String customMapText()
+{
+    return MidiConfigFile::format (
+        test::entriesWith ({ { 0, 20 }, { 5, 20 }, { 15, 21 }, { 44, 0 }, { 60, 30 } }));
+}
 
-    std::set<int> movedParameters (ParameterTestProcessor& processor)
-    {
-        std::set<int> moved;
-        for (int i = 0; i < MidiControllerMap::numParameters; ++i)
-            if (processor.value (i) != 0.0f)
-                moved.insert (i);
-        return moved;
-    }
+std::set<int> movedParameters (ParameterTestProcessor& processor)
+{
+    std::set<int> moved;
+    for (int i = 0; i < MidiControllerMap::numParameters; ++i)
+        if (processor.value (i) != 0.0f)
+            moved.insert (i);
+    return moved;
+}
 } // namespace
 
 TEST (MidiControllerMap, IdsInMapOrder)
@@ -102,7 +102,8 @@ TEST (MidiControllerMap, ModeAndControllerTable)
             << "mode " << c.mode << " controller " << c.controller;
         for (auto index : c.moved)
             EXPECT_EQ (processor.value (index), 0.5f);
-        EXPECT_EQ (map.getModWheel(), c.modWheel) << "mode " << c.mode << " controller " << c.controller;
+        EXPECT_EQ (map.getModWheel(), c.modWheel)
+            << "mode " << c.mode << " controller " << c.controller;
     }
 }
 
@@ -150,7 +151,8 @@ TEST (MidiControllerMap, PitchWheelEndsAndCentre)
 
     for (auto& c : cases)
     {
-        EXPECT_NEAR (MidiControllerMap::pitchWheelFactorFor (c.position), c.factor, 1.0e-6) << c.position;
+        EXPECT_NEAR (MidiControllerMap::pitchWheelFactorFor (c.position), c.factor, 1.0e-6)
+            << c.position;
 
         const auto message = juce::MidiMessage::pitchWheel (5, c.position);
         map.handleEvent (message.getRawData(), message.getRawDataSize());
@@ -323,7 +325,8 @@ TEST (MidiControllerMap, HandlingABlockAllocatesNothing)
             }
         });
 
-    for (int mode : { MidiControllerMap::defaultMap, MidiControllerMap::customMap, MidiControllerMap::off })
+    for (int mode :
+         { MidiControllerMap::defaultMap, MidiControllerMap::customMap, MidiControllerMap::off })
     {
         map.setMode (mode);
         map.handleMidi (midi);

@@ -63,7 +63,8 @@ private:
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         for (auto* id : MidiControllerMap::parameterIds)
             layout.add (std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
+                juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f),
+                0.0f));
         return layout;
     }
 

@@ -9,31 +9,32 @@ namespace zr5
 
 namespace
 {
-    std::vector<PresetParameterInfo> someParameters()
+std::vector<PresetParameterInfo> someParameters()
+{
+    return { { "OSC1WAVETYPE", "OSC1 Wave", { 0.0f, 4.0f, 1.0f }, 3.0f },
+             { "FILTERFREQ", "Filter Cutoff", { 60.0f, 18000.0f, 0.0f, 0.26f }, 18000.0f },
+             { "FILTERRES", "Filter Resonance", { 0.0f, 1.0f }, 0.0f },
+             { "CHORUS", "Chorus", { 0.0f, 1.0f, 1.0f }, 0.0f } };
+}
+
+struct Install : ::testing::Test
+{
+    ~Install() override { root.deleteRecursively(); }
+
+    FactoryContentLocations locations()
     {
-        return { { "OSC1WAVETYPE", "OSC1 Wave", { 0.0f, 4.0f, 1.0f }, 3.0f },
-                 { "FILTERFREQ", "Filter Cutoff", { 60.0f, 18000.0f, 0.0f, 0.26f }, 18000.0f },
-                 { "FILTERRES", "Filter Resonance", { 0.0f, 1.0f }, 0.0f },
-                 { "CHORUS", "Chorus", { 0.0f, 1.0f, 1.0f }, 0.0f } };
+        FactoryContentLocations result;
+        result.initPreset = root.getChildFile ("settings/00 INIT.kivo");
+        for (auto* name :
+             { "01 BRASS + STRINGS", "02 BASS", "03 PADS", "04 LEADS", "05 PLUCKS + ARPS",
+               "06 KEYS + ORGANS", "07 SYNTH + DRONES", "08 SFX + PERC" })
+            result.packFolders.add (root.getChildFile ("presets").getChildFile (name));
+        return result;
     }
 
-    struct Install : ::testing::Test
-    {
-        ~Install() override { root.deleteRecursively(); }
-
-        FactoryContentLocations locations()
-        {
-            FactoryContentLocations result;
-            result.initPreset = root.getChildFile ("settings/00 INIT.kivo");
-            for (auto* name : { "01 BRASS + STRINGS", "02 BASS", "03 PADS", "04 LEADS", "05 PLUCKS + ARPS",
-                                "06 KEYS + ORGANS", "07 SYNTH + DRONES", "08 SFX + PERC" })
-                result.packFolders.add (root.getChildFile ("presets").getChildFile (name));
-            return result;
-        }
-
-        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("zr5-factory", {});
-    };
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("zr5-factory", {});
+};
 } // namespace
 
 TEST_F (Install, WritesEverythingMissingAndNothingThatExists)
@@ -73,7 +74,8 @@ TEST_F (Install, InitHoldsTheDefaultsAndFactorySoundsTheirValues)
     const auto brass = factoryPresets().front();
     EXPECT_EQ (juce::String (brass.name), "Analog Brass Kivo");
     const auto sound = factoryPresetSound (brass, parameters);
-    EXPECT_NEAR (parameters[1].range.convertFrom0to1 (sound.parameters[1].normalisedValue), 800.0f, 0.01f);
+    EXPECT_NEAR (parameters[1].range.convertFrom0to1 (sound.parameters[1].normalisedValue), 800.0f,
+                 0.01f);
     EXPECT_EQ (sound.parameters[0].normalisedValue, 0.75f);
     EXPECT_EQ (sound.extras.chorusAmount, brass.extras.chorusAmount);
 }
@@ -91,7 +93,8 @@ TEST (FactoryPresets, EveryShippedPackHoldsAtLeastFourUniquelyNamedSounds)
         names[preset.pack].add (preset.name);
 
         const auto& x = preset.extras;
-        for (auto v : { x.chorusAmount, x.lfoFadeAmount, x.chaosAmount, x.arpIsOn, x.arpSync, x.arpSpeed })
+        for (auto v :
+             { x.chorusAmount, x.lfoFadeAmount, x.chaosAmount, x.arpIsOn, x.arpSync, x.arpSpeed })
             EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << preset.name;
     }
 

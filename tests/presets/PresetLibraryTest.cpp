@@ -7,20 +7,20 @@ namespace zr5
 
 namespace
 {
-    struct Library : ::testing::Test
+struct Library : ::testing::Test
+{
+    Library()
     {
-        Library()
-        {
-            presets.createDirectory();
-            settings.createDirectory();
-        }
-        ~Library() override { root.deleteRecursively(); }
+        presets.createDirectory();
+        settings.createDirectory();
+    }
+    ~Library() override { root.deleteRecursively(); }
 
-        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("zr5-preset-library", {});
-        juce::File presets = root.getChildFile ("presets/ZR-5");
-        juce::File settings = root.getChildFile ("settings/ZR-5");
-    };
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("zr5-preset-library", {});
+    juce::File presets = root.getChildFile ("presets/ZR-5");
+    juce::File settings = root.getChildFile ("settings/ZR-5");
+};
 } // namespace
 
 TEST_F (Library, JoinsPacksWithTheSeparatorAndCutsLongPaths)
@@ -60,7 +60,8 @@ TEST_F (Library, KeepsOnlyExistingPacksInsideThePresetsFolder)
     EXPECT_EQ (packs[2], a);
 
     EXPECT_TRUE (splitPackList ({}, presets).isEmpty());
-    EXPECT_EQ (splitPackList (joinPackList ({ a, b }), presets), (juce::Array<juce::File> { a, b }));
+    EXPECT_EQ (splitPackList (joinPackList ({ a, b }), presets),
+               (juce::Array<juce::File> { a, b }));
 }
 
 TEST_F (Library, UsesStoredPresetPathsOnlyInsideTheLibraryFolders)
@@ -77,8 +78,9 @@ TEST_F (Library, UsesStoredPresetPathsOnlyInsideTheLibraryFolders)
     EXPECT_EQ (storedPresetFile (presets, settings, {}, "/etc/passwd"), juce::File());
     EXPECT_EQ (storedPresetFile (presets, settings, "..", "x.kivo"), juce::File());
     EXPECT_EQ (storedPresetFile (presets, settings, "02 BASS", "../../../../x.kivo"), juce::File());
-    EXPECT_EQ (storedPresetFile (presets, settings, {}, presets.getFullPathName() + "/../../x.kivo"),
-               juce::File());
+    EXPECT_EQ (
+        storedPresetFile (presets, settings, {}, presets.getFullPathName() + "/../../x.kivo"),
+        juce::File());
 }
 
 } // namespace zr5

@@ -9,26 +9,28 @@ namespace zr5
 
 namespace
 {
-    // A stretch of the host order with the places the pairing rules care about.
-    const juce::StringArray names { "OSC1 Wave",        "Attack Sync",     "Output",     "Dark",
-                                    "Sidechain Amount", "Chorus",          "Delay Sync", "Delay Time Sync'd",
-                                    "LFO Sync",         "xFade Modulation" };
+// A stretch of the host order with the places the pairing rules care about.
+const juce::StringArray names { "OSC1 Wave",        "Attack Sync",
+                                "Output",           "Dark",
+                                "Sidechain Amount", "Chorus",
+                                "Delay Sync",       "Delay Time Sync'd",
+                                "LFO Sync",         "xFade Modulation" };
 
-    std::vector<PresetEntry> entries (std::initializer_list<std::pair<const char*, float>> list)
-    {
-        std::vector<PresetEntry> result;
-        for (const auto& [name, value] : list)
-            result.push_back ({ name, value });
-        return result;
-    }
+std::vector<PresetEntry> entries (std::initializer_list<std::pair<const char*, float>> list)
+{
+    std::vector<PresetEntry> result;
+    for (const auto& [name, value] : list)
+        result.push_back ({ name, value });
+    return result;
+}
 
-    PresetSound soundOf (const std::vector<float>& values)
-    {
-        PresetSound sound;
-        for (int i = 0; i < names.size(); ++i)
-            sound.parameters.push_back ({ names[i], values[(size_t) i] });
-        return sound;
-    }
+PresetSound soundOf (const std::vector<float>& values)
+{
+    PresetSound sound;
+    for (int i = 0; i < names.size(); ++i)
+        sound.parameters.push_back ({ names[i], values[(size_t) i] });
+    return sound;
+}
 } // namespace
 
 TEST (PresetMatching, PairsEveryParameterWithItsOwnEntryInFilesOurWriterMakes)
@@ -63,23 +65,26 @@ TEST (PresetMatching, PairsOlderFilesThatHoldAnEntryAtTheChorusPlace)
                                                            { "xFade Modulatio", 1.0f } }),
                                                 names);
 
-    const std::vector<std::optional<float>> expected { 0.5f,         1.0f, std::nullopt, 0.2f, 0.3f,
-                                                       std::nullopt, 1.0f, 0.4f,         1.0f, 1.0f };
+    const std::vector<std::optional<float>> expected {
+        0.5f, 1.0f, std::nullopt, 0.2f, 0.3f, std::nullopt, 1.0f, 0.4f, 1.0f, 1.0f
+    };
     EXPECT_EQ (matched, expected);
 }
 
 TEST (PresetMatching, LeavesParametersWhoseEntryDoesNotFit)
 {
-    const auto matched = matchPresetParameters (entries ({ { "OSC2 Wave", 0.5f },          // wrong name
-                                                           { "whatever", 1.0f },           // any name
-                                                           { "Output", 0.1f },             // never set
-                                                           { "Chaos", 0.2f },              // an extra
-                                                           { "Sidechain Amoun", 7.0f } }), // clamped
-                                                names);
+    const auto matched =
+        matchPresetParameters (entries ({ { "OSC2 Wave", 0.5f },          // wrong name
+                                          { "whatever", 1.0f },           // any name
+                                          { "Output", 0.1f },             // never set
+                                          { "Chaos", 0.2f },              // an extra
+                                          { "Sidechain Amoun", 7.0f } }), // clamped
+                               names);
 
-    const std::vector<std::optional<float>> expected { std::nullopt, 1.0f,         std::nullopt, std::nullopt,
-                                                       1.0f,         std::nullopt, std::nullopt, std::nullopt,
-                                                       std::nullopt, std::nullopt };
+    const std::vector<std::optional<float>> expected { std::nullopt, 1.0f,         std::nullopt,
+                                                       std::nullopt, 1.0f,         std::nullopt,
+                                                       std::nullopt, std::nullopt, std::nullopt,
+                                                       std::nullopt };
     EXPECT_EQ (matched, expected);
 }
 
@@ -149,7 +154,8 @@ TEST (PresetMatching, AppliesExtrasOverTheCurrentOnes)
     EXPECT_EQ (absent.arpPattern, 2.0f);
     EXPECT_EQ (absent.arpRange, 1.0f);
 
-    // "Arp On/Off" present: the other arpeggiator entries count as 0 when absent; the range applies.
+    // "Arp On/Off" present: the other arpeggiator entries count as 0 when absent; the range
+    // applies.
     PresetFileExtras fromFile;
     fromFile.arpIsOn = 1.0f;
     fromFile.arpRange = 3.0f;

@@ -8,26 +8,26 @@ namespace zr5
 
 namespace
 {
-    juce::String fileWith (const juce::String& entries, const juce::String& root = "ZRSY01")
-    {
-        return "<?xml version=\"1.0\" encoding=\"ISO8859-1\"?>\r\n<" + root + ">\r\n" + entries + "</" + root
-            + ">";
-    }
+juce::String fileWith (const juce::String& entries, const juce::String& root = "ZRSY01")
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO8859-1\"?>\r\n<" + root + ">\r\n" + entries + "</"
+        + root + ">";
+}
 
-    std::vector<PresetEntry> entriesOf (const juce::String& text)
-    {
-        auto entries = parsePresetText (text);
-        EXPECT_TRUE (entries.has_value());
-        return entries.value_or (std::vector<PresetEntry> {});
-    }
+std::vector<PresetEntry> entriesOf (const juce::String& text)
+{
+    auto entries = parsePresetText (text);
+    EXPECT_TRUE (entries.has_value());
+    return entries.value_or (std::vector<PresetEntry> {});
+}
 
-    struct TempFolder
-    {
-        TempFolder() { folder.createDirectory(); }
-        ~TempFolder() { folder.deleteRecursively(); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("zr5-preset-reader", {});
-    };
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("zr5-preset-reader", {});
+};
 } // namespace
 
 TEST (PresetReader, ReadsEntriesByAttributePositionUnderAnyRootAndTagCase)
@@ -94,9 +94,10 @@ TEST (PresetReader, HoldsNonFiniteNumbersAsEmpty)
 
 TEST (PresetReader, RefusesMalformedAndHostileText)
 {
-    const juce::String billionLaughs = "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\">"
-                                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
-                                       "<ZRSY01><PARAM id=\"&b;\" value=\"1\"/></ZRSY01>";
+    const juce::String billionLaughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+        "<ZRSY01><PARAM id=\"&b;\" value=\"1\"/></ZRSY01>";
     const juce::String externalEntity = "<?xml version=\"1.0\"?><!DOCTYPE z SYSTEM \"/etc/passwd\">"
                                         "<ZRSY01><PARAM id=\"&x;\" value=\"1\"/></ZRSY01>";
 
@@ -110,7 +111,8 @@ TEST (PresetReader, RefusesMalformedAndHostileText)
                       .has_value());
 
     // Nesting a preset could plausibly have still parses.
-    EXPECT_TRUE (parsePresetText ("<a><b><c><PARAM id=\"x\" value=\"1\"/></c></b></a>").has_value());
+    EXPECT_TRUE (
+        parsePresetText ("<a><b><c><PARAM id=\"x\" value=\"1\"/></c></b></a>").has_value());
 }
 
 TEST (PresetReader, ReadsFilesAndRefusesWhatIsNoPresetFile)

@@ -10,39 +10,39 @@ namespace zr5
 
 namespace
 {
-    PresetSound smallSound()
-    {
-        PresetSound sound;
-        sound.parameters = { { "OSC1 Wave", 0.75f },
-                             { "Filter Resonance", 0.5f },
-                             { "Chorus", 1.0f },
-                             { "LFO Rate Sync'd", 0.00001f } };
-        sound.extras.chorusAmount = 0.6007359623908997f;
-        sound.extras.lfoFadeAmount = 0.25f;
-        sound.extras.chaosAmount = 0.0f;
-        sound.extras.arpIsOn = 1.0f;
-        sound.extras.arpSync = 0.0f;
-        sound.extras.arpSpeed = 0.5f;
-        sound.extras.arpSpeedSync = 4.0f;
-        sound.extras.arpPattern = 3.0f;
-        sound.extras.arpRange = 2.0f;
-        return sound;
-    }
+PresetSound smallSound()
+{
+    PresetSound sound;
+    sound.parameters = { { "OSC1 Wave", 0.75f },
+                         { "Filter Resonance", 0.5f },
+                         { "Chorus", 1.0f },
+                         { "LFO Rate Sync'd", 0.00001f } };
+    sound.extras.chorusAmount = 0.6007359623908997f;
+    sound.extras.lfoFadeAmount = 0.25f;
+    sound.extras.chaosAmount = 0.0f;
+    sound.extras.arpIsOn = 1.0f;
+    sound.extras.arpSync = 0.0f;
+    sound.extras.arpSpeed = 0.5f;
+    sound.extras.arpSpeedSync = 4.0f;
+    sound.extras.arpPattern = 3.0f;
+    sound.extras.arpRange = 2.0f;
+    return sound;
+}
 
-    struct TempFolder
-    {
-        TempFolder() { folder.createDirectory(); }
-        ~TempFolder() { folder.deleteRecursively(); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("zr5-preset-writer", {});
-    };
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("zr5-preset-writer", {});
+};
 
-    juce::String bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data.toString();
-    }
+juce::String bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data.toString();
+}
 } // namespace
 
 TEST (PresetWriter, WritesTheExactBytesOfTheLayout)
@@ -139,7 +139,8 @@ TEST (PresetWriter, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile)
 {
     TempFolder temp;
     const auto target = temp.folder.getChildFile ("Pad.kivo");
-    target.replaceWithText (juce::String::repeatedString ("old text that is longer than a preset ", 200));
+    target.replaceWithText (
+        juce::String::repeatedString ("old text that is longer than a preset ", 200));
 
     EXPECT_EQ (writePresetFile (target, smallSound()), target);
     EXPECT_EQ (bytesOf (target), createPresetText (smallSound()));

@@ -14,64 +14,67 @@ namespace zr5
 
 namespace
 {
-    /** Every test starts with an empty machine data folder of its own. */
-    class PresetLoadingTest : public ::testing::Test
+/** Every test starts with an empty machine data folder of its own. */
+class PresetLoadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            previousHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("zr5-home", {});
-            home.createDirectory();
-            ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
-        }
-
-        void TearDown() override
-        {
-            ::setenv ("XDG_CONFIG_HOME", previousHome.toRawUTF8(), 1);
-            home.deleteRecursively();
-        }
-
-        static juce::RangedAudioParameter& parameter (TestSynthAudioProcessor& p, const char* id)
-        {
-            return *p.parameters.getParameter (id);
-        }
-
-        static float realValue (TestSynthAudioProcessor& p, const char* id)
-        {
-            auto& ranged = parameter (p, id);
-            return ranged.convertFrom0to1 (ranged.getValue());
-        }
-
-        juce::String previousHome;
-        juce::File home;
-    };
-
-    struct GestureCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-        int begins = 0, ends = 0, changes = 0;
-    };
-
-    /** A normalised value away from the parameter's default, different for every index. */
-    float nonDefaultValue (juce::AudioProcessorParameter& p, int index)
-    {
-        const int steps = p.getNumSteps();
-        if (p.isDiscrete() || steps < 1000)
-        {
-            const int defaultStep = juce::roundToInt (p.getDefaultValue() * (float) (steps - 1));
-            return (float) ((defaultStep + 1) % steps) / (float) (steps - 1);
-        }
-
-        auto value = 0.1f + 0.0173f * (float) index;
-        if (std::abs (value - p.getDefaultValue()) < 0.01f)
-            value += 0.05f;
-        return value;
+        previousHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("zr5-home", {});
+        home.createDirectory();
+        ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
     }
+
+    void TearDown() override
+    {
+        ::setenv ("XDG_CONFIG_HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    static juce::RangedAudioParameter& parameter (TestSynthAudioProcessor& p, const char* id)
+    {
+        return *p.parameters.getParameter (id);
+    }
+
+    static float realValue (TestSynthAudioProcessor& p, const char* id)
+    {
+        auto& ranged = parameter (p, id);
+        return ranged.convertFrom0to1 (ranged.getValue());
+    }
+
+    juce::String previousHome;
+    juce::File home;
+};
+
+struct GestureCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        ++begins;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    int begins = 0, ends = 0, changes = 0;
+};
+
+/** A normalised value away from the parameter's default, different for every index. */
+float nonDefaultValue (juce::AudioProcessorParameter& p, int index)
+{
+    const int steps = p.getNumSteps();
+    if (p.isDiscrete() || steps < 1000)
+    {
+        const int defaultStep = juce::roundToInt (p.getDefaultValue() * (float) (steps - 1));
+        return (float) ((defaultStep + 1) % steps) / (float) (steps - 1);
+    }
+
+    auto value = 0.1f + 0.0173f * (float) index;
+    if (std::abs (value - p.getDefaultValue()) < 0.01f)
+        value += 0.05f;
+    return value;
+}
 } // namespace
 
 TEST_F (PresetLoadingTest, SavedSoundsLoadBackExactlyToThePrintedPrecision)
@@ -124,8 +127,8 @@ TEST_F (PresetLoadingTest, OlderFilesWithAnEntryAtTheChorusPlaceStillPairUp)
         const auto value = name == "Chorus"              ? "0.9"
             : name == "Delay Sync" || name == "LFO Sync" ? "1"
                                                          : "0.5";
-        entries << "<PARAM id=\"" << (name == "Delay Sync" ? "Sync Delay" : name) << "\" value=\"" << value
-                << "\"/>";
+        entries << "<PARAM id=\"" << (name == "Delay Sync" ? "Sync Delay" : name) << "\" value=\""
+                << value << "\"/>";
     }
 
     const auto file = presetsFolder().getChildFile ("Old.kivo");
@@ -176,7 +179,8 @@ TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPrese
     const auto written = installFactoryContent (processor);
     EXPECT_EQ (written, juce::Array<juce::File> { initPresetFile() });
     for (int pack = 0; pack < numFactoryPacksShipped; ++pack)
-        EXPECT_GE (factoryPresetFolders()[pack].getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 4)
+        EXPECT_GE (
+            factoryPresetFolders()[pack].getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 4)
             << pack;
     for (int pack = numFactoryPacksShipped; pack < numFactoryPacks; ++pack)
         EXPECT_FALSE (factoryPresetFolders()[pack].exists());
@@ -211,7 +215,8 @@ TEST_F (PresetLoadingTest, TheInitPresetHoldsEveryDefault)
 
     for (auto* p : parameters)
         if (p->getName (100) != "Output" && p->getName (100) != "Chorus")
-            EXPECT_EQ (formatPresetNumber (p->getValue()), formatPresetNumber (p->getDefaultValue()))
+            EXPECT_EQ (formatPresetNumber (p->getValue()),
+                       formatPresetNumber (p->getDefaultValue()))
                 << p->getName (100);
 }
 

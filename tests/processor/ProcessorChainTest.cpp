@@ -13,59 +13,60 @@ namespace zr5
 
 namespace
 {
-    /** A processor at 48 kHz in blocks of 128, seeded, without the start-up dip and with the chorus
-        off, so that at the parameters' defaults the whole chain is at its neutral settings. */
-    class ProcessorChainTest : public ::testing::Test
+/** A processor at 48 kHz in blocks of 128, seeded, without the start-up dip and with the chorus
+    off, so that at the parameters' defaults the whole chain is at its neutral settings. */
+class ProcessorChainTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 128;
+
+    void SetUp() override
     {
-    protected:
-        static constexpr double rate = 48000.0;
-        static constexpr int blockSize = 128;
+        test::prepareSeeded (processor, &playHead, rate, blockSize, 42);
+        processor.outputDipRequested = false;
+        processor.chorusAmount = 0.0f;
+    }
 
-        void SetUp() override
+    void set (const char* id, float value) { test::setParameter (processor, id, value); }
+
+    /** Renders numSamples in host blocks with the sidechain input at a constant key level (0 =
+        silent); returns both output channels. */
+    std::array<std::vector<float>, 2> render (int numSamples, float sidechain = 0.0f)
+    {
+        std::array<std::vector<float>, 2> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int done = 0; done < numSamples; done += blockSize)
         {
-            test::prepareSeeded (processor, &playHead, rate, blockSize, 42);
-            processor.outputDipRequested = false;
-            processor.chorusAmount = 0.0f;
-        }
-
-        void set (const char* id, float value) { test::setParameter (processor, id, value); }
-
-        /** Renders numSamples in host blocks with the sidechain input at a constant key level (0 =
-            silent); returns both output channels. */
-        std::array<std::vector<float>, 2> render (int numSamples, float sidechain = 0.0f)
-        {
-            std::array<std::vector<float>, 2> out;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-
-            for (int done = 0; done < numSamples; done += blockSize)
-            {
-                buffer.clear();
-                if (sidechain != 0.0f)
-                    for (int ch = 0; ch < 2; ++ch)
-                        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), sidechain, blockSize);
-
-                processor.processBlock (buffer, midi);
-                midi.clear();
-
+            buffer.clear();
+            if (sidechain != 0.0f)
                 for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        out[(size_t) ch].push_back (buffer.getSample (ch, i));
-            }
-            return out;
-        }
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), sidechain,
+                                                       blockSize);
 
-        static double rmsOf (const std::vector<float>& x, size_t from, size_t length)
-        {
-            double sum = 0.0;
-            for (size_t i = from; i < from + length; ++i)
-                sum += (double) x[i] * (double) x[i];
-            return std::sqrt (sum / (double) length);
-        }
+            processor.processBlock (buffer, midi);
+            midi.clear();
 
-        TestSynthAudioProcessor processor;
-        test::StoppablePlayHead playHead;
-        juce::MidiBuffer midi;
-    };
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    out[(size_t) ch].push_back (buffer.getSample (ch, i));
+        }
+        return out;
+    }
+
+    static double rmsOf (const std::vector<float>& x, size_t from, size_t length)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < from + length; ++i)
+            sum += (double) x[i] * (double) x[i];
+        return std::sqrt (sum / (double) length);
+    }
+
+    TestSynthAudioProcessor processor;
+    test::StoppablePlayHead playHead;
+    juce::MidiBuffer midi;
+};
 } // namespace
 
 TEST_F (ProcessorChainTest, NeutralChainPassesTheVoicesScaledByTheChainsFixedGains)
@@ -73,8 +74,9 @@ TEST_F (ProcessorChainTest, NeutralChainPassesTheVoicesScaledByTheChainsFixedGai
     // RMS of every fourth block of A3 (velocity 0.8, seed 42), recorded before the ducker and the
     // chain joined the engine. The neutral chain scales the voices by 0.5 x 0.5 x 2.5 = 0.625 and
     // the ducker at depth 0 passes them unchanged.
-    const double voicesAlone[] { 0.1248784, 0.07413741, 0.09392967, 0.1227688, 0.06614241, 0.1055826,
-                                 0.119771,  0.0614001,  0.1138748,  0.1159375, 0.06015783, 0.119592 };
+    const double voicesAlone[] { 0.1248784,  0.07413741, 0.09392967, 0.1227688,
+                                 0.06614241, 0.1055826,  0.119771,   0.0614001,
+                                 0.1138748,  0.1159375,  0.06015783, 0.119592 };
 
     // For the first seconds after a prepare the chain's level still glides by up to 1 %.
     render (1000 * blockSize);
@@ -174,7 +176,8 @@ TEST_F (ProcessorChainTest, DuckerDipsOnTheSidechainKeyInEitherPosition)
         render ((int) (0.1 * rate), key);
         const auto ducked = render ((int) (0.5 * rate), key);
 
-        const double ratio = rmsOf (ducked[0], 0, ducked[0].size()) / rmsOf (open[0], 0, open[0].size());
+        const double ratio =
+            rmsOf (ducked[0], 0, ducked[0].size()) / rmsOf (open[0], 0, open[0].size());
         EXPECT_NEAR (ratio, 0.1, 0.01) << "routing " << routing;
 
         midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
@@ -218,7 +221,8 @@ TEST_F (ProcessorChainTest, ScopeRingReceivesTheOutputAndFollowsTheSoundingVoice
 
     midi.addEvent (juce::MidiMessage::noteOn (1, 57, 0.8f), 0);
     render ((int) (0.3 * rate));
-    EXPECT_FLOAT_EQ (processor.scopeFeed.getScopeFrequency(), processor.engine.getVoice (0).getHalfOsc1Hz());
+    EXPECT_FLOAT_EQ (processor.scopeFeed.getScopeFrequency(),
+                     processor.engine.getVoice (0).getHalfOsc1Hz());
     EXPECT_NEAR (processor.scopeFeed.getScopeFrequency(), 110.0f, 0.5f);
 
     ring.copyNewest (newest.data(), 1024);
@@ -339,7 +343,8 @@ TEST (ProcessorChain, RandomAutomationOfTheWholeSynthStaysFiniteAndBounded)
         for (int block = 0; block < numBlocks; ++block)
         {
             for (int i = 0; i < 3; ++i)
-                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (
+                    random.nextFloat());
 
             if (block % 50 == 0)
             {
@@ -349,8 +354,9 @@ TEST (ProcessorChain, RandomAutomationOfTheWholeSynthStaysFiniteAndBounded)
             }
 
             if (random.nextInt (8) == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 24 + random.nextInt (90), random.nextFloat()),
-                               random.nextInt (blockSize));
+                midi.addEvent (
+                    juce::MidiMessage::noteOn (1, 24 + random.nextInt (90), random.nextFloat()),
+                    random.nextInt (blockSize));
             if (random.nextInt (8) == 0)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 24 + random.nextInt (90)),
                                random.nextInt (blockSize));

@@ -12,53 +12,53 @@ namespace zr5
 
 namespace
 {
-    juce::File midiConfigFile()
+juce::File midiConfigFile()
+{
+    return settingsFolder().getChildFile ("midiConfig.kivo");
+}
+
+class ProcessorMidiTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 44100.0;
+    static constexpr int blockSize = 128;
+
+    static void prepare (TestSynthAudioProcessor& p, juce::AudioPlayHead* playHead = nullptr)
     {
-        return settingsFolder().getChildFile ("midiConfig.kivo");
+        test::startFromDefaults (p);
+        p.setPlayHead (playHead);
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
     }
 
-    class ProcessorMidiTest : public ::testing::Test
+    static void render (TestSynthAudioProcessor& p, juce::MidiBuffer& midi)
     {
-    protected:
-        static constexpr double rate = 44100.0;
-        static constexpr int blockSize = 128;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        midi.clear();
+    }
 
-        static void prepare (TestSynthAudioProcessor& p, juce::AudioPlayHead* playHead = nullptr)
-        {
-            test::startFromDefaults (p);
-            p.setPlayHead (playHead);
-            p.setRateAndBufferSizeDetails (rate, blockSize);
-            p.prepareToPlay (rate, blockSize);
-        }
+    static void sendController (TestSynthAudioProcessor& p, int controller, int value)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 5);
+        render (p, midi);
+    }
 
-        static void render (TestSynthAudioProcessor& p, juce::MidiBuffer& midi)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-            p.processBlock (buffer, midi);
-            midi.clear();
-        }
+    /** The notes of the voices whose key is down, lowest first. */
+    static std::vector<int> keyedNotes (TestSynthAudioProcessor& p)
+    {
+        std::vector<int> notes;
+        for (int i = 0; i < SynthEngine::numVoices; ++i)
+            if (auto& voice = p.engine.getVoice (i); voice.isKeyDown())
+                notes.push_back (voice.getCurrentlyPlayingNote());
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    }
 
-        static void sendController (TestSynthAudioProcessor& p, int controller, int value)
-        {
-            juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 5);
-            render (p, midi);
-        }
-
-        /** The notes of the voices whose key is down, lowest first. */
-        static std::vector<int> keyedNotes (TestSynthAudioProcessor& p)
-        {
-            std::vector<int> notes;
-            for (int i = 0; i < SynthEngine::numVoices; ++i)
-                if (auto& voice = p.engine.getVoice (i); voice.isKeyDown())
-                    notes.push_back (voice.getCurrentlyPlayingNote());
-            std::sort (notes.begin(), notes.end());
-            return notes;
-        }
-
-        test::ScopedDataFolder home;
-    };
+    test::ScopedDataFolder home;
+};
 } // namespace
 
 TEST (ParameterIds, MatchTheControllerMapsOwnList)
@@ -171,55 +171,56 @@ TEST_F (ProcessorMidiTest, LearnTargetIsTheParameterChangedLast)
 //==============================================================================
 namespace
 {
-    class ProcessorArpTest : public ProcessorMidiTest
+class ProcessorArpTest : public ProcessorMidiTest
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            prepare (processor, &playHead);
-            test::setParameterValue (processor, "MONOPOLYSLIDER", 1.0f);
-            processor.arpeggiator.setRandomSeed (11);
-            processor.arpSettings.isOn = 1.0f;
-            processor.arpSettings.pattern = 0.0f; // up
-            processor.arpSettings.range = 0.0f;
-        }
+        prepare (processor, &playHead);
+        test::setParameterValue (processor, "MONOPOLYSLIDER", 1.0f);
+        processor.arpeggiator.setRandomSeed (11);
+        processor.arpSettings.isOn = 1.0f;
+        processor.arpSettings.pattern = 0.0f; // up
+        processor.arpSettings.range = 0.0f;
+    }
 
-        void hold (std::initializer_list<int> notes)
-        {
-            juce::MidiBuffer midi;
-            for (int note : notes)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 3);
-            renderBlock (midi);
-        }
+    void hold (std::initializer_list<int> notes)
+    {
+        juce::MidiBuffer midi;
+        for (int note : notes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 3);
+        renderBlock (midi);
+    }
 
-        void renderBlock (juce::MidiBuffer& midi)
-        {
-            render (processor, midi);
-            playHead.advance (blockSize, rate);
-            rendered += blockSize;
-        }
+    void renderBlock (juce::MidiBuffer& midi)
+    {
+        render (processor, midi);
+        playHead.advance (blockSize, rate);
+        rendered += blockSize;
+    }
 
-        /** Renders until the given sample and checks after each block which step note is keyed:
-            the step that fell last, with steps every stepLength samples from sample firstStep.
-        */
-        void expectSteps (const std::vector<int>& order, int stepLength, int until)
+    /** Renders until the given sample and checks after each block which step note is keyed:
+        the step that fell last, with steps every stepLength samples from sample firstStep.
+    */
+    void expectSteps (const std::vector<int>& order, int stepLength, int until)
+    {
+        juce::MidiBuffer none;
+        while (rendered < until)
         {
-            juce::MidiBuffer none;
-            while (rendered < until)
-            {
-                const int lastSample = rendered - 1;
-                const int step = (lastSample - firstStep) / stepLength;
-                ASSERT_EQ (keyedNotes (processor), std::vector<int> { order[(size_t) step % order.size()] })
-                    << "after sample " << lastSample;
-                renderBlock (none);
-            }
+            const int lastSample = rendered - 1;
+            const int step = (lastSample - firstStep) / stepLength;
+            ASSERT_EQ (keyedNotes (processor),
+                       std::vector<int> { order[(size_t) step % order.size()] })
+                << "after sample " << lastSample;
+            renderBlock (none);
         }
+    }
 
-        TestSynthAudioProcessor processor;
-        test::TransportPlayHead playHead;
-        int rendered = 0;
-        int firstStep = 3;
-    };
+    TestSynthAudioProcessor processor;
+    test::TransportPlayHead playHead;
+    int rendered = 0;
+    int firstStep = 3;
+};
 } // namespace
 
 TEST_F (ProcessorArpTest, FreeModeStepsThroughTheHeldChord)

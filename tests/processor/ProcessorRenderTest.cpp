@@ -11,78 +11,78 @@ namespace zr5
 
 namespace
 {
-    class ProcessorRenderTest : public ::testing::Test
+class ProcessorRenderTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int blockSize = 128;
+
+    void SetUp() override { test::prepareSeeded (processor, &playHead, rate, blockSize, 42); }
+
+    void set (const char* id, float value) { test::setParameter (processor, id, value); }
+
+    void noteOn (int note, float velocity = 0.8f)
     {
-    protected:
-        static constexpr double rate = 48000.0;
-        static constexpr int blockSize = 128;
+        pending.addEvent (juce::MidiMessage::noteOn (1, note, velocity), 0);
+    }
+    void noteOff (int note) { pending.addEvent (juce::MidiMessage::noteOff (1, note), 0); }
 
-        void SetUp() override { test::prepareSeeded (processor, &playHead, rate, blockSize, 42); }
+    /** Renders the given number of samples in host blocks; returns the left channel. */
+    std::vector<float> render (int numSamples)
+    {
+        std::vector<float> left;
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
-        void set (const char* id, float value) { test::setParameter (processor, id, value); }
-
-        void noteOn (int note, float velocity = 0.8f)
+        for (int done = 0; done < numSamples; done += blockSize)
         {
-            pending.addEvent (juce::MidiMessage::noteOn (1, note, velocity), 0);
-        }
-        void noteOff (int note) { pending.addEvent (juce::MidiMessage::noteOff (1, note), 0); }
+            buffer.clear();
+            processor.processBlock (buffer, pending);
+            pending.clear();
 
-        /** Renders the given number of samples in host blocks; returns the left channel. */
-        std::vector<float> render (int numSamples)
-        {
-            std::vector<float> left;
-            juce::AudioBuffer<float> buffer (2, blockSize);
-
-            for (int done = 0; done < numSamples; done += blockSize)
+            for (int i = 0; i < blockSize; ++i)
             {
-                buffer.clear();
-                processor.processBlock (buffer, pending);
-                pending.clear();
-
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    EXPECT_TRUE (std::isfinite (buffer.getSample (0, i))
-                                 && std::isfinite (buffer.getSample (1, i)));
-                    left.push_back (buffer.getSample (0, i));
-                }
+                EXPECT_TRUE (std::isfinite (buffer.getSample (0, i))
+                             && std::isfinite (buffer.getSample (1, i)));
+                left.push_back (buffer.getSample (0, i));
             }
-            return left;
         }
+        return left;
+    }
 
-        static float peakOf (const std::vector<float>& x, size_t from = 0)
-        {
-            float peak = 0.0f;
-            for (size_t i = from; i < x.size(); ++i)
-                peak = std::max (peak, std::abs (x[i]));
-            return peak;
-        }
+    static float peakOf (const std::vector<float>& x, size_t from = 0)
+    {
+        float peak = 0.0f;
+        for (size_t i = from; i < x.size(); ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        return peak;
+    }
 
-        /** The fundamental in Hz, from the strongest autocorrelation lag between 50 and 2000 Hz. */
-        static double fundamentalOf (const std::vector<float>& x, size_t from, size_t length)
-        {
-            const int minLag = (int) (rate / 2000.0), maxLag = (int) (rate / 50.0);
-            std::vector<double> r ((size_t) maxLag + 2, 0.0);
-            for (int lag = minLag; lag <= maxLag + 1; ++lag)
-                for (size_t i = from; i < from + length; ++i)
-                    r[(size_t) lag] += (double) x[i] * (double) x[i + (size_t) lag];
+    /** The fundamental in Hz, from the strongest autocorrelation lag between 50 and 2000 Hz. */
+    static double fundamentalOf (const std::vector<float>& x, size_t from, size_t length)
+    {
+        const int minLag = (int) (rate / 2000.0), maxLag = (int) (rate / 50.0);
+        std::vector<double> r ((size_t) maxLag + 2, 0.0);
+        for (int lag = minLag; lag <= maxLag + 1; ++lag)
+            for (size_t i = from; i < from + length; ++i)
+                r[(size_t) lag] += (double) x[i] * (double) x[i + (size_t) lag];
 
-            // The first lag that comes close to the best one is the period (not a multiple of it).
-            const double best = *std::max_element (r.begin() + minLag, r.end());
-            int lag = minLag + 1;
-            while (lag < maxLag
-                   && ! (r[(size_t) lag] > 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1]
-                         && r[(size_t) lag] >= r[(size_t) lag + 1]))
-                ++lag;
+        // The first lag that comes close to the best one is the period (not a multiple of it).
+        const double best = *std::max_element (r.begin() + minLag, r.end());
+        int lag = minLag + 1;
+        while (lag < maxLag
+               && ! (r[(size_t) lag] > 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1]
+                     && r[(size_t) lag] >= r[(size_t) lag + 1]))
+            ++lag;
 
-            const double a = r[(size_t) lag - 1], b = r[(size_t) lag], c = r[(size_t) lag + 1];
-            const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
-            return rate / ((double) lag + offset);
-        }
+        const double a = r[(size_t) lag - 1], b = r[(size_t) lag], c = r[(size_t) lag + 1];
+        const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+        return rate / ((double) lag + offset);
+    }
 
-        TestSynthAudioProcessor processor;
-        test::StoppablePlayHead playHead;
-        juce::MidiBuffer pending;
-    };
+    TestSynthAudioProcessor processor;
+    test::StoppablePlayHead playHead;
+    juce::MidiBuffer pending;
+};
 } // namespace
 
 TEST_F (ProcessorRenderTest, ANoteSoundsAtItsFundamental)
@@ -101,7 +101,8 @@ TEST_F (ProcessorRenderTest, ANoteSoundsAtItsFundamental)
         noteOn (c.note);
         const auto out = render (24000);
         EXPECT_GT (peakOf (out, 4800), 0.05f) << c.note;
-        EXPECT_NEAR (fundamentalOf (out, 4800, 9600), c.hz, c.hz * 0.003) << c.note << " at " << c.feet;
+        EXPECT_NEAR (fundamentalOf (out, 4800, 9600), c.hz, c.hz * 0.003)
+            << c.note << " at " << c.feet;
         noteOff (c.note);
         render (9600);
     }
@@ -176,7 +177,8 @@ TEST_F (ProcessorRenderTest, BypassFadesOutInFiftyMillisecondsAndResumes)
     // 2400 steps at 48 kHz, one per sample and two more per block; the next block asks for the
     // suspension and the timer carries it out.
     EXPECT_NEAR (samples, 2400, 2 * blockSize);
-    EXPECT_FALSE (processor.engine.getVoice (0).getDsp().envelope.getState() == VoiceEnvelope::sustain);
+    EXPECT_FALSE (processor.engine.getVoice (0).getDsp().envelope.getState()
+                  == VoiceEnvelope::sustain);
 
     processor.timerCallback(); // still requested: stays suspended
     EXPECT_TRUE (processor.isSuspended());
@@ -240,7 +242,9 @@ TEST_F (ProcessorRenderTest, SwitchingToMonoReleasesEveryNote)
     set ("MONOPOLYSLIDER", 0.0f);
     render (64); // the next block carries the change out
     for (int v = 0; v < 3; ++v)
-        EXPECT_EQ (processor.engine.getVoice (v).getDsp().envelope.getState(), VoiceEnvelope::release) << v;
+        EXPECT_EQ (processor.engine.getVoice (v).getDsp().envelope.getState(),
+                   VoiceEnvelope::release)
+            << v;
     EXPECT_EQ (processor.engine.activeVoiceCount.load(), 1);
     EXPECT_TRUE (processor.engine.getSynth().isMonophonic.load());
 }

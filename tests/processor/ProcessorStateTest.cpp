@@ -13,38 +13,38 @@ namespace zr5
 
 namespace
 {
-    juce::MemoryBlock stateOf (TestSynthAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
+juce::MemoryBlock stateOf (TestSynthAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
 
-    void restore (TestSynthAudioProcessor& p, const juce::MemoryBlock& block)
-    {
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
+void restore (TestSynthAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
 
-    /** A state block holding this XML, as the host hands it back. */
-    juce::MemoryBlock blockOf (const juce::String& xmlText)
-    {
-        auto xml = juce::parseXML (xmlText);
-        jassert (xml != nullptr);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        return block;
-    }
+/** A state block holding this XML, as the host hands it back. */
+juce::MemoryBlock blockOf (const juce::String& xmlText)
+{
+    auto xml = juce::parseXML (xmlText);
+    jassert (xml != nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
 
-    std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-    {
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
 
-    class ProcessorStateTest : public ::testing::Test
-    {
-    protected:
-        test::ScopedDataFolder home;
-    };
+class ProcessorStateTest : public ::testing::Test
+{
+protected:
+    test::ScopedDataFolder home;
+};
 } // namespace
 
 TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameterButTheChorusSwitch)
@@ -53,7 +53,8 @@ TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameterButTheChor
     source.velocitySensitive = 0;
     source.engine.getMidiMap().setLearning (true);
     source.engine.getMidiMap().setMode (MidiControllerMap::customMap);
-    source.setCurrentPresetPath (presetsFolder().getChildFile ("02 BASS/Sub.kivo").getFullPathName());
+    source.setCurrentPresetPath (
+        presetsFolder().getChildFile ("02 BASS/Sub.kivo").getFullPathName());
     source.colourTheme = 3;
     source.guiScale = 0.8f;
     source.sidechainMode = 1;
@@ -151,9 +152,9 @@ TEST_F (ProcessorStateTest, OlderStatesMigrate)
               EXPECT_EQ (p.velocitySensitive.load(), 0);
               EXPECT_EQ (p.guiScale.load(), 1.0f);
               EXPECT_EQ (p.chorusAmount.load(), 0.0f);
-              EXPECT_EQ (p.arpSettings.isOn.load() + p.arpSettings.sync.load() + p.arpSettings.speed.load()
-                             + p.arpSettings.speedSync.load() + p.arpSettings.pattern.load()
-                             + p.arpSettings.range.load(),
+              EXPECT_EQ (p.arpSettings.isOn.load() + p.arpSettings.sync.load()
+                             + p.arpSettings.speed.load() + p.arpSettings.speedSync.load()
+                             + p.arpSettings.pattern.load() + p.arpSettings.range.load(),
                          0.0f);
           } },
         { "old preset paths are dropped as children",
@@ -167,7 +168,8 @@ TEST_F (ProcessorStateTest, OlderStatesMigrate)
           R"(<Parameters P1="02 BASS" P2="Sub.kivo"><PARAM id="FM" value="0.5"/><PARAM id="DRIVE" value="0.5"/></Parameters>)",
           [presets] (auto& p)
           {
-              EXPECT_EQ (p.getCurrentPresetPath(), presets.getChildFile ("02 BASS/Sub").getFullPathName());
+              EXPECT_EQ (p.getCurrentPresetPath(),
+                         presets.getChildFile ("02 BASS/Sub").getFullPathName());
               EXPECT_EQ (p.getLegacyPresetFolder(), "02 BASS");
           } },
         { "no chorus entry reaches the switch, however many",
@@ -220,7 +222,8 @@ TEST_F (ProcessorStateTest, OutsideValuesAreBroughtIntoRange)
 
     TestSynthAudioProcessor processor;
     const auto fm = test::normalisedValue (processor, "FM");
-    restore (processor, blockOf (R"(<Parameters VERSION_NUMB="1.5" ARP_SPEED="7" CHAOS="nan" LFOFADE="-3"
+    restore (processor,
+             blockOf (R"(<Parameters VERSION_NUMB="1.5" ARP_SPEED="7" CHAOS="nan" LFOFADE="-3"
                                     CHORUSSLIDER="12" MIDICLEAR="1e40"><PARAM id="FM" value="nan"/></Parameters>)"));
     EXPECT_EQ (processor.arpSettings.speed.load(), 1.0f);
     EXPECT_EQ (processor.chaosAmount.load(), 0.0f);

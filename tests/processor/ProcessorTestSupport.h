@@ -111,8 +111,8 @@ struct StoppablePlayHead : juce::AudioPlayHead
 /** Starts from the parameter defaults, seeds the processor's random sources, then prepares it as a
     host would.
 */
-inline void prepareSeeded (TestSynthAudioProcessor& processor, juce::AudioPlayHead* playHead, double rate,
-                           int blockSize, juce::int64 seed)
+inline void prepareSeeded (TestSynthAudioProcessor& processor, juce::AudioPlayHead* playHead,
+                           double rate, int blockSize, juce::int64 seed)
 {
     startFromDefaults (processor);
     processor.engine.setRandomSeed (seed);

@@ -22,8 +22,8 @@ TEST (SineTable, HoldsOneCycleWithExactSymmetry)
         ASSERT_EQ (sineTable[(size_t) k], -sineTable[(size_t) (2300 - k)]) << "k = " << k;
 
     for (int k : { 1, 100, 333, 800, 1999 })
-        EXPECT_NEAR (sineTable[(size_t) k], std::sin (2.0 * juce::MathConstants<double>::pi * k / 2300.0),
-                     1.0e-7);
+        EXPECT_NEAR (sineTable[(size_t) k],
+                     std::sin (2.0 * juce::MathConstants<double>::pi * k / 2300.0), 1.0e-7);
 }
 
 TEST (ParameterIds, FixedOrderAndUnique)

@@ -7,55 +7,55 @@ namespace zr5
 
 namespace
 {
-    /** A play head whose position the test sets. */
-    struct FakePlayHead : juce::AudioPlayHead
+/** A play head whose position the test sets. */
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
     {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            if (! hasPosition)
-                return {};
+        if (! hasPosition)
+            return {};
 
-            PositionInfo info;
-            if (hasTempo)
-                info.setBpm (bpm);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        bool hasPosition = true, hasTempo = true, playing = false;
-        double bpm = 120.0;
-    };
-
-    void setParameter (TestSynthAudioProcessor& p, const char* id, float value)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        PositionInfo info;
+        if (hasTempo)
+            info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
     }
 
-    class ProcessorTest : public ::testing::Test
+    bool hasPosition = true, hasTempo = true, playing = false;
+    double bpm = 120.0;
+};
+
+void setParameter (TestSynthAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    void prepare (double rate = 44100.0, int block = 128)
     {
-    protected:
-        void prepare (double rate = 44100.0, int block = 128)
-        {
-            processor.setPlayHead (&playHead);
-            processor.setRateAndBufferSizeDetails (rate, block);
-            processor.prepareToPlay (rate, block);
-        }
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+    }
 
-        void render (int numSamples = 128)
-        {
-            buffer.setSize (2, numSamples, false, false, true);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < numSamples; ++i)
-                    buffer.setSample (ch, i, 0.25f);
-            processor.processBlock (buffer, midi);
-        }
+    void render (int numSamples = 128)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, 0.25f);
+        processor.processBlock (buffer, midi);
+    }
 
-        TestSynthAudioProcessor processor;
-        FakePlayHead playHead;
-        juce::AudioBuffer<float> buffer;
-        juce::MidiBuffer midi;
-    };
+    TestSynthAudioProcessor processor;
+    FakePlayHead playHead;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
 } // namespace
 
 TEST_F (ProcessorTest, AnswersTheHost)
@@ -106,7 +106,8 @@ TEST_F (ProcessorTest, BusLayoutsDependOnTheWrapper)
     {
         EXPECT_EQ (processor.checkBusesLayoutSupported (layout (c.in, c.out)), c.plugin)
             << c.in << "/" << c.out;
-        EXPECT_EQ (standaloneProcessor.checkBusesLayoutSupported (layout (c.in, c.out)), c.standalone)
+        EXPECT_EQ (standaloneProcessor.checkBusesLayoutSupported (layout (c.in, c.out)),
+                   c.standalone)
             << c.in << "/" << c.out;
     }
 }

@@ -15,131 +15,131 @@ namespace zr5
 
 namespace
 {
-    struct MovingPlayHead : juce::AudioPlayHead
+struct MovingPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
     {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (bpm);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        double bpm = 120.0;
-        bool playing = true;
-    };
-
-    /** One block's worth of what a scenario does before the processor runs. It may pause the watch
-        around what the host itself does: the framework's parameter notification takes the parameter's
-        listener lock, in every JUCE plug-in.
-    */
-    using Step = std::function<void (int block, juce::MidiBuffer&, test::RealtimeWatch&)>;
-
-    struct Scenario
-    {
-        const char* name;
-        Step step;
-    };
-
-    /** Host automation: the wrapper sets the value and notifies the parameter's listeners. The
-        framework's part runs unwatched; the processor's own listener is then called watched.
-    */
-    void automate (juce::AudioProcessor& processor, int index, float value, test::RealtimeWatch& watch)
-    {
-        auto* parameter = processor.getParameters()[index];
-        watch.pause();
-        parameter->setValueNotifyingHost (value);
-        watch.resume();
-
-        auto* ownListener = dynamic_cast<juce::AudioProcessorValueTreeState::Listener*> (&processor);
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-        if (ownListener != nullptr && withId != nullptr)
-            ownListener->parameterChanged (withId->getParameterID(), value);
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
     }
 
-    /** The locks of the framework's parameter notification, which a MIDI controller moving a
-        parameter on the audio thread takes as host automation does: each parameter's listener
-        lock and the parameter tree's listener lock. Nothing of ours is behind them.
-    */
-    void allowParameterNotification (juce::AudioProcessor& processor, test::RealtimeWatch& watch)
-    {
-        watch.allowLocksTakenBy (
-            [&processor]
+    double bpm = 120.0;
+    bool playing = true;
+};
+
+/** One block's worth of what a scenario does before the processor runs. It may pause the watch
+    around what the host itself does: the framework's parameter notification takes the parameter's
+    listener lock, in every JUCE plug-in.
+*/
+using Step = std::function<void (int block, juce::MidiBuffer&, test::RealtimeWatch&)>;
+
+struct Scenario
+{
+    const char* name;
+    Step step;
+};
+
+/** Host automation: the wrapper sets the value and notifies the parameter's listeners. The
+    framework's part runs unwatched; the processor's own listener is then called watched.
+*/
+void automate (juce::AudioProcessor& processor, int index, float value, test::RealtimeWatch& watch)
+{
+    auto* parameter = processor.getParameters()[index];
+    watch.pause();
+    parameter->setValueNotifyingHost (value);
+    watch.resume();
+
+    auto* ownListener = dynamic_cast<juce::AudioProcessorValueTreeState::Listener*> (&processor);
+    auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+    if (ownListener != nullptr && withId != nullptr)
+        ownListener->parameterChanged (withId->getParameterID(), value);
+}
+
+/** The locks of the framework's parameter notification, which a MIDI controller moving a
+    parameter on the audio thread takes as host automation does: each parameter's listener
+    lock and the parameter tree's listener lock. Nothing of ours is behind them.
+*/
+void allowParameterNotification (juce::AudioProcessor& processor, test::RealtimeWatch& watch)
+{
+    watch.allowLocksTakenBy (
+        [&processor]
+        {
+            for (auto* parameter : processor.getParameters())
             {
-                for (auto* parameter : processor.getParameters())
+                const auto value = parameter->getValue();
+                for (auto probe : { value < 0.5f ? 1.0f : 0.0f, value })
                 {
-                    const auto value = parameter->getValue();
-                    for (auto probe : { value < 0.5f ? 1.0f : 0.0f, value })
-                    {
-                        parameter->beginChangeGesture();
-                        parameter->setValueNotifyingHost (probe);
-                        parameter->endChangeGesture();
-                    }
+                    parameter->beginChangeGesture();
+                    parameter->setValueNotifyingHost (probe);
+                    parameter->endChangeGesture();
                 }
-            });
-    }
+            }
+        });
+}
 
-    test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHead& playHead,
-                                      const Step& step, int blockSize, const void* allowedLock,
-                                      bool parametersMoveFromMidi = false)
+test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHead& playHead,
+                                  const Step& step, int blockSize, const void* allowedLock,
+                                  bool parametersMoveFromMidi = false)
+{
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (2048);
+
+    test::RealtimeWatch watch (allowedLock);
+    if (parametersMoveFromMidi)
+        allowParameterNotification (processor, watch);
+    auto runBlock = [&] (int block)
     {
-        processor.setPlayHead (&playHead);
-        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-        processor.prepareToPlay (48000.0, blockSize);
+        buffer.clear();
+        midi.clear();
+        step (block, midi, watch);
+        processor.processBlock (buffer, midi);
+    };
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (2048);
+    // The first block at this size may still size things.
+    watch.pause();
+    runBlock (0);
+    watch.resume();
 
-        test::RealtimeWatch watch (allowedLock);
-        if (parametersMoveFromMidi)
-            allowParameterNotification (processor, watch);
-        auto runBlock = [&] (int block)
-        {
-            buffer.clear();
-            midi.clear();
-            step (block, midi, watch);
-            processor.processBlock (buffer, midi);
-        };
+    for (int block = 1; block < 400; ++block)
+        runBlock (block);
 
-        // The first block at this size may still size things.
-        watch.pause();
-        runBlock (0);
-        watch.resume();
+    return watch.finish();
+}
 
-        for (int block = 1; block < 400; ++block)
-            runBlock (block);
+void chords (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
+{
+    const int root = 48 + (block / 8) % 24;
+    if (block % 8 == 0)
+        for (int note : { root, root + 4, root + 7, root + 11 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), block % 13);
+    if (block % 8 == 5)
+        for (int note : { root, root + 4, root + 7, root + 11 })
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
+}
 
-        return watch.finish();
-    }
+void controllers (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
+{
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1 + block % 100, block % 128), 1);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 397) % 16384), 2);
+    if (block % 50 == 0)
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 4);
+}
 
-    void chords (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
-    {
-        const int root = 48 + (block / 8) % 24;
-        if (block % 8 == 0)
-            for (int note : { root, root + 4, root + 7, root + 11 })
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), block % 13);
-        if (block % 8 == 5)
-            for (int note : { root, root + 4, root + 7, root + 11 })
-                midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
-    }
+/** The one lock the audio thread may take: the synthesiser's voice lock. */
+const void* voiceLockOf (TestSynthAudioProcessor& processor)
+{
+    return &processor.engine.getSynth().getLock();
+}
 
-    void controllers (int block, juce::MidiBuffer& midi, test::RealtimeWatch&)
-    {
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1 + block % 100, block % 128), 1);
-        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 397) % 16384), 2);
-        if (block % 50 == 0)
-            midi.addEvent (juce::MidiMessage::allNotesOff (1), 4);
-    }
-
-    /** The one lock the audio thread may take: the synthesiser's voice lock. */
-    const void* voiceLockOf (TestSynthAudioProcessor& processor)
-    {
-        return &processor.engine.getSynth().getLock();
-    }
-
-    const std::vector<Scenario> synthScenarios { { "notes and chords", chords },
-                                                 { "controllers and pitch wheel", controllers } };
+const std::vector<Scenario> synthScenarios { { "notes and chords", chords },
+                                             { "controllers and pitch wheel", controllers } };
 } // namespace
 
 class SynthRealtime : public ::testing::TestWithParam<int>
@@ -152,7 +152,8 @@ TEST_P (SynthRealtime, ScenariosNeitherAllocateNorLock)
     {
         TestSynthAudioProcessor processor;
         MovingPlayHead playHead;
-        auto report = runScenario (processor, playHead, scenario.step, GetParam(), voiceLockOf (processor));
+        auto report =
+            runScenario (processor, playHead, scenario.step, GetParam(), voiceLockOf (processor));
         EXPECT_TRUE (report.clean()) << scenario.name << ": " << report.describe();
     }
 }
@@ -177,7 +178,8 @@ TEST_P (SynthRealtime, AutomationTempoAndVoiceModeNeitherAllocateNorLock)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 90), 0);
     };
 
-    auto report = runScenario (processor, playHead, automation, GetParam(), voiceLockOf (processor));
+    auto report =
+        runScenario (processor, playHead, automation, GetParam(), voiceLockOf (processor));
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 
@@ -214,7 +216,8 @@ TEST_P (SynthRealtime, ArpeggiatorAndMidiLearnNeitherAllocateNorLock)
         {
             // The learn target as the editor sets it: a parameter changed on the message thread.
             watch.pause();
-            processor.getParameters()[block % processor.getParameters().size()]->setValueNotifyingHost (0.5f);
+            processor.getParameters()[block % processor.getParameters().size()]
+                ->setValueNotifyingHost (0.5f);
             watch.resume();
         }
 
@@ -224,7 +227,8 @@ TEST_P (SynthRealtime, ArpeggiatorAndMidiLearnNeitherAllocateNorLock)
             processor.engine.getMidiMap().setLearning (false);
     };
 
-    auto report = runScenario (processor, playHead, arpAndLearn, GetParam(), voiceLockOf (processor), true);
+    auto report =
+        runScenario (processor, playHead, arpAndLearn, GetParam(), voiceLockOf (processor), true);
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 

@@ -97,8 +97,8 @@ void* allocateAligned (std::size_t size, std::size_t alignment)
 {
     noteAllocation();
 
-    if (auto* p =
-            __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size))
+    if (auto* p = __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment,
+                                   size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
@@ -125,7 +125,8 @@ std::string symbolise (const Offence& offence)
         {
             // Hidden symbols: the offset is what addr2line -Cfe <binary> takes.
             out << info.dli_fname << "+0x" << std::hex
-                << ((const char*) offence.frames[(size_t) i] - (const char*) info.dli_fbase) << std::dec;
+                << ((const char*) offence.frames[(size_t) i] - (const char*) info.dli_fbase)
+                << std::dec;
         }
         else
         {

@@ -36,7 +36,8 @@ public:
     */
     void allowLocksTakenBy (const std::function<void()>& function);
 
-    /** False in the sanitizer builds, whose own allocator hooks replace ours: nothing is counted. */
+    /** False in the sanitizer builds, whose own allocator hooks replace ours: nothing is counted.
+     */
     static bool isAvailable() noexcept;
     ~RealtimeWatch();
 

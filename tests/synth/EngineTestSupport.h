@@ -115,8 +115,8 @@ inline void fillModulationAtRest (ModulationBuffers& buffers, int numSamples)
 /** The values a voice reads besides the modulation streams. */
 struct VoiceValues
 {
-    std::atomic<float> glide { 0.0f }, snap { 0.0f }, attack { 0.015f }, decay { 0.02f }, release { 0.034f },
-        slope { 0.0f };
+    std::atomic<float> glide { 0.0f }, snap { 0.0f }, attack { 0.015f }, decay { 0.02f },
+        release { 0.034f }, slope { 0.0f };
     float octaveFactor = 2.0f, syncedAttack = 0.5f;
 
     VoiceDsp::Inputs inputs()

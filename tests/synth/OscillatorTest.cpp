@@ -8,15 +8,15 @@ namespace zr5
 
 namespace
 {
-    PolyBLEPOscillator makeOscillator (int waveform, double hz, double rate = 48000.0)
-    {
-        PolyBLEPOscillator osc;
-        osc.setRandomSeed (7);
-        osc.setSampleRate (rate);
-        osc.setWaveform (waveform);
-        osc.setFrequency (hz);
-        return osc;
-    }
+PolyBLEPOscillator makeOscillator (int waveform, double hz, double rate = 48000.0)
+{
+    PolyBLEPOscillator osc;
+    osc.setRandomSeed (7);
+    osc.setSampleRate (rate);
+    osc.setWaveform (waveform);
+    osc.setFrequency (hz);
+    return osc;
+}
 } // namespace
 
 TEST (Oscillator, WaveChoicesMapToWaveforms)
@@ -55,8 +55,10 @@ TEST (Oscillator, SampleRateBelongsToEachOscillator)
     auto fast = makeOscillator (Oscillator::saw, 440.0, 96000.0);
     slow.setFrequency (440.0); // after the other one's rate was set
 
-    EXPECT_DOUBLE_EQ (slow.getPhaseIncrement(), 440.0 * 2.0 * juce::MathConstants<double>::pi / 44100.0);
-    EXPECT_DOUBLE_EQ (fast.getPhaseIncrement(), 440.0 * 2.0 * juce::MathConstants<double>::pi / 96000.0);
+    EXPECT_DOUBLE_EQ (slow.getPhaseIncrement(),
+                      440.0 * 2.0 * juce::MathConstants<double>::pi / 44100.0);
+    EXPECT_DOUBLE_EQ (fast.getPhaseIncrement(),
+                      440.0 * 2.0 * juce::MathConstants<double>::pi / 96000.0);
 }
 
 TEST (Oscillator, PulseWidthSetsTheLowPart)

@@ -7,14 +7,14 @@ namespace zr5
 
 namespace
 {
-    using M = ModulationBuffers;
-    using test::EngineRig;
-    using test::EngineValues;
+using M = ModulationBuffers;
+using test::EngineRig;
+using test::EngineValues;
 
-    float lastOf (const SynthEngine& engine, M::Channel channel, int numSamples)
-    {
-        return engine.getModulation().getReadPointer (channel)[numSamples - 1];
-    }
+float lastOf (const SynthEngine& engine, M::Channel channel, int numSamples)
+{
+    return engine.getModulation().getReadPointer (channel)[numSamples - 1];
+}
 } // namespace
 
 TEST (SynthEngine, FeetChoicesGiveOctaveFactors)
@@ -43,7 +43,8 @@ TEST (SynthEngine, SyncedAttackFollowsTheBeatTableAndTempo)
     {
         EngineValues::set (rig.values.p.attackSynced, (float) choice);
         rig.render (16);
-        EXPECT_FLOAT_EQ (rig.engine.getSyncedAttackTime(), (float) (0.5 * beats[choice - 1])) << choice;
+        EXPECT_FLOAT_EQ (rig.engine.getSyncedAttackTime(), (float) (0.5 * beats[choice - 1]))
+            << choice;
     }
 
     rig.values.tempo = 60.0;
@@ -59,8 +60,9 @@ TEST (SynthEngine, ModulationSettlesToItsRestValues)
         float mix, detune;
         float levelComp;
     };
-    for (auto c : { Case { 0.5f, 0.0f, 1.64f }, Case { 0.5f, 0.3f, 1.77f }, Case { 1.0f, 0.0f, 1.0f },
-                    Case { 0.0f, 0.0f, 1.0f }, Case { 1.0f, 0.5f, 1.13f }, Case { 0.25f, 0.0f, 1.32f } })
+    for (auto c :
+         { Case { 0.5f, 0.0f, 1.64f }, Case { 0.5f, 0.3f, 1.77f }, Case { 1.0f, 0.0f, 1.0f },
+           Case { 0.0f, 0.0f, 1.0f }, Case { 1.0f, 0.5f, 1.13f }, Case { 0.25f, 0.0f, 1.32f } })
     {
         EngineRig rig;
         EngineValues::set (rig.values.p.oscMix, c.mix);
@@ -69,7 +71,8 @@ TEST (SynthEngine, ModulationSettlesToItsRestValues)
             rig.render (128);
 
         const auto& e = rig.engine;
-        EXPECT_NEAR (lastOf (e, M::levelComp, 128), c.levelComp, 1.0e-4f) << c.mix << " " << c.detune;
+        EXPECT_NEAR (lastOf (e, M::levelComp, 128), c.levelComp, 1.0e-4f)
+            << c.mix << " " << c.detune;
         EXPECT_NEAR (lastOf (e, M::oscMix, 128), c.mix, 1.0e-6f);
         EXPECT_FLOAT_EQ (lastOf (e, M::cutoffHz, 128), 18000.0f);
         EXPECT_FLOAT_EQ (lastOf (e, M::sustainLevel, 128), 1.0f);
@@ -81,7 +84,8 @@ TEST (SynthEngine, ModulationSettlesToItsRestValues)
         // A full battery: no drift and no sag, so only the octave factor and the detune remain.
         EXPECT_FLOAT_EQ (lastOf (e, M::basePitchFactor, 128), 1.0f);
         EXPECT_FLOAT_EQ (lastOf (e, M::osc1PitchFactor, 128), 2.0f);
-        EXPECT_NEAR (lastOf (e, M::osc2PitchFactor, 128), 2.0f * std::pow (2.0f, c.detune / 12.0f), 1.0e-5f);
+        EXPECT_NEAR (lastOf (e, M::osc2PitchFactor, 128), 2.0f * std::pow (2.0f, c.detune / 12.0f),
+                     1.0e-5f);
         const float pulseWidth = lastOf (e, M::pulseWidthMod, 128);
         EXPECT_GE (pulseWidth, 0.2f);
         EXPECT_LE (pulseWidth, 1.4f);
@@ -145,7 +149,9 @@ TEST (SynthEngine, HighResonanceSwitchesToTheSelfOscillationTone)
 
 TEST (SynthEngine, PitchWheelSetsTheFrequencyFactor)
 {
-    const std::pair<int, float> cases[] { { 0, 0.50009f }, { 16383, 2.00017f }, { 8192, 1.00017f } };
+    const std::pair<int, float> cases[] { { 0, 0.50009f },
+                                          { 16383, 2.00017f },
+                                          { 8192, 1.00017f } };
     for (auto [wheel, factor] : cases)
     {
         EngineRig rig;
@@ -176,15 +182,16 @@ TEST (SynthEngine, LfoFadeHoldsTheLfoBackAfterANote)
     {
         rig.render (441);
         if (block >= 3)
-            largest =
-                std::max (largest, std::abs (lastOf (rig.engine, M::osc1PitchFactor, 441) / 2.0f - 1.0f));
+            largest = std::max (
+                largest, std::abs (lastOf (rig.engine, M::osc1PitchFactor, 441) / 2.0f - 1.0f));
     }
     EXPECT_LT (largest, 1.0e-4f);
 
     for (int block = 20; block < 40; ++block)
     {
         rig.render (441);
-        largest = std::max (largest, std::abs (lastOf (rig.engine, M::osc1PitchFactor, 441) / 2.0f - 1.0f));
+        largest = std::max (largest,
+                            std::abs (lastOf (rig.engine, M::osc1PitchFactor, 441) / 2.0f - 1.0f));
     }
     EXPECT_GT (largest, 0.02f); // up to 1.16^0.25 - 1 at full depth
 }
@@ -224,7 +231,8 @@ TEST (SynthEngine, BypassFadesOutInFiftyMillisecondsThenSuspends)
     EXPECT_NEAR (steps, 2205, 101);
     EXPECT_FALSE (rig.processor.isSuspended());
     EXPECT_FALSE (rig.engine.getVoice (0).isVoiceActive()
-                  && rig.engine.getVoice (0).getDsp().envelope.getState() != VoiceEnvelope::release);
+                  && rig.engine.getVoice (0).getDsp().envelope.getState()
+                      != VoiceEnvelope::release);
 
     rig.render (100);
     EXPECT_FALSE (rig.processor.isSuspended()); // the audio thread only asks
@@ -262,7 +270,8 @@ TEST (SynthEngine, PrepareInMonoStopsEveryNoteAndInPolyNone)
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
         rig.render (128, midi);
-        ASSERT_EQ (rig.engine.getVoice (0).getDsp().envelope.getState(), VoiceEnvelope::attack) << mode;
+        ASSERT_EQ (rig.engine.getVoice (0).getDsp().envelope.getState(), VoiceEnvelope::attack)
+            << mode;
 
         rig.engine.prepare (44100.0, 128);
         const int state = rig.engine.getVoice (0).getDsp().envelope.getState();

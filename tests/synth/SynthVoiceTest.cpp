@@ -9,54 +9,54 @@ namespace zr5
 
 namespace
 {
-    class SynthVoiceTest : public ::testing::Test
+class SynthVoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
+        test::fillModulationAtRest (modulation, 512);
+        for (int i = 0; i < 2; ++i)
         {
-            test::fillModulationAtRest (modulation, 512);
-            for (int i = 0; i < 2; ++i)
-            {
-                auto* voice = new SynthVoice (modulation, &osc1Wave, &osc2Wave, values.inputs());
-                voice->getDsp().setRandomSeed (5 + i);
-                voice->prepare (44100.0f, 512);
-                synth.addVoice (voice);
-                voices.push_back (voice);
-            }
-            synth.addSound (new SynthSound());
-            synth.setCurrentPlaybackSampleRate (44100.0);
-            setMono (true);
+            auto* voice = new SynthVoice (modulation, &osc1Wave, &osc2Wave, values.inputs());
+            voice->getDsp().setRandomSeed (5 + i);
+            voice->prepare (44100.0f, 512);
+            synth.addVoice (voice);
+            voices.push_back (voice);
         }
+        synth.addSound (new SynthSound());
+        synth.setCurrentPlaybackSampleRate (44100.0);
+        setMono (true);
+    }
 
-        void setMono (bool mono)
+    void setMono (bool mono)
+    {
+        synth.isMonophonic = mono;
+        for (auto* v : voices)
         {
-            synth.isMonophonic = mono;
-            for (auto* v : voices)
-            {
-                v->isPoly = ! mono;
-                v->getDsp().glideFromLastNote = mono;
-            }
+            v->isPoly = ! mono;
+            v->getDsp().glideFromLastNote = mono;
         }
+    }
 
-        void render (int numSamples = 512)
-        {
-            buffer.clear();
-            synth.renderNextBlock (buffer, {}, 0, numSamples);
-        }
+    void render (int numSamples = 512)
+    {
+        buffer.clear();
+        synth.renderNextBlock (buffer, {}, 0, numSamples);
+    }
 
-        SynthVoice& first() { return *voices[0]; }
-        float firstTarget() { return first().getDsp().getTargetHz(); }
-        int firstState() { return first().getDsp().envelope.getState(); }
+    SynthVoice& first() { return *voices[0]; }
+    float firstTarget() { return first().getDsp().getTargetHz(); }
+    int firstState() { return first().getDsp().envelope.getState(); }
 
-        ModulationBuffers modulation;
-        test::VoiceValues values;
-        std::atomic<float> osc1Wave { 3.0f }, osc2Wave { 2.0f };
-        Synthesiser synth;
-        std::vector<SynthVoice*> voices;
-        juce::AudioBuffer<float> buffer { 1, 512 };
-    };
+    ModulationBuffers modulation;
+    test::VoiceValues values;
+    std::atomic<float> osc1Wave { 3.0f }, osc2Wave { 2.0f };
+    Synthesiser synth;
+    std::vector<SynthVoice*> voices;
+    juce::AudioBuffer<float> buffer { 1, 512 };
+};
 
-    constexpr int c3 = 48, e3 = 52, g3 = 55;
+constexpr int c3 = 48, e3 = 52, g3 = 55;
 } // namespace
 
 TEST_F (SynthVoiceTest, MonoLastNotePriorityFallsBackToTheNewestHeldKey)
@@ -143,7 +143,8 @@ TEST_F (SynthVoiceTest, PolyVoiceGlidesFromTheNoteItPlayedLast)
     values.glide = 0.3f;
     synth.noteOn (1, c3, 1.0f); // voice 0
     render();
-    EXPECT_FLOAT_EQ (first().getDsp().getGlideHz(), VoiceDsp::frequencyOf (c3 - 12)); // no glide at first
+    EXPECT_FLOAT_EQ (first().getDsp().getGlideHz(),
+                     VoiceDsp::frequencyOf (c3 - 12)); // no glide at first
     synth.noteOff (1, c3, 0.0f, true);
     for (int i = 0; i < 20 && first().isVoiceActive(); ++i)
         render();

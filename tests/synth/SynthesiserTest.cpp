@@ -9,64 +9,64 @@ namespace zr5
 
 namespace
 {
-    struct AnySound : juce::SynthesiserSound
+struct AnySound : juce::SynthesiserSound
+{
+    bool appliesToNote (int) override { return true; }
+    bool appliesToChannel (int) override { return true; }
+};
+
+/** A voice that records every start and stop, and tails off until told otherwise. */
+struct RecordingVoice : SynthesiserVoice
+{
+    struct Call
     {
-        bool appliesToNote (int) override { return true; }
-        bool appliesToChannel (int) override { return true; }
+        char kind; // 's' start, 'x' stop
+        int note;
+        float velocity;
+        bool tail;
     };
 
-    /** A voice that records every start and stop, and tails off until told otherwise. */
-    struct RecordingVoice : SynthesiserVoice
+    bool canPlaySound (juce::SynthesiserSound*) override { return true; }
+    void startNote (int note, float velocity, juce::SynthesiserSound*, int) override
     {
-        struct Call
-        {
-            char kind; // 's' start, 'x' stop
-            int note;
-            float velocity;
-            bool tail;
-        };
-
-        bool canPlaySound (juce::SynthesiserSound*) override { return true; }
-        void startNote (int note, float velocity, juce::SynthesiserSound*, int) override
-        {
-            calls.push_back ({ 's', note, velocity, false });
-        }
-        void stopNote (float velocity, bool allowTailOff, int note) override
-        {
-            calls.push_back ({ 'x', note, velocity, allowTailOff });
-            if (! allowTailOff)
-                clearCurrentNote();
-        }
-        void pitchWheelMoved (int) override {}
-        void controllerMoved (int, int) override {}
-        void renderNextBlock (juce::AudioBuffer<float>&, int start, int num) override
-        {
-            renders.push_back ({ start, num });
-        }
-        using SynthesiserVoice::renderNextBlock;
-
-        void finish() { clearCurrentNote(); }
-
-        std::vector<Call> calls;
-        std::vector<std::pair<int, int>> renders;
-    };
-
-    class SynthesiserTest : public ::testing::Test
+        calls.push_back ({ 's', note, velocity, false });
+    }
+    void stopNote (float velocity, bool allowTailOff, int note) override
     {
-    protected:
-        void SetUp() override
-        {
-            for (int i = 0; i < 3; ++i)
-                voices.push_back (static_cast<RecordingVoice*> (synth.addVoice (new RecordingVoice())));
-            synth.addSound (new AnySound());
-            synth.setCurrentPlaybackSampleRate (44100.0);
-            for (auto* v : voices)
-                v->calls.clear();
-        }
+        calls.push_back ({ 'x', note, velocity, allowTailOff });
+        if (! allowTailOff)
+            clearCurrentNote();
+    }
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>&, int start, int num) override
+    {
+        renders.push_back ({ start, num });
+    }
+    using SynthesiserVoice::renderNextBlock;
 
-        Synthesiser synth;
-        std::vector<RecordingVoice*> voices;
-    };
+    void finish() { clearCurrentNote(); }
+
+    std::vector<Call> calls;
+    std::vector<std::pair<int, int>> renders;
+};
+
+class SynthesiserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+            voices.push_back (static_cast<RecordingVoice*> (synth.addVoice (new RecordingVoice())));
+        synth.addSound (new AnySound());
+        synth.setCurrentPlaybackSampleRate (44100.0);
+        for (auto* v : voices)
+            v->calls.clear();
+    }
+
+    Synthesiser synth;
+    std::vector<RecordingVoice*> voices;
+};
 } // namespace
 
 TEST_F (SynthesiserTest, MonoNoteOnWhileSoundingStopsWithoutTailThenStartsOnTheFirstVoice)

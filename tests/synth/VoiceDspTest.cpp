@@ -9,44 +9,44 @@ namespace zr5
 
 namespace
 {
-    using M = ModulationBuffers;
+using M = ModulationBuffers;
 
-    class VoiceDspTest : public ::testing::Test
+class VoiceDspTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            test::fillModulationAtRest (modulation, 4096);
-            dsp.setRandomSeed (99);
-            dsp.prepare (44100.0f, 4096);
-        }
+        test::fillModulationAtRest (modulation, 4096);
+        dsp.setRandomSeed (99);
+        dsp.prepare (44100.0f, 4096);
+    }
 
-        void setChannel (M::Channel channel, float value)
-        {
-            juce::FloatVectorOperations::fill (modulation.getWritePointer (channel), value, 4096);
-        }
+    void setChannel (M::Channel channel, float value)
+    {
+        juce::FloatVectorOperations::fill (modulation.getWritePointer (channel), value, 4096);
+    }
 
-        /** Starts a note value as the poly note-on does. */
-        void play (int noteValue)
-        {
-            dsp.startGlideFrom (dsp.lastNote);
-            dsp.lastNote = noteValue;
-            dsp.setNoteFrequency (noteValue);
-            dsp.envelope.startAttack();
-        }
+    /** Starts a note value as the poly note-on does. */
+    void play (int noteValue)
+    {
+        dsp.startGlideFrom (dsp.lastNote);
+        dsp.lastNote = noteValue;
+        dsp.setNoteFrequency (noteValue);
+        dsp.envelope.startAttack();
+    }
 
-        float renderOne()
-        {
-            float out = 0.0f;
-            dsp.render (&out, 1, 0);
-            return out;
-        }
+    float renderOne()
+    {
+        float out = 0.0f;
+        dsp.render (&out, 1, 0);
+        return out;
+    }
 
-        ModulationBuffers modulation;
-        test::VoiceValues values;
-        VoiceDsp dsp { modulation, values.inputs() };
-        float block[4096] {};
-    };
+    ModulationBuffers modulation;
+    test::VoiceValues values;
+    VoiceDsp dsp { modulation, values.inputs() };
+    float block[4096] {};
+};
 } // namespace
 
 TEST_F (VoiceDspTest, KeyFollowScalesTheCutoffWithTheNote)

@@ -7,17 +7,17 @@ namespace zr5
 
 namespace
 {
-    int stepsUntil (VoiceEnvelope& env, int state, int limit = 1000000)
+int stepsUntil (VoiceEnvelope& env, int state, int limit = 1000000)
+{
+    int steps = 0;
+    while (env.getState() != state && steps < limit)
     {
-        int steps = 0;
-        while (env.getState() != state && steps < limit)
-        {
-            env.recalculateRates();
-            env.step();
-            ++steps;
-        }
-        return steps;
+        env.recalculateRates();
+        env.step();
+        ++steps;
     }
+    return steps;
+}
 } // namespace
 
 TEST (VoiceEnvelope, SegmentsLastTheirSetTime)
@@ -28,8 +28,8 @@ TEST (VoiceEnvelope, SegmentsLastTheirSetTime)
         int attackSteps; // steps from 0 to full level
     };
 
-    for (auto c : { Case { 0.015f, 0.02f, 1.0f, 0.034f, 662 }, Case { 0.5f, 0.1f, 0.5f, 0.2f, 22050 },
-                    Case { 0.001f, 1.0f, 0.2f, 1.0f, 45 } })
+    for (auto c : { Case { 0.015f, 0.02f, 1.0f, 0.034f, 662 },
+                    Case { 0.5f, 0.1f, 0.5f, 0.2f, 22050 }, Case { 0.001f, 1.0f, 0.2f, 1.0f, 45 } })
     {
         VoiceEnvelope env;
         env.prepare (44100.0f);

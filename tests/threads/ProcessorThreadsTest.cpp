@@ -15,63 +15,64 @@ namespace zr5
 
 namespace
 {
-    /** Renders blocks with notes on its own thread until stopped; counts non-finite samples. */
-    class AudioThread
+/** Renders blocks with notes on its own thread until stopped; counts non-finite samples. */
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioProcessor& p, int blockSize)
+        : processor (p)
     {
-    public:
-        AudioThread (juce::AudioProcessor& p, int blockSize)
-            : processor (p)
-        {
-            processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-            processor.prepareToPlay (48000.0, blockSize);
-            thread = std::thread (
-                [this, blockSize]
+        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        thread = std::thread (
+            [this, blockSize]
+            {
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                juce::MidiBuffer midi;
+                for (int block = 0; ! stop; ++block)
                 {
-                    juce::AudioBuffer<float> buffer (2, blockSize);
-                    juce::MidiBuffer midi;
-                    for (int block = 0; ! stop; ++block)
-                    {
-                        buffer.clear();
-                        midi.clear();
-                        if (block % 20 == 0)
-                            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 36, (juce::uint8) 100),
-                                           0);
-                        if (block % 20 == 10)
-                            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-                        if (block % 7 == 3)
-                            midi.addEvent (
-                                juce::MidiMessage::controllerEvent (1, 20 + block % 30, block % 128), 1);
-                        processor.processBlock (buffer, midi);
-                        for (int ch = 0; ch < 2; ++ch)
-                            for (int i = 0; i < blockSize; ++i)
-                                if (! std::isfinite (buffer.getSample (ch, i)))
-                                    ++nonFinite;
-                        ++blocks;
-                    }
-                });
-        }
-
-        ~AudioThread()
-        {
-            stop = true;
-            thread.join();
-        }
-
-        std::atomic<int> blocks { 0 };
-        std::atomic<int> nonFinite { 0 };
-
-    private:
-        juce::AudioProcessor& processor;
-        std::atomic<bool> stop { false };
-        std::thread thread;
-    };
-
-    void waitForBlocks (AudioThread& audio, int count)
-    {
-        const auto start = juce::Time::getMillisecondCounter();
-        while (audio.blocks < count && juce::Time::getMillisecondCounter() - start < 20000)
-            std::this_thread::yield();
+                    buffer.clear();
+                    midi.clear();
+                    if (block % 20 == 0)
+                        midi.addEvent (
+                            juce::MidiMessage::noteOn (1, 48 + block % 36, (juce::uint8) 100), 0);
+                    if (block % 20 == 10)
+                        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                    if (block % 7 == 3)
+                        midi.addEvent (
+                            juce::MidiMessage::controllerEvent (1, 20 + block % 30, block % 128),
+                            1);
+                    processor.processBlock (buffer, midi);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (! std::isfinite (buffer.getSample (ch, i)))
+                                ++nonFinite;
+                    ++blocks;
+                }
+            });
     }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> nonFinite { 0 };
+
+private:
+    juce::AudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+void waitForBlocks (AudioThread& audio, int count)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (audio.blocks < count && juce::Time::getMillisecondCounter() - start < 20000)
+        std::this_thread::yield();
+}
 } // namespace
 
 TEST (SynthThreads, StateParametersAndTimerWhileRendering)

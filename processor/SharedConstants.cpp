@@ -5,24 +5,9 @@
 namespace zr5
 {
 
-const std::array<const char*, numParameters> parameterIds {
-    "FILTERFREQ", "FILTERRES", "OSC1WAVETYPE", "OSC2WAVETYPE", "OSCMIX",     "DETUNERANGE",
-    "FEET",       "FEET2",     "MODDEST",      "GLIDEMOD",     "PITCHBEND",  "LFOFREQ",
-    "LFOMOD",     "PWMMOD",    "DETUNE",       "FM",           "ATTACK",     "DECAY",
-    "SUSTAIN",    "RELEASE",   "SNAP",         "DRIVE",        "VOLUME",     "MONOPOLYSLIDER",
-    "FILTEREG",   "SLOPE",     "VCFZ",         "TIMINGZ",      "BASSBOOST",  "HIGHBOOST",
-    "DRIFTAMNT",  "FXAMNT",    "REVAMNT",      "CONVAMNT",     "DRIVEONOFF", "CHORUS",
-    "DELAYSYNC",  "DELAYTIME", "DELAYTIMEC",   "REVTIME",      "DETUNE2",    "RATES",
-    "SYNCLFO",    "XFADEMOD",  "ATTACKS"
-};
-
 int parameterIndexOf (const juce::String& parameterId)
 {
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        if (parameterId == parameterIds[i])
-            return (int) i;
-
-    return -1;
+    return MidiControllerMap::parameterIndexOf (parameterId);
 }
 
 const char* const productName = "ZR-5";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/SineTable.h"
+#include "engine/midi/MidiControllerMap.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,7 +14,8 @@ namespace zr5
     map and in "midiConfig.kivo"; it is not the order in which hosts list the parameters.
 */
 constexpr int numParameters = 45;
-extern const std::array<const char*, numParameters> parameterIds;
+inline constexpr const std::array<const char*, numParameters>& parameterIds =
+    MidiControllerMap::parameterIds;
 
 /** Index of an ID in parameterIds, or -1. */
 int parameterIndexOf (const juce::String& parameterId);

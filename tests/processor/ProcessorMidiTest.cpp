@@ -61,13 +61,6 @@ protected:
 };
 } // namespace
 
-TEST (ParameterIds, MatchTheControllerMapsOwnList)
-{
-    ASSERT_EQ (MidiControllerMap::parameterIds.size(), parameterIds.size());
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        EXPECT_STREQ (MidiControllerMap::parameterIds[i], parameterIds[i]) << "index " << i;
-}
-
 TEST_F (ProcessorMidiTest, DefaultMapMovesParametersByIndexAndTheModWheel)
 {
     TestSynthAudioProcessor processor;

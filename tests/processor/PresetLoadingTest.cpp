@@ -214,10 +214,14 @@ TEST_F (PresetLoadingTest, TheInitPresetHoldsEveryDefault)
     loadPresetFile (processor, initPresetFile());
 
     for (auto* p : parameters)
+    {
         if (p->getName (100) != "Output" && p->getName (100) != "Chorus")
+        {
             EXPECT_EQ (formatPresetNumber (p->getValue()),
                        formatPresetNumber (p->getDefaultValue()))
                 << p->getName (100);
+        }
+    }
 }
 
 TEST_F (PresetLoadingTest, FactorySoundsNameRealParametersWithinTheirRanges)

@@ -44,7 +44,7 @@ thread_local std::array<const void*, maxAllowedLocks> allowedLocks {};
 thread_local int numAllowedLocks = 0;
 thread_local bool recordingAllowedLocks = false;
 
-bool isAllowed (const void* mutex) noexcept
+[[maybe_unused]] bool isAllowed (const void* mutex) noexcept
 {
     for (int i = 0; i < numAllowedLocks; ++i)
         if (allowedLocks[(size_t) i] == mutex)
@@ -83,7 +83,7 @@ void noteAllocation()
     }
 }
 
-void* allocate (std::size_t size)
+[[maybe_unused]] void* allocate (std::size_t size)
 {
     noteAllocation();
 
@@ -93,7 +93,7 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::size_t alignment)
+[[maybe_unused]] void* allocateAligned (std::size_t size, std::size_t alignment)
 {
     noteAllocation();
 

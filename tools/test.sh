@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 
 tools/install-packages.sh
 
+# ccache (when present) may reuse what another checkout of the project compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 stages="${ZR5_TEST_STAGES:-main asan tsan fuzz}"
 jobs=$(nproc)
 display=(xvfb-run -a -s "-screen 0 1920x1080x24")

@@ -21,6 +21,12 @@ struct Product
     bool instrument;
 };
 
+/** Names the product in test output instead of dumping its bytes. */
+void PrintTo (const Product& product, std::ostream* os)
+{
+    *os << product.name;
+}
+
 constexpr float outputBound = 8.0f;
 
 /** The first sample that is not finite or lies beyond the bound, as text; empty when none. */

@@ -1,0 +1,61 @@
+// What the host tests share: loading a built bundle and finding its parameters as a host does.
+
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace test
+{
+
+inline std::unique_ptr<juce::AudioPluginInstance>
+loadBundle (const char* path, juce::String& error, double rate = 48000.0, int block = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, path);
+
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + juce::String (path);
+        return nullptr;
+    }
+
+    return format.createInstanceFromDescription (*found[0], rate, block, error);
+}
+
+inline bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+
+    return true;
+}
+
+// A VST3 host knows parameters by a numeric ID, so a test finds ours by the name hosts show.
+inline juce::AudioProcessorParameter* parameterByName (juce::AudioPluginInstance& plugin,
+                                                       const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+// What a host offers for automation: the wrapper's own bypass and its read-only MIDI controller
+// stand-ins are not the product's parameters.
+inline juce::Array<juce::AudioProcessorParameter*>
+automatableParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            result.add (parameter);
+
+    return result;
+}
+
+} // namespace test

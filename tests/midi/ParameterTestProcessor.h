@@ -4,6 +4,7 @@
 // 0..1 starting at 0, so the map tests need nothing of the synthesizer's processor.
 
 #include "engine/midi/MidiControllerMap.h"
+#include "tests/support/BareProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,7 +14,7 @@ namespace zr5::test
 {
 
 class ParameterTestProcessor
-    : public juce::AudioProcessor
+    : public BareProcessor
     , private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -39,23 +40,6 @@ public:
     }
 
     juce::AudioProcessorValueTreeState tree;
-
-    const juce::String getName() const override { return "ParameterTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()

@@ -2,31 +2,15 @@
 
 #include "engine/synth/SynthEngine.h"
 
+#include "tests/support/BareProcessor.h"
+
 #include <array>
 
 namespace zr5::test
 {
 
 /** The smallest processor an engine can belong to: the engine only suspends and resumes it. */
-struct HostProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using HostProcessor = BareProcessor;
 
 /** Parameter values for an engine under test, at the synthesizer's defaults. */
 struct EngineValues

@@ -171,6 +171,50 @@ private:
         return f * line[i1] + (1.0f - f) * line[i0];
     }
 
+    /** The echo's read: as readLine(), but a tap on a sample not written since the lines last
+        restarted (going idle keeps their contents) reads as silence, so a restart never
+        replays old audio. The slot just written is the newest. */
+    float readFreshLine (const float* line, float position) noexcept
+    {
+        if (position < 0.0f)
+            position += (float) length;
+        readPosition = position;
+
+        int i0 = (int) position;
+        const float f = position - (float) i0;
+        if (i0 >= length)
+            i0 -= length;
+        if (i0 < 0)
+            i0 = 0;
+        int i1 = i0 + 1;
+        if (i1 >= length)
+            i1 -= length;
+
+        float s0 = line[i0], s1 = line[i1];
+        if (freshSamples < length)
+        {
+            if (ageOf (i0) >= freshSamples)
+                s0 = 0.0f;
+            if (ageOf (i1) >= freshSamples)
+                s1 = 0.0f;
+        }
+        return f * s1 + (1.0f - f) * s0;
+    }
+
+    /** Samples between the slot just written (age 0) and the given one. */
+    int ageOf (int index) const noexcept
+    {
+        const int age = writeIndex - index;
+        return age < 0 ? age + length : age;
+    }
+
+    /** Counts one more sample written since the last restart. */
+    void countWrite() noexcept
+    {
+        if (freshSamples < length)
+            ++freshSamples;
+    }
+
     /** One sample's step of the delay: the time ramp, the 0.001 follower and the delay in
         samples (the target itself in the first block), held inside [0, maximumDelay]. */
     void advanceDelay (float target, float rate, float maximumDelay) noexcept
@@ -217,6 +261,8 @@ private:
     float smoothedTime = 6.0f;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     float delaySamples = 0.0f;
+    /** Samples written since the lines restarted, up to the length (all of a cleared line). */
+    int freshSamples = 0;
 };
 
 } // namespace zr5

@@ -152,8 +152,15 @@ public:
     DryWetMixer& getMixer() noexcept { return mixer; }
 
 private:
-    /** Linear interpolation at a read position in [-length, length], wrapped into the line. */
-    float readLine (const float* line, float position) noexcept
+    /** The two interpolation taps and the fraction between them at a read position in
+        [-length, length], wrapped into the line. */
+    struct Taps
+    {
+        int i0, i1;
+        float fraction;
+    };
+
+    Taps tapsAt (float position) noexcept
     {
         if (position < 0.0f)
             position += (float) length;
@@ -168,7 +175,14 @@ private:
         int i1 = i0 + 1;
         if (i1 >= length)
             i1 -= length;
-        return f * line[i1] + (1.0f - f) * line[i0];
+        return { i0, i1, f };
+    }
+
+    /** Linear interpolation at a read position in [-length, length], wrapped into the line. */
+    float readLine (const float* line, float position) noexcept
+    {
+        const auto t = tapsAt (position);
+        return t.fraction * line[t.i1] + (1.0f - t.fraction) * line[t.i0];
     }
 
     /** The echo's read: as readLine(), but a tap on a sample not written since the lines last
@@ -176,29 +190,16 @@ private:
         replays old audio. The slot just written is the newest. */
     float readFreshLine (const float* line, float position) noexcept
     {
-        if (position < 0.0f)
-            position += (float) length;
-        readPosition = position;
-
-        int i0 = (int) position;
-        const float f = position - (float) i0;
-        if (i0 >= length)
-            i0 -= length;
-        if (i0 < 0)
-            i0 = 0;
-        int i1 = i0 + 1;
-        if (i1 >= length)
-            i1 -= length;
-
-        float s0 = line[i0], s1 = line[i1];
+        const auto t = tapsAt (position);
+        float s0 = line[t.i0], s1 = line[t.i1];
         if (freshSamples < length)
         {
-            if (ageOf (i0) >= freshSamples)
+            if (ageOf (t.i0) >= freshSamples)
                 s0 = 0.0f;
-            if (ageOf (i1) >= freshSamples)
+            if (ageOf (t.i1) >= freshSamples)
                 s1 = 0.0f;
         }
-        return f * s1 + (1.0f - f) * s0;
+        return t.fraction * s1 + (1.0f - t.fraction) * s0;
     }
 
     /** Samples between the slot just written (age 0) and the given one. */

@@ -67,7 +67,23 @@ public:
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override
     {
-        return new juce::GenericAudioProcessorEditor (*this);
+        if (! resizableEditor)
+            return new juce::GenericAudioProcessorEditor (*this);
+
+        // Resizable between 400 x 200 and 1600 x 800, always twice as wide as high.
+        struct ScaledEditor : juce::AudioProcessorEditor
+        {
+            explicit ScaledEditor (AudioProcessor& owner)
+                : AudioProcessorEditor (owner)
+            {
+                setResizable (true, false);
+                setResizeLimits (400, 200, 1600, 800);
+                getConstrainer()->setFixedAspectRatio (2.0);
+                setSize (800, 400);
+            }
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkred); }
+        };
+        return new ScaledEditor (*this);
     }
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
@@ -86,6 +102,9 @@ public:
         stateText = juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes);
         ++stateLoads;
     }
+
+    /** Gives the processor a resizable editor with limits and a fixed aspect ratio. */
+    static inline bool resizableEditor = false;
 
     juce::String stateText { "fresh" };
     int stateLoads = 0;

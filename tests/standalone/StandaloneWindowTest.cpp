@@ -224,6 +224,56 @@ TEST_F (WindowTest, SettingsDialogIsBlackAndOffersTheMutedSidechainInput)
     EXPECT_EQ (findDialog ("Audio/MIDI Settings"), nullptr);
 }
 
+TEST_F (WindowTest, ResizingFollowsTheEditorsConstraints)
+{
+    juce::PropertySet settings;
+    ShellTestProcessor::resizableEditor = true;
+    auto window = openWindow (&settings);
+    ShellTestProcessor::resizableEditor = false;
+
+    auto* editor = window->getAudioProcessor()->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (window->isResizable());
+    EXPECT_EQ (window->getContentComponent()->getLocalBounds(), editor->getBounds());
+
+    const auto border = window->getContentComponentBorder();
+    const auto before = window->getBounds();
+    const juce::Rectangle<int> limits (0, 0, 4000, 4000);
+    struct Drag
+    {
+        const char* edge;
+        juce::Rectangle<int> proposed;
+        bool top, left, bottom, right;
+    };
+    const Drag drags[] = {
+        { "right edge wider", before.withWidth (before.getWidth() + 300), false, false, false,
+          true },
+        { "left edge narrower", before.withLeft (before.getX() + 100), false, true, false, false },
+        { "bottom edge far down", before.withHeight (3000), false, false, true, false },
+    };
+
+    for (const auto& drag : drags)
+    {
+        auto bounds = drag.proposed;
+        window->getConstrainer()->checkBounds (bounds, before, limits, drag.top, drag.left,
+                                               drag.bottom, drag.right);
+        const auto inner = border.subtractedFrom (bounds);
+        EXPECT_EQ (inner.getWidth(), 2 * inner.getHeight()) << drag.edge;
+        EXPECT_LE (inner.getWidth(), 1600) << drag.edge;
+        EXPECT_GE (inner.getWidth(), 400) << drag.edge;
+        EXPECT_EQ (bounds.getY(), before.getY()) << drag.edge;
+
+        if (drag.left)
+            EXPECT_EQ (bounds.getRight(), before.getRight()) << drag.edge;
+        else
+            EXPECT_EQ (bounds.getX(), before.getX()) << drag.edge;
+    }
+
+    // Resizing the window resizes the editor within its own limits.
+    window->setSize (border.getLeftAndRight() + 1000, border.getTopAndBottom() + 500);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 500));
+}
+
 TEST_F (WindowTest, WithoutAnyAudioDeviceTheWindowAndTheSettingsDialogStillOpen)
 {
     juce::PropertySet settings;

@@ -340,6 +340,9 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput)
     if (savedState != nullptr && ! savedState->hasTagName ("DEVICESETUP"))
         savedState = nullptr;
 
+    if (savedState == nullptr && ! preferredSetup.has_value())
+        preferRunningJackServer();
+
     const auto inputChannels = getNumInputChannels();
     auto outputChannels = getNumOutputChannels();
 
@@ -350,6 +353,22 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput)
     deviceManager.initialise (enableAudioInput ? inputChannels : 0, outputChannels,
                               savedState.get(), true, preferredDefaultDeviceName,
                               preferredSetup ? &*preferredSetup : nullptr);
+}
+
+void StandalonePluginHolder::preferRunningJackServer()
+{
+    // Where a JACK server runs it usually holds the sound card, and the user wants to be one of
+    // its clients; otherwise the first type with devices (ALSA) is the default.
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() == "JACK" && ! type->getDeviceNames (false).isEmpty())
+        {
+            if (deviceManager.getCurrentAudioDeviceType() != type->getTypeName())
+                deviceManager.setCurrentAudioDeviceType (type->getTypeName(), false);
+
+            return;
+        }
+    }
 }
 
 void StandalonePluginHolder::savePluginState()

@@ -143,6 +143,9 @@ public:
     void showAudioSettingsDialog();
 
     void saveAudioDeviceState();
+    /** Opens the stored device setup; without one the default device, a JACK server's when one
+        runs. A stored device that cannot be opened gives way to the default.
+    */
     void reloadAudioDeviceState (bool enableAudioInput);
     void savePluginState();
     void reloadPluginState();
@@ -152,6 +155,7 @@ public:
 
 private:
     void init (bool enableAudioInput);
+    void preferRunningJackServer();
     void handleEditorNote (const juce::MidiMessage& message);
     void valueChanged (juce::Value& value) override;
     void timerCallback() override;

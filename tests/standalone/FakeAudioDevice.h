@@ -11,8 +11,9 @@ namespace zr5::test
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& deviceName, int declaredBufferSizeToUse)
-        : AudioIODevice (deviceName, "Fake")
+    FakeAudioDevice (const juce::String& deviceName, int declaredBufferSizeToUse,
+                     const juce::String& typeName = "Fake")
+        : AudioIODevice (deviceName, typeName)
         , declaredBufferSize (declaredBufferSizeToUse)
     {
     }
@@ -101,8 +102,9 @@ private:
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeAudioDeviceType (int declaredBufferSizeToUse = -1)
-        : AudioIODeviceType ("Fake")
+    explicit FakeAudioDeviceType (int declaredBufferSizeToUse = -1,
+                                  const juce::String& typeName = "Fake")
+        : AudioIODeviceType (typeName)
         , declaredBufferSize (declaredBufferSizeToUse)
     {
     }
@@ -122,7 +124,7 @@ public:
         if (outputName != "Fake device" && inputName != "Fake device")
             return nullptr;
 
-        return new FakeAudioDevice ("Fake device", declaredBufferSize);
+        return new FakeAudioDevice ("Fake device", declaredBufferSize, getTypeName());
     }
 
 private:

@@ -39,6 +39,8 @@ inline StandalonePluginHolder::Options fakeDeviceOptions (juce::PropertySet* set
 /** A device type that finds no device, as on a machine without a sound card. */
 struct NoAudioDeviceType : FakeAudioDeviceType
 {
+    using FakeAudioDeviceType::FakeAudioDeviceType;
+
     juce::StringArray getDeviceNames (bool) const override { return {}; }
     int getDefaultDeviceIndex (bool) const override { return -1; }
 };

@@ -151,6 +151,36 @@ TEST (HolderDevice, WithoutAnyDeviceTheProcessorIsCreatedAt128SamplesAndNothingP
     EXPECT_TRUE (settings.getBoolValue ("shouldMuteInput", false));
 }
 
+TEST (HolderDevice, AJackServerThatRunsIsPreferredUnlessASetupIsStored)
+{
+    const auto openType = [] (bool jackRuns, const juce::String& storedSetup)
+    {
+        juce::PropertySet settings;
+        if (storedSetup.isNotEmpty())
+            settings.setValue ("audioSetup", storedSetup);
+
+        auto options = fakeDeviceOptions (&settings);
+        options.prepareDeviceManager = [jackRuns] (juce::AudioDeviceManager& manager)
+        {
+            manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (-1, "ALSA"));
+            if (jackRuns)
+                manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (-1, "JACK"));
+            else
+                manager.addAudioDeviceType (std::make_unique<NoAudioDeviceType> (-1, "JACK"));
+        };
+        StandalonePluginHolder holder (std::move (options));
+        auto* device = holder.getDeviceManager().getCurrentAudioDevice();
+        return device != nullptr ? device->getTypeName() : juce::String ("none");
+    };
+
+    const auto storedAlsa = juce::String ("<DEVICESETUP deviceType=\"ALSA\" "
+                                          "audioOutputDeviceName=\"Fake device\" "
+                                          "audioInputDeviceName=\"Fake device\"/>");
+    EXPECT_EQ (openType (true, {}), "JACK");
+    EXPECT_EQ (openType (false, {}), "ALSA");
+    EXPECT_EQ (openType (true, storedAlsa), "ALSA");
+}
+
 //==============================================================================
 class StateFileTest : public HolderTest
 {

@@ -69,6 +69,8 @@ void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& prese
     }
 
     setCurrentPresetFile (processor, presetFile);
+    processor.editorPushes.push (
+        extrasAfterLoading (readPresetExtras (*entries), currentExtras (processor)));
 }
 
 std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,

@@ -4,6 +4,7 @@
 #include "engine/midi/Arpeggiator.h"
 #include "engine/midi/EditorNoteInput.h"
 #include "engine/synth/SynthEngine.h"
+#include "processor/EditorPushRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -119,6 +120,9 @@ public:
     SynthEngine engine;
     ArpSettings arpSettings;
     Arpeggiator arpeggiator { arpSettings };
+
+    /** Carries a loaded preset's extras to the open editor, on the message thread. */
+    EditorPushRelay editorPushes;
 
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;

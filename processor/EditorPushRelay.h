@@ -1,0 +1,63 @@
+#pragma once
+
+#include "presets/PresetSound.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace zr5
+{
+
+/** What an open editor does with a loaded preset's extras (the values that are not host
+    parameters). Its controls' own callbacks then write the processor's settings.
+*/
+class EditorPushTarget
+{
+public:
+    virtual ~EditorPushTarget() = default;
+
+    /** isOn, sync: 0 or 1; speed 0..1; speedSync 0..9; range and pattern as the strip holds them.
+     */
+    virtual void showArpSettings (float isOn, float speedSync, float sync, float speed, float range,
+                                  float pattern) = 0;
+    virtual void showChorus (float amount) = 0;
+    virtual void showLfoFade (float amount) = 0;
+    virtual void showChaos (float amount) = 0;
+};
+
+/** Hands a loaded preset's extras to the open editor, on the message thread only.
+
+    A push made on the message thread reaches the editor at once. One made on another thread (the
+    default preset loaded while the host prepares) is posted to the message thread and reaches
+    whatever editor is open when it runs; if the relay or the editor has gone by then, nothing
+    happens. With no editor open the values are not kept anywhere.
+*/
+class EditorPushRelay
+{
+public:
+    EditorPushRelay();
+    ~EditorPushRelay();
+
+    /** Called by the editor when it opens (its own address) and closes (nullptr); message thread.
+     */
+    void setTarget (EditorPushTarget* newTarget);
+    EditorPushTarget* getTarget() const noexcept;
+
+    /** Any thread. */
+    void push (const PresetExtras& extras);
+
+private:
+    struct Shared
+    {
+        EditorPushTarget* target = nullptr; // message thread only
+    };
+
+    static void deliver (const Shared& shared, const PresetExtras& extras);
+
+    std::shared_ptr<Shared> shared;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorPushRelay)
+};
+
+} // namespace zr5

@@ -1,0 +1,146 @@
+#include "processor/EditorPushRelay.h"
+
+#include "processor/PresetLoading.h"
+#include "processor/ProcessorTestSupport.h"
+#include "processor/SharedConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace juce
+{
+// The framework's own step of its message loop (the modal loop that would call it is switched off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace zr5
+{
+namespace
+{
+
+void pumpMessages()
+{
+    for (int round = 0; round < 4; ++round)
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+}
+
+struct RecordingTarget : EditorPushTarget
+{
+    void showArpSettings (float isOn, float speedSync, float sync, float speed, float range,
+                          float pattern) override
+    {
+        note();
+        arp = { isOn, speedSync, sync, speed, range, pattern };
+    }
+    void showChorus (float amount) override { note(), chorus = amount; }
+    void showLfoFade (float amount) override { note(), lfoFade = amount; }
+    void showChaos (float amount) override { note(), chaos = amount; }
+
+    void note()
+    {
+        ++calls;
+        offMessageThread |= ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+    int calls = 0;
+    bool offMessageThread = false;
+    std::array<float, 6> arp {};
+    float chorus = -1.0f, lfoFade = -1.0f, chaos = -1.0f;
+};
+
+PresetExtras someExtras()
+{
+    PresetExtras extras;
+    extras.chorusAmount = 0.25f;
+    extras.lfoFadeAmount = 0.05f;
+    extras.chaosAmount = 0.3f;
+    extras.arpIsOn = 1.0f;
+    extras.arpSync = 0.0f;
+    extras.arpSpeed = 0.75f;
+    extras.arpSpeedSync = 7.0f;
+    extras.arpPattern = 2.0f;
+    extras.arpRange = 1.0f;
+    return extras;
+}
+
+TEST (EditorPushRelay, APushOnTheMessageThreadReachesTheEditorAtOnce)
+{
+    EditorPushRelay relay;
+    RecordingTarget target;
+    relay.push (someExtras()); // no editor: lost
+    relay.setTarget (&target);
+    relay.push (someExtras());
+
+    EXPECT_EQ (target.calls, 4);
+    EXPECT_EQ (target.arp, (std::array<float, 6> { 1.0f, 7.0f, 0.0f, 0.75f, 1.0f, 2.0f }));
+    EXPECT_EQ (target.chorus, 0.25f);
+    EXPECT_EQ (target.lfoFade, 0.05f);
+    EXPECT_EQ (target.chaos, 0.3f);
+
+    pumpMessages();
+    EXPECT_EQ (target.calls, 4) << "nothing was posted for later";
+}
+
+TEST (EditorPushRelay, APushFromAnotherThreadReachesTheEditorOnTheMessageThreadOnly)
+{
+    EditorPushRelay relay;
+    RecordingTarget target;
+    relay.setTarget (&target);
+
+    std::thread loader ([&] { relay.push (someExtras()); });
+    loader.join();
+    EXPECT_EQ (target.calls, 0);
+
+    pumpMessages();
+    EXPECT_EQ (target.calls, 4);
+    EXPECT_FALSE (target.offMessageThread);
+    EXPECT_EQ (target.chaos, 0.3f);
+}
+
+TEST (EditorPushRelay, APostedPushFindsNothingOnceTheEditorOrTheRelayHasGone)
+{
+    RecordingTarget target;
+    {
+        EditorPushRelay relay;
+        relay.setTarget (&target);
+        std::thread loader ([&] { relay.push (someExtras()); });
+        loader.join();
+        relay.setTarget (nullptr); // the editor closed
+        std::thread second ([&] { relay.push (someExtras()); });
+        second.join();
+    } // the processor went
+    pumpMessages();
+    EXPECT_EQ (target.calls, 0);
+}
+
+TEST (EditorPushRelay, LoadingAPresetPushesItsExtrasOnlyToAnOpenEditor)
+{
+    test::ScopedDataFolder home;
+    TestSynthAudioProcessor processor;
+    installFactoryContent (processor);
+
+    processor.lfoFadeAmount = 0.9f;
+    processor.chaosAmount = 0.1f;
+    loadPresetFile (processor, initPresetFile());
+    EXPECT_EQ (processor.lfoFadeAmount.load(), 0.9f) << "no editor: the processor keeps its own";
+    EXPECT_EQ (processor.chaosAmount.load(), 0.1f);
+
+    RecordingTarget target;
+    processor.editorPushes.setTarget (&target);
+    loadPresetFile (processor, initPresetFile());
+    processor.editorPushes.setTarget (nullptr);
+
+    const auto expected = presetExtrasAfterLoading (processor, initPresetFile());
+    ASSERT_TRUE (expected.has_value());
+    EXPECT_EQ (target.calls, 4);
+    EXPECT_EQ (target.chorus, expected->chorusAmount);
+    EXPECT_EQ (target.lfoFade, expected->lfoFadeAmount);
+    EXPECT_EQ (target.chaos, expected->chaosAmount);
+    EXPECT_EQ (target.arp[0], expected->arpIsOn);
+}
+
+} // namespace
+} // namespace zr5

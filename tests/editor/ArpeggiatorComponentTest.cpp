@@ -1,0 +1,201 @@
+#include "editor/arp/ArpeggiatorComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// The framework's own step of its message loop (the modal loop that would call it is switched off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace zr5
+{
+namespace
+{
+
+void pump()
+{
+    for (int round = 0; round < 4; ++round)
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+}
+
+struct ArpeggiatorComponentTest : ::testing::Test
+{
+    void store (float pattern, float range, float speed, float sync, float speedSync, float on)
+    {
+        settings.pattern = pattern;
+        settings.range = range;
+        settings.speed = speed;
+        settings.sync = sync;
+        settings.speedSync = speedSync;
+        settings.isOn = on;
+    }
+
+    std::unique_ptr<ArpeggiatorComponent> makeStrip()
+    {
+        auto strip = std::make_unique<ArpeggiatorComponent> (arpeggiator);
+        strip->setBounds (0, 0, 376, 47);
+        pump();
+        return strip;
+    }
+
+    static bool anyPixel (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == colour.getARGB())
+                    return true;
+        return false;
+    }
+
+    ArpSettings settings;
+    Arpeggiator arpeggiator { settings };
+};
+
+TEST_F (ArpeggiatorComponentTest, LaysItsChildrenOutFromItsSize)
+{
+    auto strip = makeStrip();
+    using R = juce::Rectangle<int>;
+    const std::pair<juce::Component*, R> table[] = {
+        { &strip->onOffButton, R (12, 13, 20, 20) },
+        { &strip->syncButton, R (334, 10, 23, 29) },
+        { &strip->patternSlider, R (50, 26, 51, 10) },
+        { &strip->rangeSlider, R (122, 26, 51, 10) },
+        { &strip->speedSlider, R (211, 26, 103, 10) },
+        { &strip->speedSyncSlider, R (211, 26, 103, 10) },
+        { &strip->patternLabel, R (37, 4, 76, 20) },
+        { &strip->rangeLabel, R (109, 4, 76, 20) },
+        { &strip->speedLabel, R (211, 4, 103, 20) },
+    };
+    for (const auto& [child, bounds] : table)
+        EXPECT_EQ (child->getBounds(), bounds) << child->getName();
+    EXPECT_EQ (strip->onOffButton.getComponentID(), "OnOffButton");
+    EXPECT_EQ (strip->syncButton.getComponentID(), "SyncButton");
+}
+
+TEST_F (ArpeggiatorComponentTest, StoredSettingsSurviveConstructionAndSetTheRangeFlagOnce)
+{
+    store (2.0f, 1.0f, 0.5f, 1.0f, 4.0f, 1.0f);
+    arpeggiator.rangeChanged = false;
+    arpeggiator.onFlushDone = true;
+    arpeggiator.offFlushDone = true;
+
+    auto strip = makeStrip();
+    EXPECT_EQ (settings.pattern.load(), 2.0f);
+    EXPECT_EQ (settings.range.load(), 1.0f);
+    EXPECT_EQ (settings.speed.load(), 0.5f);
+    EXPECT_EQ (settings.sync.load(), 1.0f);
+    EXPECT_EQ (settings.speedSync.load(), 4.0f);
+    EXPECT_EQ (settings.isOn.load(), 1.0f);
+    EXPECT_TRUE (arpeggiator.rangeChanged.load());
+    EXPECT_TRUE (arpeggiator.onFlushDone && arpeggiator.offFlushDone) << "no sweep on opening";
+
+    arpeggiator.rangeChanged = false;
+    pump();
+    EXPECT_FALSE (arpeggiator.rangeChanged.load());
+
+    EXPECT_TRUE (strip->onOffButton.getToggleState());
+    EXPECT_TRUE (strip->speedSyncSlider.isVisible());
+    EXPECT_FALSE (strip->speedSlider.isVisible());
+    EXPECT_TRUE (strip->patternSlider.isActive);
+}
+
+TEST_F (ArpeggiatorComponentTest, OnlyARealChangeOfTheOnOffStateAsksForTheSweep)
+{
+    store (0.0f, 0.0f, 0.5f, 1.0f, 4.0f, 1.0f);
+    auto strip = makeStrip();
+    int resets = 0;
+    arpeggiator.onReset = [&] { ++resets; };
+    arpeggiator.onFlushDone = true;
+    arpeggiator.offFlushDone = true;
+
+    strip->onOffButton.onStateChange(); // what a hover or a press without release calls
+    EXPECT_TRUE (arpeggiator.onFlushDone && arpeggiator.offFlushDone);
+    EXPECT_EQ (resets, 0);
+
+    strip->onOffButton.triggerClick();
+    pump();
+    EXPECT_EQ (settings.isOn.load(), 0.0f);
+    EXPECT_FALSE (arpeggiator.offFlushDone.load());
+    EXPECT_TRUE (arpeggiator.onFlushDone.load());
+    EXPECT_EQ (resets, 1);
+    EXPECT_FALSE (strip->rangeSlider.isActive) << "the sliders grey out";
+
+    strip->onOffButton.triggerClick();
+    pump();
+    EXPECT_EQ (settings.isOn.load(), 1.0f);
+    EXPECT_FALSE (arpeggiator.onFlushDone.load());
+    EXPECT_EQ (resets, 2);
+}
+
+TEST_F (ArpeggiatorComponentTest, SyncSwapsTheSpeedSlidersAndLightsOnlyWhileOn)
+{
+    store (0.0f, 0.0f, 0.5f, 0.0f, 4.0f, 0.0f);
+    auto strip = makeStrip();
+    const auto white = strip->look.activeColour;
+    const auto syncArea = strip->syncButton.getBounds();
+
+    EXPECT_TRUE (strip->speedSlider.isVisible());
+    strip->syncButton.triggerClick();
+    pump();
+    EXPECT_EQ (settings.sync.load(), 1.0f);
+    EXPECT_TRUE (strip->speedSyncSlider.isVisible());
+    EXPECT_FALSE (strip->speedSlider.isVisible());
+    EXPECT_FALSE (
+        anyPixel (strip->createComponentSnapshot (strip->getLocalBounds()), syncArea, white))
+        << "the sync icon stays grey while the arpeggiator is off";
+
+    strip->onOffButton.triggerClick();
+    pump();
+    strip->createComponentSnapshot (strip->getLocalBounds()); // its paint recolours the icon
+    EXPECT_TRUE (
+        anyPixel (strip->createComponentSnapshot (strip->getLocalBounds()), syncArea, white));
+
+    strip->speedSyncSlider.setValue (7.0, juce::sendNotificationSync);
+    EXPECT_EQ (settings.speedSync.load(), 7.0f);
+    strip->syncButton.triggerClick();
+    pump();
+    EXPECT_TRUE (strip->speedSlider.isVisible());
+    EXPECT_EQ (settings.sync.load(), 0.0f);
+}
+
+TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
+{
+    store (1.0f, 0.0f, 0.9f, 0.0f, 4.0f, 1.0f);
+    auto strip = makeStrip();
+    auto image = strip->createComponentSnapshot (strip->getLocalBounds());
+    const auto grey = strip->look.inactiveColour;
+    const auto white = strip->look.activeColour;
+
+    // Motion at step 1 of three 10 px squares at x 0.5, 20.5, 40.5 of the slider at 50, 26.
+    EXPECT_EQ (image.getPixelAt (50 + 5, 31).getARGB(), grey.getARGB());
+    EXPECT_EQ (image.getPixelAt (50 + 25, 31).getARGB(), white.getARGB());
+    EXPECT_EQ (image.getPixelAt (50 + 45, 31).getARGB(), grey.getARGB());
+    EXPECT_NE (image.getPixelAt (50 + 15, 31).getARGB(), grey.getARGB()) << "a gap";
+    // The free speed thumb near its right end (0.9 of 103 px).
+    EXPECT_EQ (image.getPixelAt (211 + 92, 31).getARGB(), white.getARGB());
+
+    // ZR5_SHOT_DIR=folder writes what was probed, to look at (docs/screenshots).
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
+    if (shots.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (shots).getChildFile ("zr5-arp-strip.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (
+            image.rescaled (image.getWidth() * 2, image.getHeight() * 2), out);
+    }
+
+    // Switched off: the thumb sits grey at the left end and no marker is lit.
+    strip->onOffButton.triggerClick();
+    pump();
+    image = strip->createComponentSnapshot (strip->getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (211 + 5, 31).getARGB(), grey.getARGB());
+    EXPECT_FALSE (anyPixel (image, strip->speedSlider.getBounds().withTrimmedLeft (12), white));
+    EXPECT_EQ (image.getPixelAt (50 + 25, 31).getARGB(), grey.getARGB());
+}
+
+} // namespace
+} // namespace zr5

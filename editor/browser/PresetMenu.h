@@ -52,8 +52,10 @@ public:
     static constexpr int presetRowHeight = 35;
     static constexpr int packRowHeight = 210;
 
+    using CustomLookAndFeel = TrackScrollbarLookAndFeel;
+
     EmptyShell cover;
-    TrackScrollbarLookAndFeel lookAndFeel;
+    CustomLookAndFeel lookAndFeel;
     PackSelection selection;
     FileTableDirectories packModel;
     FileTable presetModel;

@@ -141,6 +141,7 @@ TEST_F (BrowserRowsTest, PresetRowShowsNameSelectionAndTag)
 
     // The swatch panel writes the tag and closes.
     item->colourPanel.setVisible (true);
+    writeScreenshot (render (*item), "browser-preset-row-tag-panel");
     item->colourPanel.swatches[4].onClick();
     EXPECT_EQ (ColourTags::readTag (preset, folders.tags()), "r");
     EXPECT_FALSE (item->colourPanel.isVisible());
@@ -160,6 +161,36 @@ TEST_F (BrowserRowsTest, HeaderRowShowsABandOfThePictureUnderItsName)
     EXPECT_EQ (argbAt (image, 806, 17), 0u);            // the last sliver stays clear
     writeScreenshot (image, "browser-pack-header-row");
     item->setLookAndFeel (nullptr);
+}
+
+TEST_F (BrowserRowsTest, ReloadingThumbnailsReadsAReplacedPictureAgain)
+{
+    const auto pack = folder ("presets/Pads");
+    const auto picture = at ("settings/custom/Pads.png");
+    stripedPicture (picture, 100, 100);
+    auto item = row (pack, 225, 210, false);
+    auto other = row (pack, 225, 210, false);
+    ASSERT_EQ (item->thumbnail.getPixelAt (50, 50), juce::Colours::lime);
+
+    // A new picture written within the same second keeps its time stamp: only a reload shows it.
+    const auto stamp = picture.getLastModificationTime();
+    juce::Image red (juce::Image::RGB, 100, 100, true);
+    red.clear (red.getBounds(), juce::Colours::red);
+    picture.deleteFile();
+    {
+        juce::FileOutputStream out (picture);
+        juce::PNGImageFormat().writeImageToStream (red, out);
+    }
+    picture.setLastModificationTime (stamp);
+    other->setFile (pack);
+    EXPECT_EQ (other->thumbnail.getPixelAt (50, 50), juce::Colours::lime);
+
+    item->reloadThumbnail (picture);
+    EXPECT_EQ (item->thumbnail.getPixelAt (50, 50), juce::Colours::red);
+    other->setFile (pack);
+    EXPECT_EQ (other->thumbnail.getPixelAt (50, 50), juce::Colours::red);
+    item->setLookAndFeel (nullptr);
+    other->setLookAndFeel (nullptr);
 }
 
 TEST_F (BrowserRowsTest, MouseDownTogglesOnlyUnlistedPacksAndGoesToThem)

@@ -185,6 +185,21 @@ TEST_F (PresetMenuTest, OneColourPanelAtATimeEvenForPresetsOfTheSameName)
     EXPECT_FALSE (rowFor (at ("presets/Alpha/Same.kivo"))->colourPanel.isVisible());
 }
 
+TEST_F (PresetMenuTest, TheCurrentPresetIsShownWithItsFolderUntilTheNextBuild)
+{
+    const auto current = at ("presets/Gamma/Gamma 3.kivo");
+    menu->setCurrentFile (current);
+    EXPECT_EQ (menu->presetModel.selectedFile, current);
+    EXPECT_EQ (menu->presetModel.getRows().size(), 5);
+    EXPECT_EQ (menu->presetModel.getRows()[2], current);
+
+    menu->togglePack (pack ("Gamma"));
+    EXPECT_EQ (menu->presetModel.getRows().size(), 1 + 6);
+
+    menu->setCurrentFile ({});
+    EXPECT_EQ (menu->presetModel.selectedFile, juce::File());
+}
+
 TEST_F (PresetMenuTest, ChoosingAPresetLoadsOnlyExistingFiles)
 {
     juce::Array<juce::File> loaded;

@@ -31,25 +31,30 @@ juce::File settingsFolder()
     return settingsFolderFor (productName);
 }
 
+LibraryFolders libraryFolders()
+{
+    return { presetsFolder(), settingsFolder() };
+}
+
 juce::File genericImagesFolder()
 {
-    return settingsFolder().getChildFile ("generic");
+    return libraryFolders().genericImages();
 }
 juce::File customTagsFolder()
 {
-    return settingsFolder().getChildFile ("custom_tags");
+    return libraryFolders().customTags();
 }
 juce::File customImagesFolder()
 {
-    return settingsFolder().getChildFile ("custom");
+    return libraryFolders().customImages();
 }
 juce::File thumbnailsFolder()
 {
-    return settingsFolder().getChildFile ("thumbnails");
+    return libraryFolders().thumbnails();
 }
 juce::File imageCounterFile()
 {
-    return settingsFolder().getChildFile ("img.kivo");
+    return libraryFolders().imageCounter();
 }
 juce::File migrationMarkerFile()
 {
@@ -57,7 +62,7 @@ juce::File migrationMarkerFile()
 }
 juce::File initPresetFile()
 {
-    return settingsFolder().getChildFile ("00 INIT.kivo");
+    return libraryFolders().initPreset();
 }
 
 const std::array<const char*, numFactoryPacks> factoryPackNames {

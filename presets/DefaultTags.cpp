@@ -1,42 +1,17 @@
 #include "presets/DefaultTags.h"
 
+#include "presets/ColourTags.h"
+
 #include <unordered_set>
 
 namespace zr5
 {
 
-namespace
-{
-const char* const defaultTag = "g";
-
-juce::String tagNameFor (const juce::File& preset)
-{
-    return preset.getParentDirectory().getFileName() + " " + preset.getFileName();
-}
-
-bool writeTag (const juce::File& tagFile)
-{
-    return tagFile.getParentDirectory().createDirectory()
-        && tagFile.replaceWithText (defaultTag, false, false, nullptr);
-}
-} // namespace
-
-juce::File tagFileFor (const LibraryFolders& folders, const juce::File& preset)
-{
-    return folders.customTags().getChildFile (tagNameFor (preset));
-}
-
-bool writeDefaultTagIfMissing (const LibraryFolders& folders, const juce::File& preset)
-{
-    const auto tagFile = tagFileFor (folders, preset);
-    return tagFile.existsAsFile() || writeTag (tagFile);
-}
-
 int writeDefaultTags (const LibraryFolders& folders)
 {
     std::unordered_set<std::string> existing;
     for (const auto& entry :
-         juce::RangedDirectoryIterator (folders.customTags(), false, "*", juce::File::findFiles))
+         juce::RangedDirectoryIterator (folders.tags(), false, "*", juce::File::findFiles))
         existing.insert (entry.getFile().getFileName().toStdString());
 
     int written = 0;
@@ -47,12 +22,10 @@ int writeDefaultTags (const LibraryFolders& folders)
         if (preset.getFileExtension() != ".kivo")
             continue;
 
-        const auto name = tagNameFor (preset).toStdString();
-        if (existing.count (name) == 0 && writeTag (folders.customTags().getChildFile (name)))
-        {
-            existing.insert (name);
+        const auto name = ColourTags::tagFileFor (preset, folders.tags()).getFileName();
+        if (existing.insert (name.toStdString()).second
+            && ColourTags::writeDefaultTag (preset, folders.tags()))
             ++written;
-        }
     }
 
     return written;

@@ -5,22 +5,22 @@
 namespace zr5
 {
 
-/** The two folders of the preset library and the settings entries the file operations use.
-
-    The processor's shared constants give the real ones; tests give temporary folders.
+/** Where the preset library lives on disk. The processor's shared constants fill it in; tests
+    point it at a temporary tree.
 */
 struct LibraryFolders
 {
-    juce::File presets;  ///< the pack folders live directly inside it
-    juce::File settings; ///< INIT, tags, pictures, counters
+    juce::File presets;                   ///< the folder whose subfolders are the packs
+    juce::File settings;                  ///< INIT preset, colour tags, pack pictures
+    juce::Array<juce::File> factoryPacks; ///< the factory pack folders in their listing order
 
-    juce::File customTags() const { return settings.getChildFile ("custom_tags"); }
+    juce::File initPreset() const { return settings.getChildFile ("00 INIT.kivo"); }
+    juce::File tags() const { return settings.getChildFile ("custom_tags"); }
     juce::File customImages() const { return settings.getChildFile ("custom"); }
     juce::File thumbnails() const { return settings.getChildFile ("thumbnails"); }
     juce::File genericImages() const { return settings.getChildFile ("generic"); }
     juce::File imageCounter() const { return settings.getChildFile ("img.kivo"); }
     juce::File importScratch() const { return settings.getChildFile ("tmp_op"); }
-    juce::File initPreset() const { return settings.getChildFile ("00 INIT.kivo"); }
 
     /** The browser rows' picture for a pack without one; no pack operation ever touches it. */
     juce::File fallbackThumbnail() const { return thumbnails().getChildFile ("_DEFAULT.png"); }

@@ -1,6 +1,6 @@
 #include "presets/PackArchive.h"
 
-#include "presets/DefaultTags.h"
+#include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/PackOperations.h"
 
@@ -175,7 +175,7 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
         }
         else
         {
-            writeDefaultTagIfMissing (folders, target);
+            ColourTags::writeDefaultTag (target, folders.tags());
             ++result.presets;
         }
     }

@@ -1,6 +1,6 @@
 #include "presets/PresetFileOperations.h"
 
-#include "presets/DefaultTags.h"
+#include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/PresetWriter.h"
 
@@ -44,7 +44,7 @@ juce::File savePresetInto (const LibraryFolders& folders, const juce::File& pack
 
     const auto written = writePresetFile (target.file, sound);
     if (written != juce::File())
-        writeDefaultTagIfMissing (folders, written);
+        ColourTags::writeDefaultTag (written, folders.tags());
 
     return written;
 }

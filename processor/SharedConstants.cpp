@@ -31,30 +31,25 @@ juce::File settingsFolder()
     return settingsFolderFor (productName);
 }
 
-LibraryFolders libraryFolders()
-{
-    return { presetsFolder(), settingsFolder() };
-}
-
 juce::File genericImagesFolder()
 {
-    return libraryFolders().genericImages();
+    return settingsFolder().getChildFile ("generic");
 }
 juce::File customTagsFolder()
 {
-    return libraryFolders().customTags();
+    return settingsFolder().getChildFile ("custom_tags");
 }
 juce::File customImagesFolder()
 {
-    return libraryFolders().customImages();
+    return settingsFolder().getChildFile ("custom");
 }
 juce::File thumbnailsFolder()
 {
-    return libraryFolders().thumbnails();
+    return settingsFolder().getChildFile ("thumbnails");
 }
 juce::File imageCounterFile()
 {
-    return libraryFolders().imageCounter();
+    return settingsFolder().getChildFile ("img.kivo");
 }
 juce::File migrationMarkerFile()
 {
@@ -62,7 +57,7 @@ juce::File migrationMarkerFile()
 }
 juce::File initPresetFile()
 {
-    return libraryFolders().initPreset();
+    return settingsFolder().getChildFile ("00 INIT.kivo");
 }
 
 const std::array<const char*, numFactoryPacks> factoryPackNames {

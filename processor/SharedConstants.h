@@ -2,7 +2,6 @@
 
 #include "engine/dsp/SineTable.h"
 #include "engine/midi/MidiControllerMap.h"
-#include "presets/LibraryFolders.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,9 +31,6 @@ juce::File presetsFolder();
 
 /** Where the settings live: <machine data folder>/KIVO Audio/settings/ZR-5. */
 juce::File settingsFolder();
-
-/** Both folders, for the preset library's file operations. */
-LibraryFolders libraryFolders();
 
 /** Entries of the settings folder. */
 juce::File genericImagesFolder(); // "generic"

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LibraryFixture.h"
+
 #include "engine/AppDataFolder.h"
-#include "presets/LibraryFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -11,33 +12,26 @@
 namespace zr5
 {
 
-/** A preset library in a temporary XDG_CONFIG_HOME, with a snapshot of every entry under it
-    (files by content, folders, links by target) to show what an operation changed.
+/** The library fixture as the product lays it out in a temporary XDG_CONFIG_HOME, with a
+    snapshot of every entry under it (files by content, folders, links by target) to show what an
+    operation changed.
 */
-struct LibraryTree : ::testing::Test
+struct LibraryTree
+    : ::testing::Test
+    , LibraryFixture
 {
     LibraryTree()
     {
         previousHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
         ::setenv ("XDG_CONFIG_HOME", root.getFullPathName().toRawUTF8(), 1);
-        folders = { presetsFolderFor ("ZR-5"), settingsFolderFor ("ZR-5") };
+        folders.presets.deleteRecursively();
+        folders.settings.deleteRecursively();
+        folders = { presetsFolderFor ("ZR-5"), settingsFolderFor ("ZR-5"), {} };
         folders.presets.createDirectory();
         folders.settings.createDirectory();
     }
 
-    ~LibraryTree() override
-    {
-        ::setenv ("XDG_CONFIG_HOME", previousHome.toRawUTF8(), 1);
-        root.deleteRecursively();
-    }
-
-    juce::File write (const juce::String& relativePath, const juce::String& text) const
-    {
-        const auto file = root.getChildFile (relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text, false, false, nullptr);
-        return file;
-    }
+    ~LibraryTree() override { ::setenv ("XDG_CONFIG_HOME", previousHome.toRawUTF8(), 1); }
 
     juce::File pack (const juce::String& name) const
     {
@@ -91,10 +85,7 @@ struct LibraryTree : ::testing::Test
         return entries;
     }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zr5-library", {});
     juce::String previousHome;
-    LibraryFolders folders;
 };
 
 } // namespace zr5

@@ -1,6 +1,6 @@
 #include "LibraryTree.h"
 
-#include "presets/DefaultTags.h"
+#include "presets/ColourTags.h"
 #include "presets/PackArchive.h"
 
 namespace zr5
@@ -162,13 +162,13 @@ TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
     preset ("Pad", "notes.txt");
     preset ("Pad/Sub", "Deep.kivo");
     const auto link = folders.presets.getChildFile ("Pad/link.kivo");
-    write ("outside/secret.kivo", "secret").createSymbolicLink (link, true);
-    write ("KIVO Audio/settings/ZR-5/custom/Pads.png", "not ours");
-    write ("KIVO Audio/settings/ZR-5/custom/Pad.png", "picture");
+    file ("outside/secret.kivo", "secret").createSymbolicLink (link, true);
+    file ("KIVO Audio/settings/ZR-5/custom/Pads.png", "not ours");
+    file ("KIVO Audio/settings/ZR-5/custom/Pad.png", "picture");
 
     const auto destination = root.getChildFile ("exports");
     destination.createDirectory();
-    const auto old = write ("exports/Pad.zkivo", "an older archive");
+    const auto old = file ("exports/Pad.zkivo", "an older archive");
 
     const auto written =
         exportPackArchive (folders, folders.presets.getChildFile ("Pad"), destination);
@@ -213,8 +213,8 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
 {
     const auto kept = preset ("Warm Keys", "Kept.kivo", "kept");
     const auto replaced = preset ("Warm Keys", "Rhodes.kivo", "old rhodes");
-    tagFileFor (folders, replaced).create();
-    tagFileFor (folders, replaced).replaceWithText ("o", false, false, nullptr);
+    ColourTags::tagFileFor (replaced, folders.tags()).create();
+    ColourTags::tagFileFor (replaced, folders.tags()).replaceWithText ("o", false, false, nullptr);
 
     const auto result =
         importPackArchive (folders,
@@ -229,9 +229,9 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     EXPECT_EQ (result.skipped, 2);
     EXPECT_EQ (kept.loadFileAsString(), "kept");
     EXPECT_EQ (replaced.loadFileAsString(), "new rhodes");
-    EXPECT_EQ (tagFileFor (folders, replaced).loadFileAsString(), "o");
+    EXPECT_EQ (ColourTags::tagFileFor (replaced, folders.tags()).loadFileAsString(), "o");
     const auto wurli = result.pack.getChildFile ("Wurli.kivo");
-    EXPECT_EQ (tagFileFor (folders, wurli).loadFileAsString(), "g");
+    EXPECT_EQ (ColourTags::tagFileFor (wurli, folders.tags()).loadFileAsString(), "g");
     EXPECT_EQ (folders.customImages().getChildFile ("Warm Keys.jpg").loadFileAsString(), "jpeg");
     EXPECT_FALSE (result.pack.getChildFile ("readme.txt").exists());
     EXPECT_FALSE (folders.importScratch().getChildFile ("import").exists());
@@ -240,8 +240,8 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
 TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothingInside)
 {
     const auto existing = preset ("Loot", "Existing.kivo", "existing");
-    const auto victim = write ("outside/victim.kivo", "victim");
-    const auto otherImage = write ("KIVO Audio/settings/ZR-5/custom/Other.png", "other's image");
+    const auto victim = file ("outside/victim.kivo", "victim");
+    const auto otherImage = file ("KIVO Audio/settings/ZR-5/custom/Other.png", "other's image");
     preset ("Other", "Theirs.kivo", "theirs");
     const auto lootPack = existing.getParentDirectory();
 

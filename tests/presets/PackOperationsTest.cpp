@@ -16,7 +16,7 @@ struct PackOperations : LibraryTree
 
     juce::File picture (const juce::String& relativePath) const
     {
-        return write ("KIVO Audio/settings/ZR-5/" + relativePath, relativePath);
+        return file ("KIVO Audio/settings/ZR-5/" + relativePath, relativePath);
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F (PackOperations, DeletingAPackRemovesOnlyItsOwnThings)
 {
     const auto pad = preset ("Pad", "Soft.kivo");
     preset ("Pad/Nested", "Deep.kivo");
-    const auto keep = write ("outside/keep.kivo", "keep");
+    const auto keep = file ("outside/keep.kivo", "keep");
     ASSERT_TRUE (keep.getParentDirectory().createSymbolicLink (pad.getSiblingFile ("link"), true));
     for (auto* name : { "Pad.png", "Pads.png", "Pad 2.png", "_DEFAULT.png", "XPad.png" })
         picture (juce::String ("thumbnails/") + name);
@@ -173,7 +173,7 @@ TEST_F (PackOperations, PackImagesAreCheckedBySizeAndReplaceOnlyTheirPacksImage)
     pack ("Pads");
     const auto old = picture ("custom/Pad.png");
     const auto others = picture ("custom/Pads.png");
-    const auto chosen = write ("pictures/new.jpg", "new");
+    const auto chosen = file ("pictures/new.jpg", "new");
 
     ASSERT_TRUE (setPackImage (folders, pad, chosen));
     EXPECT_FALSE (old.exists());

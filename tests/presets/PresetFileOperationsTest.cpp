@@ -1,6 +1,6 @@
 #include "LibraryTree.h"
 
-#include "presets/DefaultTags.h"
+#include "presets/ColourTags.h"
 #include "presets/PresetFileOperations.h"
 #include "presets/PresetWriter.h"
 
@@ -29,7 +29,7 @@ TEST_F (PresetSaving, ChecksTheTargetAfreshAndReportsAnExistingPreset)
     const auto leads = lead.getParentDirectory();
     pack (".hidden");
     pack ("Leads/sub");
-    write ("outside/x", "x");
+    file ("outside/x", "x");
 
     struct Case
     {
@@ -75,9 +75,9 @@ TEST_F (PresetSaving, ReplacesOnlyWhenToldAndTagsOnlyNewPresets)
     const auto fresh = savePresetInto (folders, leads, "Bright", soundWithChaos (0.25f), false);
     ASSERT_EQ (fresh, leads.getChildFile ("Bright.kivo"));
     EXPECT_EQ (fresh.loadFileAsString(), createPresetText (soundWithChaos (0.25f)));
-    EXPECT_EQ (tagFileFor (folders, fresh).loadFileAsString(), "g");
+    EXPECT_EQ (ColourTags::tagFileFor (fresh, folders.tags()).loadFileAsString(), "g");
 
-    tagFileFor (folders, fresh).replaceWithText ("r", false, false, nullptr);
+    ColourTags::tagFileFor (fresh, folders.tags()).replaceWithText ("r", false, false, nullptr);
 
     EXPECT_EQ (savePresetInto (folders, leads, "Bright", soundWithChaos (0.75f), false),
                juce::File());
@@ -85,7 +85,7 @@ TEST_F (PresetSaving, ReplacesOnlyWhenToldAndTagsOnlyNewPresets)
 
     EXPECT_EQ (savePresetInto (folders, leads, "Bright", soundWithChaos (0.75f), true), fresh);
     EXPECT_EQ (fresh.loadFileAsString(), createPresetText (soundWithChaos (0.75f)));
-    EXPECT_EQ (tagFileFor (folders, fresh).loadFileAsString(), "r");
+    EXPECT_EQ (ColourTags::tagFileFor (fresh, folders.tags()).loadFileAsString(), "r");
     EXPECT_EQ (leads.getNumberOfChildFiles (juce::File::findFiles), 1);
 
     const auto before = snapshot();
@@ -99,17 +99,17 @@ TEST_F (PresetSaving, ReplacesOnlyWhenToldAndTagsOnlyNewPresets)
 TEST_F (PresetDeleting, RemovesOnlyPresetFilesDirectlyInsideAPack)
 {
     const auto pad = preset ("Pads", "Pad.kivo");
-    writeDefaultTagIfMissing (folders, pad);
+    ColourTags::writeDefaultTag (pad, folders.tags());
 
     const juce::File refused[] = {
-        write ("KIVO Audio/settings/ZR-5/00 INIT.kivo", "init"),
-        write ("KIVO Audio/settings/ZR-5/midiConfig.kivo", "map"),
-        write ("KIVO Audio/presets/ZR-5/Loose.kivo", "loose"),
+        file ("KIVO Audio/settings/ZR-5/00 INIT.kivo", "init"),
+        file ("KIVO Audio/settings/ZR-5/midiConfig.kivo", "map"),
+        file ("KIVO Audio/presets/ZR-5/Loose.kivo", "loose"),
         preset ("Pads/sub", "Deep.kivo"),
         preset ("Pads", "Upper.KIVO"),
         preset ("Pads", "notes.txt"),
         preset (".hidden", "Secret.kivo"),
-        write ("outside/Other.kivo", "other"),
+        file ("outside/Other.kivo", "other"),
         folders.presets.getChildFile ("Pads/../../../../outside/Other.kivo"),
         pack ("Pads/Folder.kivo"),
         folders.presets.getChildFile ("Pads/Missing.kivo"),
@@ -127,7 +127,7 @@ TEST_F (PresetDeleting, RemovesOnlyPresetFilesDirectlyInsideAPack)
 
     EXPECT_TRUE (deletePresetFile (folders, pad));
     EXPECT_FALSE (pad.exists());
-    EXPECT_TRUE (tagFileFor (folders, pad).existsAsFile());
+    EXPECT_TRUE (ColourTags::tagFileFor (pad, folders.tags()).existsAsFile());
 }
 
 } // namespace zr5

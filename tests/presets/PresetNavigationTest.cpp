@@ -11,7 +11,7 @@ struct PresetNavigation : LibraryTree
 {
     PresetNavigation()
     {
-        init = write ("KIVO Audio/settings/ZR-5/00 INIT.kivo", "init");
+        init = file ("KIVO Audio/settings/ZR-5/00 INIT.kivo", "init");
         a1 = preset ("A", "a1.kivo");
         a2 = preset ("A", "a2.KIVO");
         b1 = preset ("C", "c1.kivo");

@@ -184,4 +184,25 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
     return result;
 }
 
+juce::Array<juce::File> importPackArchives (const LibraryFolders& folders,
+                                            const juce::Array<juce::File>& chosen)
+{
+    juce::Array<juce::File> packs;
+
+    for (const auto& archive : chosen)
+    {
+        if (archive == juce::File() || ! archive.exists())
+            break;
+
+        if (archive.existsAsFile())
+        {
+            const auto imported = importPackArchive (folders, archive);
+            if (imported.pack != juce::File())
+                packs.add (imported.pack);
+        }
+    }
+
+    return packs;
+}
+
 } // namespace zr5

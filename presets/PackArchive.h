@@ -49,4 +49,11 @@ struct PackImport
 */
 PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive);
 
+/** Imports the archives a file chooser returned, in its order, up to the first result that is
+    empty or missing; folders among them are passed over. Returns the pack of every archive that
+    was taken, in import order, a pack as often as archives went into it.
+*/
+juce::Array<juce::File> importPackArchives (const LibraryFolders& folders,
+                                            const juce::Array<juce::File>& chosen);
+
 } // namespace zr5

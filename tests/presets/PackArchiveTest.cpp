@@ -305,4 +305,25 @@ TEST_F (PackArchives, ArchivesWithoutAValidPackNameAreRefused)
                juce::File());
 }
 
+TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
+{
+    const auto first = archive ("Keys.zkivo", { plain ("a.kivo", "first") });
+    const auto other = archive ("Bass.zkivo", { plain ("b.kivo", "bass") });
+    const auto again = root.getChildFile ("elsewhere/Keys.zkivo");
+    again.getParentDirectory().createDirectory();
+    archive ("Keys.zkivo", { plain ("a.kivo", "second") }).copyFileTo (again);
+    const auto refused = archive ("..zkivo", { plain ("x.kivo", "x") });
+    const auto late = archive ("Late.zkivo", { plain ("l.kivo", "late") });
+
+    const auto keys = folders.presets.getChildFile ("Keys");
+    const auto bass = folders.presets.getChildFile ("Bass");
+    EXPECT_EQ (importPackArchives (folders,
+                                   { first, root.getChildFile ("downloads"), other, refused, again,
+                                     root.getChildFile ("gone.zkivo"), late }),
+               (juce::Array<juce::File> { keys, bass, keys }));
+    EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), "second");
+    EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
+    EXPECT_TRUE (importPackArchives (folders, {}).isEmpty());
+}
+
 } // namespace zr5

@@ -81,7 +81,7 @@ juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const
 
     juce::File image;
     for (const auto& file : folders.picturesOf (folders.customImages(), pack.getFileName()))
-        if (isPackImageFile (file))
+        if (isPackImageFile (file) && ! file.isSymbolicLink())
             image = file;
 
     if (image != juce::File())

@@ -23,7 +23,7 @@ constexpr juce::int64 maxArchivedImageBytes = 10'000'000;
 constexpr juce::int64 maxArchiveBytes = 200'000'000;
 
 /** The files an export puts into the archive, in order: the pack's own ".kivo" files (exact
-    extension, sorted by name, no links), then its custom image if it has one.
+    extension, sorted by name, no links), then its custom image if it has one (no link either).
 */
 juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const juce::File& pack);
 

@@ -164,7 +164,9 @@ TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
     const auto link = folders.presets.getChildFile ("Pad/link.kivo");
     file ("outside/secret.kivo", "secret").createSymbolicLink (link, true);
     file ("KIVO Audio/settings/ZR-5/custom/Pads.png", "not ours");
-    file ("KIVO Audio/settings/ZR-5/custom/Pad.png", "picture");
+    file ("KIVO Audio/settings/ZR-5/custom/Pad.jpg", "picture");
+    file ("outside/photo.png", "linked")
+        .createSymbolicLink (folders.customImages().getChildFile ("Pad.png"), true);
 
     const auto destination = root.getChildFile ("exports");
     destination.createDirectory();
@@ -178,7 +180,7 @@ TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
     ASSERT_EQ (stored.size(), 3u);
     EXPECT_EQ (stored[0].name, "A.kivo");
     EXPECT_EQ (stored[1].name, "b.kivo");
-    EXPECT_EQ (stored[2].name, "Pad.png");
+    EXPECT_EQ (stored[2].name, "Pad.jpg");
     EXPECT_EQ (stored[0].text, text + "A");
     EXPECT_EQ (stored[2].text, "picture");
     for (const auto& entry : stored)

@@ -45,6 +45,8 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
     openWebPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
 
     addAndMakeVisible (menu);
+    menu.lookAndFeel.palette = makeBrowserPalette();
+    menu.repaint();
 
     for (auto* button : std::initializer_list<juce::Component*> {
              &importButton, &createButton, &shopButton, &searchIcon, &saveButton, &deleteButton,

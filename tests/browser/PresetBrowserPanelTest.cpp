@@ -97,7 +97,14 @@ TEST_F (PresetBrowser, OpensClosesAndClosesOnAClickOutsideTheBox)
 
     writeScreenshot (render (panel, juce::Colours::darkgrey), "preset-bar-closed");
     click (bar->openButton);
-    writeScreenshot (render (panel, juce::Colours::darkgrey), "preset-browser-open");
+    const auto open = render (panel, juce::Colours::darkgrey);
+    writeScreenshot (open, "preset-browser-open");
+
+    // Outside the box the panel is darkened to a quarter; the box itself is black.
+    const auto darkened = juce::Colours::darkgrey.interpolatedWith (juce::Colours::black, 0.75f);
+    EXPECT_TRUE (near (open.getPixelAt (100, 468), darkened, 4));
+    EXPECT_TRUE (near (open.getPixelAt (1000, 68 + 600), juce::Colours::black, 4));
+    EXPECT_TRUE (near (open.getPixelAt (100, 30), juce::Colours::darkgrey, 4));
 }
 
 TEST_F (PresetBrowser, TheSearchRemembersTheSelectionFromBeforeIt)

@@ -2,6 +2,7 @@
 #include "editor/browser/PresetManagerView.h"
 #include "presets/ColourTags.h"
 #include "presets/PackArchive.h"
+#include "presets/PackOperations.h"
 #include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
@@ -286,6 +287,57 @@ TEST_F (PresetBrowser, HelpTextsByComponentId)
 
     bar->openButton.onHover();
     EXPECT_EQ (helpTexts.joinIntoString ("|"), "OPEN PRESET BROWSER");
+}
+
+TEST_F (PresetBrowser, OpeningTagsEveryPresetAndRemembersAllPacksWhenNoneWere)
+{
+    EXPECT_EQ (ColourTags::readTag (packFolder ("Bass/Bass 1.kivo"), folders.tags()), "g");
+    EXPECT_EQ (ColourTags::readTag (packFolder ("Keys/Keys 2.kivo"), folders.tags()), "r");
+    EXPECT_EQ (folders.settings.getChildFile ("migr.kivo").loadFileAsString(), "0");
+    EXPECT_EQ (loadLastPacks (*processor), browser().menu.packModel.getPacks());
+    EXPECT_EQ (browser().menu.getSelectedPacks(), browser().menu.packModel.getPacks());
+}
+
+TEST_F (PresetBrowser, PackPromptsCreateAndPictureOrSayWhyNot)
+{
+    auto& b = browser();
+    click (b.createButton);
+    EXPECT_TRUE (b.createPrompt.isVisible());
+    b.createPrompt.textEditor.setText ("..");
+    click (b.createPrompt.confirmButton);
+    EXPECT_TRUE (b.createPrompt.isVisible());
+    EXPECT_EQ (b.createPrompt.lineTwo(), "this name cannot be used for a pack");
+
+    b.createPrompt.textEditor.setText ("Mine");
+    click (b.createPrompt.confirmButton);
+    EXPECT_FALSE (b.createPrompt.isVisible());
+    EXPECT_TRUE (packFolder ("Mine").isDirectory());
+    EXPECT_TRUE (b.menu.getSelectedPacks().contains (packFolder ("Mine")));
+
+    b.menu.packModel.editedPack = packFolder ("Mine").getFullPathName();
+    b.menu.packModel.onChangePackImage();
+    EXPECT_TRUE (b.imagePrompt.isVisible());
+    EXPECT_EQ (choosers.getLast(), &b.imagePrompt.imageChooser);
+    EXPECT_EQ (chooserFlags.getLast(), 5);
+
+    const auto big = root.getChildFile ("pictures/big.png");
+    big.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out (big);
+        out.writeRepeatedByte (0, (size_t) maxPackImageBytes + 1);
+    }
+    pendingChooser ({ big });
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to big.png is too big...");
+    click (b.imagePrompt.confirmButton);
+    EXPECT_TRUE (b.imagePrompt.lineOne().endsWith (": something went wrong"));
+    EXPECT_FALSE (folders.customImages().getChildFile ("Mine.png").exists());
+
+    const auto picture = stripedPicture (root.getChildFile ("pictures/cover.png"), 40, 20);
+    b.menu.packModel.onChangePackImage();
+    pendingChooser ({ picture });
+    click (b.imagePrompt.confirmButton);
+    EXPECT_FALSE (b.imagePrompt.isVisible());
+    EXPECT_TRUE (folders.customImages().getChildFile ("Mine.png").existsAsFile());
 }
 
 } // namespace zr5

@@ -2,6 +2,7 @@
 
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
+#include "editor/popups/PopupMappings.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -47,6 +48,16 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     , colourTheme (theme)
     , chorusAmount (chorus)
     , lfoFadeAmount (lfoFade)
+    , arpStrip (p.arpeggiator)
+    , lfoFadePanel ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },
+                      [] (float amount) { return (double) juce::jlimit (0.0f, 1.0f, amount); },
+                      PopupMappings::fadeReadout },
+                    lfoFade != nullptr ? *lfoFade : p.lfoFadeAmount, &waveSlot, arpStrip)
+    , chaosPanel ({ "chaos", "CHAOS", PopupMappings::chaosAmountFor,
+                    PopupMappings::chaosProportionFor, PopupMappings::chaosReadout },
+                  p.chaosAmount, &waveSlot, arpStrip)
+    , computerKeyboard ([] (juce::juce_wchar c)
+                        { return juce::KeyPress::isKeyCurrentlyDown ((int) c); })
 {
     addAndMakeVisible (blackMuco);
 
@@ -83,7 +94,23 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     waveScope->setName ("oscilloscope");
     waveScope->setVisible (true);
 
+    arpStrip.setName ("arpStrip");
+    lfoFadePanel.setName ("lfoFadePanel");
+    chaosPanel.setName ("chaosPanel");
+    addChildComponent (arpStrip);
+    addChildComponent (lfoFadePanel);
+    addChildComponent (chaosPanel);
     addChildComponent (bypassOverlay);
+
+    // The computer keyboard plays only where the app takes notes from the editor (the
+    // standalone); in a plug-in the keys are left to the host.
+    if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone
+        || p.isEditorNoteInputConnected())
+    {
+        computerKeyboard.setSink ([&p] (const juce::MidiMessage& m) { p.sendNoteFromEditor (m); });
+        addKeyListener (this);
+        setWantsKeyboardFocus (true);
+    }
 
     makeAttachments();
     updateSharedPlaces();
@@ -108,10 +135,14 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     slider ("DRIFTAMNT")->onValueChange = [this] { battery->repaint(); };
 
     nudgePending = true;
+    processor.editorPushes.setTarget (this);
 }
 
 TopLevelComponent::~TopLevelComponent()
 {
+    processor.editorPushes.setTarget (nullptr);
+    computerKeyboard.releaseAll();
+    removeKeyListener (this);
     releaseAttachments();
     for (auto& s : sliders)
         s->onValueChange = nullptr;
@@ -270,19 +301,92 @@ void TopLevelComponent::resized()
     battery->setBounds (place ("battery"));
     background.setBounds (all);
     bypassOverlay.setBounds (all);
+    arpStrip.setBounds (place ("arpStrip"));
+    lfoFadePanel.setBounds (place ("lfoFadePanel"));
+    chaosPanel.setBounds (place ("chaosPanel"));
 
     if (waveSlot != nullptr && ! firstPaintPending && nudgePending)
         waveSlot->skipRender = true;
 }
 
-bool TopLevelComponent::keyPressed (const juce::KeyPress&, juce::Component*)
+bool TopLevelComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
+    computerKeyboard.keyPressed (key.getTextCharacter());
     return false;
 }
 
-bool TopLevelComponent::keyStateChanged (bool, juce::Component*)
+bool TopLevelComponent::keyStateChanged (bool isKeyDown, juce::Component*)
 {
-    return false;
+    computerKeyboard.keyStateChanged();
+    return isKeyDown;
+}
+
+void TopLevelComponent::focusLost (FocusChangeType)
+{
+    computerKeyboard.releaseAll();
+}
+
+void TopLevelComponent::showExclusivePanels()
+{
+    arpStrip.setVisible (popupState.isArpeggiatorStripShown());
+    lfoFadePanel.setVisible (popupState.isLfoFadeShown());
+    chaosPanel.setVisible (popupState.isChaosShown());
+}
+
+void TopLevelComponent::toggleMidiCcPanel()
+{
+    popupState.toggleMidiCc();
+    showExclusivePanels();
+}
+
+void TopLevelComponent::toggleArpeggiatorStrip()
+{
+    popupState.toggleArpeggiatorStrip();
+    showExclusivePanels();
+}
+
+void TopLevelComponent::toggleLfoFadePopup()
+{
+    popupState.toggleLfoFade();
+    showExclusivePanels();
+}
+
+void TopLevelComponent::toggleChaosPopup()
+{
+    popupState.toggleChaos();
+    showExclusivePanels();
+}
+
+void TopLevelComponent::closePopups()
+{
+    popupState.closeAll();
+    showExclusivePanels();
+}
+
+void TopLevelComponent::showArpSettings (float isOn, float speedSync, float sync, float speed,
+                                         float range, float pattern)
+{
+    arpStrip.showPushedSettings (isOn, speedSync, sync, speed, range, pattern);
+}
+
+void TopLevelComponent::showChorus (float amount)
+{
+    if (auto* chorus = slider ("CHORUS"))
+    {
+        chorus->setValue (amount * 10.0f, juce::sendNotificationAsync);
+        if (chorus->onValueChange)
+            chorus->onValueChange();
+    }
+}
+
+void TopLevelComponent::showLfoFade (float amount)
+{
+    lfoFadePanel.showAmount (amount);
+}
+
+void TopLevelComponent::showChaos (float amount)
+{
+    chaosPanel.showAmount (amount);
 }
 
 } // namespace zr5

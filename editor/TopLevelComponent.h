@@ -10,6 +10,11 @@
 #include "editor/VerticalCustomSwitch.h"
 #include "editor/WaveScope.h"
 #include "editor/ZR5SlidersLookAndFeel.h"
+#include "editor/arp/ArpeggiatorComponent.h"
+#include "editor/commands/PanelPopupState.h"
+#include "editor/keyboard/ComputerKeyboard.h"
+#include "editor/popups/AmountPopup.h"
+#include "processor/EditorPushRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,6 +39,7 @@ class TestSynthAudioProcessor;
 class TopLevelComponent
     : public juce::Component
     , public juce::KeyListener
+    , public EditorPushTarget
 {
 public:
     TopLevelComponent (TestSynthAudioProcessor& processor, std::atomic<float>* guiScale,
@@ -60,6 +66,24 @@ public:
 
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool isKeyDown, juce::Component*) override;
+    void focusLost (FocusChangeType) override;
+
+    /** The panel's commands: the exclusive MIDI CC panel and arpeggiator strip, the two small
+        popups, a click on the background.
+    */
+    void toggleMidiCcPanel();
+    void toggleArpeggiatorStrip();
+    void toggleLfoFadePopup();
+    void toggleChaosPopup();
+    void closePopups();
+    const PanelPopupState& popups() const noexcept { return popupState; }
+
+    /** A loaded preset's extras, on the message thread (see EditorPushRelay). */
+    void showArpSettings (float isOn, float speedSync, float sync, float speed, float range,
+                          float pattern) override;
+    void showChorus (float amount) override;
+    void showLfoFade (float amount) override;
+    void showChaos (float amount) override;
 
     /** The fader or switch of the parameter ID (nullptr for another ID). */
     VerticalCustomSlider* slider (const juce::String& id) const;
@@ -70,7 +94,6 @@ public:
     std::atomic<float>* chorusAmount;
     std::atomic<float>* lfoFadeAmount;
 
-    std::array<bool, 16> heldKeys {};
     bool bypassed = false;
     bool firstPaintPending = true;
     bool nudgePending = true;
@@ -88,9 +111,14 @@ public:
     std::unique_ptr<BatteryGradientComponent> battery;
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
+    ArpeggiatorComponent arpStrip;
+    AmountPopup lfoFadePanel;
+    AmountPopup chaosPanel;
     BypassComponent bypassOverlay { &waveSlot };
+    ComputerKeyboard computerKeyboard;
 
 private:
+    void showExclusivePanels();
     void makeAttachments();
     void releaseAttachments();
 
@@ -99,6 +127,7 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>>
         buttonAttachments;
     std::unique_ptr<SliderRuzorParameterAttachment> chorusAttachment;
+    PanelPopupState popupState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelComponent)
 };

@@ -182,6 +182,25 @@ void ArpeggiatorComponent::refreshSpeedSliders()
     repaint();
 }
 
+void ArpeggiatorComponent::showPushedSettings (float isOn, float speedSync, float sync, float speed,
+                                               float range, float pattern)
+{
+    refreshSpeedSliders();
+    shownOn = isOn != 0.0f;
+    onOffButton.setToggleState (shownOn, juce::dontSendNotification);
+    syncButton.setToggleState (sync != 0.0f, juce::dontSendNotification);
+    arpeggiator.getSettings().isOn->store (isOn);
+    arpeggiator.clearNotes();
+
+    speedSlider.setValue (speed, juce::sendNotificationAsync);
+    speedSyncSlider.setValue (speedSync, juce::sendNotificationAsync);
+    patternSlider.setValue (pattern, juce::sendNotificationAsync);
+    rangeSlider.setValue (range, juce::sendNotificationAsync);
+
+    refreshOnOffLook();
+    refreshSpeedSliders();
+}
+
 void ArpeggiatorComponent::buttonClicked (juce::Button* button)
 {
     if (button == &syncButton)

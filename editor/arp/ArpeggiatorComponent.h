@@ -34,6 +34,13 @@ public:
     /** Shows the free or the synced speed slider from the sync button's state. */
     void refreshSpeedSliders();
 
+    /** A loaded preset's settings: the toggles without notification, isOn straight into the
+        settings with the arpeggiator's notes cleared, the sliders with asynchronous notification
+        so their callbacks store the rest. Message thread.
+    */
+    void showPushedSettings (float isOn, float speedSync, float sync, float speed, float range,
+                             float pattern);
+
     /** Sets the captions' font (the panel's embedded one). */
     void setCaptionFont (const juce::Font& font);
 

@@ -1,0 +1,130 @@
+#include "editor/PanelLayout.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace zr5
+{
+namespace
+{
+
+TEST (PanelWiring, StripAndPopupsOpenInTheirPlacesAndCloseFromTheBackground)
+{
+    test::OpenEditor open;
+    auto& panel = open.panel();
+    EXPECT_FALSE (panel.arpStrip.isVisible());
+    EXPECT_EQ (panel.arpStrip.getBounds(), PanelLayout::place ("arpStrip"));
+    EXPECT_EQ (panel.chaosPanel.getBounds(), PanelLayout::place ("chaosPanel"));
+
+    panel.toggleArpeggiatorStrip();
+    EXPECT_TRUE (panel.arpStrip.isVisible());
+    auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+    const auto strip = panel.arpStrip.getBounds();
+    EXPECT_EQ (image.getPixelAt (strip.getX() + 120, strip.getY() + 40).getARGB(),
+               panel.arpStrip.look.fillColour.getARGB());
+
+    panel.toggleMidiCcPanel();
+    EXPECT_FALSE (panel.arpStrip.isVisible()) << "the MIDI CC panel closes the strip";
+    panel.toggleMidiCcPanel();
+    EXPECT_FALSE (panel.arpStrip.isVisible());
+
+    panel.toggleLfoFadePopup();
+    panel.toggleChaosPopup();
+    EXPECT_TRUE (panel.lfoFadePanel.isVisible() && panel.chaosPanel.isVisible());
+    image = panel.createComponentSnapshot (panel.getLocalBounds());
+    const auto chaos = panel.chaosPanel.getBounds();
+    EXPECT_EQ (image.getPixelAt (chaos.getX() + 10, chaos.getBottom() - 8).getARGB(),
+               panel.chaosPanel.fillColour.getARGB());
+
+    panel.toggleArpeggiatorStrip();
+    // ZR5_SHOT_DIR=folder writes the panel with everything open, to look at (docs/screenshots).
+    const auto shots = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
+    for (int theme = 0; theme < 5 && shots.isNotEmpty(); ++theme)
+    {
+        open.processor.colourTheme = theme;
+        panel.applyTheme();
+        const auto all = open.render();
+        juce::FileOutputStream out (
+            juce::File (shots).getChildFile ("zr5-popups-theme" + juce::String (theme) + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (all, out);
+    }
+
+    panel.closePopups();
+    EXPECT_FALSE (panel.lfoFadePanel.isVisible() || panel.chaosPanel.isVisible()
+                  || panel.arpStrip.isVisible());
+}
+
+TEST (PanelWiring, PresetExtrasPushedFromAnotherThreadReachTheControlsOnTheMessageThread)
+{
+    test::OpenEditor open;
+    ASSERT_EQ (open.processor.editorPushes.getTarget(), &open.panel());
+
+    PresetExtras extras;
+    extras.lfoFadeAmount = 0.05f;
+    extras.chaosAmount = 0.3f;
+    extras.chorusAmount = 1.0f;
+    extras.arpIsOn = 0.0f;
+    extras.arpSync = 1.0f;
+    extras.arpSpeedSync = 7.0f;
+    extras.arpPattern = 2.0f;
+    extras.arpRange = 1.0f;
+    extras.arpSpeed = 0.25f;
+    open.processor.arpSettings.isOn = 1.0f;
+
+    std::thread loader ([&] { open.processor.editorPushes.push (extras); });
+    loader.join();
+    EXPECT_NE (open.processor.lfoFadeAmount.load(), 0.05f) << "not applied off the message thread";
+
+    test::pumpMessages();
+    EXPECT_FLOAT_EQ (open.processor.lfoFadeAmount.load(), 0.05f);
+    EXPECT_NEAR (open.processor.chaosAmount.load(), 0.3f, 1.0e-5f);
+    EXPECT_EQ (open.processor.arpSettings.isOn.load(), 0.0f);
+    EXPECT_EQ (open.processor.arpSettings.speedSync.load(), 7.0f);
+    EXPECT_EQ (open.processor.arpSettings.pattern.load(), 2.0f);
+    EXPECT_FALSE (open.panel().arpStrip.rangeSlider.isActive) << "the strip greys out";
+    EXPECT_TRUE (open.panel().arpStrip.speedSyncSlider.isVisible());
+
+    open.editor.reset();
+    EXPECT_EQ (open.processor.editorPushes.getTarget(), nullptr);
+}
+
+TEST (PanelWiring, TheComputerKeyboardPlaysThroughTheAppsNoteInputOnly)
+{
+    std::vector<juce::MidiMessage> sent;
+    {
+        test::OpenEditor plugin; // nothing takes notes from the editor
+        plugin.panel().keyPressed (juce::KeyPress ('a', 0, 'a'), nullptr);
+        EXPECT_FALSE (plugin.panel().computerKeyboard.hasSink());
+    }
+
+    test::OpenEditor open;
+    open.editor.reset();
+    open.processor.connectEditorNoteInput ([&] (const juce::MidiMessage& m)
+                                           { sent.push_back (m); });
+    open.editor.reset (
+        dynamic_cast<TestSynthAudioProcessorEditor*> (open.processor.createEditor()));
+
+    auto& panel = open.panel();
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a', 0, 'a'), nullptr));
+    panel.keyPressed (juce::KeyPress ('a', 0, 'a'), nullptr);
+    panel.keyPressed (juce::KeyPress ('k', 0, 'k'), nullptr);
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_TRUE (sent[0].isNoteOn() && sent[0].getNoteNumber() == 48);
+    EXPECT_TRUE (sent[1].isNoteOn() && sent[1].getNoteNumber() == 60);
+
+    panel.focusLost (juce::Component::focusChangedDirectly);
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_TRUE (sent[2].isNoteOff() && sent[3].isNoteOff());
+
+    panel.keyPressed (juce::KeyPress ('d', 0, 'd'), nullptr);
+    open.editor.reset(); // closing with a key held releases it
+    ASSERT_EQ (sent.size(), 6u);
+    EXPECT_TRUE (sent[5].isNoteOff() && sent[5].getNoteNumber() == 52);
+}
+
+} // namespace
+} // namespace zr5

@@ -2,7 +2,9 @@
 
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
+#include "editor/commands/ParameterReset.h"
 #include "editor/popups/PopupMappings.h"
+#include "editor/widgets/EmbeddedFont.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -58,6 +60,8 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
                   p.chaosAmount, &waveSlot, arpStrip)
     , computerKeyboard ([] (juce::juce_wchar c)
                         { return juce::KeyPress::isKeyCurrentlyDown ((int) c); })
+    , randomiser (p.parameters, chorus != nullptr ? *chorus : p.chorusAmount,
+                  juce::Random::getSystemRandom().nextInt64())
 {
     addAndMakeVisible (blackMuco);
 
@@ -101,6 +105,10 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     addChildComponent (lfoFadePanel);
     addChildComponent (chaosPanel);
     addChildComponent (bypassOverlay);
+    bypassOverlay.onClick = [this] { releaseBypass(); };
+    arpStrip.setCaptionFont (EmbeddedFont::withHeight (20.0f));
+    for (auto* popup : { &lfoFadePanel, &chaosPanel })
+        popup->caption.setFont (EmbeddedFont::withHeight (20.0f));
 
     // The computer keyboard plays only where the app takes notes from the editor (the
     // standalone); in a plug-in the keys are left to the host.
@@ -251,6 +259,15 @@ void TopLevelComponent::applyTheme()
     const int t = PanelThemes::lookupIndex (colourTheme != nullptr ? colourTheme->load() : 0);
     background.theme = t;
     background.repaint();
+    arpStrip.look.fillColour = PanelThemes::accentColour (t);
+    arpStrip.look.themeIndex = t;
+    arpStrip.repaint();
+    for (auto* popup : { &lfoFadePanel, &chaosPanel })
+    {
+        popup->fillColour = PanelThemes::accentColour (t);
+        popup->theme = t;
+        popup->repaint();
+    }
     if (waveSlot != nullptr)
         waveSlot->theme = t;
 }
@@ -361,6 +378,62 @@ void TopLevelComponent::closePopups()
 {
     popupState.closeAll();
     showExclusivePanels();
+}
+
+void TopLevelComponent::selectColourTheme (int index)
+{
+    if (colourTheme != nullptr)
+        colourTheme->store (index);
+    applyTheme();
+    slidersLook.theme = PanelThemes::lookupIndex (index);
+    repaint();
+}
+
+void TopLevelComponent::toggleBypass()
+{
+    // A request: the audio thread drops the held notes at its next block.
+    processor.arpeggiator.clearNotes();
+    bypassed = ! bypassed;
+    processor.bypassRequested = bypassed;
+    if (waveSlot != nullptr)
+    {
+        waveSlot->coveredByOverlay = bypassed;
+        waveSlot->repaint();
+    }
+    bypassOverlay.setVisible (true);
+}
+
+void TopLevelComponent::releaseBypass()
+{
+    bypassed = ! bypassed;
+    processor.bypassRequested = bypassed;
+}
+
+void TopLevelComponent::resetAllParameters()
+{
+    zr5::resetAllParameters (processor, nullptr);
+}
+
+void TopLevelComponent::regenerate()
+{
+    randomiser.randomisePatch();
+    if (waveSlot != nullptr)
+    {
+        waveSlot->hoverAlpha = 0.0f;
+        waveSlot->hoverOpacity = 0.0f;
+    }
+    resyncChorusSlider();
+}
+
+void TopLevelComponent::resyncChorusSlider()
+{
+    processor.outputDipRequested = true;
+    if (auto* chorus = slider ("CHORUS"))
+    {
+        const auto amount =
+            chorusAmount != nullptr ? chorusAmount->load() : processor.chorusAmount.load();
+        chorus->setValue (amount * 10.0f, juce::sendNotificationAsync);
+    }
 }
 
 void TopLevelComponent::showArpSettings (float isOn, float speedSync, float sync, float speed,

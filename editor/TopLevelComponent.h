@@ -12,6 +12,7 @@
 #include "editor/ZR5SlidersLookAndFeel.h"
 #include "editor/arp/ArpeggiatorComponent.h"
 #include "editor/commands/PanelPopupState.h"
+#include "editor/commands/PatchRandomiser.h"
 #include "editor/keyboard/ComputerKeyboard.h"
 #include "editor/popups/AmountPopup.h"
 #include "processor/EditorPushRelay.h"
@@ -76,6 +77,19 @@ public:
     void toggleLfoFadePopup();
     void toggleChaosPopup();
     void closePopups();
+
+    /** A swatch's click: stores the theme index and carries it to every themed child. */
+    void selectColourTheme (int index);
+    /** A BYPASS click: clears the arpeggiator's notes, requests the bypass, darkens the display
+        and raises the overlay, whose next click lifts it (releaseBypass).
+    */
+    void toggleBypass();
+    void releaseBypass();
+    /** RESET: every parameter to its default as one gesture each, then the INIT preset. */
+    void resetAllParameters();
+    /** RE-GEN: rolls a new sound, then the chorus fader takes the amount it chose. */
+    void regenerate();
+    void resyncChorusSlider();
     const PanelPopupState& popups() const noexcept { return popupState; }
 
     /** A loaded preset's extras, on the message thread (see EditorPushRelay). */
@@ -128,6 +142,7 @@ private:
         buttonAttachments;
     std::unique_ptr<SliderRuzorParameterAttachment> chorusAttachment;
     PanelPopupState popupState;
+    PatchRandomiser randomiser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelComponent)
 };

@@ -1,4 +1,7 @@
 #include "editor/PanelLayout.h"
+#include "editor/PanelThemes.h"
+#include "processor/PresetLoading.h"
+#include "processor/SharedConstants.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,44 @@ TEST (PanelWiring, TheComputerKeyboardPlaysThroughTheAppsNoteInputOnly)
     open.editor.reset(); // closing with a key held releases it
     ASSERT_EQ (sent.size(), 6u);
     EXPECT_TRUE (sent[5].isNoteOff() && sent[5].getNoteNumber() == 52);
+}
+
+TEST (PanelWiring, CommandsThemeBypassResetAndRegen)
+{
+    test::OpenEditor open;
+    auto& panel = open.panel();
+    open.render();
+
+    panel.selectColourTheme (2);
+    EXPECT_EQ (open.processor.colourTheme.load(), 2);
+    EXPECT_EQ (panel.arpStrip.look.fillColour, PanelThemes::accentColour (2));
+    EXPECT_EQ (panel.chaosPanel.fillColour, PanelThemes::accentColour (2));
+
+    panel.toggleBypass();
+    EXPECT_TRUE (open.processor.bypassRequested.load());
+    EXPECT_TRUE (panel.bypassOverlay.isVisible());
+    EXPECT_TRUE (panel.waveSlot->coveredByOverlay);
+    panel.bypassOverlay.mouseDown (test::mouseEventOn (panel.bypassOverlay, { 5.0f, 5.0f }));
+    EXPECT_FALSE (open.processor.bypassRequested.load()) << "one click on the overlay lifts it";
+    EXPECT_FALSE (panel.bypassOverlay.isVisible());
+
+    const auto volume = open.processor.parameters.getParameter ("VOLUME")->getValue();
+    open.processor.outputDipRequested = false;
+    panel.regenerate();
+    EXPECT_TRUE (open.processor.outputDipRequested.load());
+    EXPECT_EQ (open.processor.parameters.getParameter ("VOLUME")->getValue(), volume);
+    const auto tenth = open.processor.chorusAmount.load();
+    test::pumpMessages();
+    EXPECT_NEAR (panel.slider ("CHORUS")->getValue(), juce::jmin (1.0f, tenth * 10.0f), 1.0e-5);
+
+    installFactoryContent (open.processor);
+    panel.resetAllParameters();
+    TestSynthAudioProcessor reference;
+    loadPresetFile (reference, initPresetFile());
+    for (int i = 0; i < reference.getParameters().size(); ++i)
+        EXPECT_EQ (open.processor.getParameters()[i]->getValue(),
+                   reference.getParameters()[i]->getValue());
+    EXPECT_EQ (juce::File (open.processor.getCurrentPresetPath()), initPresetFile());
 }
 
 } // namespace

@@ -54,4 +54,8 @@ void addSynthLabelArt (ArtSet& set, const ArtFonts& fonts);
 /** The synthesizer's icons. */
 void addSynthIconArt (ArtSet& set, const ArtFonts& fonts);
 
+/** The preset browser's icons, eyes, default pack pictures and the picture of a pack without one.
+ */
+void addBrowserArt (ArtSet& set, const ArtFonts& fonts);
+
 } // namespace zr5::art

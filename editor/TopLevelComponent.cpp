@@ -108,6 +108,8 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     slider ("DRIFTAMNT")->onValueChange = [this] { battery->repaint(); };
 
     nudgePending = true;
+    if (chorusAmount != nullptr)
+        slider ("CHORUS")->setValue (chorusAmount->load(), juce::sendNotificationAsync);
 }
 
 TopLevelComponent::~TopLevelComponent()

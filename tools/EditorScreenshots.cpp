@@ -1,5 +1,5 @@
 // Writes pictures of the synthesizer's editor as a host opens it: every colour theme at the
-// default size, and the first theme at the smallest and the largest size.
+// default size, the first theme at the smallest and the largest size, and the bypass overlay.
 //
 //     zr5_editor_shots <output folder>
 
@@ -12,13 +12,15 @@
 
 namespace
 {
-bool writeShot (const juce::File& file, int theme, int width)
+bool writeShot (const juce::File& file, int theme, int width, bool bypassed = false)
 {
     zr5::TestSynthAudioProcessor processor;
     processor.colourTheme = theme;
     processor.guiScale = (float) width / 2174.0f;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (width, (int) std::lround (width * 836.0 / 2174.0));
+    if (auto* synthEditor = dynamic_cast<zr5::TestSynthAudioProcessorEditor*> (editor.get()))
+        synthEditor->panel.bypassOverlay.setVisible (bypassed);
     // Two passes: the first paint applies the theme and picks the labels.
     editor->createComponentSnapshot (editor->getLocalBounds());
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
@@ -48,5 +50,6 @@ int main (int argc, char** argv)
                          1306);
     ok &= writeShot (folder.getChildFile ("zr5-grey-smallest.png"), 0, 838);
     ok &= writeShot (folder.getChildFile ("zr5-grey-largest.png"), 0, 2174);
+    ok &= writeShot (folder.getChildFile ("zr5-bypassed.png"), 0, 1306, true);
     return ok ? 0 : 1;
 }

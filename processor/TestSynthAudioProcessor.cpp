@@ -32,6 +32,7 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
 
     defaultPresetFile =
         presetsFolder().getChildFile ("01 BRASS + STRINGS").getChildFile ("Analog Brass Kivo.kivo");
+    defaultPresetValues.assign ((size_t) getParameters().size(), -1.0f);
 
     startTimer (100);
 
@@ -154,7 +155,7 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     if (needsDefaultPreset.exchange (false))
     {
-        loadPresetFile (*this, defaultPresetFile);
+        loadDefaultPresetFile (*this, defaultPresetFile);
         setCurrentPresetPath (defaultPresetFile.getFullPathName());
     }
 }
@@ -391,6 +392,7 @@ void TestSynthAudioProcessor::timerCallback()
 {
     engine.bypassActive = bypassRequested.load();
     engine.saveMidiConfig();
+    announceDefaultPreset (*this);
 
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;

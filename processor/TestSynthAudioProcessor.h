@@ -121,6 +121,11 @@ public:
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
 
+    /** The default preset's values still to be announced to the host, in host order (below 0
+        where nothing is); handed from the preparing thread to the timer through the flag. */
+    std::vector<float> defaultPresetValues;
+    std::atomic<bool> defaultPresetUnannounced { false };
+
     /** Full path of the current preset ("P2"); written and read under presetPathLock. */
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& newPath);

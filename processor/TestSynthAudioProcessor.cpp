@@ -241,6 +241,7 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
 
     outputDipFade.applyGain (buffer, buffer.getNumSamples());
     outputDipLevel.store (outputDipFade.getCurrentValue(), std::memory_order_relaxed);
+    advanceOfflineDipClock (buffer.getNumSamples());
 
     updateScopeFrequency();
     scopeFeed.process (buffer);
@@ -394,6 +395,14 @@ void TestSynthAudioProcessor::timerCallback()
     engine.saveMidiConfig();
     announceDefaultPreset (*this);
 
+    // A render faster than real time paces the dip by its own audio (see processChunk): by the
+    // wall clock it would stretch over seconds of the render.
+    if (! isNonRealtime())
+        stepOutputDip();
+}
+
+void TestSynthAudioProcessor::stepOutputDip() noexcept
+{
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;
 
@@ -408,6 +417,24 @@ void TestSynthAudioProcessor::timerCallback()
 
     if (outputDipTarget == 0.0f && outputDipLevel == 0.0f)
         outputDipRequested = false;
+}
+
+void TestSynthAudioProcessor::advanceOfflineDipClock (int numSamples) noexcept
+{
+    if (! isNonRealtime())
+    {
+        offlineDipSamples = 0;
+        return;
+    }
+
+    // One timer step per 100 ms of audio.
+    const int tick = juce::jmax (1, (int) (getSampleRate() * 0.1));
+    offlineDipSamples += numSamples;
+    while (offlineDipSamples >= tick)
+    {
+        offlineDipSamples -= tick;
+        stepOutputDip();
+    }
 }
 
 void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID, float)

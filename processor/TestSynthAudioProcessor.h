@@ -152,6 +152,11 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    /** One step of the output dip's timing: the timer's every 100 ms, or the audio's own while
+        rendering offline. Any thread. */
+    void stepOutputDip() noexcept;
+    /** Audio thread: counts the block's samples while offline and steps the dip per 100 ms. */
+    void advanceOfflineDipClock (int numSamples) noexcept;
     void updateMasterChain();
     void updateScopeFrequency() noexcept;
     void updateHostPosition();
@@ -172,6 +177,7 @@ private:
     bool lastIsPlaying = false;
     int lastVelocitySensitive = 0;
     int preparedBlockSize = 0;
+    int offlineDipSamples = 0;
 
     // The output dip: the audio thread owns the ramp and follows the timer's target.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputDipFade { 1.0f };

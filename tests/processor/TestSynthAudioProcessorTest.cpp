@@ -296,6 +296,26 @@ TEST_F (ProcessorTest, RendersFiniteSilenceInAnyBlockSize)
     }
 }
 
+TEST_F (ProcessorTest, ABlockLongerThanPreparedPlaysItsNotesAtTheirOffsets)
+{
+    // Prepared for 64, handed 1000: the block runs in chunks, each carrying its own events.
+    prepare (48000.0, 64);
+    processor.outputDipRequested = false;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 700);
+    buffer.setSize (2, 1000, false, false, true);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    int onset = -1;
+    for (int i = 0; i < 1000 && onset < 0; ++i)
+        if (std::abs (buffer.getSample (0, i)) > 1.0e-4f
+            || std::abs (buffer.getSample (1, i)) > 1.0e-4f)
+            onset = i;
+    EXPECT_GE (onset, 700) << "nothing sounds before the note";
+    EXPECT_LT (onset, 720) << "the note starts where it was sent";
+}
+
 TEST_F (ProcessorTest, SaysWhatItHeardLast)
 {
     prepare();

@@ -55,6 +55,11 @@ def main():
     write("synth_midi", "chord-and-controllers.bin", chord)
     write("synth_midi", "running-status.bin", bytes([0, 0x90, 60, 100, 1, 62, 100, 0, 2, 0xF0, 0x7E, 0xF7]))
 
+    # The readers underneath start from the same states and preset files as the targets above
+    # (copies of those seeds), plus a repeated attribute name, which must keep its place.
+    write("xml_reader", "repeated-attributes.xml",
+          b'<ZRSY01 a="1" b="2" a="3"><PARAM x="Volume" y="0.5" x="Cutoff"/></ZRSY01>')
+
 
 if __name__ == "__main__":
     main()

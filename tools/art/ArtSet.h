@@ -54,4 +54,9 @@ void addSynthLabelArt (ArtSet& set, const ArtFonts& fonts);
 /** The synthesizer's icons. */
 void addSynthIconArt (ArtSet& set, const ArtFonts& fonts);
 
+/** ZR-5 Marlit's panel: background, printed labels (two echo variants), accent marks, caps and
+    the bypass overlay.
+*/
+void addMarlitPanelArt (ArtSet& set, const ArtFonts& fonts);
+
 } // namespace zr5::art

@@ -53,7 +53,7 @@ const Label labels[] {
     { "BRIGHT", "BRIGHT" },  { "DRIVEAMT", "GAIN" },    { "DRIVEMODE", "MODE" },
     { "DELAYAMT", "LEVEL" }, { "DELAYLENGTH", "TIME" }, { "DELAYSYNC", "SYNC" },
     { "REVAMT", "LEVEL" },   { "REVLENGTH", "DECAY" },  { "CHORUS", "DEPTH" },
-    { "MIX", "MIX" },        { "VOL", "VOLUME" },       { "SPEAKER", "CABINET" },
+    { "MIX", "MIX" },        { "VOL", "VOL" },          { "SPEAKER", "CABINET" },
 };
 
 juce::Rectangle<float> boundsOf (const char* id)

@@ -114,10 +114,11 @@ juce::Image background (const ArtFonts& fonts)
             g.fillRect (cheek);
         }
         g.setColour (juce::Colours::black.withAlpha (0.45f));
-        g.fillRect (84.0f, 0.0f, 2.0f, all.getHeight());
-        g.fillRect ((float) designWidth - 86.0f, 0.0f, 2.0f, all.getHeight());
+        g.fillRect (84.0f, 0.0f, 3.0f, all.getHeight());
+        g.fillRect ((float) designWidth - 87.0f, 0.0f, 3.0f, all.getHeight());
         g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.fillRect (86.0f, 0.0f, 2.0f, all.getHeight());
+        g.fillRect (87.0f, 0.0f, 3.0f, all.getHeight());
+        g.fillRect ((float) designWidth - 90.0f, 0.0f, 3.0f, all.getHeight());
 
         for (auto bounds : { layout::leftBypassBounds, layout::rightBypassBounds })
         {
@@ -170,9 +171,9 @@ juce::Image background (const ArtFonts& fonts)
             drawSectionHeader (g, frame, headerHeight, panelBase.brighter (0.35f));
         }
         g.setColour (juce::Colours::black.withAlpha (0.14f));
-        g.fillRect (1161.0f, frameTop + 12.0f, 2.0f, frameBottom - frameTop - 24.0f);
+        g.fillRect (1160.0f, frameTop + 12.0f, 3.0f, frameBottom - frameTop - 24.0f);
         g.setColour (juce::Colours::white.withAlpha (0.5f));
-        g.fillRect (1163.0f, frameTop + 12.0f, 2.0f, frameBottom - frameTop - 24.0f);
+        g.fillRect (1163.0f, frameTop + 12.0f, 3.0f, frameBottom - frameTop - 24.0f);
 
         // The speaker grille over the cabinet switch.
         {

@@ -232,6 +232,7 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
 
     arpeggiator.process (buffer.getNumSamples(), midi, blockPosition);
     engine.process (buffer, midi, buffer);
+    arpeggiator.returnHostBuffer (midi);
 
     const float dipTarget = outputDipTarget.load (std::memory_order_relaxed);
     if (dipTarget != outputDipFade.getTargetValue())

@@ -2,6 +2,7 @@
 
 #include "engine/fx/ScopeFeed.h"
 #include "engine/midi/Arpeggiator.h"
+#include "engine/midi/EditorNoteInput.h"
 #include "engine/synth/SynthEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +24,7 @@ class TestSynthAudioProcessor
     : public juce::AudioProcessor
     , private juce::Timer
     , public juce::AudioProcessorValueTreeState::Listener
+    , public EditorNoteInput
 {
 public:
     TestSynthAudioProcessor();

@@ -167,19 +167,22 @@ TEST (PresetWriter, CleansTheFileNameOnlyAndReportsThePathWritten)
     EXPECT_EQ (cleanedPresetFile (pack.getChildFile ("$$$")), juce::File());
 }
 
-TEST (PresetWriter, NeverMovesAFileOntoAnotherPreset)
+TEST (PresetWriter, ResavingANameThatCleansToAnExistingFileWritesThatFile)
 {
     TempFolder temp;
-    const auto other = temp.folder.getChildFile ("RandB pad.kivo");
-    other.replaceWithText ("the user's other preset");
-    const auto target = temp.folder.getChildFile ("R&B pad.kivo");
-    target.replaceWithText ("old");
+    const auto cleaned = temp.folder.getChildFile ("RandB pad.kivo");
+    cleaned.replaceWithText ("the earlier save");
+    const auto typed = temp.folder.getChildFile ("R&B pad.kivo");
 
-    const auto written = writePresetFile (target, smallSound());
-    EXPECT_NE (written, other);
-    EXPECT_EQ (written.getParentDirectory(), temp.folder);
-    EXPECT_EQ (other.loadFileAsString(), "the user's other preset");
-    EXPECT_EQ (bytesOf (written), createPresetText (smallSound()));
+    for (int save = 0; save < 2; ++save)
+    {
+        EXPECT_EQ (writePresetFile (typed, smallSound()), cleaned) << save;
+        EXPECT_EQ (bytesOf (cleaned), createPresetText (smallSound())) << save;
+    }
+
+    const auto files = temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false);
+    ASSERT_EQ (files.size(), 1) << "no numbered copies";
+    EXPECT_EQ (files[0], cleaned);
 }
 
 } // namespace zr5

@@ -29,7 +29,7 @@ public:
     TopLevelComponent& getPanel() noexcept { return panel; }
 
 private:
-    ZR5MarlitAudioProcessor& processor;
+    [[maybe_unused]] ZR5MarlitAudioProcessor& processor;
     std::atomic<float>* guiScale;
     TopLevelComponent panel;
 

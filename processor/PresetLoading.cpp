@@ -125,6 +125,11 @@ juce::Array<juce::File> installFactoryContent (TestSynthAudioProcessor& processo
     return installFactoryContent (locations, presetParametersOf (processor));
 }
 
+LibraryFolders libraryFolders()
+{
+    return { presetsFolder(), settingsFolder(), factoryPresetFolders() };
+}
+
 //==============================================================================
 void setCurrentPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
 {

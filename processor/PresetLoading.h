@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/FactoryContent.h"
+#include "presets/LibraryFolders.h"
 #include "presets/PresetMatching.h"
 
 #include <juce_core/juce_core.h>
@@ -39,6 +40,9 @@ std::vector<PresetParameterInfo> presetParametersOf (TestSynthAudioProcessor& pr
     SharedConstants.h; never touches a file that exists. Returns the files written.
 */
 juce::Array<juce::File> installFactoryContent (TestSynthAudioProcessor& processor);
+
+/** The preset library's folders: presetsFolder(), settingsFolder() and the factory packs. */
+LibraryFolders libraryFolders();
 
 //==============================================================================
 /** Makes the file the current preset; touches nothing else. */

@@ -54,6 +54,10 @@ void addSynthLabelArt (ArtSet& set, const ArtFonts& fonts);
 /** The synthesizer's icons. */
 void addSynthIconArt (ArtSet& set, const ArtFonts& fonts);
 
+/** The preset browser's icons, eyes, default pack pictures and the picture of a pack without one.
+ */
+void addBrowserArt (ArtSet& set, const ArtFonts& fonts);
+
 /** ZR-5 Marlit's panel: background, printed labels (two echo variants), accent marks, caps and
     the bypass overlay.
 */

@@ -1,5 +1,7 @@
 #include "editor/WaveScope.h"
 
+#include "ZR5Art.h"
+#include "editor/widgets/EmbeddedFont.h"
 #include "engine/fx/ScopeRing.h"
 
 namespace zr5
@@ -100,7 +102,9 @@ WaveScope::WaveScope (const ScopeRing* ringToRead, std::atomic<bool>* introPendi
     context.setComponentPaintingEnabled (true);
     context.setContinuousRepainting (false);
 
-    setTextTypeface (nullptr);
+    framePicture = juce::ImageCache::getFromMemory (ZR5Art::ZR5_Display_Frame_png,
+                                                    ZR5Art::ZR5_Display_Frame_pngSize);
+    setTextTypeface (EmbeddedFont::typeface());
     setOpaque (false);
 
     context.setRenderer (this);

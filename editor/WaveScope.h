@@ -74,9 +74,10 @@ public:
     juce::Colour waveColour { 0x00000000 };
 
     //==============================================================================
-    /** The bezel drawn over the whole display (its inside transparent). */
+    /** The bezel drawn over the whole display (its inside transparent); the embedded frame
+        picture unless replaced. */
     void setFramePicture (const juce::Image& picture);
-    /** The embedded font for the readout and the start-up text. */
+    /** The font of the readout and the start-up text; the embedded font unless replaced. */
     void setTextTypeface (juce::Typeface::Ptr typeface);
 
     /** Replaces the fragment shader and rebuilds the context; tests give one that cannot compile

@@ -123,7 +123,9 @@ TEST_F (WaveScopeGL, FailingShadersLeaveTheSoftwareWave)
     test::pumpUntil ([] { return false; }, 300);
     EXPECT_FALSE (scope.shadersReady.load());
 
-    // The software wave, drawn by the paint: positive samples above the middle here.
+    // The software wave, drawn by the paint: positive samples above the middle here. (Without
+    // the bezel, whose edges would light the probes.)
+    scope.setFramePicture ({});
     juce::Image image (juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g (image);

@@ -2,6 +2,7 @@
 // start-up text. Painted into an image; the GL view never comes on screen here.
 
 #include "WaveScopeTestSupport.h"
+#include "ZR5Art.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@ struct WaveScopePaint : ::testing::Test
     WaveScopePaint()
     {
         scope.setSize (width, height);
-        // As when the GL view draws the wave: the paint lays only its overlay.
+        // As when the GL view draws the wave: the paint lays only its overlay, here without the
+        // bezel so the probes see the veil.
         scope.shadersReady = true;
+        scope.setFramePicture ({});
     }
 
     juce::Image paint()
@@ -79,6 +82,17 @@ TEST_F (WaveScopePaint, AReadoutShowsOverItsVeilAndHides)
     scope.showReadout ("FM: 00");
     EXPECT_GT (textPixels (paint(), red), 20);
     EXPECT_EQ (scope.waveColour.getARGB(), 0xffdd424bu);
+}
+
+TEST_F (WaveScopePaint, TheBezelLiesOverTheWaveAndLeavesItsWindowOpen)
+{
+    const auto frame = juce::ImageCache::getFromMemory (ZR5Art::ZR5_Display_Frame_png,
+                                                        ZR5Art::ZR5_Display_Frame_pngSize);
+    ASSERT_TRUE (frame.isValid());
+    scope.setFramePicture (frame);
+    const auto image = paint();
+    EXPECT_EQ (image.getPixelAt (1, height / 2).getAlpha(), 255) << "the bezel's edge";
+    EXPECT_EQ (image.getPixelAt (width / 2, height / 2).getAlpha(), 0) << "its window";
 }
 
 TEST_F (WaveScopePaint, TextOpacityZeroHidesTheTextButNotTheVeil)

@@ -29,3 +29,9 @@ void prepareBareXServer()
 }
 
 } // namespace test
+
+namespace
+{
+// Before main, so before the framework reads the atoms when it first talks to the server.
+const bool preparedAtStart = (test::prepareBareXServer(), true);
+} // namespace

@@ -3,7 +3,7 @@
 // every thread of the process (message thread, GL render thread and the renderer's workers)
 // as a percentage of one core over wall time.
 //
-// Run by hand: LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+// Run by hand, under xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1:
 //     build/bench/zr5_editor_bench
 
 #include "editor/WaveScope.h"

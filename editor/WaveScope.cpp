@@ -184,9 +184,20 @@ juce::uint8 WaveScope::veilAlphaFor (float alpha)
 }
 
 //==============================================================================
+WaveScope::OverlayState WaveScope::currentOverlay() const
+{
+    return { hoverText,        hoverAlpha,   hoverOpacity, theme.load(),
+             coveredByOverlay, introRunning, getWidth(),   getHeight() };
+}
+
 void WaveScope::timerCallback()
 {
-    repaint();
+    // The wave is redrawn every tick. The overlay is painted again only when something in it
+    // may have changed; otherwise the GL view renders alone over the overlay it already holds.
+    if (! shadersReady || introRunning || ! (currentOverlay() == paintedOverlay))
+        repaint();
+    else
+        context.triggerRepaint();
 }
 
 void WaveScope::resized()
@@ -199,6 +210,7 @@ void WaveScope::resized()
 
 void WaveScope::paint (juce::Graphics& g)
 {
+    paintedOverlay = currentOverlay();
     if (! shadersReady)
         paintSoftwareWave (g);
 

@@ -123,6 +123,25 @@ private:
 
     struct Uniforms;
 
+    /** What the paint lays over the wave; unchanged, the next tick only renders the wave. */
+    struct OverlayState
+    {
+        juce::String text;
+        float alpha, opacity;
+        int theme;
+        bool covered, intro;
+        int width, height;
+
+        bool operator== (const OverlayState& o) const
+        {
+            return text == o.text && alpha == o.alpha && opacity == o.opacity && theme == o.theme
+                && covered == o.covered && intro == o.intro && width == o.width
+                && height == o.height;
+        }
+    };
+    OverlayState currentOverlay() const;
+    OverlayState paintedOverlay;
+
     const ScopeRing* ring;
     std::atomic<bool>* introPending;
 

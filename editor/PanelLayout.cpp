@@ -27,12 +27,12 @@ const std::vector<Control>& controls()
 {
     static const std::vector<Control> table {
         // Row 1: glide, oscillators, FM, filter, envelope.
-        fader ("GLIDEMOD", 586, row1Fader, "GLIDE"),
+        fader ("GLIDEMOD", 586, row1Fader, "TIME"),
         fader ("PITCHBEND", 680, row1Fader, "PITCH"),
         fader ("FEET", 747, row1Fader, "OCT"),
         fader ("PWMMOD", 814, row1Fader, "PWM"),
         fader ("OSC1WAVETYPE", 881, row1Fader, "WAVE"),
-        fader ("OSCMIX", 983, row1Fader, "MIX"),
+        fader ("OSCMIX", 983, row1Fader, "1 / 2"),
         fader ("OSC2WAVETYPE", 1085, row1Fader, "WAVE"),
         fader ("FEET2", 1153, row1Fader, "OCT"),
         fader ("DETUNE", 1220, row1Fader, "TUNE"),
@@ -51,8 +51,8 @@ const std::vector<Control>& controls()
         fader ("RELEASE", 2093, row1Fader, "R"),
 
         // Row 2: LFO, sidechain, tone, drive, echo, reverb, chorus, battery.
-        fader ("DRIFTAMNT", 1847, row2Fader, "BATTERY"),
-        fader ("CHORUS", 1690, row2Fader, "CHORUS"),
+        fader ("DRIFTAMNT", 1847, row2Fader, "DRAIN"),
+        fader ("CHORUS", 1690, row2Fader, "AMT"),
         fader ("REVAMNT", 1519, row2Fader, "AMT"),
         fader ("REVTIME", 1586, row2Fader, "TIME"),
         vSwitch ("DELAYSYNC", 1441, row2Switch, "SYNC", "OFF", "ON"),
@@ -60,7 +60,7 @@ const std::vector<Control>& controls()
         fader ("DELAYTIME", 1374, row2Fader, "TIME"),
         fader ("DELAYTIMEC", 1374, row2Fader, "TIME"),
         vSwitch ("DRIVEONOFF", 1226, row2Switch, "MODE", "OD", "CIRC"),
-        fader ("DRIVE", 1159, row2Fader, "DRIVE"),
+        fader ("DRIVE", 1159, row2Fader, "GAIN"),
         fader ("HIGHBOOST", 1058, row2Fader, "BRIGHT"),
         fader ("BASSBOOST", 990, row2Fader, "DARK"),
         vSwitch ("TIMINGZ", 875, row2Switch, "", "POST", "PRE"),

@@ -1,5 +1,7 @@
 #include "processor/TestSynthAudioProcessor.h"
 
+#include "editor/TestSynthAudioProcessorEditor.h"
+
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
@@ -434,7 +436,8 @@ void TestSynthAudioProcessor::applyVoiceMode()
 //==============================================================================
 juce::AudioProcessorEditor* TestSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TestSynthAudioProcessorEditor (*this, &guiScale, &colourTheme, &chorusAmount,
+                                              &lfoFadeAmount);
 }
 
 } // namespace zr5

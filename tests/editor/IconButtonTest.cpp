@@ -4,7 +4,6 @@
 #include "ControlTestSupport.h"
 #include "ZR5Art.h"
 #include "editor/controls/ArpBtn.h"
-#include "editor/controls/BlackMuco.h"
 #include "editor/controls/BypassButton.h"
 #include "editor/controls/MidiCCBtn.h"
 #include "editor/controls/ResetButton.h"
@@ -157,16 +156,6 @@ TEST_F (IconButtons, WithoutADisplayNothingIsWritten)
     reset.mouseEnter (test::mouseEventOn (reset));
     reset.mouseExit (test::mouseEventOn (reset));
     EXPECT_FALSE (reset.isHovered());
-}
-
-TEST (BlackMucoTest, FillsBlack)
-{
-    BlackMuco backdrop;
-    backdrop.setSize (30, 20);
-    juce::Image image (juce::Image::ARGB, 30, 20, true);
-    juce::Graphics g (image);
-    backdrop.paintEntireComponent (g, true);
-    EXPECT_EQ (image.getPixelAt (15, 10).getARGB(), 0xff000000u);
 }
 
 } // namespace

@@ -264,7 +264,7 @@ SvgDocument logo (const ArtFonts& fonts)
                  textCentredOn (fonts.heavy (150.0f), "ZR-5", 0.02f,
                                 { area.getCentreX(), area.getY() + 86.0f }));
     doc.addPath ("logo_line",
-                 textCentredOn (fonts.heavy (26.0f), "ANALOG DRIFT SYNTHESIZER", 0.32f,
+                 textCentredOn (fonts.heavy (21.0f), "ANALOG DRIFT SYNTHESIZER", 0.22f,
                                 { area.getCentreX(), area.getY() + 186.0f }));
     return doc;
 }

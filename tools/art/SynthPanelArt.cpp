@@ -195,7 +195,9 @@ juce::Image logoMask()
 {
     juce::Image image (juce::Image::ARGB, 1306, 502, true);
     image.clear (image.getBounds(), juce::Colours::white);
-    const auto logo = place ("logo").toFloat() * (1306.0f / (float) designWidth);
+    // Stripes across the big mark only; the line of small type under it stays whole.
+    const auto logo =
+        place ("logo").toFloat().withHeight (150.0f) * (1306.0f / (float) designWidth);
     const auto area = logo.getSmallestIntegerContainer();
     for (int y = area.getY(); y < area.getBottom(); ++y)
         if (y % 6 >= 4)

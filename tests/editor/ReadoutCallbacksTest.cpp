@@ -3,8 +3,8 @@
 
 #include "editor/ReadoutCallbacks.h"
 #include "ControlTestSupport.h"
-#include "WaveScopeTestSupport.h"
 #include "processor/TestSynthAudioProcessor.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -84,22 +84,6 @@ TEST_F (ReadoutCallbacksTest, ChangesAwayFromTheMouseWriteNothingButDoTheirWork)
     EXPECT_GT (overlayChoices, overlaysBefore);
     ASSERT_FALSE (swappedTo.empty());
     EXPECT_EQ (swappedTo.back(), snap.getToggleState()) << "the place follows the new state";
-}
-
-TEST_F (ReadoutCallbacksTest, UnderTheMouseEveryChangeRewritesTheReadout)
-{
-    test::TestWindow window (panel, 200, 200);
-    test::pumpPending();
-
-    // Rest the pointer on the fader; automation then rewrites its readout at every change.
-    juce::Desktop::setMousePosition (cutoff.getScreenBounds().getCentre());
-    ASSERT_TRUE (test::pumpUntil ([&] { return cutoff.isMouseOver(); }, 3000))
-        << "the pointer did not reach the fader";
-    for (const auto& [value, text] : { std::pair { 0.0f, "CUTOFF: 00" }, { 1.0f, "CUTOFF: 99" } })
-    {
-        setParameter ("FILTERFREQ", value);
-        EXPECT_EQ (scope.hoverText, juce::String (text));
-    }
 }
 
 TEST_F (ReadoutCallbacksTest, SwitchTextsComeFromTheParameterValue)

@@ -1,6 +1,7 @@
 #include "editor/TopLevelComponent.h"
 
 #include "editor/PanelLayout.h"
+#include "editor/PanelReadouts.h"
 #include "editor/PanelThemes.h"
 #include "processor/TestSynthAudioProcessor.h"
 
@@ -77,8 +78,9 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     syncLfoToggle.setAlpha (0.0f);
     syncLfoToggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (syncLfoToggle);
+    smallControls.addTo (*this);
 
-    waveScope = std::make_unique<WaveScope> (p.scopeFeed, p);
+    waveScope = std::make_unique<WaveScope> (&p.scopeFeed.getRing(), &p.introPending);
     waveSlot = waveScope.get();
     waveScope->setName ("oscilloscope");
     waveScope->setVisible (true);
@@ -91,35 +93,19 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     p.bypassRequested = false;
     firstPaintPending = true;
 
-    // The shared places follow their switches and the first oscillator's wave; the battery bars
-    // follow their fader.
-    for (auto* id : { "DETUNERANGE", "SNAP", "DELAYSYNC" })
-        verticalSwitch (id)->onStateChange = [this]
-        {
-            updateSharedPlaces();
-            chooseSyncOverlay();
-        };
-    syncLfoToggle.onStateChange = [this]
-    {
-        updateSharedPlaces();
-        chooseSyncOverlay();
-    };
-    slider ("OSC1WAVETYPE")->onValueChange = [this] { updateSharedPlaces(); };
-    slider ("DRIFTAMNT")->onValueChange = [this] { battery->repaint(); };
+    // The readouts, and the work that rides on them: the shared places and the background's
+    // overlay, the chorus amount, the battery bars.
+    installPanelReadouts (*this);
 
     nudgePending = true;
-    if (chorusAmount != nullptr)
-        slider ("CHORUS")->setValue (chorusAmount->load(), juce::sendNotificationAsync);
+    if (auto* chorus = slider ("CHORUS"); chorus != nullptr && chorusAmount != nullptr)
+        chorus->setValue (chorusAmount->load(), juce::sendNotificationAsync);
 }
 
 TopLevelComponent::~TopLevelComponent()
 {
     releaseAttachments();
-    for (auto& s : sliders)
-        s->onValueChange = nullptr;
-    for (auto& s : switches)
-        s->onStateChange = nullptr;
-    syncLfoToggle.onStateChange = nullptr;
+    removePanelReadouts (*this);
 }
 
 void TopLevelComponent::makeAttachments()
@@ -222,8 +208,15 @@ void TopLevelComponent::applyTheme()
     const int t = PanelThemes::lookupIndex (colourTheme != nullptr ? colourTheme->load() : 0);
     background.theme = t;
     background.repaint();
+    smallControls.applyTheme (t);
     if (waveSlot != nullptr)
         waveSlot->theme = t;
+}
+
+void TopLevelComponent::showReadout (const juce::String& text)
+{
+    if (waveSlot != nullptr)
+        waveSlot->showReadout (text);
 }
 
 void TopLevelComponent::paint (juce::Graphics&)
@@ -272,6 +265,7 @@ void TopLevelComponent::resized()
     battery->setBounds (place ("battery"));
     background.setBounds (all);
     bypassOverlay.setBounds (all);
+    smallControls.layOut();
 
     if (waveSlot != nullptr && ! firstPaintPending && nudgePending)
         waveSlot->skipRender = true;

@@ -5,6 +5,7 @@
 #include "editor/BlackMuco.h"
 #include "editor/BypassComponent.h"
 #include "editor/HorizontalCustomSwitch.h"
+#include "editor/PanelControls.h"
 #include "editor/SliderRuzorParameterAttachment.h"
 #include "editor/VerticalCustomSlider.h"
 #include "editor/VerticalCustomSwitch.h"
@@ -61,6 +62,9 @@ public:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     bool keyStateChanged (bool isKeyDown, juce::Component*) override;
 
+    /** Writes a readout into the wave display: veil 0.65, text opacity 1, then the text. */
+    void showReadout (const juce::String& text);
+
     /** The fader or switch of the parameter ID (nullptr for another ID). */
     VerticalCustomSlider* slider (const juce::String& id) const;
     VerticalCustomSwitch* verticalSwitch (const juce::String& id) const;
@@ -89,6 +93,9 @@ public:
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
     BypassComponent bypassOverlay { &waveSlot };
+
+    /** The swatches, command and mode buttons and the volume knob. */
+    PanelControls smallControls { processor, &waveSlot };
 
 private:
     void makeAttachments();

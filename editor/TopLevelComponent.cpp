@@ -1,6 +1,7 @@
 #include "editor/TopLevelComponent.h"
 
 #include "editor/PanelLayout.h"
+#include "editor/PanelReadouts.h"
 #include "editor/PanelThemes.h"
 #include "editor/commands/ParameterReset.h"
 #include "editor/popups/PopupMappings.h"
@@ -92,8 +93,9 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     syncLfoToggle.setAlpha (0.0f);
     syncLfoToggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (syncLfoToggle);
+    smallControls.addTo (*this);
 
-    waveScope = std::make_unique<WaveScope> (p.scopeFeed, p);
+    waveScope = std::make_unique<WaveScope> (&p.scopeFeed.getRing(), &p.introPending);
     waveSlot = waveScope.get();
     waveScope->setName ("oscilloscope");
     waveScope->setVisible (true);
@@ -126,24 +128,27 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     p.bypassRequested = false;
     firstPaintPending = true;
 
-    // The shared places follow their switches and the first oscillator's wave; the battery bars
-    // follow their fader.
-    for (auto* id : { "DETUNERANGE", "SNAP", "DELAYSYNC" })
-        verticalSwitch (id)->onStateChange = [this]
-        {
-            updateSharedPlaces();
-            chooseSyncOverlay();
-        };
-    syncLfoToggle.onStateChange = [this]
-    {
-        updateSharedPlaces();
-        chooseSyncOverlay();
-    };
-    slider ("OSC1WAVETYPE")->onValueChange = [this] { updateSharedPlaces(); };
-    slider ("DRIFTAMNT")->onValueChange = [this] { battery->repaint(); };
+    // The readouts, and the work that rides on them: the shared places and the background's
+    // overlay, the chorus amount, the battery bars.
+    installPanelReadouts (*this);
 
     nudgePending = true;
     processor.editorPushes.setTarget (this);
+
+    // The small controls' commands.
+    auto& controls = smallControls;
+    for (auto& swatch : controls.swatches)
+    {
+        const auto index = PanelPopupState::themeIndexForSwatch (swatch->getName());
+        swatch->onClick = [this, index] { selectColourTheme (index); };
+    }
+    controls.resetButton.onClick = [this] { resetAllParameters(); };
+    controls.bypassButton1.onClick = [this] { toggleBypass(); };
+    controls.bypassButton2.onClick = [this] { toggleBypass(); };
+    controls.midiCCButton.onClick = [this] { toggleMidiCcPanel(); };
+    controls.arpButton.onClick = [this] { toggleArpeggiatorStrip(); };
+    if (auto* chorus = slider ("CHORUS"); chorus != nullptr && chorusAmount != nullptr)
+        chorus->setValue (chorusAmount->load(), juce::sendNotificationAsync);
 }
 
 TopLevelComponent::~TopLevelComponent()
@@ -152,11 +157,7 @@ TopLevelComponent::~TopLevelComponent()
     computerKeyboard.releaseAll();
     removeKeyListener (this);
     releaseAttachments();
-    for (auto& s : sliders)
-        s->onValueChange = nullptr;
-    for (auto& s : switches)
-        s->onStateChange = nullptr;
-    syncLfoToggle.onStateChange = nullptr;
+    removePanelReadouts (*this);
 }
 
 void TopLevelComponent::makeAttachments()
@@ -268,8 +269,15 @@ void TopLevelComponent::applyTheme()
         popup->theme = t;
         popup->repaint();
     }
+    smallControls.applyTheme (t);
     if (waveSlot != nullptr)
         waveSlot->theme = t;
+}
+
+void TopLevelComponent::showReadout (const juce::String& text)
+{
+    if (waveSlot != nullptr)
+        waveSlot->showReadout (text);
 }
 
 void TopLevelComponent::paint (juce::Graphics&)
@@ -321,6 +329,7 @@ void TopLevelComponent::resized()
     arpStrip.setBounds (place ("arpStrip"));
     lfoFadePanel.setBounds (place ("lfoFadePanel"));
     chaosPanel.setBounds (place ("chaosPanel"));
+    smallControls.layOut();
 
     if (waveSlot != nullptr && ! firstPaintPending && nudgePending)
         waveSlot->skipRender = true;
@@ -346,6 +355,10 @@ void TopLevelComponent::focusLost (FocusChangeType)
 void TopLevelComponent::showExclusivePanels()
 {
     arpStrip.setVisible (popupState.isArpeggiatorStripShown());
+    smallControls.arpButton.selected = popupState.isArpeggiatorStripShown();
+    smallControls.midiCCButton.selected = popupState.isMidiCcShown();
+    smallControls.arpButton.repaint();
+    smallControls.midiCCButton.repaint();
     lfoFadePanel.setVisible (popupState.isLfoFadeShown());
     chaosPanel.setVisible (popupState.isChaosShown());
 }

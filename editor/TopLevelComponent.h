@@ -5,6 +5,7 @@
 #include "editor/BlackMuco.h"
 #include "editor/BypassComponent.h"
 #include "editor/HorizontalCustomSwitch.h"
+#include "editor/PanelControls.h"
 #include "editor/SliderRuzorParameterAttachment.h"
 #include "editor/VerticalCustomSlider.h"
 #include "editor/VerticalCustomSwitch.h"
@@ -99,6 +100,9 @@ public:
     void showLfoFade (float amount) override;
     void showChaos (float amount) override;
 
+    /** Writes a readout into the wave display: veil 0.65, text opacity 1, then the text. */
+    void showReadout (const juce::String& text);
+
     /** The fader or switch of the parameter ID (nullptr for another ID). */
     VerticalCustomSlider* slider (const juce::String& id) const;
     VerticalCustomSwitch* verticalSwitch (const juce::String& id) const;
@@ -130,6 +134,9 @@ public:
     AmountPopup chaosPanel;
     BypassComponent bypassOverlay { &waveSlot };
     ComputerKeyboard computerKeyboard;
+
+    /** The swatches, command and mode buttons and the volume knob. */
+    PanelControls smallControls { processor, &waveSlot };
 
 private:
     void showExclusivePanels();

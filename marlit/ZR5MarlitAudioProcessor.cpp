@@ -4,6 +4,7 @@
 
 #include "marlit/EchoTime.h"
 #include "marlit/ParameterIDs.h"
+#include "marlit/editor/ZR5MarlitAudioProcessorEditor.h"
 
 namespace marlit
 {
@@ -410,7 +411,7 @@ void ZR5MarlitAudioProcessor::setStateInformation (const void* data, int sizeInB
 
 juce::AudioProcessorEditor* ZR5MarlitAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZR5MarlitAudioProcessorEditor (*this, parameters, &guiScale);
 }
 
 } // namespace marlit

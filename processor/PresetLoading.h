@@ -19,6 +19,17 @@ class TestSynthAudioProcessor;
 */
 void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
 
+/** Loads the default preset of a fresh instance, as loadPresetFile() does, on the thread that
+    prepares it. Off the message thread the parameters take their values without telling the host
+    at once; the housekeeping timer then announces, through announceDefaultPreset(), each value
+    nothing has changed since.
+*/
+void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+
+/** On the message thread: tells the host the default preset's values that are still current,
+    once after loadDefaultPresetFile() kept them back. */
+void announceDefaultPreset (TestSynthAudioProcessor& processor);
+
 /** The extras a load of this file gives, over the processor's current ones, or nothing when the
     file does not load. They reach the sound through the open editor's controls.
 */

@@ -70,10 +70,12 @@ void StandaloneFilterApp::initialise (const juce::String&)
         return;
     }
 
+    // Watch for a session's quit request before the slow part of the start (devices, processor,
+    // editor): a signal that arrives meanwhile is answered once the message loop runs.
+    quitSignals = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
+
     mainWindow = createWindow();
     mainWindow->setVisible (true);
-
-    quitSignals = std::make_unique<QuitSignalWatcher> ([this] { systemRequestedQuit(); });
 }
 
 std::unique_ptr<StandaloneFilterWindow> StandaloneFilterApp::createWindow()

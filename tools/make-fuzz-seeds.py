@@ -76,6 +76,11 @@ def main():
          (".hidden.kivo", preset), ("big.kivo", bytes(2 << 20)), ("other.txt", b"x")]))
     write("pack_archive", "stored.zkivo", zip_archive([("Plain.kivo", preset)], zipfile.ZIP_STORED))
 
+    # The readers underneath start from the same states and preset files as the targets above
+    # (copies of those seeds), plus a repeated attribute name, which must keep its place.
+    write("xml_reader", "repeated-attributes.xml",
+          b'<ZRSY01 a="1" b="2" a="3"><PARAM x="Volume" y="0.5" x="Cutoff"/></ZRSY01>')
+
 
 if __name__ == "__main__":
     main()

@@ -28,8 +28,11 @@ TEST (PanelWiring, StripAndPopupsOpenInTheirPlacesAndCloseFromTheBackground)
     EXPECT_EQ (image.getPixelAt (strip.getX() + 120, strip.getY() + 40).getARGB(),
                panel.arpStrip.look.fillColour.getARGB());
 
+    EXPECT_TRUE (panel.smallControls.arpButton.selected);
     panel.toggleMidiCcPanel();
     EXPECT_FALSE (panel.arpStrip.isVisible()) << "the MIDI CC panel closes the strip";
+    EXPECT_TRUE (panel.smallControls.midiCCButton.selected);
+    EXPECT_FALSE (panel.smallControls.arpButton.selected);
     panel.toggleMidiCcPanel();
     EXPECT_FALSE (panel.arpStrip.isVisible());
 
@@ -135,7 +138,10 @@ TEST (PanelWiring, CommandsThemeBypassResetAndRegen)
     auto& panel = open.panel();
     open.render();
 
-    panel.selectColourTheme (2);
+    // The PURPLE swatch's click.
+    for (auto& swatch : panel.smallControls.swatches)
+        if (swatch->getName() == "PURPLE")
+            swatch->onClick();
     EXPECT_EQ (open.processor.colourTheme.load(), 2);
     EXPECT_EQ (panel.arpStrip.look.fillColour, PanelThemes::accentColour (2));
     EXPECT_EQ (panel.chaosPanel.fillColour, PanelThemes::accentColour (2));

@@ -58,6 +58,16 @@ TEST (ChorusFader, FollowsTheHostAndNeverWritesBack)
                       (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
 }
 
+TEST (ChorusFader, OpensAtTheStoredChorusAmount)
+{
+    TestSynthAudioProcessor processor;
+    processor.chorusAmount = 0.42f;
+    std::unique_ptr<TestSynthAudioProcessorEditor> editor (
+        dynamic_cast<TestSynthAudioProcessorEditor*> (processor.createEditor()));
+    EXPECT_NEAR (editor->panel.slider ("CHORUS")->getValue(), 0.42, 1e-6);
+    EXPECT_FLOAT_EQ (processor.parameters.getParameter ("CHORUS")->getValue(), 0.0f);
+}
+
 TEST (ChorusFader, StaysOnZeroToOneWithoutSteps)
 {
     OpenEditor open;

@@ -13,12 +13,6 @@
 
 using namespace test;
 
-namespace juce
-{
-// The framework's own step of its message loop (the modal loop that would call it is switched off).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 
@@ -204,17 +198,7 @@ TEST_P (Vst3Conformance, BypassThroughTheHost)
 
     // A host keeps its message loop running: let the instance's start-up output dip (driven by
     // its 100 ms timer) run its course before listening for sound.
-    const auto settleUntil = juce::Time::getMillisecondCounter() + 700;
-    while (juce::Time::getMillisecondCounter() < settleUntil)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        buffer.clear();
-        plugin->processBlock (buffer, midi);
-        midi.clear();
-        juce::Thread::sleep (5);
-    }
+    keepProcessing (*plugin, 700);
 
     for (int block = 0; block < 120; ++block)
     {

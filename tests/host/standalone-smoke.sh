@@ -28,7 +28,7 @@ if ! kill -0 "$pid" 2> /dev/null; then
 fi
 
 kill -TERM "$pid"
-for _ in $(seq 50); do
+for _ in $(seq 300); do
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
 done

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zr5
 {
@@ -113,8 +114,13 @@ TEST (PresetWriter, WritesAPointWhateverTheLocale)
     const auto text = formatPresetNumber (0.5f);
     std::setlocale (LC_ALL, previous.c_str());
 
+    // The test command installs one (tools/make-test-locale.sh) and requires the check to run.
     if (! switched)
+    {
+        if (std::getenv ("ZR5_REQUIRE_COMMA_LOCALE") != nullptr)
+            FAIL() << "no locale with a decimal comma is installed";
         GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
 
     EXPECT_STREQ (printed, "0,5"); // the locale is in effect for the C library
     EXPECT_EQ (text, "0.5");

@@ -32,6 +32,7 @@ int main (int argc, char** argv)
     zr5::art::addSynthLabelArt (set, fonts);
     zr5::art::addSynthIconArt (set, fonts);
     zr5::art::addBrowserArt (set, fonts);
+    zr5::art::addMarlitPanelArt (set, fonts);
 
     int failures = 0;
     const auto artFolder = resources.getChildFile ("art");

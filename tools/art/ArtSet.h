@@ -58,4 +58,9 @@ void addSynthIconArt (ArtSet& set, const ArtFonts& fonts);
  */
 void addBrowserArt (ArtSet& set, const ArtFonts& fonts);
 
+/** ZR-5 Marlit's panel: background, printed labels (two echo variants), accent marks, caps and
+    the bypass overlay.
+*/
+void addMarlitPanelArt (ArtSet& set, const ArtFonts& fonts);
+
 } // namespace zr5::art

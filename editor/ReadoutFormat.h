@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace zr5
+{
+
+/** The texts the panel's controls write into the wave display while they are pointed at or moved.
+
+    Every readout is a label, ": " and a value. The value comes from the control's proportion p
+    (0..1 through its range and skew) or its value v (a step number or a choice index); switches
+    choose a word from the normalised parameter value, the first word only when it is exactly 1.
+    Plain functions, no display needed.
+*/
+namespace ReadoutFormat
+{
+/** Rounds halves away from zero (juce::roundToInt rounds them to even). */
+int roundHalfAway (double x) noexcept;
+
+/** round (p x 99), "0"-padded to two digits: "00" at p = 0, "99" at p = 1. */
+juce::String twoDigit (double p);
+
+/** round ((p - 0.5) x 198) with its sign ("+", "-", none at 0), two digits: "-99" .. "+99". */
+juce::String signedTwoDigit (double p);
+
+/** OSC2 pitch in semitones, (p - 0.5) x 24, signed like signedTwoDigit and written unrounded. */
+juce::String semitones (double p);
+
+/** The battery's 0..100: 0 only at the very bottom, 1 for anything above it, halves rounded up. */
+juce::String battery (double p);
+
+/** The readout of a fader by its parameter ID ("CUTOFF: 42"); empty for an unknown ID. A value
+    outside a word table leaves the text ending in ": ". */
+juce::String forSlider (const juce::String& parameterId, double p, double v);
+
+/** The readout of a switch or toggle by its parameter ID from the parameter's normalised value
+    ("SYNC: ON"); MONOPOLYSLIDER gives the bare word. Empty for an unknown ID. */
+juce::String forSwitch (const juce::String& parameterId, float normalisedValue);
+
+/** The fixed text of the LFO fade toggle. */
+juce::String lfoFade();
+
+/** The arpeggiator strip's texts. */
+juce::String arpOnOff (bool on);
+juce::String arpSync (bool on);
+juce::String arpMotion (double v);
+juce::String arpOctaves (double v);
+juce::String arpSpeed (double p);
+juce::String arpSpeedSync (double v);
+
+/** The icon and mode buttons' texts. */
+juce::String swatch (const juce::String& swatchName);
+juce::String velocity (int setting);
+juce::String sidechain (int setting);
+juce::String outputLevel (double decibels);
+} // namespace ReadoutFormat
+
+} // namespace zr5

@@ -108,6 +108,20 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     addChildComponent (chaosPanel);
     addChildComponent (bypassOverlay);
     bypassOverlay.onClick = [this] { releaseBypass(); };
+    background.onClick = [this] { closePopups(); };
+    for (auto* opener : { &lfoFadeToggle, &chaosToggle })
+    {
+        opener->setAlpha (0.0f);
+        opener->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        addAndMakeVisible (*opener);
+    }
+    lfoFadeToggle.onClick = [this] { toggleLfoFadePopup(); };
+    chaosToggle.onClick = [this] { toggleChaosPopup(); };
+    for (auto* dot : { &lfoFadeDot, &chaosDot })
+    {
+        addAndMakeVisible (*dot);
+    }
+    bypassOverlay.toFront (false); // the overlay stays the top layer
     arpStrip.setCaptionFont (EmbeddedFont::withHeight (20.0f));
     for (auto* popup : { &lfoFadePanel, &chaosPanel })
         popup->caption.setFont (EmbeddedFont::withHeight (20.0f));
@@ -269,6 +283,8 @@ void TopLevelComponent::applyTheme()
         popup->theme = t;
         popup->repaint();
     }
+    lfoFadeDot.setTheme (t);
+    chaosDot.setTheme (t);
     smallControls.applyTheme (t);
     if (waveSlot != nullptr)
         waveSlot->theme = t;
@@ -327,6 +343,10 @@ void TopLevelComponent::resized()
     background.setBounds (all);
     bypassOverlay.setBounds (all);
     arpStrip.setBounds (place ("arpStrip"));
+    lfoFadeToggle.setBounds (place ("lfoFadeToggle"));
+    chaosToggle.setBounds (place ("chaosToggle"));
+    lfoFadeDot.setBounds (place ("lfoFadeDot"));
+    chaosDot.setBounds (place ("chaosDot"));
     lfoFadePanel.setBounds (place ("lfoFadePanel"));
     chaosPanel.setBounds (place ("chaosPanel"));
     smallControls.layOut();

@@ -16,6 +16,7 @@
 #include "editor/commands/PatchRandomiser.h"
 #include "editor/keyboard/ComputerKeyboard.h"
 #include "editor/popups/AmountPopup.h"
+#include "editor/popups/DotComponent.h"
 #include "processor/EditorPushRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -130,6 +131,9 @@ public:
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
     ArpeggiatorComponent arpStrip;
+    /** The popups' openers (transparent, over the background's artwork) and their dots. */
+    juce::ToggleButton lfoFadeToggle, chaosToggle;
+    DotComponent lfoFadeDot, chaosDot;
     AmountPopup lfoFadePanel;
     AmountPopup chaosPanel;
     BypassComponent bypassOverlay { &waveSlot };

@@ -36,8 +36,9 @@ TEST (PanelWiring, StripAndPopupsOpenInTheirPlacesAndCloseFromTheBackground)
     panel.toggleMidiCcPanel();
     EXPECT_FALSE (panel.arpStrip.isVisible());
 
-    panel.toggleLfoFadePopup();
-    panel.toggleChaosPopup();
+    panel.lfoFadeToggle.triggerClick();
+    panel.chaosToggle.triggerClick();
+    test::pumpMessages();
     EXPECT_TRUE (panel.lfoFadePanel.isVisible() && panel.chaosPanel.isVisible());
     image = panel.createComponentSnapshot (panel.getLocalBounds());
     const auto chaos = panel.chaosPanel.getBounds();
@@ -59,7 +60,10 @@ TEST (PanelWiring, StripAndPopupsOpenInTheirPlacesAndCloseFromTheBackground)
         juce::PNGImageFormat().writeImageToStream (all, out);
     }
 
-    panel.closePopups();
+    const auto dot = panel.chaosDot.getBounds().getCentre();
+    EXPECT_EQ (image.getPixelAt (dot.x, dot.y).getARGB(), PanelThemes::dotColour (0).getARGB());
+
+    panel.background.onClick(); // a click on the bare background
     EXPECT_FALSE (panel.lfoFadePanel.isVisible() || panel.chaosPanel.isVisible()
                   || panel.arpStrip.isVisible());
 }

@@ -42,6 +42,8 @@ struct Scene
     const char* name;
     Settings settings;
     bool cutoffSweep = false;
+    /** Seconds of silence before the signal; in "reverb-late", enough for the lines to empty. */
+    double signalStart = 0.0;
 };
 
 const Scene scenes[] {
@@ -69,12 +71,16 @@ const Scene scenes[] {
         { ids::mix, 0.8f },
         { ids::volume, 0.0f } },
       true },
+    { "reverb-late", { { ids::reverbAmount, 0.5f }, { ids::reverbLength, 0.7f } }, false, 1.2 },
 };
 
-/** The test signal: different tones left and right, with seeded noise, then silence. */
-juce::AudioBuffer<float> testSignal (double rate)
+/** The test signal: different tones left and right, with seeded noise, then silence; it starts
+    after startSeconds of silence. */
+juce::AudioBuffer<float> testSignal (double rate, double startSeconds)
 {
-    const int total = (int) (renderSeconds * rate), sounding = (int) (signalSeconds * rate);
+    const int offset = (int) (startSeconds * rate);
+    const int total = (int) (renderSeconds * rate) + offset,
+              sounding = (int) (signalSeconds * rate);
     juce::AudioBuffer<float> signal (2, total);
     signal.clear();
     juce::Random noise (5);
@@ -103,7 +109,7 @@ juce::AudioBuffer<float> testSignal (double rate)
     depend on the loader's timing: the render then starts again, waiting longer. */
 zr5::test::RecordedRender renderScene (const Scene& scene, double rate)
 {
-    const auto signal = testSignal (rate);
+    const auto signal = testSignal (rate, scene.signalStart);
     bool speakerOn = false;
     for (const auto& [id, value] : scene.settings)
         speakerOn = speakerOn || (std::string (id) == ids::speaker && value > 0.5f);

@@ -30,6 +30,8 @@ struct Scene
         perBlock;
     bool arpeggiator = false;
     bool fullChain = false;
+    /** Seconds rendered; long enough in "late-chord" for every tail to die away first. */
+    double seconds = 1.3;
 };
 
 /** A brass-like base sound: two saws, a closed filter with a little envelope, a short reverb and
@@ -165,9 +167,14 @@ const Scene scenes[] {
       chordScene,
       false,
       true },
+    { "late-chord",
+      {},
+      [] (TestSynthAudioProcessor& p, juce::MidiBuffer& midi, int start, int length, double rate)
+      { chordScene (p, midi, start - (int) (1.2 * rate), length, rate); },
+      false,
+      false,
+      2.2 },
 };
-
-constexpr double renderSeconds = 1.3;
 
 /** Renders a scene on a new processor. With the speaker on, the processor's first block must
     already run the speaker's response (loaded in the background after prepare), or the render
@@ -204,7 +211,7 @@ test::RecordedRender renderScene (const Scene& scene, double rate)
         juce::AudioBuffer<float> buffer (2, maximumBlock);
         juce::MidiBuffer midi;
         test::RecordedRender recorded (2);
-        const int total = (int) (renderSeconds * rate);
+        const int total = (int) (scene.seconds * rate);
         size_t patternIndex = 0;
 
         for (int start = 0; start < total;)

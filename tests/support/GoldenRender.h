@@ -10,6 +10,7 @@
 // through CTest with ZR5_GOLDEN_REGENERATE=1 (each case runs in a process of its own and writes
 // its own file):
 //     ZR5_GOLDEN_REGENERATE=1 ctest --test-dir build -R GoldenRender
+// With ZR5_GOLDEN_EXACT=1 instead, every value must be the stored one to the last digit.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -131,11 +132,18 @@ inline void expectMatchesGolden (const juce::String& product, const juce::String
     lines.removeEmptyStrings();
     ASSERT_EQ ((size_t) lines.size(), values.size()) << name << ": the render changed length";
 
+    // ZR5_GOLDEN_EXACT=1 asks for the very values stored, as a check that a change kept the
+    // arithmetic.
+    const char* exactFlag = std::getenv ("ZR5_GOLDEN_EXACT");
+    const bool exact = exactFlag != nullptr && std::string (exactFlag) == "1";
+
     int mismatches = 0;
     for (size_t i = 0; i < values.size(); ++i)
     {
         const double expected = lines[(int) i].getDoubleValue();
-        if (std::abs (values[i] - expected) > tolerance && ++mismatches <= 5)
+        const bool differs = exact ? juce::String::formatted ("%.9g", values[i]) != lines[(int) i]
+                                   : std::abs (values[i] - expected) > tolerance;
+        if (differs && ++mismatches <= 5)
             ADD_FAILURE() << name << ": value " << i << " is " << values[i] << ", stored "
                           << expected;
     }

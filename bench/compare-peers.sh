@@ -62,13 +62,17 @@ ratio=$(awk -v a="$arpA" -v b="$arpB" 'BEGIN { printf "%.2f", a / b }')
 row "default preset, arp scenario" "$(times "$arpA")" "synthv1 $(times "$arpB")" \
     "CPU at most 0.5 of synthv1's: $ratio, $(verdict "$ratio" 0.5 'at most')"
 
-chord=$(benchFractions "$synth" --scenario chord)
+# The idle and one-note shares against the chord alone, measured before and after them.
+chordBefore=$(benchFractions "$synth" --scenario chord)
 idle=$(benchFractions "$synth" --scenario silence)
+note=$(benchFractions "$synth" --scenario note)
+chordAfter=$(benchFractions "$synth" --scenario chord)
+chord=$(awk -v a="$chordBefore" -v b="$chordAfter" 'BEGIN { print (a + b) / 2 }')
+
 share=$(awk -v a="$idle" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "no notes at all" "$(times "$idle")" "" \
     "at most 0.1 of the chord ($(times "$chord") alone): $share, $(verdict "$share" 0.1 'at most')"
 
-note=$(benchFractions "$synth" --scenario note)
 share=$(awk -v a="$note" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "one held note" "$(times "$note")" "" \
     "at most 0.25 of the chord: $share, $(verdict "$share" 0.25 'at most')"

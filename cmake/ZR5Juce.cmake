@@ -71,11 +71,22 @@ endfunction()
 function (zr5_link_plugin_libraries target)
     target_link_libraries (${target} PRIVATE ${ARGN} zr5_flags)
     zr5_link_juce_modules (${target})
-    foreach (format VST3 Standalone)
-        target_link_libraries (${target}_${format} PRIVATE ${ARGN} ${target})
-    endforeach()
+    target_link_libraries (${target}_VST3 PRIVATE ${ARGN} ${target})
 
-    # Both products' standalone apps are our own application around the framework's window.
-    target_sources (${target}_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StandaloneApp.cpp")
+    # Both products' standalone apps are our own application, window and plug-in holder
+    # (standalone/); the entry names the product and calls its plug-in factory.
+    target_sources (${target}_Standalone PRIVATE "${PROJECT_SOURCE_DIR}/standalone/StandaloneEntry.cpp")
+    target_link_libraries (${target}_Standalone PRIVATE zr5_standalone ${ARGN} ${target} zr5_flags)
     target_compile_definitions (${target}_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+endfunction()
+
+# zr5_set_standalone_product (plugin VERSION text [CHANNELS "{ins,outs},..."]): the version the
+# standalone app reports and its preferred channel configurations (none: the processor's buses).
+function (zr5_set_standalone_product target)
+    cmake_parse_arguments (ARG "" "VERSION;CHANNELS" "" ${ARGN})
+    target_compile_definitions (${target}_Standalone PRIVATE ZR5_APP_VERSION="${ARG_VERSION}")
+    if (ARG_CHANNELS)
+        target_compile_definitions (${target}_Standalone PRIVATE
+            "ZR5_CHANNEL_CONFIGURATIONS=${ARG_CHANNELS}")
+    endif()
 endfunction()

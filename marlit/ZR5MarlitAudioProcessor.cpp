@@ -4,6 +4,7 @@
 
 #include "marlit/EchoTime.h"
 #include "marlit/ParameterIDs.h"
+#include "marlit/editor/ZR5MarlitAudioProcessorEditor.h"
 
 namespace marlit
 {
@@ -12,6 +13,20 @@ namespace
 {
 constexpr const char* stateType = "ZR5Marlit";
 constexpr const char* sizeAttribute = "SIZE";
+
+// The editor's scale runs from 850 to 1700 pixels of width; 0.7 is a fresh instance's.
+constexpr float minGuiScale = 0.5f, maxGuiScale = 1.0f, defaultGuiScale = 0.7f;
+
+/** A scale read from a state, which is outside input: inside the editor's range, the default when
+    it is no number. 0 (a state without a scale) stays 0: the editor opens at its smallest. */
+float restoredGuiScale (double value) noexcept
+{
+    if (! std::isfinite (value))
+        return defaultGuiScale;
+
+    return value == 0.0 ? 0.0f
+                        : (float) juce::jlimit ((double) minGuiScale, (double) maxGuiScale, value);
+}
 
 // Fixed gain between the tone stage and the speaker.
 constexpr float preSpeakerGain = 1.7f;
@@ -375,13 +390,13 @@ void ZR5MarlitAudioProcessor::setStateInformation (const void* data, int sizeInB
     // Older states keep the scale, times ten, in a child element.
     if (auto* sizeElement = xml->getChildByAttribute ("id", sizeAttribute))
     {
-        guiScale = (float) (sizeElement->getDoubleAttribute ("value") * 0.1);
+        guiScale = restoredGuiScale (sizeElement->getDoubleAttribute ("value") * 0.1);
         xml->removeChildElement (sizeElement, true);
         xml->setAttribute (sizeAttribute, (double) guiScale.load());
     }
     else
     {
-        guiScale = (float) xml->getDoubleAttribute (sizeAttribute);
+        guiScale = restoredGuiScale (xml->getDoubleAttribute (sizeAttribute));
     }
 
     // A value that is no number would reach the chain as NaN: such a parameter takes its default.
@@ -396,7 +411,7 @@ void ZR5MarlitAudioProcessor::setStateInformation (const void* data, int sizeInB
 
 juce::AudioProcessorEditor* ZR5MarlitAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZR5MarlitAudioProcessorEditor (*this, parameters, &guiScale);
 }
 
 } // namespace marlit

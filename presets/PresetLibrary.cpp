@@ -65,7 +65,9 @@ juce::File storedPresetFile (const juce::File& presetsFolder, const juce::File& 
 
     const auto file = presetsFolder.getChildFile (legacyFolder).getChildFile (storedPath);
 
-    if (isInsideFolder (file, presetsFolder) || isInsideFolder (file, settingsFolder))
+    // With nothing stored the result is the presets folder itself; the caller looks for a file.
+    if (file == presetsFolder || isInsideFolder (file, presetsFolder)
+        || isInsideFolder (file, settingsFolder))
         return file;
 
     return {};

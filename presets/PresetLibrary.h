@@ -23,7 +23,8 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder);
     or settings folder.
 
     The stored path is resolved as a child of presetsFolder / legacyFolder: a full path stands for
-    itself, a bare name (older states) lies in the pack folder legacyFolder.
+    itself, a bare name (older states) lies in the pack folder legacyFolder; with both empty it is
+    the presets folder.
 */
 juce::File storedPresetFile (const juce::File& presetsFolder, const juce::File& settingsFolder,
                              const juce::String& legacyFolder, const juce::String& storedPath);

@@ -68,14 +68,10 @@ juce::File writePresetFile (const juce::File& target, const PresetSound& sound)
     if (destination == juce::File())
         return {};
 
-    if (destination != target)
-    {
-        if (destination.exists())
-            destination = destination.getNonexistentSibling (true);
-
-        if (target.existsAsFile())
-            target.moveFileTo (destination);
-    }
+    // The save goes to the cleaned name, also when a preset already has it: whether to replace
+    // one is asked before saving, not answered here with a numbered copy.
+    if (destination != target && target.existsAsFile() && ! destination.isDirectory())
+        target.moveFileTo (destination);
 
     if (destination.isDirectory() || ! destination.getParentDirectory().isDirectory())
         return {};

@@ -20,10 +20,10 @@ juce::File cleanedPresetFile (const juce::File& target);
 /** Writes a preset file and returns the file actually written, or an empty File when nothing was
     written (empty path, a folder in the way, a missing folder, no write access).
 
-    The name is cleaned first (cleanedPresetFile). When cleaning changes it, an existing file under
-    the old name is renamed to the new one; if the cleaned name belongs to another existing file,
-    a free name beside it is used instead, so no other preset is ever replaced. The text goes to a
-    temporary file that then replaces the target in one step: a failed write leaves the old file.
+    The name is cleaned first (cleanedPresetFile) and the cleaned file is the one written, whether
+    or not it exists; when cleaning changes the name, an existing file under the old name is moved
+    to the new one. The text goes to a temporary file that then replaces the target in one step:
+    a failed write leaves the old file.
 */
 juce::File writePresetFile (const juce::File& target, const PresetSound& sound);
 

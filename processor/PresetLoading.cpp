@@ -39,7 +39,17 @@ PresetExtras currentExtras (TestSynthAudioProcessor& processor)
 }
 } // namespace
 
-void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
+namespace
+{
+/** How a load's parameter values reach the host. */
+enum class HostNotification
+{
+    each,  // every change inside its own gesture, as the host's automation sees a user's edit
+    later, // none now: the values are kept for announceDefaultPreset()
+};
+
+void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile,
+                      HostNotification notification)
 {
     const auto entries = readPresetEntries (presetFile);
     if (! entries)
@@ -47,15 +57,26 @@ void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& prese
 
     const auto values = matchPresetParameters (*entries, parameterNamesOf (processor));
     const auto& parameters = processor.getParameters();
+    auto& announced = processor.defaultPresetValues;
 
     for (int i = 0; i < parameters.size(); ++i)
     {
         if (const auto value = values[(size_t) i])
         {
             auto* parameter = parameters[i];
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (*value);
-            parameter->endChangeGesture();
+
+            if (notification == HostNotification::each)
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (*value);
+                parameter->endChangeGesture();
+            }
+            else
+            {
+                parameter->setValue (*value);
+                if ((size_t) i < announced.size())
+                    announced[(size_t) i] = *value;
+            }
         }
     }
 
@@ -69,6 +90,49 @@ void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& prese
     }
 
     setCurrentPresetFile (processor, presetFile);
+
+    if (notification == HostNotification::later)
+        processor.defaultPresetUnannounced.store (true, std::memory_order_release);
+}
+} // namespace
+
+void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
+{
+    applyPresetFile (processor, presetFile, HostNotification::each);
+}
+
+void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
+{
+    // On any other thread the framework's VST3 wrapper queues each change and hands it to the
+    // host with a later block: after a state the host restores, or a parameter it moves, in the
+    // meantime, and would undo those.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    applyPresetFile (processor, presetFile,
+                     onMessageThread ? HostNotification::each : HostNotification::later);
+}
+
+void announceDefaultPreset (TestSynthAudioProcessor& processor)
+{
+    if (! processor.defaultPresetUnannounced.exchange (false, std::memory_order_acquire))
+        return;
+
+    // Only a value nothing has changed since: a restored state or a host's own change is newer,
+    // and the host knows it already.
+    const auto& parameters = processor.getParameters();
+    auto& announced = processor.defaultPresetValues;
+
+    for (int i = 0; i < parameters.size() && (size_t) i < announced.size(); ++i)
+    {
+        const float value = std::exchange (announced[(size_t) i], -1.0f);
+        auto* parameter = parameters[i];
+
+        if (value >= 0.0f && parameter->getValue() == value)
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (value);
+            parameter->endChangeGesture();
+        }
+    }
 }
 
 std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,
@@ -123,6 +187,11 @@ juce::Array<juce::File> installFactoryContent (TestSynthAudioProcessor& processo
         locations.packFolders.add (folders[i]);
 
     return installFactoryContent (locations, presetParametersOf (processor));
+}
+
+LibraryFolders libraryFolders()
+{
+    return { presetsFolder(), settingsFolder(), factoryPresetFolders() };
 }
 
 //==============================================================================

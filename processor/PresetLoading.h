@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/FactoryContent.h"
+#include "presets/LibraryFolders.h"
 #include "presets/PresetMatching.h"
 
 #include <juce_core/juce_core.h>
@@ -17,6 +18,17 @@ class TestSynthAudioProcessor;
     chorus switch are never set from a file. Then the file becomes the current preset.
 */
 void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+
+/** Loads the default preset of a fresh instance, as loadPresetFile() does, on the thread that
+    prepares it. Off the message thread the parameters take their values without telling the host
+    at once; the housekeeping timer then announces, through announceDefaultPreset(), each value
+    nothing has changed since.
+*/
+void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+
+/** On the message thread: tells the host the default preset's values that are still current,
+    once after loadDefaultPresetFile() kept them back. */
+void announceDefaultPreset (TestSynthAudioProcessor& processor);
 
 /** The extras a load of this file gives, over the processor's current ones, or nothing when the
     file does not load. They reach the sound through the open editor's controls.
@@ -39,6 +51,9 @@ std::vector<PresetParameterInfo> presetParametersOf (TestSynthAudioProcessor& pr
     SharedConstants.h; never touches a file that exists. Returns the files written.
 */
 juce::Array<juce::File> installFactoryContent (TestSynthAudioProcessor& processor);
+
+/** The preset library's folders: presetsFolder(), settingsFolder() and the factory packs. */
+LibraryFolders libraryFolders();
 
 //==============================================================================
 /** Makes the file the current preset; touches nothing else. */

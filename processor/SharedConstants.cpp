@@ -12,14 +12,24 @@ int parameterIndexOf (const juce::String& parameterId)
 
 const char* const productName = "ZR-5";
 
+namespace
+{
+/** A deployment setting: packagers may set it through the environment. */
+juce::String settingOr (const char* environmentName, const char* fallback)
+{
+    auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (environmentName, {});
+    return fromEnvironment.isNotEmpty() ? fromEnvironment : juce::String (fallback);
+}
+} // namespace
+
 juce::String expansionPacksPage()
 {
-    // A deployment setting: packagers may point it elsewhere with ZR5_EXPANSION_PACKS_PAGE.
-    auto fromEnvironment =
-        juce::SystemStats::getEnvironmentVariable ("ZR5_EXPANSION_PACKS_PAGE", {});
-    return fromEnvironment.isNotEmpty()
-        ? fromEnvironment
-        : juce::String ("https://kivo-audio.example/zr5/expansions");
+    return settingOr ("ZR5_EXPANSION_PACKS_PAGE", "https://kivo-audio.example/zr5/expansions");
+}
+
+juce::String supportAddress()
+{
+    return settingOr ("ZR5_SUPPORT_ADDRESS", "support@kivo-audio.example");
 }
 
 juce::File presetsFolder()

@@ -26,6 +26,9 @@ extern const char* const productName;
 /** Address of the page that offers expansion packs, opened by the preset browser. */
 juce::String expansionPacksPage();
 
+/** The e-mail address the preset browser asks users to write to when a pack image fails. */
+juce::String supportAddress();
+
 /** Where the preset packs live: <machine data folder>/KIVO Audio/presets/ZR-5. */
 juce::File presetsFolder();
 

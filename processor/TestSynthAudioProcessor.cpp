@@ -1,5 +1,7 @@
 #include "processor/TestSynthAudioProcessor.h"
 
+#include "editor/TestSynthAudioProcessorEditor.h"
+
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
@@ -32,6 +34,7 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
 
     defaultPresetFile =
         presetsFolder().getChildFile ("01 BRASS + STRINGS").getChildFile ("Analog Brass Kivo.kivo");
+    defaultPresetValues.assign ((size_t) getParameters().size(), -1.0f);
 
     startTimer (100);
 
@@ -154,7 +157,7 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
 
     if (needsDefaultPreset.exchange (false))
     {
-        loadPresetFile (*this, defaultPresetFile);
+        loadDefaultPresetFile (*this, defaultPresetFile);
         setCurrentPresetPath (defaultPresetFile.getFullPathName());
     }
 }
@@ -232,6 +235,7 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
 
     arpeggiator.process (buffer.getNumSamples(), midi, blockPosition);
     engine.process (buffer, midi, buffer);
+    arpeggiator.returnHostBuffer (midi);
 
     const float dipTarget = outputDipTarget.load (std::memory_order_relaxed);
     if (dipTarget != outputDipFade.getTargetValue())
@@ -239,6 +243,7 @@ void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
 
     outputDipFade.applyGain (buffer, buffer.getNumSamples());
     outputDipLevel.store (outputDipFade.getCurrentValue(), std::memory_order_relaxed);
+    advanceOfflineDipClock (buffer.getNumSamples());
 
     updateScopeFrequency();
     scopeFeed.process (buffer);
@@ -390,7 +395,16 @@ void TestSynthAudioProcessor::timerCallback()
 {
     engine.bypassActive = bypassRequested.load();
     engine.saveMidiConfig();
+    announceDefaultPreset (*this);
 
+    // A render faster than real time paces the dip by its own audio (see processChunk): by the
+    // wall clock it would stretch over seconds of the render.
+    if (! isNonRealtime())
+        stepOutputDip();
+}
+
+void TestSynthAudioProcessor::stepOutputDip() noexcept
+{
     const bool dipRequested = outputDipRequested;
     const float target = outputDipTarget;
 
@@ -405,6 +419,24 @@ void TestSynthAudioProcessor::timerCallback()
 
     if (outputDipTarget == 0.0f && outputDipLevel == 0.0f)
         outputDipRequested = false;
+}
+
+void TestSynthAudioProcessor::advanceOfflineDipClock (int numSamples) noexcept
+{
+    if (! isNonRealtime())
+    {
+        offlineDipSamples = 0;
+        return;
+    }
+
+    // One timer step per 100 ms of audio.
+    const int tick = juce::jmax (1, (int) (getSampleRate() * 0.1));
+    offlineDipSamples += numSamples;
+    while (offlineDipSamples >= tick)
+    {
+        offlineDipSamples -= tick;
+        stepOutputDip();
+    }
 }
 
 void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID, float)
@@ -434,7 +466,8 @@ void TestSynthAudioProcessor::applyVoiceMode()
 //==============================================================================
 juce::AudioProcessorEditor* TestSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TestSynthAudioProcessorEditor (*this, &guiScale, &colourTheme, &chorusAmount,
+                                              &lfoFadeAmount);
 }
 
 } // namespace zr5

@@ -2,6 +2,7 @@
 
 #include "engine/fx/ScopeFeed.h"
 #include "engine/midi/Arpeggiator.h"
+#include "engine/midi/EditorNoteInput.h"
 #include "engine/synth/SynthEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +24,7 @@ class TestSynthAudioProcessor
     : public juce::AudioProcessor
     , private juce::Timer
     , public juce::AudioProcessorValueTreeState::Listener
+    , public EditorNoteInput
 {
 public:
     TestSynthAudioProcessor();
@@ -121,6 +123,11 @@ public:
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
 
+    /** The default preset's values still to be announced to the host, in host order (below 0
+        where nothing is); handed from the preparing thread to the timer through the flag. */
+    std::vector<float> defaultPresetValues;
+    std::atomic<bool> defaultPresetUnannounced { false };
+
     /** Full path of the current preset ("P2"); written and read under presetPathLock. */
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& newPath);
@@ -147,6 +154,11 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    /** One step of the output dip's timing: the timer's every 100 ms, or the audio's own while
+        rendering offline. Any thread. */
+    void stepOutputDip() noexcept;
+    /** Audio thread: counts the block's samples while offline and steps the dip per 100 ms. */
+    void advanceOfflineDipClock (int numSamples) noexcept;
     void updateMasterChain();
     void updateScopeFrequency() noexcept;
     void updateHostPosition();
@@ -167,6 +179,7 @@ private:
     bool lastIsPlaying = false;
     int lastVelocitySensitive = 0;
     int preparedBlockSize = 0;
+    int offlineDipSamples = 0;
 
     // The output dip: the audio thread owns the ramp and follows the timer's target.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputDipFade { 1.0f };

@@ -4,8 +4,10 @@
 States are JUCE's binary XML blocks: a magic number, the text length, the XML text and a NUL.
 Run it again after the state format changes; the files it writes are committed.
 """
+import io
 import os
 import struct
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "..", "tests", "fuzz", "corpus")
@@ -22,6 +24,17 @@ def write(target, name, payload):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
         f.write(payload)
+
+
+def zip_archive(entries, compression=zipfile.ZIP_DEFLATED):
+    """A ZIP of (name, bytes) entries with fixed times, so the seeds never change."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as archive:
+        for name, payload in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+            info.compress_type = compression
+            archive.writestr(info, payload)
+    return out.getvalue()
 
 
 def main():
@@ -54,6 +67,19 @@ def main():
                    30, 0x80, 60, 0, 40, 0xB0, 123, 0])
     write("synth_midi", "chord-and-controllers.bin", chord)
     write("synth_midi", "running-status.bin", bytes([0, 0x90, 60, 100, 1, 62, 100, 0, 2, 0xF0, 0x7E, 0xF7]))
+
+    preset = b'<?xml version="1.0" encoding="ISO8859-1"?>\r\n<ZRSY01>\r\n</ZRSY01>'
+    write("pack_archive", "pack.zkivo", zip_archive(
+        [("Lead.kivo", preset), ("Pad.kivo", preset), ("Fuzz.png", b"\x89PNG\r\n\x1a\n")]))
+    write("pack_archive", "hostile.zkivo", zip_archive(
+        [("../escape.kivo", preset), ("/abs.kivo", preset), ("sub/nested.kivo", preset),
+         (".hidden.kivo", preset), ("big.kivo", bytes(2 << 20)), ("other.txt", b"x")]))
+    write("pack_archive", "stored.zkivo", zip_archive([("Plain.kivo", preset)], zipfile.ZIP_STORED))
+
+    # The readers underneath start from the same states and preset files as the targets above
+    # (copies of those seeds), plus a repeated attribute name, which must keep its place.
+    write("xml_reader", "repeated-attributes.xml",
+          b'<ZRSY01 a="1" b="2" a="3"><PARAM x="Volume" y="0.5" x="Cutoff"/></ZRSY01>')
 
 
 if __name__ == "__main__":

@@ -53,6 +53,7 @@ void DelayLineUnit::prepareLeftLine (float newSampleRate, int maximumBlockSize, 
     resizeAndClear (leftLine, length);
 
     writeIndex = 0;
+    freshSamples = length;
     readPosition = 0.0f;
     smoothedTime = 6.0f;
     feedbackLeft = feedbackRight = 0.0f;
@@ -82,6 +83,7 @@ void DelayLineUnit::clearLines() noexcept
 {
     std::fill (leftLine.begin(), leftLine.end(), 0.0f);
     writeIndex = 0;
+    freshSamples = length;
 }
 
 void DelayLineUnit::applyResyncRequest() noexcept
@@ -138,7 +140,11 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
         }
         else if (active)
         {
+            // The lines keep their contents (clearing megabytes here would stall the block);
+            // what was written before counts as silence from now on.
             writeIndex = 0;
+            freshSamples = 0;
+            feedbackLeft = feedbackRight = 0.0f;
             timeRamp.setTargetValue (0.0f);
             active = false;
         }
@@ -175,8 +181,9 @@ void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noe
         advanceDelay (target, rate, maximumDelay);
 
         leftLine[(size_t) writeIndex] = (x + feedbackLeft) * levelRamp.getNextValue();
+        countWrite();
 
-        const float read = readLine (leftLine.data(), (float) writeIndex - delaySamples);
+        const float read = readFreshLine (leftLine.data(), (float) writeIndex - delaySamples);
         ++writeIndex;
         feedbackLeft = gain * read;
 
@@ -207,10 +214,11 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
         const float g2 = levelRamp.getNextValue();
         leftLine[(size_t) writeIndex] = (xL + feedbackLeft) * g1;
         rightLine[(size_t) writeIndex] = (xR + feedbackRight) * g2;
+        countWrite();
 
         const float position = (float) writeIndex - delaySamples;
-        const float rL = readLine (leftLine.data(), position);
-        const float rR = readLine (rightLine.data(), position);
+        const float rL = readFreshLine (leftLine.data(), position);
+        const float rR = readFreshLine (rightLine.data(), position);
         ++writeIndex;
 
         feedbackLeft = gain * rL;
@@ -236,6 +244,7 @@ void DelayLineUnit::checkRearm() noexcept
         {
             std::fill (leftLine.begin(), leftLine.end(), 0.0f);
             std::fill (rightLine.begin(), rightLine.end(), 0.0f);
+            freshSamples = length;
             mixer.setWetMixProportion (1.0f);
             armed = true;
         }

@@ -155,7 +155,7 @@ public:
     DryWetMixer& getMixer() noexcept { return mixer; }
 
 private:
-    /** Linear interpolation at a read position in [-length, length], wrapped into the line. */
+    /** The storage step's time: follows the target, becomes the delay in samples. */
     void stepStorageTime (float targetSeconds) noexcept
     {
         timeTarget.store (targetSeconds, std::memory_order_relaxed);
@@ -174,7 +174,15 @@ private:
             writeIndex = 0;
     }
 
-    float readLine (const float* line, float position) noexcept
+    /** The two interpolation taps and the fraction between them at a read position in
+        [-length, length], wrapped into the line. */
+    struct Taps
+    {
+        int i0, i1;
+        float fraction;
+    };
+
+    Taps tapsAt (float position) noexcept
     {
         if (position < 0.0f)
             position += (float) length;
@@ -189,7 +197,45 @@ private:
         int i1 = i0 + 1;
         if (i1 >= length)
             i1 -= length;
-        return f * line[i1] + (1.0f - f) * line[i0];
+        return { i0, i1, f };
+    }
+
+    /** Linear interpolation at a read position in [-length, length], wrapped into the line. */
+    float readLine (const float* line, float position) noexcept
+    {
+        const auto t = tapsAt (position);
+        return t.fraction * line[t.i1] + (1.0f - t.fraction) * line[t.i0];
+    }
+
+    /** The echo's read: as readLine(), but a tap on a sample not written since the lines last
+        restarted (going idle keeps their contents) reads as silence, so a restart never
+        replays old audio. The slot just written is the newest. */
+    float readFreshLine (const float* line, float position) noexcept
+    {
+        const auto t = tapsAt (position);
+        float s0 = line[t.i0], s1 = line[t.i1];
+        if (freshSamples < length)
+        {
+            if (ageOf (t.i0) >= freshSamples)
+                s0 = 0.0f;
+            if (ageOf (t.i1) >= freshSamples)
+                s1 = 0.0f;
+        }
+        return t.fraction * s1 + (1.0f - t.fraction) * s0;
+    }
+
+    /** Samples between the slot just written (age 0) and the given one. */
+    int ageOf (int index) const noexcept
+    {
+        const int age = writeIndex - index;
+        return age < 0 ? age + length : age;
+    }
+
+    /** Counts one more sample written since the last restart. */
+    void countWrite() noexcept
+    {
+        if (freshSamples < length)
+            ++freshSamples;
     }
 
     /** One sample's step of the delay: the time ramp, the 0.001 follower and the delay in
@@ -238,6 +284,8 @@ private:
     float smoothedTime = 6.0f;
     float feedbackLeft = 0.0f, feedbackRight = 0.0f;
     float delaySamples = 0.0f;
+    /** Samples written since the lines restarted, up to the length (all of a cleared line). */
+    int freshSamples = 0;
 };
 
 } // namespace zr5

@@ -121,9 +121,58 @@ juce::String decodeEntities (const juce::String& raw)
     return result;
 }
 
-/** Reads the attributes of an opening tag up to and including its '>' (or "/>").
+using Attributes = std::vector<std::pair<juce::String, juce::String>>;
+
+/** An attribute value written back into XML text, every markup character escaped. */
+juce::String escapedValue (const juce::String& value)
+{
+    juce::String result;
+    for (auto c : value)
+    {
+        switch (c)
+        {
+            case '&': result << "&amp;"; break;
+            case '<': result << "&lt;"; break;
+            case '>': result << "&gt;"; break;
+            case '"': result << "&quot;"; break;
+            default:
+                if (c < ' ')
+                    result << "&#" << (int) c << ';';
+                else
+                    result += c;
+        }
+    }
+    return result;
+}
+
+/** An element with the given attributes in their order, names repeated included. The framework's
+    element keeps a repeated name only when its own parser reads it, so the tag is written out as
+    one clean empty element for that parser; null when it reads anything else back. */
+std::unique_ptr<juce::XmlElement> elementWithRepeatedAttributes (const juce::String& tag,
+                                                                 const Attributes& attributes)
+{
+    juce::String text ("<" + tag);
+    for (const auto& [name, value] : attributes)
+        text << ' ' << name << "=\"" << escapedValue (value) << '"';
+    text << "/>";
+
+    auto element = juce::parseXML (text);
+    if (element == nullptr || element->getTagName() != tag
+        || element->getNumAttributes() != (int) attributes.size())
+        return nullptr;
+
+    for (int i = 0; i < (int) attributes.size(); ++i)
+        if (element->getAttributeName (i) != attributes[(size_t) i].first
+            || element->getAttributeValue (i) != attributes[(size_t) i].second)
+            return nullptr;
+
+    return element;
+}
+
+/** Reads the attributes of an opening tag up to and including its '>' (or "/>"), in document
+    order; a repeated name is kept as often as it appears, as the framework's parser does.
     @returns false when the tag is malformed; selfClosing tells which end it had */
-bool readAttributes (Pointer& p, juce::XmlElement& element, bool& selfClosing)
+bool readAttributes (Pointer& p, Attributes& attributes, bool& selfClosing)
 {
     for (;;)
     {
@@ -170,9 +219,29 @@ bool readAttributes (Pointer& p, juce::XmlElement& element, bool& selfClosing)
         if (p.isEmpty())
             return false;
 
-        element.setAttribute (name, decodeEntities (juce::String (start, p)));
+        attributes.emplace_back (name, decodeEntities (juce::String (start, p)));
         ++p;
     }
+}
+
+/** The element of an opening tag with its attributes. */
+std::unique_ptr<juce::XmlElement> makeElement (const juce::String& tag,
+                                               const Attributes& attributes)
+{
+    auto element = std::make_unique<juce::XmlElement> (tag);
+    bool repeated = false;
+
+    for (const auto& [name, value] : attributes)
+    {
+        repeated = repeated || element->hasAttribute (name);
+        element->setAttribute (name, value);
+    }
+
+    if (repeated)
+        if (auto whole = elementWithRepeatedAttributes (tag, attributes))
+            return whole;
+
+    return element;
 }
 } // namespace
 
@@ -245,10 +314,12 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDep
         if ((int) open.size() >= maxDepth)
             return nullptr;
 
-        auto element = std::make_unique<juce::XmlElement> (name);
+        Attributes attributes;
         bool selfClosing = false;
-        if (! readAttributes (p, *element, selfClosing))
+        if (! readAttributes (p, attributes, selfClosing))
             return nullptr;
+
+        auto element = makeElement (name, attributes);
 
         auto* added = element.get();
         if (root == nullptr)

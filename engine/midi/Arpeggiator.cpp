@@ -8,8 +8,11 @@ namespace zr5
 
 namespace
 {
-/** Room for the host's events, two 128-note flushes and the steps of one block. */
-constexpr size_t outputReserveBytes = 16384;
+/** Room for one block's output: two 128-note flushes, the steps and the closing all-notes-off
+    (nine bytes each as a buffer stores a three-byte event) beside the host's events, with room
+    for thousands of those. */
+constexpr size_t bytesPerShortEvent = sizeof (int32_t) + sizeof (uint16_t) + 3;
+constexpr size_t outputReserveBytes = (2 * 128 + 8) * bytesPerShortEvent + 65536;
 
 constexpr double minTempo = 20.0;
 constexpr double maxTempo = 300.0;
@@ -152,6 +155,10 @@ void Arpeggiator::process (
 
     const bool on = settings.isOn->load (std::memory_order_relaxed) != 0.0f;
 
+    // An owner that never handed the host's buffer back keeps our storage; the storage it lent
+    // us instead serves as the output from here on.
+    hostBufferLent = false;
+
     output.clear();
     outputChanged = false;
 
@@ -212,10 +219,21 @@ void Arpeggiator::process (
     if (heldNotes.isEmpty() && numSamples > 0)
         emit (0xb0, 123, 0, numSamples - 1);
 
+    // The rewritten events reach the caller in our own reserved storage: copying them into the
+    // host's buffer would grow it here whenever it has less room.
     if (outputChanged)
     {
-        midi.clear();
-        midi.addEvents (output, 0, -1, 0);
+        midi.swapWith (output);
+        hostBufferLent = true;
+    }
+}
+
+void Arpeggiator::returnHostBuffer (juce::MidiBuffer& midi) noexcept
+{
+    if (hostBufferLent)
+    {
+        midi.swapWith (output);
+        hostBufferLent = false;
     }
 }
 

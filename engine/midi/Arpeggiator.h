@@ -63,12 +63,20 @@ public:
 
     /** Rewrites one block's MIDI.
 
+        The rewritten events are swapped into midi from the arpeggiator's own storage, reserved by
+        prepare() for the worst case, so a small host buffer never grows on the audio thread.
+        Once the block is rendered, returnHostBuffer() gives the host its own buffer back.
+
         @param numSamples  the block's length in samples
         @param midi        the block's events, replaced by the rewritten ones
         @param position    the host's position, which may be absent or lack any field
     */
     void process (int numSamples, juce::MidiBuffer& midi,
                   const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+
+    /** Swaps the host's own buffer (holding its events of the block) back into midi after a
+        process() that rewrote it, and keeps the reserved storage for the next block. */
+    void returnHostBuffer (juce::MidiBuffer& midi) noexcept;
 
     /** Forgets the held notes and the steps at the start of the next block. Any thread. */
     void clearNotes() noexcept { clearRequested.store (true, std::memory_order_relaxed); }
@@ -166,6 +174,7 @@ private:
 
     juce::MidiBuffer output;
     bool outputChanged = false;
+    bool hostBufferLent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arpeggiator)
 };

@@ -57,9 +57,10 @@ double PolyBLEPOscillator::nextSample() noexcept
         const double sq =
             (phase < pi ? -1.0 : 1.0) - polyBlep (t, dt) + polyBlep (wrapUnit (t + 0.5), dt);
 
-        // The leak is the increment in radians; above 1 (fs / 2 pi) the integrator would overshoot
-        // and above 2 (fs / pi) diverge, so it stops integrating there and passes the square.
-        const double a = juce::jmin (phaseIncrement, 1.0);
+        // The leak is the increment in radians. From 2 (fs / pi) on, |1 - a| reaches 1 and the
+        // integrator would diverge, so there it stops integrating and passes the square; below
+        // that it is stable, also past 1 (fs / 2 pi).
+        const double a = phaseIncrement < 2.0 ? phaseIncrement : 1.0;
         value = a * sq + (1.0 - a) * lastOutput;
         lastOutput = value;
     }

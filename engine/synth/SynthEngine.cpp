@@ -217,8 +217,10 @@ void SynthEngine::resetFade() noexcept
 {
     if (! bypassActive.load (std::memory_order_relaxed))
     {
-        // Back from a bypass, or from the short one a reset raises: fade in again.
+        // Back from a bypass, or from the short one a reset raises: fade in again. A suspension
+        // asked for by a bypass that ended before the timer acted on it is void.
         outputGain.setTargetValue (1.0f);
+        suspendPending.store (false, std::memory_order_relaxed);
         return;
     }
 
@@ -229,9 +231,10 @@ void SynthEngine::resetFade() noexcept
         && ! suspendedByBypass.load (std::memory_order_relaxed))
     {
         // Suspending takes the processor's callback lock: the timer does it on the message
-        // thread, while the output stays at silence.
-        suspendPending = true;
-        fxChain.clearTails();
+        // thread, while the output stays at silence. The tails are cleared once, not in every
+        // block until then.
+        if (! suspendPending.exchange (true, std::memory_order_relaxed))
+            fxChain.clearTails();
     }
 
     stopEveryNote (127.0f, true);
@@ -247,11 +250,17 @@ void SynthEngine::resumeAfterBypass()
         suspendedByBypass = true;
         processor.suspendProcessing (true);
     }
-    else if (! bypassed && suspendedByBypass)
+    else if (! bypassed)
     {
+        // A request left by a bypass that ended before this tick must not suspend the next one
+        // at full level.
         suspendPending = false;
-        suspendedByBypass = false;
-        processor.suspendProcessing (false);
+
+        if (suspendedByBypass)
+        {
+            suspendedByBypass = false;
+            processor.suspendProcessing (false);
+        }
     }
 }
 

@@ -208,6 +208,29 @@ TEST (DelayLineUnit, StorageLinesHoldOnlyWhatTheyReach)
     EXPECT_FLOAT_EQ (line.tapStorageLine (0.25f, 1.0f), 0.25f);
 }
 
+TEST (DelayLineUnit, ComingBackFromIdleReplaysNothingOld)
+{
+    // A full line of loud noise, then idle, then the level comes back over silence: the first
+    // repeats must not read what the line held before it went idle.
+    Echo echo (8000.0f);
+    juce::Random random (5);
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (0.5f);
+    for (int b = 0; b < 440; ++b)
+        echo.run ([&] (int) { return random.nextFloat() - 0.5f; });
+
+    echo.unit.setLevelTarget (0.0f);
+    echo.idle (0.5);
+    ASSERT_FALSE (echo.unit.isActive());
+
+    echo.unit.setLevelTarget (0.4f);
+    float peak = 0.0f;
+    for (int b = 0; b < 200; ++b)
+        for (float y : echo.run ([] (int) { return 0.0f; }))
+            peak = std::max (peak, std::abs (y));
+    EXPECT_EQ (peak, 0.0f);
+}
+
 namespace
 {
 /** A one-channel echo as the effect product drives it. */
@@ -316,6 +339,30 @@ TEST (DelayLineUnitMono, ResyncFadesOutFlushesAndTakesTheNewTime)
     for (float y : quiet)
         ASSERT_LT (std::abs (y), 1.0e-3f);
     EXPECT_NEAR (echo.unit.getSmoothedTime(), 0.2f, 1.0e-3f);
+}
+
+TEST (DelayLineUnitMono, ComingBackFromIdleReplaysNothingOld)
+{
+    MonoEcho echo (8000.0f);
+    juce::Random random (6);
+    echo.unit.setLevelTarget (0.4f);
+    echo.unit.setTimeTarget (2.0f);
+    echo.run (8000 * 7, [&] (int) { return random.nextFloat() - 0.5f; });
+
+    echo.unit.setLevelTarget (0.0f);
+    echo.run (4000, [] (int) { return 0.0f; });
+    ASSERT_FALSE (echo.unit.isActive());
+
+    // Silence in, with a later burst: only the burst may come back.
+    echo.unit.setLevelTarget (0.4f);
+    const int start = echo.position;
+    const auto out = echo.run (8000 * 5, [&] (int i) { return i - start == 8000 ? 1.0f : 0.0f; });
+    for (size_t i = 0; i < 8000 * 3 - 100; ++i)
+        ASSERT_TRUE (out[i] == 0.0f || i == 8000) << "sample " << i << ": " << out[i];
+    float repeat = 0.0f;
+    for (size_t i = 8000 * 3 - 100; i < 8000 * 3 + 100; ++i)
+        repeat = std::max (repeat, std::abs (out[i]));
+    EXPECT_GT (repeat, 0.1f) << "the burst repeats after 2 s";
 }
 
 } // namespace zr5

@@ -22,6 +22,34 @@ TEST (XmlReader, ReadsElementsAndAttributes)
     EXPECT_EQ (root->getChildElement (1)->getChildElement (0)->getStringAttribute ("id"), "X");
 }
 
+TEST (XmlReader, KeepsRepeatedAttributesInDocumentOrderAsTheFrameworkDoes)
+{
+    // Presets are matched by attribute position, so a repeated name must not collapse.
+    const char* const documents[] {
+        "<ZRSY01 Volume=\"0.5\" Cutoff=\"0.2\" Volume=\"0.9\"/>",
+        "<a x='1' y=\"&lt;&amp;&quot;\" x=\"tab\there\" x=\"\"><b k=\"1\" k=\"2\"/></a>",
+    };
+    for (auto* text : documents)
+    {
+        const auto ours = parseXml (text);
+        const auto framework = juce::parseXML (juce::String (text));
+        ASSERT_NE (ours, nullptr) << text;
+        ASSERT_NE (framework, nullptr) << text;
+        EXPECT_TRUE (ours->isEquivalentTo (framework.get(), false)) << text;
+
+        ASSERT_EQ (ours->getNumAttributes(), framework->getNumAttributes()) << text;
+        for (int i = 0; i < ours->getNumAttributes(); ++i)
+        {
+            EXPECT_EQ (ours->getAttributeName (i), framework->getAttributeName (i)) << text;
+            EXPECT_EQ (ours->getAttributeValue (i), framework->getAttributeValue (i)) << text;
+        }
+    }
+
+    const auto preset = parseXml (documents[0]);
+    ASSERT_EQ (preset->getNumAttributes(), 3);
+    EXPECT_EQ (preset->getAttributeValue (2), "0.9");
+}
+
 TEST (XmlReader, RefusesWhatItCannotReadWhole)
 {
     const char* const unreadable[] {

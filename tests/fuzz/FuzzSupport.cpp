@@ -20,12 +20,19 @@ void initialiseJuce()
     juce::ignoreUnused (initialised);
 }
 
-void renderSomeBlocks (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks)
+namespace
 {
-    constexpr int blockSize = 64;
+constexpr int blockSize = 64;
+} // namespace
+
+void prepareForFuzzing (juce::AudioProcessor& processor)
+{
     processor.setRateAndBufferSizeDetails (44100.0, blockSize);
     processor.prepareToPlay (44100.0, blockSize);
+}
 
+void renderSomeBlocks (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks)
+{
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (int block = 0; block < numBlocks; ++block)
     {
@@ -38,8 +45,6 @@ void renderSomeBlocks (juce::AudioProcessor& processor, juce::MidiBuffer& midi, 
                 if (! std::isfinite (buffer.getSample (ch, i)))
                     std::abort();
     }
-
-    processor.releaseResources();
 }
 
 } // namespace zr5::fuzz

@@ -11,7 +11,10 @@ namespace zr5::fuzz
 /** Starts JUCE once for the whole fuzzing run and points the settings folder at a scratch one. */
 void initialiseJuce();
 
-/** Prepares the processor and renders a few blocks, failing on a non-finite sample. */
+/** Prepares a processor that lives for the whole run, as a host activates an instance once. */
+void prepareForFuzzing (juce::AudioProcessor& processor);
+
+/** Renders a few blocks on a prepared processor, failing on a non-finite sample. */
 void renderSomeBlocks (juce::AudioProcessor& processor, juce::MidiBuffer& midi, int numBlocks = 3);
 
 } // namespace zr5::fuzz

@@ -1,4 +1,4 @@
-// Any block a host hands back as saved state of the effect.
+// Any block a host hands back as saved state of the effect, restored into one live instance.
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -8,7 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     zr5::fuzz::initialiseJuce();
 
-    marlit::ZR5MarlitAudioProcessor processor;
+    static marlit::ZR5MarlitAudioProcessor processor;
+    static const bool prepared = (zr5::fuzz::prepareForFuzzing (processor), true);
+    juce::ignoreUnused (prepared);
+
     processor.setStateInformation (data, (int) size);
 
     juce::MemoryBlock saved;

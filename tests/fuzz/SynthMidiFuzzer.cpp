@@ -10,6 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     zr5::fuzz::initialiseJuce();
 
     static zr5::TestSynthAudioProcessor processor;
+    static const bool prepared = (zr5::fuzz::prepareForFuzzing (processor), true);
+    juce::ignoreUnused (prepared);
 
     juce::MidiBuffer midi;
     for (std::size_t i = 0; i + 1 < size; i += 4)

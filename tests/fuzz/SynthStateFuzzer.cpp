@@ -1,5 +1,6 @@
 // Any block a host hands back as saved state: the synthesizer restores what it can, saves again
-// and keeps rendering finite audio.
+// and keeps rendering finite audio. One live instance takes every input, as a host restores
+// states into an instance that is already running.
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -9,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     zr5::fuzz::initialiseJuce();
 
-    zr5::TestSynthAudioProcessor processor;
+    static zr5::TestSynthAudioProcessor processor;
+    static const bool prepared = (zr5::fuzz::prepareForFuzzing (processor), true);
+    juce::ignoreUnused (prepared);
+
     processor.setStateInformation (data, (int) size);
 
     juce::MemoryBlock saved;

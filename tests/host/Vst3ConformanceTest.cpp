@@ -6,16 +6,12 @@
 #include "Vst3HostSupport.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
 
 using namespace test;
-
-namespace juce
-{
-// The framework's own step of its message loop (the modal loop that would call it is switched off).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -202,17 +198,7 @@ TEST_P (Vst3Conformance, BypassThroughTheHost)
 
     // A host keeps its message loop running: let the instance's start-up output dip (driven by
     // its 100 ms timer) run its course before listening for sound.
-    const auto settleUntil = juce::Time::getMillisecondCounter() + 700;
-    while (juce::Time::getMillisecondCounter() < settleUntil)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        buffer.clear();
-        plugin->processBlock (buffer, midi);
-        midi.clear();
-        juce::Thread::sleep (5);
-    }
+    keepProcessing (*plugin, 700);
 
     for (int block = 0; block < 120; ++block)
     {
@@ -410,6 +396,56 @@ TEST_P (Vst3Conformance, SilentTailHoldsNoDenormals)
 }
 
 const Product products[] { { "Zr5", ZR5_VST3_PATH, true }, { "Marlit", MARLIT_VST3_PATH, false } };
+
+/** The component of a loaded VST3 instance, as the host holds it. */
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = client.getIComponentPtr();
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+TEST_P (Vst3Conformance, EveryProgramHasANameInItsProgramList)
+{
+    // What validators and hosts read through the unit interface: each program list, and each
+    // program's name in it. An unnamed program fails validation.
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* component = componentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo_iid, (void**) &units),
+               Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    const int lists = units->getProgramListCount();
+    EXPECT_GE (lists, 1);
+    for (int list = 0; list < lists; ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        ASSERT_EQ (units->getProgramListInfo (list, info), Steinberg::kResultOk) << list;
+        EXPECT_GE (info.programCount, 1) << list;
+
+        for (int program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            ASSERT_EQ (units->getProgramName (info.id, program, name), Steinberg::kResultOk)
+                << "list " << list << " program " << program;
+            EXPECT_NE (name[0], 0) << "list " << list << " program " << program << " has no name";
+        }
+    }
+
+    units->release();
+}
 
 INSTANTIATE_TEST_SUITE_P (BothBundles, Vst3Conformance, ::testing::ValuesIn (products),
                           [] (const auto& info) { return std::string (info.param.name); });

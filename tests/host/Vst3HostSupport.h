@@ -4,6 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace juce
+{
+// The framework's own step of its message loop (the modal loop that would call it is switched off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace test
 {
 
@@ -56,6 +62,28 @@ automatableParameters (juce::AudioPluginInstance& plugin)
             result.add (parameter);
 
     return result;
+}
+
+/** What a host does between its own calls: it keeps processing silent blocks while its message
+    loop runs, for the given time. */
+inline void keepProcessing (juce::AudioPluginInstance& plugin, int milliseconds, int block = 512)
+{
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+        block);
+    juce::MidiBuffer midi;
+
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        midi.clear();
+        juce::Thread::sleep (5);
+    }
 }
 
 } // namespace test

@@ -90,6 +90,73 @@ TEST (Zr5Vst3, ProcessesBlocksWithMidiAndTakesParameterChanges)
     plugin->releaseResources();
 }
 
+TEST (Zr5Vst3, AFreshInstanceStartsOnTheDefaultPresetAsTheHostSeesIt)
+{
+    juce::String error;
+    auto plugin = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    keepProcessing (*plugin, 500);
+
+    // "Analog Brass Kivo": saw, cutoff 800 Hz, as the host's own parameter objects read it.
+    EXPECT_EQ (parameterByName (*plugin, "OSC1 Wave")->getCurrentValueAsText(), "Saw");
+    EXPECT_NEAR (
+        parameterByName (*plugin, "Filter Cutoff")->getCurrentValueAsText().getFloatValue(), 800.0f,
+        0.5f);
+}
+
+TEST (Zr5Vst3, ARestoreOrAHostChangeRightAfterActivationIsNeverUndoneByTheDefaultPreset)
+{
+    // Hosts may activate an instance before restoring its state, or move a parameter right
+    // after activating it: the last write wins, however late the default preset's own changes
+    // reach the host.
+    juce::String error;
+    auto source = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (source, nullptr) << error;
+    parameterByName (*source, "OSC1 Wave")->setValueNotifyingHost (0.0f);     // PWM
+    parameterByName (*source, "Filter Cutoff")->setValueNotifyingHost (0.0f); // 60 Hz
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (restored, nullptr) << error;
+    restored->enableAllBuses();
+    restored->prepareToPlay (48000.0, 512);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto moved = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (moved, nullptr) << error;
+    moved->enableAllBuses();
+    moved->prepareToPlay (48000.0, 512);
+    parameterByName (*moved, "Filter Cutoff")->setValueNotifyingHost (0.3f);
+
+    keepProcessing (*restored, 500);
+    keepProcessing (*moved, 500);
+
+    EXPECT_EQ (parameterByName (*restored, "OSC1 Wave")->getCurrentValueAsText(), "PWM");
+    EXPECT_NEAR (parameterByName (*restored, "Filter Cutoff")->getValue(), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (parameterByName (*moved, "Filter Cutoff")->getValue(), 0.3f, 1.0e-4f);
+    {
+        juce::MemoryBlock movedState;
+        moved->getStateInformation (movedState);
+        auto copy = loadBundle (ZR5_VST3_PATH, error);
+        ASSERT_NE (copy, nullptr) << error;
+        copy->setStateInformation (movedState.getData(), (int) movedState.getSize());
+        EXPECT_NEAR (parameterByName (*copy, "Filter Cutoff")->getValue(), 0.3f, 1.0e-4f)
+            << "the instance itself went back to the default preset";
+    }
+
+    // What the instance saves next is the restored sound, not the default preset.
+    juce::MemoryBlock resaved;
+    restored->getStateInformation (resaved);
+    auto reopened = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (reopened, nullptr) << error;
+    reopened->setStateInformation (resaved.getData(), (int) resaved.getSize());
+    EXPECT_EQ (parameterByName (*reopened, "OSC1 Wave")->getCurrentValueAsText(), "PWM");
+    EXPECT_NEAR (parameterByName (*reopened, "Filter Cutoff")->getValue(), 0.0f, 1.0e-4f);
+}
+
 TEST (MarlitVst3, LoadsAsAnEffectWithItsSixteenParameters)
 {
     juce::VST3PluginFormat format;

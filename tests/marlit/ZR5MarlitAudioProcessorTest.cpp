@@ -133,7 +133,7 @@ TEST_F (MarlitProcessorTest, AnswersTheHostAsAnEffect)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_FALSE (processor.isBypassed());
     EXPECT_FLOAT_EQ (processor.guiScale.load(), 0.7f);

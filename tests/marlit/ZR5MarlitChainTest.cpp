@@ -158,7 +158,7 @@ TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
                     << n << " " << ch << " " << i;
 }
 
-TEST (MarlitChain, ThreeChannelBuffersTouchOnlyTheFirstTwo)
+TEST (MarlitChain, ThreeChannelBuffersProcessTheFirstTwoAndClearTheThird)
 {
     ZR5MarlitAudioProcessor processor;
     setSomeParameters (processor);
@@ -171,6 +171,10 @@ TEST (MarlitChain, ThreeChannelBuffersTouchOnlyTheFirstTwo)
 
     EXPECT_TRUE (test::allFinite (buffer));
     EXPECT_NE (buffer.getSample (0, 100), input.getSample (0, 100));
+    EXPECT_NE (buffer.getSample (1, 100), input.getSample (1, 100));
+    // A channel beyond the two inputs is an output without a source: cleared, never processed.
+    ASSERT_GT (input.getMagnitude (2, 0, 256), 0.1f);
+    EXPECT_EQ (buffer.getMagnitude (2, 0, 256), 0.0f);
 }
 
 } // namespace marlit

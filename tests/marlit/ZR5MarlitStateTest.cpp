@@ -135,6 +135,32 @@ TEST (MarlitState, MissingScaleReadsAsZero)
     EXPECT_EQ (processor.guiScale.load(), 0.0f);
 }
 
+TEST (MarlitState, RestoredScaleStaysInsideTheEditorsRange)
+{
+    const std::pair<double, float> cases[] { { 0.85, 0.85f },    { std::nan (""), 0.7f },
+                                             { HUGE_VAL, 0.7f }, { -HUGE_VAL, 0.7f },
+                                             { 1.0e30, 1.0f },   { 3.0, 1.0f },
+                                             { 0.1, 0.5f },      { -2.0, 0.5f } };
+    for (auto [stored, expected] : cases)
+    {
+        ZR5MarlitAudioProcessor processor;
+        auto xml = xmlOf (stateOf (processor));
+        xml->setAttribute ("SIZE", stored);
+        restore (processor, binaryOf (*xml));
+        EXPECT_EQ (processor.guiScale.load(), expected) << stored;
+        EXPECT_EQ (xmlOf (stateOf (processor))->getDoubleAttribute ("SIZE"), (double) expected)
+            << stored << " is saved back as read";
+
+        // The older form holds the scale times ten.
+        xml->removeAttribute ("SIZE");
+        auto* child = xml->createNewChildElement ("PARAM");
+        child->setAttribute ("id", "SIZE");
+        child->setAttribute ("value", stored * 10.0);
+        restore (processor, binaryOf (*xml));
+        EXPECT_EQ (processor.guiScale.load(), expected) << stored << " in the older form";
+    }
+}
+
 TEST (MarlitState, ASessionSavedWhileBypassedKeepsTheUsersMix)
 {
     ZR5MarlitAudioProcessor source;

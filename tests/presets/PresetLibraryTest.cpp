@@ -74,7 +74,7 @@ TEST_F (Library, UsesStoredPresetPathsOnlyInsideTheLibraryFolders)
     EXPECT_EQ (storedPresetFile (presets, settings, "02 BASS", "Sub.kivo"),
                presets.getChildFile ("02 BASS/Sub.kivo"));
 
-    EXPECT_EQ (storedPresetFile (presets, settings, {}, {}), juce::File());
+    EXPECT_EQ (storedPresetFile (presets, settings, {}, {}), presets);
     EXPECT_EQ (storedPresetFile (presets, settings, {}, "/etc/passwd"), juce::File());
     EXPECT_EQ (storedPresetFile (presets, settings, "..", "x.kivo"), juce::File());
     EXPECT_EQ (storedPresetFile (presets, settings, "02 BASS", "../../../../x.kivo"), juce::File());

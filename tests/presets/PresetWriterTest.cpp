@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zr5
 {
@@ -113,8 +114,13 @@ TEST (PresetWriter, WritesAPointWhateverTheLocale)
     const auto text = formatPresetNumber (0.5f);
     std::setlocale (LC_ALL, previous.c_str());
 
+    // The test command installs one (tools/make-test-locale.sh) and requires the check to run.
     if (! switched)
+    {
+        if (std::getenv ("ZR5_REQUIRE_COMMA_LOCALE") != nullptr)
+            FAIL() << "no locale with a decimal comma is installed";
         GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
 
     EXPECT_STREQ (printed, "0,5"); // the locale is in effect for the C library
     EXPECT_EQ (text, "0.5");
@@ -167,19 +173,22 @@ TEST (PresetWriter, CleansTheFileNameOnlyAndReportsThePathWritten)
     EXPECT_EQ (cleanedPresetFile (pack.getChildFile ("$$$")), juce::File());
 }
 
-TEST (PresetWriter, NeverMovesAFileOntoAnotherPreset)
+TEST (PresetWriter, ResavingANameThatCleansToAnExistingFileWritesThatFile)
 {
     TempFolder temp;
-    const auto other = temp.folder.getChildFile ("RandB pad.kivo");
-    other.replaceWithText ("the user's other preset");
-    const auto target = temp.folder.getChildFile ("R&B pad.kivo");
-    target.replaceWithText ("old");
+    const auto cleaned = temp.folder.getChildFile ("RandB pad.kivo");
+    cleaned.replaceWithText ("the earlier save");
+    const auto typed = temp.folder.getChildFile ("R&B pad.kivo");
 
-    const auto written = writePresetFile (target, smallSound());
-    EXPECT_NE (written, other);
-    EXPECT_EQ (written.getParentDirectory(), temp.folder);
-    EXPECT_EQ (other.loadFileAsString(), "the user's other preset");
-    EXPECT_EQ (bytesOf (written), createPresetText (smallSound()));
+    for (int save = 0; save < 2; ++save)
+    {
+        EXPECT_EQ (writePresetFile (typed, smallSound()), cleaned) << save;
+        EXPECT_EQ (bytesOf (cleaned), createPresetText (smallSound())) << save;
+    }
+
+    const auto files = temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false);
+    ASSERT_EQ (files.size(), 1) << "no numbered copies";
+    EXPECT_EQ (files[0], cleaned);
 }
 
 } // namespace zr5

@@ -1,6 +1,7 @@
 #include "processor/SharedConstants.h"
 
 #include "engine/AppDataFolder.h"
+#include "processor/PresetLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,16 @@ TEST (Folders, FollowTheMachineDataFolder)
     EXPECT_EQ (packs[7].getFileName(), "08 SFX + PERC");
     for (auto& pack : packs)
         EXPECT_EQ (pack.getParentDirectory(), presetsFolder());
+
+    // The browser's listing sees the same folders.
+    const auto library = libraryFolders();
+    EXPECT_EQ (library.presets, presetsFolder());
+    EXPECT_EQ (library.initPreset(), initPresetFile());
+    EXPECT_EQ (library.tags(), customTagsFolder());
+    EXPECT_EQ (library.customImages(), customImagesFolder());
+    EXPECT_EQ (library.thumbnails(), thumbnailsFolder());
+    EXPECT_EQ (library.genericImages(), genericImagesFolder());
+    EXPECT_EQ (library.factoryPacks, packs);
 }
 
 } // namespace zr5

@@ -217,13 +217,14 @@ TEST_F (ProcessorTest, OutputDipFadesOutHoldsAndFadesIn)
     processor.timerCallback(); // starts the fade down
     EXPECT_TRUE (processor.outputDipRequested);
 
-    int rendered = 0;
-    while (processor.getOutputDipLevel() > 0.0f && rendered < 10000)
-    {
+    // One step of 1 / 3087 per sample: 6 x 441 samples in, then one sample short of silence.
+    for (int i = 0; i < 6; ++i)
         render (441);
-        rendered += 441;
-    }
-    EXPECT_EQ (rendered, 3087);
+    EXPECT_NEAR (processor.getOutputDipLevel(), 1.0f - 2646.0f / 3087.0f, 1.0e-4f);
+    render (440);
+    EXPECT_GT (processor.getOutputDipLevel(), 0.0f);
+    render (1);
+    EXPECT_EQ (processor.getOutputDipLevel(), 0.0f);
 
     render (441);
     EXPECT_EQ (buffer.getMagnitude (0, 441), 0.0f); // still silent, untill the timer sees it
@@ -240,6 +241,38 @@ TEST_F (ProcessorTest, OutputDipFadesOutHoldsAndFadesIn)
     for (int i = 0; i < 6; ++i)
         render (441);
     EXPECT_EQ (processor.getOutputDipLevel(), 1.0f);
+}
+
+TEST_F (ProcessorTest, AnOfflineRenderPacesTheDipByAudioTime)
+{
+    // A bounce at about 40 times real time: the 100 ms timer ticks once per 4 s of audio. The
+    // dip still runs, by audio time, and nothing after it is lost.
+    processor.setNonRealtime (true);
+    prepare (48000.0, 480);
+
+    float lowestEarly = 1.0f, lowestLater = 1.0f;
+    for (int block = 0; block < 1000; ++block) // 10 s
+    {
+        if (block % 400 == 200)
+            processor.timerCallback();
+        render (480);
+
+        auto& lowest = block < 50 ? lowestEarly : lowestLater;
+        lowest = std::min (lowest, processor.getOutputDipLevel());
+    }
+    EXPECT_EQ (lowestEarly, 0.0f) << "the dip ran within the first half second";
+    EXPECT_EQ (lowestLater, 1.0f) << "no audio is lost to the dip after it";
+
+    // Back in real time the timer paces it again.
+    processor.setNonRealtime (false);
+    processor.outputDipRequested = true;
+    for (int block = 0; block < 100; ++block)
+        render (480);
+    EXPECT_EQ (processor.getOutputDipLevel(), 1.0f);
+    processor.timerCallback();
+    for (int block = 0; block < 10; ++block)
+        render (480);
+    EXPECT_EQ (processor.getOutputDipLevel(), 0.0f);
 }
 
 TEST_F (ProcessorTest, OutputDipBeforePrepareJumps)
@@ -261,6 +294,26 @@ TEST_F (ProcessorTest, RendersFiniteSilenceInAnyBlockSize)
             for (int i = 0; i < size; ++i)
                 ASSERT_EQ (buffer.getSample (ch, i), 0.0f);
     }
+}
+
+TEST_F (ProcessorTest, ABlockLongerThanPreparedPlaysItsNotesAtTheirOffsets)
+{
+    // Prepared for 64, handed 1000: the block runs in chunks, each carrying its own events.
+    prepare (48000.0, 64);
+    processor.outputDipRequested = false;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 700);
+    buffer.setSize (2, 1000, false, false, true);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    int onset = -1;
+    for (int i = 0; i < 1000 && onset < 0; ++i)
+        if (std::abs (buffer.getSample (0, i)) > 1.0e-4f
+            || std::abs (buffer.getSample (1, i)) > 1.0e-4f)
+            onset = i;
+    EXPECT_GE (onset, 700) << "nothing sounds before the note";
+    EXPECT_LT (onset, 720) << "the note starts where it was sent";
 }
 
 TEST_F (ProcessorTest, SaysWhatItHeardLast)

@@ -79,9 +79,10 @@ void allowParameterNotification (juce::AudioProcessor& processor, test::Realtime
         });
 }
 
+/** Runs 400 blocks of the scenario; the host's MIDI buffer starts with the given room. */
 test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHead& playHead,
                                   const Step& step, int blockSize, const void* allowedLock,
-                                  bool parametersMoveFromMidi = false)
+                                  bool parametersMoveFromMidi = false, int hostMidiBytes = 2048)
 {
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (48000.0, blockSize);
@@ -89,7 +90,7 @@ test::RealtimeReport runScenario (juce::AudioProcessor& processor, MovingPlayHea
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (2048);
+    midi.ensureSize ((size_t) hostMidiBytes);
 
     test::RealtimeWatch watch (allowedLock);
     if (parametersMoveFromMidi)
@@ -229,6 +230,46 @@ TEST_P (SynthRealtime, ArpeggiatorAndMidiLearnNeitherAllocateNorLock)
 
     auto report =
         runScenario (processor, playHead, arpAndLearn, GetParam(), voiceLockOf (processor), true);
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
+TEST_P (SynthRealtime, ArpeggiatorFlushesAndHeavyMidiInASmallHostBufferNeitherAllocate)
+{
+    // The arpeggiator switched on and off (each switch sends a 128-note flush) while the host
+    // sends bursts of a thousand events, in a host buffer with no room reserved at all.
+    TestSynthAudioProcessor processor;
+    MovingPlayHead playHead;
+    processor.arpSettings.range = 3.0f;
+    processor.arpSettings.speed = 1.0f;
+
+    auto flushes = [&] (int block, juce::MidiBuffer& midi, test::RealtimeWatch& watch)
+    {
+        if (block % 25 == 5)
+        {
+            const bool on = processor.arpSettings.isOn.load() == 0.0f;
+            processor.arpSettings.isOn = on ? 1.0f : 0.0f;
+            (on ? processor.arpeggiator.onFlushDone : processor.arpeggiator.offFlushDone) = false;
+        }
+
+        // What the host puts into its own buffer grows it on the host's side.
+        watch.pause();
+        const int root = 40 + (block / 10) % 30;
+        if (block % 10 == 0)
+            for (int note : { root, root + 4, root + 7, root + 11 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), block % 7);
+        if (block % 10 == 6)
+            for (int note : { root, root + 4, root + 7, root + 11 })
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
+
+        if (block % 40 >= 30)
+            for (int i = 0; i < 1000; ++i)
+                midi.addEvent (juce::MidiMessage::aftertouchChange (1, i % 128, i % 100),
+                               i % GetParam());
+        watch.resume();
+    };
+
+    auto report =
+        runScenario (processor, playHead, flushes, GetParam(), voiceLockOf (processor), false, 0);
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 

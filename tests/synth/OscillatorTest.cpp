@@ -122,6 +122,26 @@ TEST (Oscillator, WaveformsStayBoundedAtEveryReachableFrequency)
     }
 }
 
+TEST (Oscillator, TriangleIntegratesTheBandLimitedSquareUpToWhereItWouldDiverge)
+{
+    // Below fs / pi the leak is the increment itself, also between fs / 2 pi and fs / pi (7 to
+    // 14 kHz here), where the integrator is stable although its coefficient passes 1. The
+    // square oscillator gives the integrator's input (plus its tiny dither).
+    for (double hz : { 3000.0, 8000.0, 10000.0, 13500.0 })
+    {
+        auto triangle = makeOscillator (Oscillator::triangle, hz, 44100.0);
+        auto square = makeOscillator (Oscillator::square, hz, 44100.0);
+        const double a = triangle.getPhaseIncrement();
+        double expected = 0.0, worst = 0.0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            expected = a * square.nextSample() + (1.0 - a) * expected;
+            worst = std::max (worst, std::abs (triangle.nextSample() - expected));
+        }
+        EXPECT_LT (worst, 2.0e-3) << hz;
+    }
+}
+
 TEST (Oscillator, SawIsBandLimitedAroundItsJump)
 {
     // The corrected saw reaches the jump in two half steps instead of one full one.

@@ -248,6 +248,31 @@ TEST (SynthEngine, BypassFadesOutInFiftyMillisecondsThenSuspends)
     EXPECT_EQ (rig.engine.getOutputGain(), 1.0f);
 }
 
+TEST (SynthEngine, BypassSwitchedOffBeforeTheTimerLeavesNoSuspensionForTheNextOne)
+{
+    EngineRig rig;
+    rig.engine.bypassActive = true;
+    for (int i = 0; i < 30; ++i)
+        rig.render (128); // faded to silence: the engine asks the timer to suspend
+    ASSERT_EQ (rig.engine.getOutputGain(), 0.0f);
+
+    // Off again before the timer's tick acted on it.
+    rig.engine.bypassActive = false;
+    rig.engine.resumeAfterBypass();
+    for (int i = 0; i < 40; ++i)
+        rig.render (128);
+    ASSERT_EQ (rig.engine.getOutputGain(), 1.0f);
+
+    // The next bypass fades out before anything is suspended.
+    rig.engine.bypassActive = true;
+    rig.engine.resumeAfterBypass();
+    EXPECT_FALSE (rig.processor.isSuspended());
+    rig.render (128);
+    EXPECT_GT (rig.engine.getOutputGain(), 0.9f);
+    rig.engine.resumeAfterBypass();
+    EXPECT_FALSE (rig.processor.isSuspended());
+}
+
 TEST (SynthEngine, ShortBypassDoesNotLeaveTheOutputFaded)
 {
     EngineRig rig;

@@ -1,0 +1,18 @@
+#include "editor/BlackMuco.h"
+
+namespace zr5
+{
+
+BlackMuco::BlackMuco()
+{
+    // Not marked opaque: it covers the whole panel, whose own paint (the first-paint work)
+    // would otherwise be skipped as hidden.
+    setBufferedToImage (true);
+}
+
+void BlackMuco::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+} // namespace zr5

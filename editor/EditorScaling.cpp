@@ -1,0 +1,33 @@
+#include "editor/EditorScaling.h"
+
+#include <cmath>
+
+namespace zr5::EditorScaling
+{
+
+float clampScale (float guiScale)
+{
+    if (std::isnan (guiScale))
+        return defaultScale;
+    return juce::jlimit ((float) minWidth / (float) designWidth, 1.0f, guiScale);
+}
+
+juce::Point<int> initialSize (float guiScale)
+{
+    const int w = (int) (clampScale (guiScale) * 2174.0f);
+    const int h = (int) ((double) w * 0.3845);
+    return { w, h };
+}
+
+juce::Rectangle<int> waveDisplayBounds (float w, float h)
+{
+    return { (int) (w * 78.0f / 2174.0f), (int) (h * 137.0f / 836.0f), (int) (w * 378.0f / 2174.0f),
+             (int) (h * 245.0f / 836.0f) };
+}
+
+int roundHalfAwayFromZero (double value)
+{
+    return (int) std::round (value);
+}
+
+} // namespace zr5::EditorScaling

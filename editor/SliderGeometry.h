@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace zr5
+{
+
+/** Where the faders' caps, the switches' levers and the battery bars are drawn. Pure functions
+    of the control's size and value, at design size.
+*/
+namespace SliderGeometry
+{
+/** Offset of a fader cap from the fader's top: (height - cap height) x (1 - p), top for the
+    largest value.
+*/
+float capOffset (double proportion, int componentHeight, int capHeight);
+
+/** The cap offset of a stepped fader: the upper part of the travel snaps to fixed pixels; 0 and
+    anything above 89 stay as they are.
+*/
+float snapSteppedOffset (float offset);
+
+/** A vertical switch lever's y: at the bottom when off, at the top when on. */
+int verticalSwitchOffset (int componentHeight, int imageHeight, bool on);
+
+/** A horizontal switch lever's x: left when off, right when on. */
+int horizontalSwitchOffset (int componentWidth, int imageWidth, bool on);
+
+/** The two battery bars for the fader's proportion p: full height at the top value, 13 % of
+    it at the bottom.
+*/
+std::array<juce::Rectangle<float>, 2> batteryBars (float width, float height, double proportion);
+} // namespace SliderGeometry
+
+} // namespace zr5

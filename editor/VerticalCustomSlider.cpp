@@ -1,0 +1,141 @@
+#include "editor/VerticalCustomSlider.h"
+
+#include "editor/SliderGeometry.h"
+
+namespace zr5
+{
+
+VerticalCustomSlider::VerticalCustomSlider (const juce::String& name,
+                                            ZR5SlidersLookAndFeel* lookAndFeel)
+    : juce::Slider (name)
+    , look (lookAndFeel)
+{
+    setSliderStyle (LinearVertical);
+    setTextBoxStyle (NoTextBox, true, 0, 0);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setComponentID (name);
+    setLookAndFeel (lookAndFeel);
+    setVelocityModeParameters (30.0, 0, 0.0, true, juce::ModifierKeys::ctrlModifier);
+}
+
+VerticalCustomSlider::~VerticalCustomSlider()
+{
+    setLookAndFeel (nullptr);
+}
+
+void VerticalCustomSlider::setNormalisableRange (juce::NormalisableRange<double> newRange)
+{
+    knownRange = newRange;
+    rangePinned = false;
+    juce::Slider::setNormalisableRange (std::move (newRange));
+}
+
+void VerticalCustomSlider::setRange (double newMinimum, double newMaximum, double newInterval)
+{
+    setNormalisableRange ({ newMinimum, newMaximum, newInterval });
+}
+
+void VerticalCustomSlider::dropInterval()
+{
+    if (isNormalised && knownRange.interval != 0.0)
+    {
+        knownRange.interval = 0.0;
+        juce::Slider::setNormalisableRange (knownRange);
+    }
+}
+
+void VerticalCustomSlider::pinRange()
+{
+    if (! isNormalised || rangePinned)
+        return;
+    knownRange =
+        juce::NormalisableRange<double> (0.0, 1.0, 0.0, knownRange.skew, knownRange.symmetricSkew);
+    juce::Slider::setNormalisableRange (knownRange);
+    rangePinned = true;
+}
+
+double VerticalCustomSlider::getValue()
+{
+    pinRange();
+    return juce::Slider::getValue();
+}
+
+double VerticalCustomSlider::getInterval()
+{
+    return isNormalised ? 0.0 : juce::Slider::getInterval();
+}
+
+void VerticalCustomSlider::setValue (double newValue, juce::NotificationType notification)
+{
+    dropInterval();
+    juce::Slider::setValue (newValue, notification);
+}
+
+double VerticalCustomSlider::proportionOfLengthToValue (double proportion)
+{
+    dropInterval();
+    return juce::Slider::proportionOfLengthToValue (proportion);
+}
+
+double VerticalCustomSlider::valueToProportionOfLength (double value)
+{
+    dropInterval();
+    return juce::Slider::valueToProportionOfLength (value);
+}
+
+double VerticalCustomSlider::snapValue (double attemptedValue, DragMode mode)
+{
+    return isNormalised ? attemptedValue : juce::Slider::snapValue (attemptedValue, mode);
+}
+
+void VerticalCustomSlider::mouseEnter (const juce::MouseEvent&)
+{
+    if (onMouseEnter)
+        onMouseEnter();
+}
+
+void VerticalCustomSlider::mouseDown (const juce::MouseEvent& e)
+{
+    dropInterval();
+    juce::Slider::mouseDown (e);
+}
+
+void VerticalCustomSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    dropInterval();
+    juce::Slider::mouseDrag (e);
+}
+
+void VerticalCustomSlider::mouseWheelMove (const juce::MouseEvent& e,
+                                           const juce::MouseWheelDetails& wheel)
+{
+    dropInterval();
+    juce::Slider::mouseWheelMove (e, wheel);
+}
+
+void VerticalCustomSlider::paint (juce::Graphics& g)
+{
+    const double p = valueToProportionOfLength (getValue());
+
+    ZR5SlidersLookAndFeel::pickPicture (look, ZR5SlidersLookAndFeel::Picture::faderCap, capImage);
+
+    juce::Path clip;
+    clip.addRoundedRectangle (0.0f, 0.0f, 35.0f, 256.0f, 14.0f);
+    g.reduceClipRegion (clip);
+
+    if (capImage.isValid())
+    {
+        float f = SliderGeometry::capOffset (p, getHeight(), capImage.getHeight());
+        if (stepped)
+            f = SliderGeometry::snapSteppedOffset (f);
+        g.drawImageAt (capImage, 0, (int) f);
+    }
+
+    if (dimmed)
+    {
+        g.setColour (juce::Colour::fromRGBA (0, 0, 0, 38));
+        g.fillRoundedRectangle (3.0f, 6.0f, 28.0f, 250.0f, 8.0f);
+    }
+}
+
+} // namespace zr5

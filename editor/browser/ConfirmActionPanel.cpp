@@ -1,0 +1,105 @@
+#include "editor/browser/ConfirmActionPanel.h"
+
+#include "presets/ItemNames.h"
+
+namespace zr5
+{
+
+namespace
+{
+const char* const prefixes[] = { "Rename pack ", "Change image of pack ",        "Export pack ",
+                                 "Delete pack ", "Create new pack, enter name:", "Delete preset ",
+                                 "Save preset" };
+} // namespace
+
+juce::String ConfirmActionPanel::NameFilter::filterNewText (juce::TextEditor& editor,
+                                                            const juce::String& newInput)
+{
+    const int kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+    return typedNameInput (newInput, kept);
+}
+
+ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
+    : imageChooser ("Select a png or jpeg image.", imageFolder, "*.png; *.jpeg; *.jpg", true)
+    , exportChooser ("Select where to export the pack.", juce::File(), "*", true, true)
+{
+    addAndMakeVisible (cancelButton);
+    addAndMakeVisible (confirmButton);
+    addChildComponent (textEditor);
+
+    cancelButton.onClick = [this]
+    {
+        textEditor.clear();
+        setVisible (false);
+    };
+
+    textEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    textEditor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff808080));
+    textEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    textEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
+    textEditor.setTextToShowWhenEmpty ("Type here", juce::Colour (0xff808080));
+    textEditor.setInputFilter (&nameFilter, false);
+
+    // Set once: setting it from paint would repaint the panel again and again.
+    textEditor.setFont (browserFont().withHeight (24.0f));
+}
+
+void ConfirmActionPanel::setMode (int mode)
+{
+    if (mode < renamePack || mode > savePreset)
+        return;
+
+    prefix = prefixes[mode];
+    suffix = mode == renamePack ? " to " : "";
+    trailer = mode == changePackImage ? "file to select" : "";
+    textEditor.setVisible (mode == renamePack || mode == createPack || mode == savePreset);
+
+    if (mode == exportPack)
+    {
+        confirmButton.setVisible (false);
+        cancelButton.setVisible (false);
+    }
+
+    if (mode == createPack)
+        subject = detail = {};
+}
+
+void ConfirmActionPanel::setTexts (const juce::String& newSubject, const juce::String& newDetail)
+{
+    subject = newSubject;
+    detail = newDetail;
+}
+
+void ConfirmActionPanel::resized()
+{
+    cancelButton.setBounds (280, 100, 80, 30);
+    confirmButton.setBounds (440, 100, 88, 30);
+    textEditor.setBounds (getWidth() / 2 - 120, 60, 200, 30);
+}
+
+void ConfirmActionPanel::paint (juce::Graphics& g)
+{
+    paintPrompt (g, *this, lineOne(), lineTwo());
+}
+
+void ConfirmActionPanel::paintPrompt (juce::Graphics& g, juce::Component& panel,
+                                      const juce::String& first, const juce::String& second)
+{
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+
+    auto* look = PresetManagerLookAndFeel::of (panel);
+    if (look == nullptr)
+        return;
+
+    const int w = juce::jmax (panel.getWidth() - 30, 0);
+    g.setColour (look->palette[19]);
+    g.fillRect (0, 0, w, 150);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (browserFont().withHeight (28.0f));
+    g.drawText (first, 0, 0, w, 75, juce::Justification::centred, true);
+    g.setFont (browserFont().withHeight (24.0f));
+    g.drawText (second, 0, 0, w, 150, juce::Justification::centred, true);
+}
+
+} // namespace zr5

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editor/browser/BrowserButtons.h"
+
+namespace zr5
+{
+
+/** The browser's general prompt, covering the browser: two centred lines, an optional name field
+    and confirm and cancel buttons. Each action puts it in its mode, gives it its texts and shows
+    it; cancel clears the field and hides the panel.
+
+    The name field takes only characters valid in a file name, 33 at most.
+*/
+class ConfirmActionPanel : public juce::Component
+{
+public:
+    enum Mode
+    {
+        renamePack = 0,
+        changePackImage,
+        exportPack,
+        deletePack,
+        createPack,
+        deletePreset,
+        savePreset
+    };
+
+    /** imageFolder: where the image chooser starts, the settings folder's "generic". */
+    explicit ConfirmActionPanel (const juce::File& imageFolder = {});
+
+    /** Applies a mode (0 to 6); another number changes nothing. Neither shows nor repaints. */
+    void setMode (int mode);
+
+    /** Stores the subject (after the prefix) and the detail (starting line 2). */
+    void setTexts (const juce::String& newSubject, const juce::String& newDetail);
+
+    juce::String lineOne() const { return prefix + subject + suffix; }
+    juce::String lineTwo() const { return detail + trailer; }
+
+    CancelConfirmButton confirmButton { false };
+    juce::TextEditor textEditor;
+    juce::String prefix, subject, suffix, detail, trailer;
+    CancelConfirmButton cancelButton { true };
+    juce::FileChooser imageChooser, exportChooser;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The look of a prompt: a translucent veil, and under the browser's look-and-feel a dark
+        box with two white centred lines (shortened with an ellipsis).
+    */
+    static void paintPrompt (juce::Graphics&, juce::Component& panel, const juce::String& first,
+                             const juce::String& second);
+
+private:
+    struct NameFilter : juce::TextEditor::InputFilter
+    {
+        juce::String filterNewText (juce::TextEditor&, const juce::String&) override;
+    } nameFilter;
+};
+
+} // namespace zr5

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "editor/browser/PresetWindowMenu.h"
+
+namespace zr5
+{
+
+/** The preset bar at the top of the synthesizer's panel: the current preset's name, the buttons
+    that open and close the browser, save, and step to the previous or next preset. It owns the
+    browser but lays it over the whole panel (attachBrowserTo).
+
+    While the browser is open, a 100 ms timer writes the help text of the control under the mouse
+    through showHelpText; the bar's own buttons write theirs on hover.
+*/
+class PresetManagerView
+    : public juce::Component
+    , private juce::Timer
+{
+public:
+    PresetManagerView (TestSynthAudioProcessor& processor, const LibraryFolders& folders);
+    ~PresetManagerView() override;
+
+    /** Where help texts go (the editor's display); the text comes upper-cased. */
+    std::function<void (const juce::String&)> showHelpText;
+
+    void setLookAndFeelColours();
+    void attachBrowserTo (juce::Component& parent);
+
+    /** Makes the INIT preset current and loads it; the panel's RESET calls it. */
+    void loadInitPreset();
+
+    /** A preset chosen in the browser: shown, loaded and made current. */
+    void onPresetChosen (const juce::File& preset);
+
+    void openBrowser();
+    void closeBrowser();
+    bool isBrowserOpen() const { return browser.isVisible(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    TestSynthAudioProcessor& processor;
+    PresetManagerLookAndFeel lookAndFeel;
+    juce::File currentFile;
+    CloseButton2 closeButton;
+    IconMenuButton2 openButton;
+    LeftRightButton2 previousButton { true };
+    PresetWindowMenu browser;
+    LeftRightButton2 nextButton { false };
+    juce::TextButton nameButton { "presetNameBtn" };
+    SaverButton saveButton;
+
+    /** The help text the timer writes for the component under the mouse. */
+    void writeHelpTextUnderMouse();
+
+private:
+    const LibraryFolders folders;
+
+    void timerCallback() override;
+    void writeHelpText (const juce::String& text);
+};
+
+} // namespace zr5

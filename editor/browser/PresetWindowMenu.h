@@ -1,0 +1,122 @@
+#pragma once
+
+#include "editor/browser/ConfirmActionPanel.h"
+#include "editor/browser/ConfirmActionPanel2.h"
+#include "editor/browser/FilterByColourPanel.h"
+#include "editor/browser/PresetMenu.h"
+#include "presets/PackFilter.h"
+
+namespace zr5
+{
+
+class TestSynthAudioProcessor;
+
+/** The preset browser: a box that drops down over the synthesizer's panel with the pack and
+    preset tables, the search box, the colour filter, the preset and pack actions and their
+    prompts. The area around the box darkens the panel; a click there asks to close.
+
+    Every file operation is a function of the preset library; this panel asks, calls and shows.
+    File choosers and the shop page go through openers that tests replace.
+*/
+class PresetWindowMenu : public juce::Component
+{
+public:
+    PresetWindowMenu (juce::File& currentPreset, TestSynthAudioProcessor& processor,
+                      const LibraryFolders& folders);
+    ~PresetWindowMenu() override;
+
+    /** Runs a file chooser with the framework's flags and hands its results on. */
+    using ChooserOpener = std::function<void (juce::FileChooser&, int flags,
+                                              std::function<void (juce::Array<juce::File>)>)>;
+    ChooserOpener openChooser;
+
+    /** Opens a web page in the default browser. */
+    std::function<void (const juce::URL&)> openWebPage;
+
+    std::function<void()> onOutsideClick, onCloseRequest;
+
+    // Selection of packs by the search box and the colour filter.
+    void setColourFilter (bool on, const juce::String& letter);
+    void searchPacks();
+    void clearSearch();
+    void refreshTables();
+    void refreshAfterImport (const juce::Array<juce::File>& packs);
+
+    // Presets.
+    void previousPreset();
+    void nextPreset();
+    void askPresetName();
+    void openSaveDialog();
+    void savePreset();
+    void askDeletePreset();
+    void deletePreset();
+    void loadRandomPreset();
+
+    // Packs.
+    void createPack();
+    void askDeletePack();
+    void deletePack();
+    void askRenamePack();
+    void renamePack();
+    void askPackImage();
+    void checkPackImage (const juce::File& picked);
+    void setPackImage();
+    void askExportPack();
+    void exportPack (const juce::File& destinationFolder);
+    void importPacks (const juce::Array<juce::File>& archives);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    /** The browser box inside the panel; clicks outside it ask to close. */
+    static juce::Rectangle<int> boxArea() { return { 531, 3, 1110, 753 }; }
+
+    juce::String heading { "Packs" };
+    juce::String filterLetter { PackFilter::anyTag };
+    PresetManagerLookAndFeel lookAndFeel;
+    PresetMenu menu;
+    SaveLoadButton importButton { false };
+    CreateNewButton createButton;
+    ShopButton shopButton;
+    SearchButton searchIcon;
+    XButton clearSearchButton, closeFilterButton;
+    Save2Button saveButton;
+    LeftRightButton previousButton { true }, nextButton { false };
+    TrashButton deleteButton;
+    RandomPresetButton randomButton;
+    ColorPresetButton filterButton;
+    FilterByColourPanel filterPanel;
+    ConfirmActionPanel renamePrompt, imagePrompt, deletePackPrompt, exportPrompt, presetNamePrompt,
+        deletePresetPrompt, createPrompt;
+    ConfirmActionPanel2 saveDialog;
+    juce::String pendingPresetName;
+    juce::File packInQuestion, chosenImage;
+    juce::FileChooser importChooser { "Select the packs to import (*.zkivo files).",
+                                      {},
+                                      "*.zkivo" };
+    juce::TextEditor searchBox;
+    PackFilter packFilter;
+    juce::Random random;
+    juce::TextButton shopLink { "shopBtn" };
+
+private:
+    juce::File& currentPreset;
+    TestSynthAudioProcessor& processor;
+    const LibraryFolders folders;
+
+    void wireButtons();
+    void wirePrompts();
+    void showOnly (juce::Component& panel, std::initializer_list<juce::Component*> keep = {});
+    void selectPacks (const juce::Array<juce::File>& packs);
+    void rebuildTables();
+    void revealPack (const juce::File& pack);
+    void loadPreset (const juce::File& preset);
+    void stepTo (const juce::Array<juce::File>& list, int index, int rowToShow);
+    juce::File editedPack() const;
+    void launch (juce::FileChooser& chooser, int flags,
+                 std::function<void (juce::Array<juce::File>)> done);
+};
+
+} // namespace zr5

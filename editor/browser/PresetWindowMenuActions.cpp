@@ -1,0 +1,303 @@
+// The preset browser's actions on presets and packs: each asks in its prompt, then calls the
+// preset library's file operation and shows the result in the tables.
+
+#include "editor/browser/PresetWindowMenu.h"
+
+#include "presets/ItemNames.h"
+#include "presets/PackArchive.h"
+#include "presets/PackOperations.h"
+#include "presets/PresetFileOperations.h"
+#include "presets/PresetNavigation.h"
+#include "processor/PresetLoading.h"
+#include "processor/SharedConstants.h"
+
+namespace zr5
+{
+
+namespace
+{
+const char* const cannotUseName = "this name cannot be used";
+} // namespace
+
+void PresetWindowMenu::loadPreset (const juce::File& preset)
+{
+    menu.choosePreset (preset);
+}
+
+juce::File PresetWindowMenu::editedPack() const
+{
+    const auto& path = menu.packModel.editedPack;
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+//==============================================================================
+void PresetWindowMenu::stepTo (const juce::Array<juce::File>& list, int index, int rowToShow)
+{
+    if (index < 0 || ! list[index].existsAsFile())
+        return;
+
+    loadPreset (list[index]);
+    menu.presetTable.scrollToEnsureRowIsOnscreen (rowToShow);
+}
+
+void PresetWindowMenu::previousPreset()
+{
+    const auto list = navigationList (menu.presetModel.getRows());
+    const auto index = previousPresetIndex (list, currentPreset);
+    stepTo (list, index, previousScrollRow (index));
+}
+
+void PresetWindowMenu::nextPreset()
+{
+    const auto list = navigationList (menu.presetModel.getRows());
+    const auto index = nextPresetIndex (list, currentPreset);
+    stepTo (list, index, nextScrollRow (index, list.size()));
+}
+
+void PresetWindowMenu::askPresetName()
+{
+    presetNamePrompt.setMode (ConfirmActionPanel::savePreset);
+    presetNamePrompt.setTexts (", please type the name", {});
+    showOnly (presetNamePrompt, { &saveDialog });
+}
+
+void PresetWindowMenu::openSaveDialog()
+{
+    const auto typed = presetNamePrompt.textEditor.getText();
+    if (typed.isEmpty())
+        return;
+
+    if (! isValidTypedName (typed))
+    {
+        presetNamePrompt.setTexts (", please type the name", cannotUseName);
+        presetNamePrompt.repaint();
+        return;
+    }
+
+    pendingPresetName = typed + ".kivo";
+    saveDialog.presetFileName = pendingPresetName;
+    saveDialog.refresh();
+    showOnly (saveDialog);
+    menu.cover.setVisible (true);
+}
+
+void PresetWindowMenu::savePreset()
+{
+    const juce::File pack (juce::File::isAbsolutePath (saveDialog.chosenFolder)
+                               ? juce::File (saveDialog.chosenFolder)
+                               : juce::File());
+    if (! pack.isDirectory())
+        return;
+
+    const auto typed = pendingPresetName.dropLastCharacters (5);
+    const auto target = presetSaveTarget (folders, pack, typed);
+
+    // Replace a preset only after the question was on screen; ask now if it was not.
+    if (target.status == PresetSaveTarget::Status::exists && ! saveDialog.overwrite)
+    {
+        saveDialog.onFolderChosen (pack);
+        return;
+    }
+
+    const auto written =
+        savePresetInto (folders, pack, typed, currentPresetSound (processor), true);
+    if (written == juce::File())
+        return;
+
+    saveDialog.overwrite = false;
+    saveDialog.overwriteQuestion.clear();
+
+    if (! menu.getSelectedPacks().contains (pack))
+        menu.togglePack (pack);
+
+    menu.refreshPresetList();
+    loadPreset (written);
+
+    saveDialog.setVisible (false);
+    menu.cover.setVisible (false);
+    menu.packTable.repaint();
+    menu.presetTable.repaint();
+}
+
+void PresetWindowMenu::askDeletePreset()
+{
+    deletePresetPrompt.setMode (ConfirmActionPanel::deletePreset);
+    deletePresetPrompt.setTexts (currentPreset.getFileNameWithoutExtension(),
+                                 isDeletablePreset (folders, currentPreset)
+                                     ? "are you sure you want to delete this preset?"
+                                     : "this preset cannot be deleted");
+    showOnly (deletePresetPrompt);
+}
+
+void PresetWindowMenu::deletePreset()
+{
+    if (currentPreset == juce::File())
+        return;
+
+    // Only a preset the user sees in the list, never a path that came from a saved state alone.
+    const auto rows = menu.presetModel.getRows();
+    if (! rows.contains (currentPreset))
+        return;
+
+    const auto neighbour = presetAfterDeleting (rows, currentPreset);
+    if (! deletePresetFile (folders, currentPreset))
+        return;
+
+    deletePresetPrompt.setVisible (false);
+    menu.refreshPresetList();
+
+    if (neighbour != juce::File())
+    {
+        loadPreset (neighbour);
+        menu.presetTable.selectRow (menu.presetModel.getRows().indexOf (neighbour));
+    }
+}
+
+void PresetWindowMenu::loadRandomPreset()
+{
+    menu.rebuildPresetList();
+    const auto rows = menu.presetModel.getRows();
+    const auto row = randomPresetRow (rows, random);
+    if (row < 0)
+        return;
+
+    loadPreset (rows[row]);
+    menu.presetTable.selectRow (row);
+}
+
+//==============================================================================
+void PresetWindowMenu::createPack()
+{
+    const auto result = zr5::createPack (folders, createPrompt.textEditor.getText());
+    if (result.status != PackResult::Status::done)
+    {
+        createPrompt.setTexts ({}, packResultMessage (result.status));
+        createPrompt.repaint();
+        return;
+    }
+
+    createPrompt.textEditor.clear();
+    createPrompt.setTexts ({}, {});
+    createPrompt.setVisible (false);
+    refreshTables();
+    revealPack (result.pack);
+}
+
+void PresetWindowMenu::askDeletePack()
+{
+    packInQuestion = editedPack();
+    deletePackPrompt.setMode (ConfirmActionPanel::deletePack);
+    deletePackPrompt.setTexts (packInQuestion.getFileName(),
+                               "are you sure you want to delete this pack?");
+    showOnly (deletePackPrompt);
+}
+
+void PresetWindowMenu::deletePack()
+{
+    zr5::deletePack (folders, packInQuestion);
+    deletePackPrompt.setVisible (false);
+    refreshTables();
+}
+
+void PresetWindowMenu::askRenamePack()
+{
+    packInQuestion = editedPack();
+    renamePrompt.setMode (ConfirmActionPanel::renamePack);
+    renamePrompt.setTexts (packInQuestion.getFileName(), {});
+    showOnly (renamePrompt);
+}
+
+void PresetWindowMenu::renamePack()
+{
+    const auto typed = renamePrompt.textEditor.getText();
+    if (typed.isNotEmpty())
+    {
+        const auto result = zr5::renamePack (folders, packInQuestion, typed);
+        if (result.status != PackResult::Status::done)
+        {
+            // Refused with nothing changed: the prompt stays open and says why.
+            renamePrompt.setTexts (packInQuestion.getFileName(), packResultMessage (result.status));
+            renamePrompt.repaint();
+            return;
+        }
+    }
+
+    renamePrompt.textEditor.clear();
+    renamePrompt.setVisible (false);
+    refreshTables();
+}
+
+void PresetWindowMenu::askPackImage()
+{
+    packInQuestion = editedPack();
+    chosenImage = juce::File();
+    imagePrompt.setMode (ConfirmActionPanel::changePackImage);
+    imagePrompt.setTexts (packInQuestion.getFileName(), " to ");
+    showOnly (imagePrompt);
+
+    launch (imagePrompt.imageChooser,
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            [this] (juce::Array<juce::File> picked) { checkPackImage (picked[0]); });
+}
+
+void PresetWindowMenu::checkPackImage (const juce::File& picked)
+{
+    switch (zr5::checkPackImage (picked))
+    {
+        case PackImageCheck::missing: imagePrompt.setVisible (false); return;
+        case PackImageCheck::tooBig:
+            imagePrompt.trailer = picked.getFileName() + " is too big...";
+            chosenImage = juce::File();
+            break;
+        case PackImageCheck::accepted:
+            imagePrompt.trailer = picked.getFileName();
+            chosenImage = picked;
+            break;
+    }
+
+    imagePrompt.repaint();
+}
+
+void PresetWindowMenu::setPackImage()
+{
+    if (chosenImage.existsAsFile() && zr5::setPackImage (folders, packInQuestion, chosenImage))
+    {
+        imagePrompt.setVisible (false);
+        if (menu.packModel.onReloadThumbnail)
+            menu.packModel.onReloadThumbnail (packInQuestion);
+        menu.packTable.repaint();
+        menu.presetTable.repaint();
+        return;
+    }
+
+    imagePrompt.setTexts (": something went wrong", "please contact " + supportAddress());
+    imagePrompt.trailer.clear();
+    imagePrompt.repaint();
+}
+
+void PresetWindowMenu::askExportPack()
+{
+    packInQuestion = editedPack();
+    exportPrompt.setMode (ConfirmActionPanel::exportPack);
+    exportPrompt.setTexts (packInQuestion.getFileName(), {});
+    showOnly (exportPrompt, { &createPrompt });
+
+    launch (exportPrompt.exportChooser,
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+            [this] (juce::Array<juce::File> picked) { exportPack (picked[0]); });
+}
+
+void PresetWindowMenu::exportPack (const juce::File& destinationFolder)
+{
+    if (destinationFolder.isDirectory())
+        exportPackArchive (folders, packInQuestion, destinationFolder);
+
+    exportPrompt.setVisible (false);
+}
+
+void PresetWindowMenu::importPacks (const juce::Array<juce::File>& archives)
+{
+    refreshAfterImport (importPackArchives (folders, archives));
+}
+
+} // namespace zr5

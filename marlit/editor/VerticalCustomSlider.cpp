@@ -1,0 +1,57 @@
+#include "marlit/editor/VerticalCustomSlider.h"
+
+#include "marlit/editor/MarlitArtwork.h"
+#include "marlit/editor/PanelLayout.h"
+
+namespace marlit
+{
+
+namespace
+{
+constexpr float windowWidth = 30.0f, windowCorner = 12.0f;
+}
+
+VerticalCustomSlider::VerticalCustomSlider (const juce::String& id)
+    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox)
+    , parameterID (id)
+    , capImage (MarlitArtwork::faderCap())
+{
+    setComponentID (parameterID);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setVelocityModeParameters (30.0, 0, 0.0, true);
+    setBufferedToImage (true);
+}
+
+int VerticalCustomSlider::capTopFor (double proportion) const noexcept
+{
+    return (int) ((double) (getHeight() - capImage.getHeight()) * (1.0 - proportion));
+}
+
+void VerticalCustomSlider::paint (juce::Graphics& g)
+{
+    const double proportion = valueToProportionOfLength (getValue());
+
+    juce::Path window;
+    window.addRoundedRectangle (0.0f, 0.0f, windowWidth, (float) PanelLayout::faderTrackHeight,
+                                windowCorner);
+    g.reduceClipRegion (window);
+    g.drawImageAt (capImage, 0, capTopFor (proportion));
+}
+
+void VerticalCustomSlider::mouseMove (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseMove (event);
+    pointerOverTrack = event.y <= PanelLayout::faderTrackHeight;
+    setMouseCursor (pointerOverTrack ? juce::MouseCursor::PointingHandCursor
+                                     : juce::MouseCursor::ParentCursor);
+    repaint();
+}
+
+void VerticalCustomSlider::mouseEnter (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseEnter (event);
+    if (onMouseEnter)
+        onMouseEnter();
+}
+
+} // namespace marlit

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace marlit
+{
+
+/** One of the panel's faders: a vertical slider drawn as a cap picture sliding in its well.
+
+    The cap (30 x 68) is drawn unscaled inside a rounded 30 x 240 window; on the panel's 30 x 262
+    fader it travels 194 pixels, and the window hides what of it falls below row 240. The pointer
+    counts as over the track only within those 240 rows (the readout timer reads the flag).
+*/
+class VerticalCustomSlider : public juce::Slider
+{
+public:
+    explicit VerticalCustomSlider (const juce::String& parameterID);
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+
+    /** The cap's top edge in the fader for a proportion 0..1 of the range. */
+    int capTopFor (double proportion) const noexcept;
+
+    bool isPointerOverTrack() const noexcept { return pointerOverTrack; }
+
+    std::function<void()> onMouseEnter;
+
+private:
+    bool pointerOverTrack = false;
+    juce::String parameterID;
+    juce::Image capImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalCustomSlider)
+};
+
+} // namespace marlit

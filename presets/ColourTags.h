@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace zr5
+{
+
+/** Colour tags of presets.
+
+    A tag lives outside the preset, in a one-letter text file of the tags folder named after the
+    preset's pack folder and file name ("02 BASS Sub One.kivo"). The whole content is the tag:
+    "g" grey (the default), "w" white, "y" yellow, "o" orange, "r" red. Anything else, or no file,
+    is untagged.
+*/
+namespace ColourTags
+{
+/** The untagged colour, also shown for "g" and "w" on a row's tag button. */
+constexpr juce::uint32 untaggedColour = 0xff404040;
+
+/** The swatches a row offers, in their order; "w" is never laid out. */
+struct Swatch
+{
+    const char* letter;
+    juce::uint32 colour;
+};
+constexpr std::array<Swatch, 5> swatches { { { "g", 0xff404040 },
+                                             { "w", 0xffffffff },
+                                             { "y", 0xffdfe648 },
+                                             { "o", 0xfff2822e },
+                                             { "r", 0xffeb3535 } } };
+
+/** The tag file of a preset: tagsFolder / (parent folder name + " " + file name). */
+juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder);
+
+/** The whole content of the preset's tag file, or empty text when there is none. */
+juce::String readTag (const juce::File& preset, const juce::File& tagsFolder);
+
+/** Writes the letter as the preset's tag (through a temporary file), creating the tags folder as
+    needed. Does nothing for a preset that is not an existing file. Returns true when written.
+*/
+bool writeTag (const juce::File& preset, const juce::String& letter, const juce::File& tagsFolder);
+
+/** Writes the default tag "g" when the preset has no tag file yet. Returns true when written. */
+bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder);
+
+/** The colour a row's tag button shows for a tag: yellow, orange and red; untagged otherwise. */
+juce::uint32 buttonColourFor (const juce::String& tag);
+
+/** The colour of the preset's tag button, read from its tag file. */
+juce::uint32 buttonColourOf (const juce::File& preset, const juce::File& tagsFolder);
+} // namespace ColourTags
+
+} // namespace zr5

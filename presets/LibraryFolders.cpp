@@ -1,0 +1,56 @@
+#include "presets/LibraryFolders.h"
+
+#include "presets/ItemNames.h"
+
+namespace zr5
+{
+
+bool LibraryFolders::isPack (const juce::File& folder) const
+{
+    // Folders made by hand may hold any name; only hidden ones are not packs.
+    return presets != juce::File() && folder.isDirectory() && folder.getParentDirectory() == presets
+        && ! folder.getFileName().startsWithChar ('.');
+}
+
+juce::File LibraryFolders::packNamed (const juce::String& name) const
+{
+    return childItemFor (presets, name);
+}
+
+juce::Array<juce::File> LibraryFolders::picturesOf (const juce::File& pictureFolder,
+                                                    const juce::String& packName) const
+{
+    juce::Array<juce::File> pictures;
+
+    for (const auto& file : sortedFilesIn (pictureFolder))
+        if (file.getFileNameWithoutExtension() == packName && file != fallbackThumbnail())
+            pictures.add (file);
+
+    return pictures;
+}
+
+bool copyFileReplacing (const juce::File& source, const juce::File& target)
+{
+    if (source == target)
+        return source.existsAsFile();
+
+    if (! source.existsAsFile() || target.isDirectory())
+        return false;
+
+    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    return source.copyFileTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::Array<juce::File> sortedFilesIn (const juce::File& folder, const juce::String& wildcard)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        false, wildcard, juce::File::FollowSymlinks::no);
+
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
+
+    return files;
+}
+
+} // namespace zr5

@@ -1,0 +1,204 @@
+#include "presets/PackOperations.h"
+
+#include "presets/ItemNames.h"
+
+#include <cstdlib>
+
+namespace zr5
+{
+
+namespace
+{
+using Status = PackResult::Status;
+
+int readCounter (const juce::File& counterFile)
+{
+    if (! counterFile.existsAsFile())
+    {
+        counterFile.getParentDirectory().createDirectory();
+        counterFile.replaceWithText ("0", false, false, nullptr);
+    }
+
+    if (! counterFile.hasWriteAccess())
+        counterFile.setReadOnly (false);
+
+    return std::atoi (counterFile.loadFileAsString().toRawUTF8());
+}
+
+void makeThumbnail (const LibraryFolders& folders, const juce::File& pack)
+{
+    auto pictures = folders.genericImages().findChildFiles (
+        juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*",
+        juce::File::FollowSymlinks::no);
+    std::sort (pictures.begin(), pictures.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+
+    const auto counter = readCounter (folders.imageCounter());
+    if (pictures.isEmpty())
+        return;
+
+    if (counter >= 0 && counter < pictures.size())
+    {
+        const auto& picture = pictures.getReference (counter);
+        const auto thumbnail = folders.thumbnails().getChildFile (pack.getFileName() + ".png");
+
+        if (picture.getFileExtension() == ".png" && thumbnail != folders.fallbackThumbnail()
+            && folders.thumbnails().createDirectory())
+            copyFileReplacing (picture, thumbnail);
+    }
+
+    folders.imageCounter().replaceWithText (juce::String ((counter + 1) % pictures.size()), false,
+                                            false, nullptr);
+}
+
+/** Copies a folder's content without following links; true only when every copy worked. */
+bool copyFolderContent (const juce::File& from, const juce::File& to)
+{
+    if (! to.createDirectory())
+        return false;
+
+    bool allCopied = true;
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             from, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+    {
+        const auto& source = entry.getFile();
+        const auto target = to.getChildFile (source.getFileName());
+
+        if (source.isSymbolicLink())
+            allCopied = source.getLinkedTarget().createSymbolicLink (target, false) && allCopied;
+        else if (source.isDirectory())
+            allCopied = copyFolderContent (source, target) && allCopied;
+        else
+            allCopied = source.copyFileTo (target) && allCopied;
+    }
+
+    return allCopied;
+}
+
+bool moveFolder (const juce::File& from, const juce::File& to)
+{
+    // Same parent folder: a rename normally does it in one step and deletes nothing.
+    if (from.moveFileTo (to))
+        return true;
+
+    if (copyFolderContent (from, to))
+        return from.deleteRecursively();
+
+    to.deleteRecursively();
+    return false;
+}
+
+} // namespace
+
+bool isPackImageFile (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+    return file.existsAsFile()
+        && (extension.equalsIgnoreCase (".png") || extension.equalsIgnoreCase (".jpg")
+            || extension.equalsIgnoreCase (".jpeg"));
+}
+
+juce::String packResultMessage (PackResult::Status status)
+{
+    switch (status)
+    {
+        case Status::done: return {};
+        case Status::invalidName: return "this name cannot be used for a pack";
+        case Status::notAPack: return "this pack no longer exists";
+        case Status::sameFolder: return "this is the pack's own name";
+        case Status::exists: return "a pack of this name exists already";
+        case Status::failed: break;
+    }
+
+    return "the pack could not be changed";
+}
+
+PackResult createPack (const LibraryFolders& folders, const juce::String& typedName)
+{
+    if (! isValidTypedName (typedName))
+        return { Status::invalidName, {} };
+
+    const auto pack = folders.packNamed (typedName);
+    if (pack == juce::File() || ! pack.createDirectory())
+        return { Status::failed, pack };
+
+    makeThumbnail (folders, pack);
+    return { Status::done, pack };
+}
+
+bool deletePack (const LibraryFolders& folders, const juce::File& pack)
+{
+    if (! folders.isPack (pack))
+        return false;
+
+    if (! pack.deleteRecursively (false))
+        return false;
+
+    for (const auto& thumbnail : folders.picturesOf (folders.thumbnails(), pack.getFileName()))
+        thumbnail.deleteFile();
+
+    return true;
+}
+
+PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
+                       const juce::String& typedName)
+{
+    if (! folders.isPack (pack))
+        return { Status::notAPack, {} };
+
+    const auto newName = renamedPackName (typedName);
+    if (! isValidTypedName (newName))
+        return { Status::invalidName, {} };
+
+    const auto target = folders.packNamed (newName);
+    if (target == pack)
+        return { Status::sameFolder, pack };
+
+    // Also catches the pack itself under another letter case where the file system folds it.
+    if (target.exists())
+        return { Status::exists, target };
+
+    const auto oldThumbnails = folders.picturesOf (folders.thumbnails(), pack.getFileName());
+
+    if (! moveFolder (pack, target))
+        return { Status::failed, pack };
+
+    for (const auto& thumbnail : oldThumbnails)
+    {
+        const auto moved =
+            folders.thumbnails().getChildFile (newName + thumbnail.getFileExtension());
+        if (moved != folders.fallbackThumbnail() && copyFileReplacing (thumbnail, moved))
+            thumbnail.deleteFile();
+    }
+
+    return { Status::done, target };
+}
+
+PackImageCheck checkPackImage (const juce::File& image)
+{
+    if (! isPackImageFile (image))
+        return PackImageCheck::missing;
+
+    return image.getSize() > maxPackImageBytes ? PackImageCheck::tooBig : PackImageCheck::accepted;
+}
+
+bool setPackImage (const LibraryFolders& folders, const juce::File& pack, const juce::File& image)
+{
+    if (! folders.isPack (pack) || checkPackImage (image) != PackImageCheck::accepted)
+        return false;
+
+    const auto custom = folders.customImages();
+    const auto target = custom.getChildFile (pack.getFileName() + image.getFileExtension());
+
+    if (! custom.createDirectory() || ! copyFileReplacing (image, target))
+        return false;
+
+    for (const auto& old : folders.picturesOf (custom, pack.getFileName()))
+        if (old != target)
+            old.deleteFile();
+
+    return true;
+}
+
+} // namespace zr5

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <list>
+
+namespace zr5
+{
+
+/** The decoded pack pictures of the browser, shared by every row.
+
+    An entry is keyed by the file's path and modification time, so a picture replaced on disk is
+    read again. Files larger than maxFileBytes, or declaring more than maxSide pixels on a side,
+    are refused before they are decoded; the entries held never take more than maxCacheBytes of
+    pixels (the oldest used go first). clear() drops every entry: the framework's own image
+    cache cannot be emptied without reaching other plug-ins in the same process.
+
+    Message thread only.
+*/
+class ThumbnailCache
+{
+public:
+    struct Limits
+    {
+        juce::int64 maxFileBytes = 10'000'000;
+        int maxSide = 4096;
+        size_t maxCacheBytes = 96 * 1024 * 1024;
+    };
+
+    ThumbnailCache() = default;
+    explicit ThumbnailCache (Limits newLimits)
+        : limits (newLimits)
+    {
+    }
+
+    /** The picture of a file; a null image when it is missing, too large or cannot be decoded. */
+    juce::Image get (const juce::File& file);
+
+    /** Drops every entry. */
+    void clear();
+
+    /** Bytes of pixels held now. */
+    size_t bytesHeld() const { return held; }
+
+    int numEntries() const { return (int) entries.size(); }
+
+private:
+    struct Entry
+    {
+        juce::String path;
+        juce::Time modified;
+        juce::Image image;
+        size_t bytes = 0;
+    };
+
+    juce::Image load (const juce::File& file) const;
+    void trimTo (size_t budget);
+
+    Limits limits;
+    std::list<Entry> entries; ///< most recently used first
+    size_t held = 0;
+};
+
+} // namespace zr5

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "presets/LibraryFolders.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zr5
+{
+
+/** Where a pack's picture comes from and which part of it a row shows. */
+namespace Thumbnails
+{
+/** The name pictures are looked up by: a folder's name, or a file's name without extension. */
+juce::String baseNameOf (const juce::File& item);
+
+/** The picture of a pack (or preset): for each extension ".jpg", ".jpeg", ".png", ".bmp" in turn,
+    the user's image in the custom folder, else the thumbnail; the first that exists wins.
+    Without any, the thumbnails folder's "_DEFAULT.png" (which may be missing too).
+*/
+juce::File findPictureFor (const juce::File& item, const LibraryFolders& folders);
+
+/** The centred square of a w × h picture: the whole height of a wide one, the whole width of a
+    tall one.
+*/
+juce::Rectangle<int> squareCut (int width, int height);
+
+/** The band a pack header row shows: the full width, 20 % of the height from 40 % down. */
+juce::Rectangle<int> headerBandCut (int width, int height);
+
+/** The pixel size a PNG, JPEG or GIF file declares in its header, read without decoding it;
+    empty when the stream holds none of these.
+*/
+juce::Rectangle<int> declaredSize (juce::InputStream& stream);
+} // namespace Thumbnails
+
+} // namespace zr5

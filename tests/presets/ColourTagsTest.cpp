@@ -1,0 +1,119 @@
+#include "presets/ColourTags.h"
+
+#include "LibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zr5
+{
+
+namespace
+{
+struct ColourTagsTest
+    : ::testing::Test
+    , LibraryFixture
+{
+    juce::File tags = folders.tags();
+};
+} // namespace
+
+TEST_F (ColourTagsTest, KeysAreThePackFolderNameABlankAndTheFileName)
+{
+    struct Case
+    {
+        const char* preset;
+        const char* tagFile;
+    };
+    for (const auto& c : { Case { "presets/02 BASS/Sub One.kivo", "02 BASS Sub One.kivo" },
+                           Case { "presets/Pads/Sub One.kivo", "Pads Sub One.kivo" },
+                           Case { "presets/My.Pack/a b.kivo", "My.Pack a b.kivo" },
+                           Case { "settings/00 INIT.kivo", "settings 00 INIT.kivo" } })
+    {
+        EXPECT_EQ (ColourTags::tagFileFor (at (c.preset), tags), tags.getChildFile (c.tagFile))
+            << c.preset;
+        EXPECT_EQ (ColourTags::tagFileFor (at (c.preset), tags).getParentDirectory(), tags);
+    }
+}
+
+TEST_F (ColourTagsTest, ReadsTheWholeContentAsTheTag)
+{
+    const auto preset = file ("presets/02 BASS/Sub.kivo");
+    const auto tagFile = ColourTags::tagFileFor (preset, tags);
+
+    struct Case
+    {
+        const char* content;
+        const char* tag;
+        juce::uint32 colour;
+    };
+    for (const auto& c : { Case { "y", "y", 0xffdfe648 }, Case { "o", "o", 0xfff2822e },
+                           Case { "r", "r", 0xffeb3535 }, Case { "g", "g", 0xff404040 },
+                           Case { "w", "w", 0xff404040 }, Case { "y\n", "y\n", 0xff404040 },
+                           Case { "Y", "Y", 0xff404040 }, Case { "", "", 0xff404040 },
+                           Case { "a long text that is no tag", "", 0xff404040 } })
+    {
+        file (tagFile.getRelativePathFrom (root), c.content);
+        EXPECT_EQ (ColourTags::readTag (preset, tags), c.tag) << c.content;
+        EXPECT_EQ (ColourTags::buttonColourOf (preset, tags), c.colour) << c.content;
+    }
+
+    tagFile.deleteFile();
+    EXPECT_EQ (ColourTags::readTag (preset, tags), "");
+    EXPECT_EQ (ColourTags::buttonColourOf (preset, tags), ColourTags::untaggedColour);
+
+    // A missing preset or a folder has no tag, whatever the tags folder holds.
+    file ("settings/custom_tags/02 BASS Gone.kivo", "r");
+    EXPECT_EQ (ColourTags::readTag (at ("presets/02 BASS/Gone.kivo"), tags), "");
+    file ("settings/custom_tags/presets 02 BASS", "r");
+    EXPECT_EQ (ColourTags::readTag (at ("presets/02 BASS"), tags), "");
+}
+
+TEST_F (ColourTagsTest, WritingCreatesTheFolderAndReplacesTheLetter)
+{
+    const auto preset = file ("presets/02 BASS/Sub.kivo", "<ZRSY01/>");
+    ASSERT_FALSE (tags.exists());
+
+    EXPECT_TRUE (ColourTags::writeTag (preset, "y", tags));
+    EXPECT_EQ (ColourTags::tagFileFor (preset, tags).loadFileAsString(), "y");
+    EXPECT_EQ (ColourTags::tagFileFor (preset, tags).getSize(), 1);
+
+    EXPECT_TRUE (ColourTags::writeTag (preset, "r", tags));
+    EXPECT_EQ (ColourTags::readTag (preset, tags), "r");
+    EXPECT_EQ (preset.loadFileAsString(), "<ZRSY01/>");
+
+    // The same file name in another pack is tagged separately.
+    const auto twin = file ("presets/Other/Sub.kivo");
+    EXPECT_EQ (ColourTags::readTag (twin, tags), "");
+    EXPECT_TRUE (ColourTags::writeTag (twin, "o", tags));
+    EXPECT_EQ (ColourTags::readTag (preset, tags), "r");
+    EXPECT_EQ (ColourTags::readTag (twin, tags), "o");
+
+    // Nothing is written for a missing preset, a folder or an empty path.
+    EXPECT_FALSE (ColourTags::writeTag (at ("presets/02 BASS/Gone.kivo"), "y", tags));
+    EXPECT_FALSE (ColourTags::writeTag (at ("presets/02 BASS"), "y", tags));
+    EXPECT_FALSE (ColourTags::writeTag ({}, "y", tags));
+    EXPECT_EQ (tags.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+
+    // A folder in the way of the tag file is left alone.
+    const auto blocked = file ("presets/02 BASS/Blocked.kivo");
+    folder (ColourTags::tagFileFor (blocked, tags).getRelativePathFrom (root));
+    EXPECT_FALSE (ColourTags::writeTag (blocked, "y", tags));
+    EXPECT_EQ (ColourTags::readTag (blocked, tags), "");
+}
+
+TEST_F (ColourTagsTest, TheDefaultTagNeverReplacesAChosenOne)
+{
+    const auto tagged = file ("presets/A/Tagged.kivo");
+    const auto fresh = file ("presets/A/Fresh.kivo");
+    ColourTags::writeTag (tagged, "r", tags);
+
+    EXPECT_FALSE (ColourTags::writeDefaultTag (tagged, tags));
+    EXPECT_TRUE (ColourTags::writeDefaultTag (fresh, tags));
+    EXPECT_FALSE (ColourTags::writeDefaultTag (fresh, tags));
+    EXPECT_FALSE (ColourTags::writeDefaultTag (at ("presets/A/Gone.kivo"), tags));
+
+    EXPECT_EQ (ColourTags::readTag (tagged, tags), "r");
+    EXPECT_EQ (ColourTags::readTag (fresh, tags), "g");
+}
+
+} // namespace zr5

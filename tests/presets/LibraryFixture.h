@@ -1,0 +1,59 @@
+#pragma once
+
+#include "presets/LibraryFolders.h"
+
+#include <string>
+#include <vector>
+
+namespace zr5
+{
+
+/** A preset library on disk in a temporary folder, removed again by the destructor. Files are
+    named by paths relative to the root ("presets/02 BASS/Sub.kivo").
+*/
+struct LibraryFixture
+{
+    LibraryFixture()
+    {
+        folders.presets = root.getChildFile ("presets");
+        folders.settings = root.getChildFile ("settings");
+        folders.presets.createDirectory();
+        folders.settings.createDirectory();
+    }
+    ~LibraryFixture() { root.deleteRecursively(); }
+
+    juce::File at (const juce::String& relative) const { return root.getChildFile (relative); }
+
+    juce::File folder (const juce::String& relative) const
+    {
+        const auto made = at (relative);
+        made.createDirectory();
+        return made;
+    }
+
+    juce::File file (const juce::String& relative, const juce::String& content = "x") const
+    {
+        const auto made = at (relative);
+        made.getParentDirectory().createDirectory();
+        made.replaceWithText (content, false, false, nullptr);
+        return made;
+    }
+
+    using Names = std::vector<std::string>;
+
+    /** Paths relative to the root, "" for an empty File. */
+    Names relative (const juce::Array<juce::File>& files) const
+    {
+        Names names;
+        for (const auto& f : files)
+            names.push_back (f == juce::File() ? std::string()
+                                               : f.getRelativePathFrom (root).toStdString());
+        return names;
+    }
+
+    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("zr5-library", {});
+    LibraryFolders folders;
+};
+
+} // namespace zr5

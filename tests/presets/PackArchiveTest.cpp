@@ -1,0 +1,331 @@
+#include "LibraryTree.h"
+
+#include "presets/ColourTags.h"
+#include "presets/PackArchive.h"
+
+namespace zr5
+{
+
+namespace
+{
+/** A stream of zeros of any length, so an archive can hold a huge entry cheaply. */
+struct ZeroStream : juce::InputStream
+{
+    explicit ZeroStream (juce::int64 lengthToUse)
+        : length (lengthToUse)
+    {
+    }
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit<juce::int64> (0, length, newPosition);
+        return true;
+    }
+    int read (void* destination, int maxBytes) override
+    {
+        const auto count = (int) juce::jmin<juce::int64> (maxBytes, length - position);
+        std::memset (destination, 0, (size_t) juce::jmax (0, count));
+        position += count;
+        return count;
+    }
+
+    juce::int64 length, position = 0;
+};
+
+struct Entry
+{
+    juce::String name;
+    juce::String text;
+    juce::int64 zeros;  ///< when not 0: that many zero bytes instead of the text
+    juce::File link;    ///< when set: a symbolic-link entry pointing there
+    juce::int64 claims; ///< when not 0: the size the directory claims for the entry
+};
+
+Entry plain (const juce::String& name, const juce::String& text)
+{
+    return { name, text, 0, {}, 0 };
+}
+
+Entry zeros (const juce::String& name, juce::int64 count, juce::int64 claims = 0)
+{
+    return { name, {}, count, {}, claims };
+}
+
+Entry linkTo (const juce::String& name, const juce::File& target)
+{
+    return { name, {}, 0, target, 0 };
+}
+
+struct PackArchives : LibraryTree
+{
+    juce::File archive (const juce::String& fileName, const std::vector<Entry>& entries) const
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& entry : entries)
+        {
+            if (entry.link != juce::File())
+            {
+                const auto link = root.getChildFile ("links").getNonexistentChildFile ("l", {});
+                link.getParentDirectory().createDirectory();
+                entry.link.createSymbolicLink (link, true);
+                builder.addFile (link, 9, entry.name);
+            }
+            else if (entry.zeros > 0)
+                builder.addEntry (new ZeroStream (entry.zeros), 9, entry.name, {});
+            else
+                builder.addEntry (new juce::MemoryInputStream (
+                                      entry.text.toRawUTF8(), entry.text.getNumBytesAsUTF8(), true),
+                                  9, entry.name, {});
+        }
+
+        juce::MemoryOutputStream out;
+        builder.writeToStream (out, nullptr);
+        juce::MemoryBlock data (out.getData(), out.getDataSize());
+
+        for (const auto& entry : entries)
+            if (entry.claims > 0)
+                claimSize (data, entry.name, entry.claims);
+
+        const auto file = root.getChildFile ("downloads").getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (data.getData(), data.getSize());
+        return file;
+    }
+
+    /** Makes the central directory lie about an entry's uncompressed size. */
+    static void claimSize (juce::MemoryBlock& data, const juce::String& name, juce::int64 size)
+    {
+        auto* bytes = static_cast<juce::uint8*> (data.getData());
+        for (size_t i = 0; i + 46 < data.getSize(); ++i)
+        {
+            if (juce::ByteOrder::littleEndianInt (bytes + i) != 0x02014b50)
+                continue;
+            const auto nameLength = juce::ByteOrder::littleEndianShort (bytes + i + 28);
+            if (juce::String::fromUTF8 ((const char*) bytes + i + 46, nameLength) == name)
+                for (int b = 0; b < 4; ++b)
+                    bytes[i + 24 + (size_t) b] = (juce::uint8) (size >> (8 * b));
+        }
+    }
+
+    /** Entry names and raw compression facts of an archive, in archive order. */
+    struct Stored
+    {
+        juce::String name;
+        int method;
+        juce::int64 compressedSize;
+        juce::String text;
+    };
+
+    static std::vector<Stored> readArchive (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        file.loadFileAsData (data);
+        juce::ZipFile zip (file);
+        std::vector<Stored> stored;
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+
+        for (size_t i = 0; i + 46 < data.getSize(); ++i)
+        {
+            if (juce::ByteOrder::littleEndianInt (bytes + i) != 0x02014b50)
+                continue;
+            const auto nameLength = juce::ByteOrder::littleEndianShort (bytes + i + 28);
+            const auto name = juce::String::fromUTF8 ((const char*) bytes + i + 46, nameLength);
+            std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry ((int) stored.size()));
+            stored.push_back ({ name, (int) juce::ByteOrder::littleEndianShort (bytes + i + 10),
+                                (juce::int64) juce::ByteOrder::littleEndianInt (bytes + i + 20),
+                                in->readEntireStreamAsString() });
+        }
+        return stored;
+    }
+
+    static juce::int64 deflatedSizeAtLevel9 (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        {
+            juce::GZIPCompressorOutputStream deflate (
+                out, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+            deflate << text;
+        }
+        return (juce::int64) out.getDataSize();
+    }
+};
+} // namespace
+
+TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
+{
+    const auto text = juce::String::repeatedString ("<PARAM id=\"x\"  value=\"0.5\"/> \r\n", 40);
+    preset ("Pad", "b.kivo", text + "b");
+    preset ("Pad", "A.kivo", text + "A");
+    preset ("Pad", "Upper.KIVO");
+    preset ("Pad", "notes.txt");
+    preset ("Pad/Sub", "Deep.kivo");
+    const auto link = folders.presets.getChildFile ("Pad/link.kivo");
+    file ("outside/secret.kivo", "secret").createSymbolicLink (link, true);
+    file ("KIVO Audio/settings/ZR-5/custom/Pads.png", "not ours");
+    file ("KIVO Audio/settings/ZR-5/custom/Pad.jpg", "picture");
+    file ("outside/photo.png", "linked")
+        .createSymbolicLink (folders.customImages().getChildFile ("Pad.png"), true);
+
+    const auto destination = root.getChildFile ("exports");
+    destination.createDirectory();
+    const auto old = file ("exports/Pad.zkivo", "an older archive");
+
+    const auto written =
+        exportPackArchive (folders, folders.presets.getChildFile ("Pad"), destination);
+    ASSERT_EQ (written, old);
+
+    const auto stored = readArchive (written);
+    ASSERT_EQ (stored.size(), 3u);
+    EXPECT_EQ (stored[0].name, "A.kivo");
+    EXPECT_EQ (stored[1].name, "b.kivo");
+    EXPECT_EQ (stored[2].name, "Pad.jpg");
+    EXPECT_EQ (stored[0].text, text + "A");
+    EXPECT_EQ (stored[2].text, "picture");
+    for (const auto& entry : stored)
+    {
+        EXPECT_EQ (entry.method, 8) << entry.name;
+        EXPECT_EQ (entry.compressedSize, deflatedSizeAtLevel9 (entry.text)) << entry.name;
+    }
+}
+
+TEST_F (PackArchives, AnEmptyPackRoundTripsAsAnEmptyArchive)
+{
+    const auto destination = root.getChildFile ("exports");
+    destination.createDirectory();
+    const auto written = exportPackArchive (folders, pack ("Empty"), destination);
+    ASSERT_EQ (written, destination.getChildFile ("Empty.zkivo"));
+    EXPECT_EQ (written.getSize(), 22); // the end record alone
+
+    const auto renamed = root.getChildFile ("downloads/Fresh.zkivo");
+    renamed.getParentDirectory().createDirectory();
+    ASSERT_TRUE (written.copyFileTo (renamed));
+    const auto imported = importPackArchive (folders, renamed);
+    EXPECT_EQ (imported.pack, folders.presets.getChildFile ("Fresh"));
+    EXPECT_TRUE (imported.pack.isDirectory());
+    EXPECT_EQ (imported.presets, 0);
+
+    EXPECT_EQ (exportPackArchive (folders, folders.settings, destination), juce::File());
+    EXPECT_EQ (exportPackArchive (folders, pack ("Empty"), root.getChildFile ("nowhere")),
+               juce::File());
+}
+
+TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
+{
+    const auto kept = preset ("Warm Keys", "Kept.kivo", "kept");
+    const auto replaced = preset ("Warm Keys", "Rhodes.kivo", "old rhodes");
+    ColourTags::tagFileFor (replaced, folders.tags()).create();
+    ColourTags::tagFileFor (replaced, folders.tags()).replaceWithText ("o", false, false, nullptr);
+
+    const auto result =
+        importPackArchive (folders,
+                           archive ("Warm Keys.zkivo",
+                                    { plain ("Rhodes.kivo", "new rhodes"),
+                                      plain ("Wurli.kivo", "wurli"), plain ("cover.jpg", "jpeg"),
+                                      plain ("second.png", "png"), plain ("readme.txt", "text") }));
+
+    EXPECT_EQ (result.pack, kept.getParentDirectory());
+    EXPECT_EQ (result.presets, 2);
+    EXPECT_EQ (result.images, 1);
+    EXPECT_EQ (result.skipped, 2);
+    EXPECT_EQ (kept.loadFileAsString(), "kept");
+    EXPECT_EQ (replaced.loadFileAsString(), "new rhodes");
+    EXPECT_EQ (ColourTags::tagFileFor (replaced, folders.tags()).loadFileAsString(), "o");
+    const auto wurli = result.pack.getChildFile ("Wurli.kivo");
+    EXPECT_EQ (ColourTags::tagFileFor (wurli, folders.tags()).loadFileAsString(), "g");
+    EXPECT_EQ (folders.customImages().getChildFile ("Warm Keys.jpg").loadFileAsString(), "jpeg");
+    EXPECT_FALSE (result.pack.getChildFile ("readme.txt").exists());
+    EXPECT_FALSE (folders.importScratch().getChildFile ("import").exists());
+}
+
+TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothingInside)
+{
+    const auto existing = preset ("Loot", "Existing.kivo", "existing");
+    const auto victim = file ("outside/victim.kivo", "victim");
+    const auto otherImage = file ("KIVO Audio/settings/ZR-5/custom/Other.png", "other's image");
+    preset ("Other", "Theirs.kivo", "theirs");
+    const auto lootPack = existing.getParentDirectory();
+
+    const std::vector<std::vector<Entry>> hostile = {
+        { plain ("../x.kivo", "escape") },
+        { plain ("../../../../outside/victim.kivo", "overwritten") },
+        { plain (victim.getFullPathName(), "absolute") },
+        { linkTo ("Existing.kivo", victim) },
+        { zeros ("bomb.kivo", 64 << 20) },
+        { zeros ("liar.kivo", 8 << 20, 100) },
+        { zeros ("huge.png", maxArchivedImageBytes + 1) },
+        { plain ("sub/nested.kivo", "nested"), plain ("sub\\back.kivo", "nested") },
+        { plain ("/abs.kivo", "absolute"), plain ("C:\\abs.kivo", "drive") },
+        { plain (".hidden.kivo", "hidden"), plain ("..kivo", "dots"), plain ("a:b.kivo", "colon") },
+        { plain ("Existing.KIVO", "other case"), plain ("tool.exe", "binary"),
+          plain ("x.jpeg", "jpeg") },
+    };
+
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto before = snapshot();
+        const auto result = importPackArchive (folders, archive ("Loot.zkivo", hostile[i]));
+
+        EXPECT_EQ (result.pack, lootPack) << i;
+        EXPECT_EQ (result.presets + result.images, 0) << i;
+        const juce::Array<juce::File> ignored { root.getChildFile ("downloads"),
+                                                root.getChildFile ("links"),
+                                                folders.importScratch() };
+        EXPECT_EQ (without (snapshot(), ignored), without (before, ignored)) << i;
+        EXPECT_EQ (
+            folders.importScratch().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << i;
+    }
+
+    // An image named after another pack becomes this pack's image.
+    const auto before = snapshot();
+    const auto result =
+        importPackArchive (folders, archive ("Loot.zkivo", { plain ("Other.png", "mine") }));
+    EXPECT_EQ (result.images, 1);
+    EXPECT_EQ (otherImage.loadFileAsString(), "other's image");
+    const auto lootImage = folders.customImages().getChildFile ("Loot.png");
+    EXPECT_EQ (lootImage.loadFileAsString(), "mine");
+    EXPECT_EQ (without (snapshot(), { root.getChildFile ("downloads"), lootImage }),
+               without (before, { root.getChildFile ("downloads") }));
+
+    EXPECT_EQ (existing.loadFileAsString(), "existing");
+    EXPECT_EQ (victim.loadFileAsString(), "victim");
+}
+
+TEST_F (PackArchives, ArchivesWithoutAValidPackNameAreRefused)
+{
+    for (auto* name : { "..zkivo", "...zkivo", ".zkivo", ".hidden.zkivo" })
+    {
+        const auto file = archive (name, { plain ("x.kivo", "x") });
+        const auto before = snapshot();
+        EXPECT_EQ (importPackArchive (folders, file).pack, juce::File()) << name;
+        EXPECT_EQ (snapshot(), before) << name;
+    }
+
+    EXPECT_EQ (importPackArchive (folders, root.getChildFile ("downloads/missing.zkivo")).pack,
+               juce::File());
+}
+
+TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
+{
+    const auto first = archive ("Keys.zkivo", { plain ("a.kivo", "first") });
+    const auto other = archive ("Bass.zkivo", { plain ("b.kivo", "bass") });
+    const auto again = root.getChildFile ("elsewhere/Keys.zkivo");
+    again.getParentDirectory().createDirectory();
+    archive ("Keys.zkivo", { plain ("a.kivo", "second") }).copyFileTo (again);
+    const auto refused = archive ("..zkivo", { plain ("x.kivo", "x") });
+    const auto late = archive ("Late.zkivo", { plain ("l.kivo", "late") });
+
+    const auto keys = folders.presets.getChildFile ("Keys");
+    const auto bass = folders.presets.getChildFile ("Bass");
+    EXPECT_EQ (importPackArchives (folders,
+                                   { first, root.getChildFile ("downloads"), other, refused, again,
+                                     root.getChildFile ("gone.zkivo"), late }),
+               (juce::Array<juce::File> { keys, bass, keys }));
+    EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), "second");
+    EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
+    EXPECT_TRUE (importPackArchives (folders, {}).isEmpty());
+}
+
+} // namespace zr5

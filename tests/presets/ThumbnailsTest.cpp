@@ -1,0 +1,152 @@
+#include "presets/Thumbnails.h"
+#include "presets/ThumbnailCache.h"
+
+#include "LibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zr5
+{
+
+namespace
+{
+struct ThumbnailsTest
+    : ::testing::Test
+    , LibraryFixture
+{
+    juce::File picture (const juce::String& relative, int width, int height, bool jpeg = false,
+                        juce::Colour colour = juce::Colours::red) const
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        image.clear (image.getBounds(), colour);
+
+        const auto target = at (relative);
+        target.getParentDirectory().createDirectory();
+        target.deleteFile();
+        juce::FileOutputStream out (target);
+        juce::PNGImageFormat png;
+        juce::JPEGImageFormat jpg;
+        EXPECT_TRUE (jpeg ? jpg.writeImageToStream (image, out)
+                          : png.writeImageToStream (image, out));
+        return target;
+    }
+};
+} // namespace
+
+TEST_F (ThumbnailsTest, LooksUpByExtensionFirstThenFolder)
+{
+    const auto pack = folder ("presets/Pads");
+
+    struct Case
+    {
+        juce::StringArray present;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { { "settings/custom/Pads.png", "settings/thumbnails/Pads.jpg" },
+          "settings/thumbnails/Pads.jpg" },
+        { { "settings/custom/Pads.png", "settings/thumbnails/Pads.png" },
+          "settings/custom/Pads.png" },
+        { { "settings/custom/Pads.jpeg", "settings/thumbnails/Pads.bmp" },
+          "settings/custom/Pads.jpeg" },
+        { { "settings/thumbnails/Pads.bmp", "settings/thumbnails/Pad.png",
+            "settings/thumbnails/Pads 2.png" },
+          "settings/thumbnails/Pads.bmp" },
+        { { "settings/custom/pads.png" }, "settings/thumbnails/_DEFAULT.png" },
+        { {}, "settings/thumbnails/_DEFAULT.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        folders.settings.deleteRecursively();
+        for (const auto& present : c.present)
+            file (present);
+
+        EXPECT_EQ (Thumbnails::findPictureFor (pack, folders), at (c.expected)) << c.expected;
+    }
+
+    // A preset file is looked up by its name without extension.
+    file ("settings/thumbnails/Sub.png");
+    EXPECT_EQ (Thumbnails::findPictureFor (at ("presets/Pads/Sub.kivo"), folders),
+               at ("settings/thumbnails/Sub.png"));
+}
+
+TEST_F (ThumbnailsTest, CutsTheCentredSquareAndTheHeaderBand)
+{
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> square, band;
+    };
+    for (const auto& c : { Case { 300, 200, { 50, 0, 200, 200 }, { 0, 80, 300, 40 } },
+                           Case { 200, 300, { 0, 50, 200, 200 }, { 0, 120, 200, 60 } },
+                           Case { 750, 750, { 0, 0, 750, 750 }, { 0, 300, 750, 150 } },
+                           Case { 101, 50, { 25, 0, 50, 50 }, { 0, 20, 101, 10 } },
+                           Case { 0, 0, { 0, 0, 0, 0 }, { 0, 0, 0, 0 } } })
+    {
+        EXPECT_EQ (Thumbnails::squareCut (c.w, c.h), c.square) << c.w << "x" << c.h;
+        EXPECT_EQ (Thumbnails::headerBandCut (c.w, c.h), c.band) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F (ThumbnailsTest, ReadsTheDeclaredSizeWithoutDecoding)
+{
+    for (const bool jpeg : { false, true })
+    {
+        juce::FileInputStream in (picture ("p.img", 123, 45, jpeg));
+        EXPECT_EQ (Thumbnails::declaredSize (in), juce::Rectangle<int> (123, 45)) << jpeg;
+    }
+
+    juce::MemoryInputStream text ("not a picture at all", 20, false);
+    EXPECT_TRUE (Thumbnails::declaredSize (text).isEmpty());
+    juce::MemoryInputStream cut ("\x89PNG\r\n", 6, false);
+    EXPECT_TRUE (Thumbnails::declaredSize (cut).isEmpty());
+}
+
+TEST_F (ThumbnailsTest, CacheRefusesOversizedPicturesBeforeDecoding)
+{
+    ThumbnailCache cache ({ 4000, 256, 1 << 20 });
+
+    EXPECT_EQ (cache.get (picture ("ok.png", 200, 100)).getBounds(),
+               juce::Rectangle<int> (200, 100));
+    EXPECT_FALSE (cache.get (picture ("wide.png", 300, 10)).isValid());
+    EXPECT_FALSE (
+        cache.get (file ("noise.png", juce::String::repeatedString ("x", 5000))).isValid());
+    EXPECT_FALSE (cache.get (at ("missing.png")).isValid());
+
+    // A header that declares a huge picture is refused without allocating for it.
+    juce::MemoryOutputStream forged;
+    forged.write ("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    forged.writeIntBigEndian (60000);
+    forged.writeIntBigEndian (60000);
+    forged.writeRepeatedByte (0, 64);
+    at ("forged.png").replaceWithData (forged.getData(), forged.getDataSize());
+    EXPECT_FALSE (cache.get (at ("forged.png")).isValid());
+}
+
+TEST_F (ThumbnailsTest, CacheRereadsChangedFilesStaysInItsBudgetAndClears)
+{
+    ThumbnailCache cache ({ 10'000'000, 1024, 3 * 100 * 100 * 4 });
+
+    const auto a = picture ("a.png", 100, 100, false, juce::Colours::red);
+    EXPECT_EQ (cache.get (a).getPixelAt (5, 5), juce::Colours::red);
+    EXPECT_EQ (cache.get (a).getPixelAt (5, 5), juce::Colours::red);
+    EXPECT_EQ (cache.numEntries(), 1);
+
+    // A new picture under the same path is read again.
+    picture ("a.png", 100, 100, false, juce::Colours::blue);
+    a.setLastModificationTime (a.getLastModificationTime() + juce::RelativeTime::seconds (5));
+    EXPECT_EQ (cache.get (a).getPixelAt (5, 5), juce::Colours::blue);
+    EXPECT_EQ (cache.numEntries(), 1);
+
+    for (const auto* name : { "b.png", "c.png", "d.png" })
+        cache.get (picture (name, 100, 100));
+    EXPECT_EQ (cache.numEntries(), 3);
+    EXPECT_LE (cache.bytesHeld(), (size_t) 3 * 100 * 100 * 4);
+
+    cache.clear();
+    EXPECT_EQ (cache.numEntries(), 0);
+    EXPECT_EQ (cache.bytesHeld(), (size_t) 0);
+}
+
+} // namespace zr5

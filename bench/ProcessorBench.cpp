@@ -160,6 +160,22 @@ void chord (benchmark::State& state)
     reportRealTime (state);
 }
 
+/** No notes at all, the default sound's tails died away; then one held note. Each figure is
+    against the chord's: an instance should cost what it plays. */
+void idle (benchmark::State& state)
+{
+    Rig rig (false, false);
+    if (state.range (0) != 0)
+        rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    for (int i = 0; i < 4000; ++i) // past the attack, or past every tail
+        rig.block();
+
+    for (auto _ : state)
+        rig.block();
+
+    reportRealTime (state);
+}
+
 /** A new note every 12 blocks (32 ms), releasing the previous one: legato in mono mode; in poly
     mode the released notes' tails still sound, as under an arpeggio. */
 void playLine (benchmark::State& state, Rig& rig)
@@ -220,6 +236,7 @@ BENCHMARK (chord)
     ->Args ({ 1, 0 })
     ->Args ({ 0, 1 })
     ->MinTime (2.0);
+BENCHMARK (idle)->ArgName ("notes")->Arg (0)->Arg (1)->MinTime (2.0);
 BENCHMARK (monoLine)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
 BENCHMARK (polyLine)->ArgName ("fullchain")->Arg (0)->Arg (1)->MinTime (2.0);
 

@@ -52,6 +52,9 @@ function (zr5_add_library name)
     add_library (${name} STATIC ${ARGN})
     target_include_directories (${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries (${name} PUBLIC zr5_juce_headers PRIVATE zr5_flags)
+    # In a product's format targets, the product's shared code (which holds JUCE) follows every one
+    # of our libraries on the link line, so a library met late still finds the framework's classes.
+    target_link_libraries (${name} INTERFACE $<TARGET_PROPERTY:ZR5_JUCE_PROVIDER>)
 endfunction()
 
 # The modules every product links, added to a target that compiles them.
@@ -72,6 +75,7 @@ function (zr5_link_plugin_libraries target)
     target_link_libraries (${target} PRIVATE ${ARGN} zr5_flags)
     zr5_link_juce_modules (${target})
     target_link_libraries (${target}_VST3 PRIVATE ${ARGN} ${target})
+    set_target_properties (${target}_VST3 ${target}_Standalone PROPERTIES ZR5_JUCE_PROVIDER ${target})
 
     # Both products' standalone apps are our own application, window and plug-in holder
     # (standalone/); the entry names the product and calls its plug-in factory.
@@ -89,4 +93,22 @@ function (zr5_set_standalone_product target)
         target_compile_definitions (${target}_Standalone PRIVATE
             "ZR5_CHANNEL_CONFIGURATIONS=${ARG_CHANNELS}")
     endif()
+endfunction()
+
+# zr5_use_juce_library_for_executables (FOLDERS...): every executable defined in these folders (and
+# below) takes JUCE from zr5_juce, placed after each of our libraries on its link line.
+function (zr5_use_juce_library_for_executables)
+    foreach (folder IN LISTS ARGN)
+        get_property (targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach (target IN LISTS targets)
+            get_target_property (type ${target} TYPE)
+            if (type STREQUAL "EXECUTABLE")
+                set_target_properties (${target} PROPERTIES ZR5_JUCE_PROVIDER zr5_juce)
+            endif()
+        endforeach()
+        get_property (subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+        if (subfolders)
+            zr5_use_juce_library_for_executables (${subfolders})
+        endif()
+    endforeach()
 endfunction()

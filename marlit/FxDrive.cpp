@@ -85,6 +85,14 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
             softNormaliser = std::tanh (softSlope * (double) t);
         }
 
+        // At amount 1 the added copy is weighted by 0: only the filter states move on.
+        if (t == 1.0f)
+        {
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                filters[ch].process (block.getChannelPointer (ch)[i]);
+            continue;
+        }
+
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             auto* samples = block.getChannelPointer (ch);

@@ -36,6 +36,7 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     diffusers.fill ({});
     lineOutputs.fill (0.0f);
+    silentWrites = 0;
     inputHighPass.reset();
     inputLowPass.reset();
 
@@ -80,10 +81,17 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
     if (numSamples <= 0)
         return;
 
+    if (canSkipSilence (left, numSamples))
+    {
+        skipSilence (numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float a = inputLowPass.processSample (left[i]);
         const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
+        std::uint32_t written = bitsOf (a);
         const float h = inputHighPass.processSample (b);
 
         float m = 0.0f;
@@ -104,6 +112,7 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
             diffuser.state = flushTiny (diffuser.coefficient * w + in);
 
             const float read = lines[n].tapStorageLine (w, target);
+            written |= bitsOf (w);
             lineOutputs[n] =
                 flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
         }
@@ -113,12 +122,56 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         if (right != nullptr)
             right[i] += wetRamp.getNextValue() * 1.6f
                 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+
+        // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
+        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
     }
 
     firstBlock = false;
     preDelay.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+}
+
+bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noexcept
+{
+    // Every line holds only zeros once zeros have been written for a whole line's length; with
+    // the filters, the diffusers, the feedback state and the input silent too, a block would add
+    // zeros.
+    if (firstBlock || silentWrites < lines[0].getLength() || silentWrites < preDelay.getLength())
+        return false;
+
+    if (wetRamp.isSmoothing() || feedbackRamp.isSmoothing())
+        return false;
+
+    if (inputLowPass.s1 != 0.0f || inputLowPass.s2 != 0.0f || inputHighPass.s1 != 0.0f
+        || inputHighPass.s2 != 0.0f)
+        return false;
+
+    for (size_t n = 0; n < lines.size(); ++n)
+        if (lineOutputs[n] != 0.0f || diffusers[n].state != 0.0f)
+            return false;
+
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+void FxReverbUnit::skipSilence (int numSamples) noexcept
+{
+    // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        preDelay.skipSilentStorageSample (0.015f);
+
+        for (size_t n = 0; n < lines.size(); ++n)
+            lines[n].skipSilentStorageSample (
+                std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
+    }
+
+    silentWrites += numSamples;
 }
 
 size_t FxReverbUnit::getLineBytes() const noexcept

@@ -7,6 +7,8 @@
 #include "engine/dsp/LFO.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace marlit
@@ -64,6 +66,19 @@ private:
 
     static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
 
+    static std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    /** Whether this block of input leaves the output as it is and the lines full of zeros. */
+    bool canSkipSilence (const float* left, int numSamples) const noexcept;
+
+    /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
+    void skipSilence (int numSamples) noexcept;
+
     zr5::DelayLineUnit preDelay;
     zr5::Biquad inputHighPass, inputLowPass;
     std::array<zr5::DelayLineUnit, 8> lines;
@@ -75,6 +90,8 @@ private:
     float dampingGain = 1.0f, dampingFeedback = 0.0f;
     float sampleRate = 44100.0f;
     bool firstBlock = true;
+    /** Samples in a row in which every value written into a line was zero. */
+    juce::int64 silentWrites = 0;
     float feedback = 0.1f;
     float lfoDepthScale = 0.6f;
     float dampingValue = 0.8f;

@@ -1,5 +1,7 @@
 #include "marlit/FxSpeaker.h"
 
+#include "engine/dsp/TanhViaExp.h"
+
 #include "MarlitImpulses.h"
 
 #include "engine/dsp/TinyRoom.h"
@@ -140,7 +142,7 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
                 const double r = noise.nextFloat();
                 noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
             }
-            samples[i] = (float) (2.5 * std::tanh (x * 0.5 * g + noiseTerm));
+            samples[i] = (float) (2.5 * zr5::tanhViaExp (x * 0.5 * g + noiseTerm));
         }
     }
 

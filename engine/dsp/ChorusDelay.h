@@ -29,22 +29,7 @@ public:
     /** Stores the input and returns the delayed, interpolated and filtered sample. */
     float processSample (float input) noexcept
     {
-        if (lfoValue >= 1.0f)
-            lfoDirection = -1.0f;
-        else if (lfoValue <= -1.0f)
-            lfoDirection = 1.0f;
-        lfoValue += lfoDirection * lfoStep;
-
-        delaySamples = (0.3f * lfoValue + 0.4f) * baseMs * sampleRate * 0.001f;
-        const int whole = (int) delaySamples;
-        fraction = delaySamples - (float) whole;
-
-        readPosition = writePosition - whole;
-        if (readPosition < 0)
-            readPosition += size;
-        previousPosition = readPosition - 1;
-        if (previousPosition < 0)
-            previousPosition += size;
+        stepPositions();
 
         const float a = 1.0f - fraction;
         float y = a * buffer[(std::size_t) readPosition] + buffer[(std::size_t) previousPosition]
@@ -65,11 +50,44 @@ public:
     /** The same, for callers that hold a pointer to the input sample. */
     float processSample (const float* input) noexcept { return processSample (*input); }
 
+    /** One sample of silence while the ring holds only zeros and the filter states are zero
+        (isSilent()): the triangle and the positions move exactly as processSample (0) moves
+        them, and its output, 0, needs neither a read nor a write. */
+    void skipSilentSample() noexcept
+    {
+        stepPositions();
+        if (++writePosition >= size)
+            writePosition = 0;
+    }
+
+    /** Whether the interpolation and low-pass states are zero. */
+    bool isSilent() const noexcept { return interpolationState == 0.0f && lowPassState == 0.0f; }
+
     int getSize() const noexcept { return size; }
     float getRate() const noexcept { return rate; }
     float getDelaySamples() const noexcept { return delaySamples; }
 
 private:
+    void stepPositions() noexcept
+    {
+        if (lfoValue >= 1.0f)
+            lfoDirection = -1.0f;
+        else if (lfoValue <= -1.0f)
+            lfoDirection = 1.0f;
+        lfoValue += lfoDirection * lfoStep;
+
+        delaySamples = (0.3f * lfoValue + 0.4f) * baseMs * sampleRate * 0.001f;
+        const int whole = (int) delaySamples;
+        fraction = delaySamples - (float) whole;
+
+        readPosition = writePosition - whole;
+        if (readPosition < 0)
+            readPosition += size;
+        previousPosition = readPosition - 1;
+        if (previousPosition < 0)
+            previousPosition += size;
+    }
+
     std::vector<float> buffer;
     int size;
     int writePosition;

@@ -97,26 +97,29 @@ public:
         @param targetSeconds the line's delay-time target in seconds */
     float tapStorageLine (float input, float targetSeconds) noexcept
     {
-        timeTarget.store (targetSeconds, std::memory_order_relaxed);
-
-        float t = targetSeconds;
-        if (! rearm)
-            t = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
-        smoothedTime = t;
-
-        delaySamples = t * sampleRate;
-        if (! (delaySamples >= 0.0f && delaySamples < 44100.0f))
-            delaySamples = 0.0f;
-        delaySamples = std::min (delaySamples, (float) (length - 1));
-
-        if (writeIndex < 0 || writeIndex >= length)
-            writeIndex = 0;
+        stepStorageTime (targetSeconds);
         leftLine[(size_t) writeIndex] = input;
 
         const float read = readLine (leftLine.data(), (float) writeIndex - delaySamples);
         if (++writeIndex >= length)
             writeIndex = 0;
         return read;
+    }
+
+    /** The storage step of a line that holds only zeros and is written a zero: time, read
+        position and write index move exactly as tapStorageLine() moves them, and the read it
+        would return is 0, so the line itself is neither read nor written. */
+    void skipSilentStorageSample (float targetSeconds) noexcept
+    {
+        stepStorageTime (targetSeconds);
+
+        float position = (float) writeIndex - delaySamples;
+        if (position < 0.0f)
+            position += (float) length;
+        readPosition = position;
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
     }
 
     /** Ends a block of storage use: clears the first-block flag. */
@@ -152,6 +155,25 @@ public:
     DryWetMixer& getMixer() noexcept { return mixer; }
 
 private:
+    /** The storage step's time: follows the target, becomes the delay in samples. */
+    void stepStorageTime (float targetSeconds) noexcept
+    {
+        timeTarget.store (targetSeconds, std::memory_order_relaxed);
+
+        float t = targetSeconds;
+        if (! rearm)
+            t = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
+        smoothedTime = t;
+
+        delaySamples = t * sampleRate;
+        if (! (delaySamples >= 0.0f && delaySamples < 44100.0f))
+            delaySamples = 0.0f;
+        delaySamples = std::min (delaySamples, (float) (length - 1));
+
+        if (writeIndex < 0 || writeIndex >= length)
+            writeIndex = 0;
+    }
+
     /** The two interpolation taps and the fraction between them at a read position in
         [-length, length], wrapped into the line. */
     struct Taps

@@ -1,6 +1,8 @@
 #include "engine/fx/ChorusUnit.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace zr5
 {
@@ -37,10 +39,22 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* right = buffer.getWritePointer (1);
     const int n = buffer.getNumSamples();
 
+    if (canSkipSilence (left, right, n))
+    {
+        skipSilence (n);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const float l = left[i];
         const float r = right[i];
+
+        // Zeros (of either sign) in both channels: one more sample of silence in the rings.
+        std::uint32_t lBits, rBits;
+        std::memcpy (&lBits, &l, sizeof (lBits));
+        std::memcpy (&rBits, &r, sizeof (rBits));
+        silentInputs = ((lBits | rBits) & 0x7fffffffu) == 0 ? silentInputs + 1 : 0;
 
         const float yA = lineBlockers[0].process (delays[0].processSample (l));
         const float yB = lineBlockers[1].process (delays[1].processSample (r));
@@ -58,6 +72,54 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+}
+
+bool ChorusUnit::canSkipSilence (const float* left, const float* right,
+                                 int numSamples) const noexcept
+{
+    // Once every ring has been written zeros for its whole length and every filter rests at 0,
+    // a block of silence comes out as silence.
+    if (silentInputs < delays[0].getSize() || silentInputs < delays[2].getSize())
+        return false;
+
+    if (depthRamp.isSmoothing() || chaosRamp.isSmoothing()
+        || chaosRamp.getTargetValue() != chaos.load (std::memory_order_relaxed))
+        return false;
+
+    for (const auto& delay : delays)
+        if (! delay.isSilent())
+            return false;
+
+    for (const auto& b : lineBlockers)
+        if (b.previousInput != 0.0f || b.previousOutput != 0.0f)
+            return false;
+
+    for (const auto& b : outputBlockers)
+        if (b.previousInput != 0.0f || b.previousOutput != 0.0f)
+            return false;
+
+    for (const auto& p : lowPasses)
+        if (p.previousOutput != 0.0f)
+            return false;
+
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+void ChorusUnit::skipSilence (int numSamples) noexcept
+{
+    // The triangles, positions and the widener's random flutter move on; the ramps rest.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (auto& delay : delays)
+            delay.skipSilentSample();
+        random.nextFloat();
+    }
+
+    silentInputs += numSamples;
 }
 
 void ChorusUnit::widen (float* left, float* right, int numSamples, float width,

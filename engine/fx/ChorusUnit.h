@@ -63,6 +63,12 @@ private:
 
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
 
+    /** Whether this silent block would leave the output silent and the rings full of zeros. */
+    bool canSkipSilence (const float* left, const float* right, int numSamples) const noexcept;
+
+    /** Runs a silent block: only the triangles, positions and the random flutter move. */
+    void skipSilence (int numSamples) noexcept;
+
     std::atomic<float> amount { 0.0f };
     std::array<ChorusDelay, 4> delays;
     std::array<DcBlocker, 4> lineBlockers {
@@ -74,6 +80,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chaosRamp { 0.0f },
         depthRamp { 0.0f };
     juce::Random random;
+    /** Samples in a row with silence in both channels of the input. */
+    juce::int64 silentInputs = 0;
 };
 
 } // namespace zr5

@@ -1,5 +1,7 @@
 #include "engine/fx/DriveShaper.h"
 
+#include "engine/dsp/TanhViaExp.h"
+
 #include <cmath>
 
 namespace zr5
@@ -39,9 +41,9 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
             continue;
 
         const double v = (double) (blockerOutput * d);
-        const double hard = std::tanh (3.6 * v) * 0.94 / std::tanh (3.6 * (double) d);
+        const double hard = tanhViaExp (3.6 * v) * 0.94 / std::tanh (3.6 * (double) d);
         const double soft =
-            v >= 0.0 ? std::tanh (0.085 * v) * 0.94 / std::tanh (0.085 * (double) d) : hard;
+            v >= 0.0 ? tanhViaExp (0.085 * v) * 0.94 / std::tanh (0.085 * (double) d) : hard;
 
         const auto a = (float) hard;
         const auto b = (float) soft;

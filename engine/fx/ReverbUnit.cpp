@@ -40,6 +40,7 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     reset();
     firstBlock = true;
+    silentWrites = 0;
     setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
 }
 
@@ -74,12 +75,19 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
     const float chaosTarget = chaosInput.load (std::memory_order_relaxed);
 
+    if (canSkipSilence (left, numSamples, chaosTarget))
+    {
+        skipSilence (numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         chaosRamp.setTargetValue (chaosTarget);
 
         const float g = lowPass.processSample (left[i]);
         const float r = tapLine (inputLine, g, inputLine.getTimeTarget());
+        std::uint32_t written = bitsOf (g);
         const float h = highPass.processSample (r);
 
         float e = 0.0f;
@@ -101,6 +109,7 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
             const float j = (tank - lineOutputs[k]) * d;
             const float delayed = lineInputDelay[k];
             lineInputDelay[k] = flushTiny (j);
+            written |= bitsOf (delayed);
 
             const float read = tapLine (lines[k], delayed, target);
             lineOutputs[k] = flushTiny (dampingGain * read - dampingFeedback * lineOutputs[k]);
@@ -110,12 +119,64 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
         const float w2 = wetRamp.getNextValue();
         left[i] += 1.6f * w1 * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
         right[i] += 1.6f * w2 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+
+        // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
+        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
     }
 
     firstBlock = false;
     inputLine.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+}
+
+bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
+                                 float chaosTarget) const noexcept
+{
+    // Every line holds only zeros once zeros have been written for a whole line's length; with
+    // the filters, the feedback state and the input silent too, a block would add zeros.
+    if (firstBlock || silentWrites < lines[0].getLength() || silentWrites < inputLine.getLength())
+        return false;
+
+    if (wetRamp.isSmoothing() || feedbackRamp.isSmoothing() || chaosRamp.isSmoothing()
+        || chaosRamp.getTargetValue() != chaosTarget)
+        return false;
+
+    if (lowPass.s1 != 0.0f || lowPass.s2 != 0.0f || highPass.s1 != 0.0f || highPass.s2 != 0.0f)
+        return false;
+
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (lineOutputs[k] != 0.0f || lineInputDelay[k] != 0.0f)
+            return false;
+
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+void ReverbUnit::skipSilence (int numSamples) noexcept
+{
+    // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
+    const double c = chaosRamp.getTargetValue();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        inputLine.skipSilentStorageSample (inputLine.getTimeTarget());
+
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            const auto& row = reverbLineTable[k];
+            const double v = lineLfos[k]->nextValue();
+            const auto target =
+                (float) std::abs ((double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0)
+                                  + row.baseDelaySeconds);
+            lines[k].skipSilentStorageSample (target);
+        }
+    }
+
+    silentWrites += numSamples;
 }
 
 void ReverbUnit::reset() noexcept
@@ -132,6 +193,7 @@ void ReverbUnit::clearLines() noexcept
     for (auto& line : lines)
         line.clearLines();
     reset();
+    silentWrites = juce::jmax (inputLine.getLength(), lines[0].getLength());
 }
 
 size_t ReverbUnit::getLineBytes() const noexcept

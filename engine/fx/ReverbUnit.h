@@ -6,6 +6,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace zr5
@@ -76,6 +78,19 @@ private:
 
     static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
 
+    static std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    /** Whether this block of input leaves the output as it is and the lines full of zeros. */
+    bool canSkipSilence (const float* left, int numSamples, float chaosTarget) const noexcept;
+
+    /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
+    void skipSilence (int numSamples) noexcept;
+
     DelayLineUnit inputLine;
     Biquad highPass, lowPass;
     std::array<DelayLineUnit, 8> lines;
@@ -85,6 +100,8 @@ private:
     float sampleRate = 44100.0f;
     std::array<std::unique_ptr<LFO>, 8> lineLfos;
     bool firstBlock = true;
+    /** Samples in a row in which every value written into a line was zero. */
+    juce::int64 silentWrites = 0;
     std::atomic<float> chaosInput { 0.0f };
     float feedbackValue = 0.1f;
     float depthScale = 0.6f;

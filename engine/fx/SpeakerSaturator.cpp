@@ -1,5 +1,7 @@
 #include "engine/fx/SpeakerSaturator.h"
 
+#include "engine/dsp/TanhViaExp.h"
+
 #include "ZR5Impulses.h"
 
 #include "engine/dsp/TinyRoom.h"
@@ -82,7 +84,7 @@ void SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
             noise = s2 * s2 * s2 * s2 * std::abs (x) * 0.025 * 0.55 * (0.25 * r - 0.125);
         }
 
-        samples[i] = 2.5f * (float) std::tanh (0.5 * s1 * x + noise);
+        samples[i] = 2.5f * (float) tanhViaExp (0.5 * s1 * x + noise);
     }
 
     mixer.mixWetSamples (mono);

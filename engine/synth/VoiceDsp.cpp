@@ -1,5 +1,7 @@
 #include "engine/synth/VoiceDsp.h"
 
+#include "engine/dsp/TanhViaExp.h"
+
 #include "engine/dsp/SineTable.h"
 
 namespace zr5
@@ -304,7 +306,7 @@ float VoiceDsp::filterSample (int i, float filterLevel, float toneLevel) noexcep
     stage1z2 = b0 * x1 - a2 * y1;
 
     const double x2 = (double) (float) y1;
-    const double y2 = std::tanh (b0 * x2 + stage2z1);
+    const double y2 = tanhViaExp (b0 * x2 + stage2z1);
     stage2z1 = b1 * x2 + stage2z2 - a1 * y2;
     stage2z2 = b0 * x2 - a2 * y2;
 

@@ -12,15 +12,6 @@ namespace
 {
 constexpr int width = 378, height = 245;
 
-// Mesa's software renderer keeps, once per process, memory of a context that was closed and made
-// again, held only from its compiled shader code, which the leak checker cannot trace: under
-// AddressSanitizer the two tests that make a second context are left to the other builds.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR5_SKIP_SECOND_CONTEXT_UNDER_ASAN() GTEST_SKIP() << "second GL context: see above"
-#else
-#define ZR5_SKIP_SECOND_CONTEXT_UNDER_ASAN() (void) 0
-#endif
-
 struct WaveScopeGL : ::testing::Test
 {
     WaveScopeGL()
@@ -102,7 +93,6 @@ TEST_F (WaveScopeGL, NothingIsDrawnWhileRenderingIsSkipped)
 
 TEST_F (WaveScopeGL, HiddenAndShownAgainItStillDraws)
 {
-    ZR5_SKIP_SECOND_CONTEXT_UNDER_ASAN();
     test::TestWindow window (scope, width, height);
     ASSERT_TRUE (waitForShaders());
 
@@ -122,7 +112,6 @@ TEST_F (WaveScopeGL, HiddenAndShownAgainItStillDraws)
 
 TEST_F (WaveScopeGL, FailingShadersLeaveTheSoftwareWave)
 {
-    ZR5_SKIP_SECOND_CONTEXT_UNDER_ASAN();
     test::TestWindow window (scope, width, height);
     ASSERT_TRUE (waitForShaders());
 

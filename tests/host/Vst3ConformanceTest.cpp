@@ -31,14 +31,19 @@ void PrintTo (const Product& product, std::ostream* os)
 
 constexpr float outputBound = 8.0f;
 
+/** Marlit at full drive, treble and +12 dB output passes 8 legitimately (random settings reach it).
+ */
+constexpr float effectOutputBound = 16.0f;
+
 /** The first sample that is not finite or lies beyond the bound, as text; empty when none. */
-juce::String firstBadSample (const juce::AudioBuffer<float>& buffer, int numSamples)
+juce::String firstBadSample (const juce::AudioBuffer<float>& buffer, int numSamples,
+                             float bound = outputBound)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         const auto* data = buffer.getReadPointer (ch);
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]) || std::abs (data[i]) > outputBound)
+            if (! std::isfinite (data[i]) || std::abs (data[i]) > bound)
                 return "channel " + juce::String (ch) + " sample " + juce::String (i) + ": "
                     + juce::String (data[i]);
     }
@@ -229,6 +234,8 @@ TEST_P (Vst3Conformance, BypassThroughTheHost)
 
 TEST_P (Vst3Conformance, StateMovesBetweenInstancesAndMidProcessing)
 {
+    // Random settings move every parameter, Marlit's loudest corner included.
+    const auto bound = GetParam().instrument ? outputBound : effectOutputBound;
     auto source = load (48000.0, 256);
     auto target = load (48000.0, 256);
     ASSERT_NE (source, nullptr);
@@ -247,11 +254,13 @@ TEST_P (Vst3Conformance, StateMovesBetweenInstancesAndMidProcessing)
 
         fill (buffer, midi, 256, true);
         source->processBlock (buffer, midi);
-        ASSERT_TRUE (firstBadSample (buffer, 256).isEmpty()) << "source, block " << block;
+        ASSERT_TRUE (firstBadSample (buffer, 256, bound).isEmpty())
+            << "source, block " << block << ": " << firstBadSample (buffer, 256, bound);
 
         fill (buffer, midi, 256, true);
         target->processBlock (buffer, midi);
-        ASSERT_TRUE (firstBadSample (buffer, 256).isEmpty()) << "target, block " << block;
+        ASSERT_TRUE (firstBadSample (buffer, 256, bound).isEmpty())
+            << "target, block " << block << ": " << firstBadSample (buffer, 256, bound);
 
         if (random.nextInt (25) == 0)
         {

@@ -9,23 +9,35 @@ namespace test
 
 void prepareBareXServer()
 {
-    static Display* const display = []
+    /** The connection that made the atoms, closed when the program ends. */
+    struct Connection
     {
-        auto* d = XOpenDisplay (nullptr);
-        if (d != nullptr)
+        Display* display;
+        ~Connection()
         {
-            for (const char* name :
-                 { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                   "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
-                   "_NET_WM_WINDOW_TYPE_COMBO", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS",
-                   "_NET_WM_ALLOWED_ACTIONS" })
-                XInternAtom (d, name, False);
-            XSync (d, False);
+            if (display != nullptr)
+                XCloseDisplay (display);
         }
-        return d;
-    }();
-    (void) display;
+    };
+
+    static const Connection connection {
+        []
+        {
+            auto* d = XOpenDisplay (nullptr);
+            if (d != nullptr)
+            {
+                for (const char* name :
+                     { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                       "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                       "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
+                       "_NET_WM_WINDOW_TYPE_COMBO", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS",
+                       "_NET_WM_ALLOWED_ACTIONS" })
+                    XInternAtom (d, name, False);
+                XSync (d, False);
+            }
+            return d;
+        }()
+    };
 }
 
 } // namespace test

@@ -9,8 +9,8 @@ namespace marlit
 
 namespace
 {
-/** A prepared speaker whose convolution has installed its response (waited for, bounded; the
-    placeholder the convolution starts with is a few samples long). */
+/** A prepared speaker whose convolution has installed its response and finished fading to it
+    (waited for, bounded; the placeholder the convolution starts with is a few samples long). */
 struct Speaker
 {
     explicit Speaker (double rate, float initialSwitch, juce::int64 seed = 1, int block = 256)
@@ -27,6 +27,14 @@ struct Speaker
             buffer.clear();
             speaker.process (juce::dsp::AudioBlock<float> (buffer));
             juce::Thread::sleep (1);
+        }
+
+        // The convolution cross-fades to the new response; let it finish on silence, so the state
+        // a test starts from does not depend on how long the response took to arrive.
+        for (int done = 0; done < (int) rate / 4; done += block)
+        {
+            buffer.clear();
+            speaker.process (juce::dsp::AudioBlock<float> (buffer));
         }
     }
 

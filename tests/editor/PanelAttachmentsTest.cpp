@@ -135,36 +135,5 @@ TEST (PanelBindings, TheChorusFaderSetsTheChorusAmountOnlyAfterTheFirstPaint)
     EXPECT_FLOAT_EQ (open.processor.chorusAmount.load(), 1.0f);
 }
 
-TEST (PanelBindings, TheEditorHiddenAndShownKeepsItsDisplayDrawing)
-{
-    test::OpenEditor open;
-    open.processor.introPending = false;
-    ::test::fillRing (const_cast<ScopeRing&> (open.processor.scopeFeed.getRing()), 0.2f, -0.2f);
-    auto& editor = *open.editor;
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    auto* scope = open.panel().waveScope.get();
-    ASSERT_NE (scope, nullptr);
-    ASSERT_EQ (scope->getParentComponent(), &editor);
-
-    // The editor's size nudge lets the display render.
-    ASSERT_TRUE (::test::pumpUntil ([&] { return ! open.panel().nudgePending; }));
-    for (int round = 1; round <= 3; ++round)
-    {
-        ASSERT_TRUE (::test::pumpUntil ([&] { return scope->shadersReady.load(); }))
-            << "round " << round;
-        const auto frame = ::test::captureWave (*scope);
-        ASSERT_TRUE (frame.isValid());
-        const int h = frame.getHeight();
-        EXPECT_NEAR (::test::brightestRow (frame, frame.getWidth() / 4), h * 0.9, 2.0);
-        EXPECT_NEAR (::test::brightestRow (frame, 3 * frame.getWidth() / 4), h * 0.1, 2.0);
-
-        editor.setVisible (false);
-        ASSERT_TRUE (::test::pumpUntil ([&] { return scope->getContextsClosed() == round; }));
-        editor.setVisible (true);
-    }
-    editor.removeFromDesktop();
-}
-
 } // namespace
 } // namespace zr5

@@ -11,8 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     zr5::fuzz::initialiseJuce();
 
-    static const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getNonexistentChildFile ("zr5-fuzz-archive", {});
+    static const auto root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-fuzz-archive-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
     const zr5::LibraryFolders folders { root.getChildFile ("presets"),
                                         root.getChildFile ("settings"),
                                         {} };

@@ -16,8 +16,12 @@ namespace zr5::test
 struct TempFolder
 {
     TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zr5-midi-test", {}))
+        : folder (
+            juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getNonexistentChildFile (
+                    "zr5-midi-test-"
+                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                    {}))
     {
         folder.createDirectory();
     }

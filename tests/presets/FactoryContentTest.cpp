@@ -32,8 +32,12 @@ struct Install : ::testing::Test
         return result;
     }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zr5-factory", {});
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-factory-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
 };
 } // namespace
 

@@ -51,8 +51,12 @@ struct LibraryFixture
         return names;
     }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zr5-library", {});
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-library-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
     LibraryFolders folders;
 };
 

@@ -62,6 +62,8 @@ struct PackArchives : LibraryTree
 {
     juce::File archive (const juce::String& fileName, const std::vector<Entry>& entries) const
     {
+        // The archive's format dates start in 1980: the framework's builder cannot write earlier.
+        const auto time = juce::Time (2024, 0, 1, 12, 0);
         juce::ZipFile::Builder builder;
         for (const auto& entry : entries)
         {
@@ -73,11 +75,11 @@ struct PackArchives : LibraryTree
                 builder.addFile (link, 9, entry.name);
             }
             else if (entry.zeros > 0)
-                builder.addEntry (new ZeroStream (entry.zeros), 9, entry.name, {});
+                builder.addEntry (new ZeroStream (entry.zeros), 9, entry.name, time);
             else
                 builder.addEntry (new juce::MemoryInputStream (
                                       entry.text.toRawUTF8(), entry.text.getNumBytesAsUTF8(), true),
-                                  9, entry.name, {});
+                                  9, entry.name, time);
         }
 
         juce::MemoryOutputStream out;

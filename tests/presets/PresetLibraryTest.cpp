@@ -16,8 +16,12 @@ struct Library : ::testing::Test
     }
     ~Library() override { root.deleteRecursively(); }
 
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zr5-preset-library", {});
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-preset-library-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
     juce::File presets = root.getChildFile ("presets/ZR-5");
     juce::File settings = root.getChildFile ("settings/ZR-5");
 };

@@ -25,8 +25,12 @@ struct TempFolder
 {
     TempFolder() { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zr5-preset-reader", {});
+    juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-preset-reader-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
 };
 } // namespace
 

@@ -34,8 +34,12 @@ struct TempFolder
 {
     TempFolder() { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("zr5-preset-writer", {});
+    juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-preset-writer-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
 };
 
 juce::String bytesOf (const juce::File& file)

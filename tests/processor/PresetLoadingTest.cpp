@@ -22,7 +22,10 @@ protected:
     {
         previousHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("zr5-home", {});
+                   .getNonexistentChildFile ("zr5-home-"
+                                                 + juce::String::toHexString (
+                                                     juce::Random::getSystemRandom().nextInt64()),
+                                             {});
         home.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
     }

@@ -18,8 +18,12 @@ class ScopedDataFolder
 public:
     ScopedDataFolder()
         : previous (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-        , folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zr5-processor-home", {}))
+        , folder (
+              juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile (
+                      "zr5-processor-home-"
+                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                      {}))
     {
         folder.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);

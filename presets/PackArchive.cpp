@@ -4,6 +4,10 @@
 #include "presets/ItemNames.h"
 #include "presets/PackOperations.h"
 
+#include "engine/dsp/TextDecoding.h"
+
+#include <cstring>
+
 namespace zr5
 {
 
@@ -36,10 +40,23 @@ EntryKind kindOf (const juce::String& entryName)
 }
 
 /** A bare, visible file name: no folder part, no absolute path, no link. */
-bool isPlainEntry (const juce::ZipFile::ZipEntry& entry)
+/** The entry's name when its bytes are valid UTF-8, else empty: the framework keeps an archive's
+    invalid name bytes as they are, and its string operations then read past them. */
+juce::String validNameOf (const juce::ZipFile::ZipEntry& entry)
 {
-    return ! entry.isSymbolicLink && ! entry.filename.containsAnyOf ("/\\")
-        && isValidItemName (entry.filename);
+    const auto* raw = entry.filename.toRawUTF8();
+    const auto size = std::strlen (raw);
+    const auto decoded = decodeText (raw, size);
+    const auto* text = decoded.toRawUTF8();
+    if (std::strlen (text) != size || std::memcmp (text, raw, size) != 0)
+        return {};
+    return decoded;
+}
+
+bool isPlainEntry (const juce::ZipFile::ZipEntry& entry, const juce::String& name)
+{
+    return ! entry.isSymbolicLink && name.isNotEmpty() && ! name.containsAnyOf ("/\\")
+        && isValidItemName (name);
 }
 
 /** Streams one entry into a file, stopping as soon as it grows past the limit. */
@@ -139,12 +156,13 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto& entry = *zip.getEntry (i);
-        const auto kind = kindOf (entry.filename);
+        const auto name = validNameOf (entry);
+        const auto kind = name.isEmpty() ? EntryKind::other : kindOf (name);
         const bool isImage = kind == EntryKind::image;
         const auto limit = isImage ? maxArchivedImageBytes : maxArchivedPresetBytes;
 
-        if (kind == EntryKind::other || ! isPlainEntry (entry) || entry.uncompressedSize > limit
-            || (isImage && result.images > 0))
+        if (kind == EntryKind::other || ! isPlainEntry (entry, name)
+            || entry.uncompressedSize > limit || (isImage && result.images > 0))
         {
             ++result.skipped;
             continue;
@@ -152,8 +170,8 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
 
         const auto unpacked = scratch.getChildFile (juce::String (i));
         const auto target = isImage
-            ? childItemFor (folders.customImages(), packName + extensionOf (entry.filename))
-            : childItemFor (pack, entry.filename);
+            ? childItemFor (folders.customImages(), packName + extensionOf (name))
+            : childItemFor (pack, name);
 
         if (target == juce::File() || ! unpackEntry (zip, i, unpacked, limit, totalLeft)
             || ! target.getParentDirectory().createDirectory()

@@ -75,6 +75,9 @@ protected:
         {
             plugin->enableAllBuses();
             plugin->prepareToPlay (rate, block);
+
+            if (GetParam().instrument)
+                EXPECT_TRUE (waitForTheDefaultPreset (*plugin, block));
         }
         return plugin;
     }

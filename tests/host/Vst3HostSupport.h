@@ -86,4 +86,26 @@ inline void keepProcessing (juce::AudioPluginInstance& plugin, int milliseconds,
     }
 }
 
+/** The synthesizer announces its default preset to the host from its own message thread shortly
+    after activation. A host change made at that very moment, before the change has reached the
+    processor, can lose to the announcement; tests that move parameters from the first block on
+    wait for it to land first, processing blocks of the prepared size. True once the host reads the
+    default preset's cutoff. */
+inline bool waitForTheDefaultPreset (juce::AudioPluginInstance& plugin, int block)
+{
+    auto* cutoff = parameterByName (plugin, "Filter Cutoff");
+    if (cutoff == nullptr)
+        return false;
+
+    for (int attempt = 0; attempt < 150; ++attempt)
+    {
+        if (std::abs (cutoff->getCurrentValueAsText().getFloatValue() - 800.0f) < 0.5f)
+            return true;
+
+        keepProcessing (plugin, 20, block);
+    }
+
+    return false;
+}
+
 } // namespace test

@@ -63,6 +63,7 @@ TEST (Zr5Vst3, ProcessesBlocksWithMidiAndTakesParameterChanges)
 
     plugin->enableAllBuses();
     plugin->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (waitForTheDefaultPreset (*plugin, 512));
 
     juce::AudioBuffer<float> buffer (
         juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);

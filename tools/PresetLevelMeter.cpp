@@ -1,0 +1,157 @@
+#include "tools/PresetLevelMeter.h"
+
+#include "presets/FactoryContent.h"
+#include "processor/PresetLoading.h"
+#include "processor/SharedConstants.h"
+#include "processor/TestSynthAudioProcessor.h"
+
+namespace zr5
+{
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// Long enough for the slowest factory attack to open and the effects to build up; the release
+// lets the echo and reverb tails show.
+constexpr double waitSeconds = 0.25, heldSeconds = 2.0, releasedSeconds = 0.5;
+
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** The preset's own settings beyond the host parameters, set as the editor's controls set them. */
+void applyExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
+{
+    processor.chorusAmount = extras.chorusAmount;
+    processor.lfoFadeAmount = extras.lfoFadeAmount;
+    processor.chaosAmount = extras.chaosAmount;
+
+    auto& arp = processor.arpSettings;
+    arp.isOn = extras.arpIsOn;
+    arp.sync = extras.arpSync;
+    arp.speed = extras.arpSpeed;
+    arp.speedSync = extras.arpSpeedSync;
+    arp.pattern = extras.arpPattern;
+    arp.range = extras.arpRange;
+    processor.arpeggiator.rangeChanged = true;
+}
+
+int blocksOf (double seconds)
+{
+    return (int) std::ceil (seconds * rate / blockSize);
+}
+
+float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
+              std::initializer_list<int> notes)
+{
+    TestSynthAudioProcessor processor;
+    PlayingHead playHead;
+    processor.engine.setRandomSeed (7);
+    processor.arpeggiator.setRandomSeed (7);
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    loadPresetFile (processor, presetFile);
+    if (extrasUse == PresetExtrasUse::withEditor)
+        if (const auto extras = presetExtrasAfterLoading (processor, presetFile))
+            applyExtras (processor, *extras);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    // A moment between choosing the sound and playing it, as a user has: the speaker's impulse
+    // is in, where the preset uses the speaker (the convolution loads it on a thread of its own
+    // within milliseconds, starting from a one-sample placeholder, and installs it in a block
+    // it processes), and the parameter ramps from the default preset to this one settle.
+    const auto& speaker = processor.engine.getFxChain().getSpeaker();
+    const bool speakerOn = processor.parameters.getRawParameterValue ("CONVAMNT")->load() > 0.5f;
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (speakerOn && speaker.getCurrentImpulseSize() <= 16
+           && juce::Time::getMillisecondCounter() < deadline)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        juce::Thread::sleep (1);
+    }
+
+    for (int block = 0; block < blocksOf (waitSeconds); ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    float peak = 0.0f;
+    const int heldBlocks = blocksOf (heldSeconds);
+    const int blocks = heldBlocks + blocksOf (releasedSeconds);
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        for (int note : notes)
+        {
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            if (block == heldBlocks)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        }
+
+        processor.processBlock (buffer, midi);
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            peak = std::max (peak, buffer.getMagnitude (channel, 0, blockSize));
+    }
+
+    return juce::Decibels::gainToDecibels (peak, -200.0f);
+}
+} // namespace
+
+FactoryPresetFiles::FactoryPresetFiles()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("zr5-preset-levels", {}))
+{
+    for (const auto& pack : factoryPresetFolders())
+        packFolders.add (folder.getChildFile (pack.getFileName()));
+
+    FactoryContentLocations locations;
+    locations.initPreset = initPreset();
+    for (int i = 0; i < numFactoryPacksShipped; ++i)
+        locations.packFolders.add (packFolders[i]);
+
+    TestSynthAudioProcessor processor;
+    installFactoryContent (locations, presetParametersOf (processor));
+}
+
+FactoryPresetFiles::~FactoryPresetFiles()
+{
+    folder.deleteRecursively();
+}
+
+juce::File FactoryPresetFiles::fileOf (const FactoryPreset& preset) const
+{
+    return packFolders[preset.pack].getChildFile (juce::String (preset.name) + ".kivo");
+}
+
+juce::File FactoryPresetFiles::initPreset() const
+{
+    return folder.getChildFile ("00 INIT.kivo");
+}
+
+PresetLevels measurePresetLevels (const juce::File& presetFile, PresetExtrasUse extrasUse)
+{
+    PresetLevels levels;
+    levels.note = peakOf (presetFile, extrasUse, { 60 });
+    levels.chord = peakOf (presetFile, extrasUse, { 36, 48, 52, 55, 59, 62, 66, 69 });
+    return levels;
+}
+
+} // namespace zr5

@@ -3,8 +3,9 @@
 // host loads the preset with no editor open and once as the open editor applies it. Prints one
 // line per preset and exits with 1 when a factory sound's single note peaks outside -16 to
 // -4 dBFS or its chord goes past full scale. The INIT preset is every parameter at its default,
-// printed for reference only.
-//   build/tools/zr5_factory_levels
+// printed for reference only. Names given on the command line measure only the presets whose
+// names contain one of them.
+//   build/tools/zr5_factory_levels [name...]
 
 #include "tools/PresetLevelMeter.h"
 
@@ -27,24 +28,38 @@ bool printLevels (const char* name, const juce::File& file)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Each instance installs the factory content where it is missing: into a folder of our own,
     // never over a user's.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("zr5-factory-levels", {});
+    const auto home =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                "zr5-factory-levels-"
+                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                {});
     home.createDirectory();
     ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
 
     int outside = 0;
     {
         const zr5::FactoryPresetFiles files;
-        for (const auto& preset : zr5::factoryPresets())
-            outside += printLevels (preset.name, files.fileOf (preset)) ? 0 : 1;
+        const auto chosen = [&] (const juce::String& name)
+        {
+            for (int i = 1; i < argc; ++i)
+                if (name.containsIgnoreCase (argv[i]))
+                    return true;
+            return argc == 1;
+        };
 
-        printLevels ("(INIT)", files.initPreset());
+        for (const auto& preset : zr5::factoryPresets())
+            if (chosen (preset.name))
+                outside += printLevels (preset.name, files.fileOf (preset)) ? 0 : 1;
+
+        if (chosen ("(INIT)"))
+            printLevels ("(INIT)", files.initPreset());
     }
 
     home.deleteRecursively();

@@ -28,10 +28,12 @@ struct PlayingHead : juce::AudioPlayHead
     }
 };
 
-/** The preset's own settings beyond the host parameters, set as the editor's controls set them. */
+/** The preset's own settings beyond the host parameters, set as the editor's controls set them.
+    The chorus control takes ten times the preset's value and runs from 0 to 1, so any chorus of
+    0.1 or more plays at full depth. */
 void applyExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
 {
-    processor.chorusAmount = extras.chorusAmount;
+    processor.chorusAmount = juce::jlimit (0.0f, 1.0f, extras.chorusAmount * 10.0f);
     processor.lfoFadeAmount = extras.lfoFadeAmount;
     processor.chaosAmount = extras.chaosAmount;
 
@@ -116,8 +118,13 @@ float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
 } // namespace
 
 FactoryPresetFiles::FactoryPresetFiles()
+    // A name of this process's own: measurements may run side by side (CTest runs each case
+    // in a process of its own).
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("zr5-preset-levels", {}))
+                  .getNonexistentChildFile (
+                      "zr5-preset-levels-"
+                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                      {}))
 {
     for (const auto& pack : factoryPresetFolders())
         packFolders.add (folder.getChildFile (pack.getFileName()));

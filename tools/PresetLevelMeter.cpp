@@ -16,6 +16,7 @@ constexpr int blockSize = 512;
 // Long enough for the slowest factory attack to open and the effects to build up; the release
 // lets the echo and reverb tails show.
 constexpr double waitSeconds = 0.25, heldSeconds = 2.0, releasedSeconds = 0.5;
+constexpr double speakerSettleSeconds = 0.1;
 
 struct PlayingHead : juce::AudioPlayHead
 {
@@ -71,25 +72,37 @@ float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    // A moment between choosing the sound and playing it, as a user has: the speaker's impulse
-    // is in, where the preset uses the speaker (the convolution loads it on a thread of its own
-    // within milliseconds, starting from a one-sample placeholder, and installs it in a block
-    // it processes), and the parameter ramps from the default preset to this one settle.
+    // A moment between choosing the sound and playing it, as a user has: the parameter ramps
+    // from the default preset to this one settle and, where the preset uses the speaker, its
+    // impulse is in (the convolution loads it on a thread of its own, starting from a one-sample
+    // placeholder, and installs it in a block it processes, then crossfades for 50 ms). The
+    // number of blocks stays the same unless the loading takes longer than the whole moment, so
+    // the chorus and the LFOs stand at the same phase when the notes start and a measurement
+    // repeats exactly.
     const auto& speaker = processor.engine.getFxChain().getSpeaker();
     const bool speakerOn = processor.parameters.getRawParameterValue ("CONVAMNT")->load() > 0.5f;
+    const auto speakerLoading = [&] { return speakerOn && speaker.getCurrentImpulseSize() <= 16; };
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (speakerOn && speaker.getCurrentImpulseSize() <= 16
-           && juce::Time::getMillisecondCounter() < deadline)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        juce::Thread::sleep (1);
-    }
+    const int settleBlocks = blocksOf (speakerSettleSeconds);
+    int installedAt = speakerLoading() ? -1 : 0;
 
-    for (int block = 0; block < blocksOf (waitSeconds); ++block)
+    for (int block = 0;
+         block < blocksOf (waitSeconds) || block < installedAt + settleBlocks || installedAt < 0;
+         ++block)
     {
+        // The loader's thread needs time, not blocks: it gets some before each block.
+        if (installedAt < 0)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                break;
+            juce::Thread::sleep (5);
+        }
+
         buffer.clear();
         processor.processBlock (buffer, midi);
+
+        if (installedAt < 0 && ! speakerLoading())
+            installedAt = block;
     }
 
     float peak = 0.0f;

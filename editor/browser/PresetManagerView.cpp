@@ -133,8 +133,9 @@ void PresetManagerView::attachBrowserTo (juce::Component& parent)
 
 void PresetManagerView::openBrowser()
 {
+    // The browser keeps the layer attachBrowserTo gave it: what the panel keeps above it (the
+    // bypass overlay) stays above it.
     browser.setVisible (true);
-    browser.toFront (false);
     closeButton.setVisible (true);
     openButton.setVisible (false);
 }

@@ -166,16 +166,20 @@ TEST_F (PresetBarPanel, TheBarOpensAndClosesTheBrowserOverThePanelAtEveryEditorS
             near (pixelAt (opened, darkened),
                   pixelAt (closed, darkened).interpolatedWith (juce::Colours::black, 0.75f), 4));
         EXPECT_GT (pixelAt (closed, inBox).getBrightness(), 0.05f) << "the panel's art was there";
-        if (scale == largest)
-        {
-            writeShot (closed, "zr5-preset-bar");
-            writeShot (opened, "zr5-preset-browser");
-        }
+        const juce::String width (editor->editor->getWidth());
+        writeShot (closed, "zr5-preset-bar-" + width);
+        writeShot (opened, "zr5-preset-browser-" + width);
 
         // The browser's controls take the mouse through the scaled panel.
         EXPECT_EQ (hitAt (browser().getBounds().getTopLeft()
                           + browser().randomButton.getBounds().getCentre()),
                    &browser().randomButton);
+
+        // BYPASS while it is open: the overlay still covers everything, the browser too.
+        panel().toggleBypass();
+        EXPECT_GT (panel().getIndexOfChildComponent (&panel().bypassOverlay),
+                   panel().getIndexOfChildComponent (&browser()));
+        panel().bypassOverlay.mouseDown (test::mouseEventOn (panel().bypassOverlay, {}));
 
         EXPECT_TRUE (click (bar().closeButton));
         EXPECT_FALSE (browser().isVisible());

@@ -53,6 +53,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     , chorusAmount (chorus)
     , lfoFadeAmount (lfoFade)
     , arpStrip (p.arpeggiator)
+    , midiCcPanel (&waveSlot, p.engine.getMidiMap())
     , lfoFadePanel ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },
                       [] (float amount) { return (double) juce::jlimit (0.0f, 1.0f, amount); },
                       PopupMappings::fadeReadout },
@@ -106,6 +107,9 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     lfoFadePanel.setName ("lfoFadePanel");
     chaosPanel.setName ("chaosPanel");
     addChildComponent (arpStrip);
+    midiCcPanel.setName ("midi");
+    midiCcPanel.setComponentID ("CC");
+    addChildComponent (midiCcPanel);
     addChildComponent (lfoFadePanel);
     addChildComponent (chaosPanel);
     addChildComponent (bypassOverlay);
@@ -286,6 +290,8 @@ void TopLevelComponent::applyTheme()
     // has pictures and colours to draw.
     const int t = PanelThemes::lookupIndex (colourTheme != nullptr ? colourTheme->load() : 0);
     background.theme = t;
+    midiCcPanel.theme = t;
+    midiCcPanel.repaint();
     background.repaint();
     arpStrip.look.fillColour = PanelThemes::accentColour (t);
     arpStrip.look.themeIndex = t;
@@ -356,6 +362,7 @@ void TopLevelComponent::resized()
     background.setBounds (all);
     bypassOverlay.setBounds (all);
     arpStrip.setBounds (place ("arpStrip"));
+    midiCcPanel.setBounds (place ("midiCCPopup"));
     lfoFadeToggle.setBounds (place ("lfoFadeToggle"));
     chaosToggle.setBounds (place ("chaosToggle"));
     lfoFadeDot.setBounds (place ("lfoFadeDot"));
@@ -390,6 +397,7 @@ void TopLevelComponent::focusLost (FocusChangeType)
 void TopLevelComponent::showExclusivePanels()
 {
     arpStrip.setVisible (popupState.isArpeggiatorStripShown());
+    midiCcPanel.setVisible (popupState.isMidiCcShown());
     smallControls.arpButton.selected = popupState.isArpeggiatorStripShown();
     smallControls.midiCCButton.selected = popupState.isMidiCcShown();
     smallControls.arpButton.repaint();
@@ -459,7 +467,9 @@ void TopLevelComponent::releaseBypass()
 
 void TopLevelComponent::resetAllParameters()
 {
-    zr5::resetAllParameters (processor, nullptr, [this] { presetBar.loadInitPreset(); });
+    zr5::resetAllParameters (
+        processor, [this] { midiCcPanel.refreshFromEngine(); },
+        [this] { presetBar.loadInitPreset(); });
 }
 
 void TopLevelComponent::regenerate()

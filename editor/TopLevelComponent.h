@@ -18,6 +18,7 @@
 #include "editor/keyboard/ComputerKeyboard.h"
 #include "editor/popups/AmountPopup.h"
 #include "editor/popups/DotComponent.h"
+#include "editor/popups/MidiCC.h"
 #include "processor/EditorPushRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -132,6 +133,8 @@ public:
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
     ArpeggiatorComponent arpStrip;
+    /** The MIDI CC popup ("midi", ID "CC"), in the strip's place. */
+    MidiCC midiCcPanel;
     /** The popups' openers (transparent, over the background's artwork) and their dots. */
     juce::ToggleButton lfoFadeToggle, chaosToggle;
     DotComponent lfoFadeDot, chaosDot;

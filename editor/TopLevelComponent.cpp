@@ -6,6 +6,7 @@
 #include "editor/commands/ParameterReset.h"
 #include "editor/popups/PopupMappings.h"
 #include "editor/widgets/EmbeddedFont.h"
+#include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -62,6 +63,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
                   p.chaosAmount, &waveSlot, arpStrip)
     , computerKeyboard ([] (juce::juce_wchar c)
                         { return juce::KeyPress::isKeyCurrentlyDown ((int) c); })
+    , presetBar (p, libraryFolders())
     , randomiser (p.parameters, chorus != nullptr ? *chorus : p.chorusAmount,
                   juce::Random::getSystemRandom().nextInt64())
 {
@@ -125,6 +127,17 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     {
         addAndMakeVisible (*dot);
     }
+    // The preset bar, and its browser above every control; its help texts go to the display.
+    presetBar.setName ("manager");
+    addAndMakeVisible (presetBar);
+    presetBar.setLookAndFeelColours();
+    presetBar.attachBrowserTo (*this);
+    presetBar.showHelpText = [this] (const juce::String& text) { showReadout (text); };
+    presetBar.hideHelpText = [this]
+    {
+        if (waveSlot != nullptr)
+            waveSlot->hideReadout();
+    };
     bypassOverlay.toFront (false); // the overlay stays the top layer
     arpStrip.setCaptionFont (EmbeddedFont::withHeight (20.0f));
     for (auto* popup : { &lfoFadePanel, &chaosPanel })
@@ -357,6 +370,8 @@ void TopLevelComponent::resized()
     lfoFadePanel.setBounds (place ("lfoFadePanel"));
     chaosPanel.setBounds (place ("chaosPanel"));
     smallControls.layOut();
+    presetBar.setBounds (place ("presetBar"));
+    presetBar.browser.setBounds (place ("presetBrowser"));
 
     if (waveSlot != nullptr && ! firstPaintPending && nudgePending)
         waveSlot->skipRender = true;
@@ -452,7 +467,9 @@ void TopLevelComponent::releaseBypass()
 
 void TopLevelComponent::resetAllParameters()
 {
-    zr5::resetAllParameters (processor, [this] { midiCcPanel.refreshFromEngine(); });
+    zr5::resetAllParameters (
+        processor, [this] { midiCcPanel.refreshFromEngine(); },
+        [this] { presetBar.loadInitPreset(); });
 }
 
 void TopLevelComponent::regenerate()

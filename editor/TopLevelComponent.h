@@ -12,6 +12,7 @@
 #include "editor/WaveScope.h"
 #include "editor/ZR5SlidersLookAndFeel.h"
 #include "editor/arp/ArpeggiatorComponent.h"
+#include "editor/browser/PresetManagerView.h"
 #include "editor/commands/PanelPopupState.h"
 #include "editor/commands/PatchRandomiser.h"
 #include "editor/keyboard/ComputerKeyboard.h"
@@ -144,6 +145,9 @@ public:
 
     /** The swatches, command and mode buttons and the volume knob. */
     PanelControls smallControls { processor, &waveSlot };
+
+    /** The preset bar; its browser drops down over the panel below the top strip. */
+    PresetManagerView presetBar;
 
 private:
     void showExclusivePanels();

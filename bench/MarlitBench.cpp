@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -120,11 +122,26 @@ void BM_MarlitChainNeutral (benchmark::State& state)
     renderChain (state, true);
 }
 BENCHMARK (BM_MarlitChainNeutral);
+/** Renders blocks for a profiler to count (valgrind --toggle-collect='*profiledBlocks*'). */
+__attribute__ ((noinline)) void profiledBlocks (Chain& chain, int blocks)
+{
+    for (int b = 0; b < blocks; ++b)
+        chain.render();
+}
 } // namespace
 
+// "marlit_bench --profile all|defaults N" renders N blocks of one chain and exits, for profilers.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc == 4 && std::string (argv[1]) == "--profile")
+    {
+        Chain chain (48000.0, std::string (argv[2]) == "defaults");
+        profiledBlocks (chain, std::atoi (argv[3]));
+        return 0;
+    }
+
     reportMemory();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -69,6 +69,13 @@ struct Chain
 
     void render() noexcept
     {
+        if (silent)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            return;
+        }
+
         for (int ch = 0; ch < 2; ++ch)
         {
             auto* samples = buffer.getWritePointer (ch);
@@ -84,6 +91,7 @@ struct Chain
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     int position = 0;
+    bool silent = false;
 };
 
 void reportMemory()
@@ -156,6 +164,25 @@ void BM_MarlitChainNeutral (benchmark::State& state)
     renderChain (state, true);
 }
 BENCHMARK (BM_MarlitChainNeutral);
+
+/** Every stage on, its input silent for 20 s, so the echo, the reverb and the speaker have died
+    away: what an instance on a quiet track costs. */
+void BM_MarlitChainAllOnIdle (benchmark::State& state)
+{
+    Chain chain (48000.0);
+    chain.silent = true;
+    for (int b = 0; b < 20 * 48000 / 128; ++b)
+        chain.render();
+
+    for (auto _ : state)
+    {
+        chain.render();
+        benchmark::DoNotOptimize (chain.buffer.getReadPointer (1)[5]);
+    }
+    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * 128.0 / 48000.0,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_MarlitChainAllOnIdle);
 /** Renders blocks for a profiler to count (valgrind --toggle-collect='*profiledBlocks*'). */
 __attribute__ ((noinline)) void profiledBlocks (Chain& chain, int blocks)
 {

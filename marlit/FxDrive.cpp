@@ -69,6 +69,16 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
 
     modeRamp.setTargetValue (mode->load (std::memory_order_relaxed));
 
+    if (const float target = amount->load (std::memory_order_relaxed);
+        target != amountRamp.getTargetValue())
+        amountRamp.setTargetValue (target);
+
+    if (! amountRamp.isSmoothing() && ! modeRamp.isSmoothing())
+    {
+        processAtRest (block);
+        return;
+    }
+
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
         const float target = amount->load (std::memory_order_relaxed);
@@ -100,6 +110,37 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
             samples[i] =
                 x + addedCopy (filters[ch].process (x), t, m, hardNormaliser, softNormaliser);
         }
+    }
+}
+
+void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // The per-sample path with the amount, the mode and their normalisers fixed for the block.
+    const float m = modeRamp.getCurrentValue();
+    const float t = amountRamp.getCurrentValue();
+    if (t != cachedT)
+    {
+        cachedT = t;
+        hardNormaliser = std::tanh (hardSlope * (double) t);
+        softNormaliser = std::tanh (softSlope * (double) t);
+    }
+
+    const auto n = block.getNumSamples();
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+        auto filter = filters[ch];
+
+        // At amount 1 the added copy is weighted by 0: only the filter states move on.
+        if (t == 1.0f)
+            for (size_t i = 0; i < n; ++i)
+                filter.process (samples[i]);
+        else
+            for (size_t i = 0; i < n; ++i)
+                samples[i] +=
+                    addedCopy (filter.process (samples[i]), t, m, hardNormaliser, softNormaliser);
+
+        filters[ch] = filter;
     }
 }
 

@@ -54,6 +54,9 @@ private:
 
     const std::atomic<float>* amount;
     const std::atomic<float>* mode;
+    /** A block while neither ramp moves. */
+    void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
+
     std::array<ChannelFilter, 2> filters;
     LinearRamp amountRamp { 1.0f };
     LinearRamp modeRamp { 0.0f };

@@ -71,6 +71,23 @@ float FxFilter::nextSine (float frequencyHz) noexcept
     return zr5::sineTable[index];
 }
 
+double FxFilter::filterSample (size_t channel, double x) noexcept
+{
+    const auto& [b0, b1, a1, a2] = coefficients;
+    auto& first = sections[2 * channel];
+    auto& second = sections[2 * channel + 1];
+
+    double y1 = b0 * x + first.s1;
+    first.s1 = b1 * x + first.s2 - a1 * y1;
+    first.s2 = b0 * x - a2 * y1;
+    y1 = (double) (float) y1;
+
+    const double y2 = std::tanh (b0 * y1 + second.s1);
+    second.s1 = b1 * y1 + second.s2 - a1 * y2;
+    second.s2 = b0 * y1 - a2 * y2;
+    return y2;
+}
+
 void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto numChannels = block.getNumChannels();
@@ -78,15 +95,21 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
         return;
 
     const float highestCutoff = maxCutoffFor (sampleRate);
-    const auto& [b0, b1, a1, a2] = coefficients;
+
+    // The targets of a block: a target set again to the same value leaves a ramp as it is.
+    const float res = resonance->load (std::memory_order_relaxed);
+    selfOscRamp.setTargetValue ((double) res >= selfOscillationThreshold ? 1.0f : 0.0f);
+    cutoffRamp.setTargetValue (std::min (18000.0f, cutoff->load (std::memory_order_relaxed)));
+    resonanceRamp.setTargetValue (std::max (0.25f, res));
+
+    if (! cutoffRamp.isSmoothing() && ! resonanceRamp.isSmoothing() && ! selfOscRamp.isSmoothing())
+    {
+        processAtRest (block, highestCutoff);
+        return;
+    }
 
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        const float res = resonance->load (std::memory_order_relaxed);
-        selfOscRamp.setTargetValue ((double) res >= selfOscillationThreshold ? 1.0f : 0.0f);
-        cutoffRamp.setTargetValue (std::min (18000.0f, cutoff->load (std::memory_order_relaxed)));
-        resonanceRamp.setTargetValue (std::max (0.25f, res));
-
         // The cutoff glides at two steps per sample.
         cutoffRamp.getNextValue();
         const float fc = std::min (std::max (10.0f, cutoffRamp.getNextValue()), highestCutoff);
@@ -97,21 +120,7 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 
         std::array<double, 2> filtered {};
         for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto& first = sections[2 * ch];
-            auto& second = sections[2 * ch + 1];
-            const double x = block.getSample ((int) ch, (int) i);
-
-            double y1 = b0 * x + first.s1;
-            first.s1 = b1 * x + first.s2 - a1 * y1;
-            first.s2 = b0 * x - a2 * y1;
-            y1 = (double) (float) y1;
-
-            const double y2 = std::tanh (b0 * y1 + second.s1);
-            second.s1 = b1 * y1 + second.s2 - a1 * y2;
-            second.s2 = b0 * y1 - a2 * y2;
-            filtered[ch] = y2;
-        }
+            filtered[ch] = filterSample (ch, block.getSample ((int) ch, (int) i));
 
         const float sine = nextSine (numChannels == 2 ? fc : std::min (fc, monoSineLimitHz));
 
@@ -123,6 +132,33 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
                 0.15 * (double) (fadeIn * sine) + (double) (1.0f - fadeOut) * filtered[ch];
             block.setSample ((int) ch, (int) i, (float) out);
         }
+    }
+}
+
+void FxFilter::processAtRest (juce::dsp::AudioBlock<float> block, float highestCutoff) noexcept
+{
+    // The per-sample path with the ramps' constant values taken out of the loop.
+    const auto numChannels = block.getNumChannels();
+    const float fc = std::min (std::max (10.0f, cutoffRamp.getCurrentValue()), highestCutoff);
+    const float r = resonanceRamp.getCurrentValue();
+    if (fc != coefficientsCutoff || r != coefficientsResonance)
+        updateCoefficients (fc, r);
+
+    const float fade = selfOscRamp.getCurrentValue();
+    const double dryWeight = (double) (1.0f - fade);
+    const float sineHz = numChannels == 2 ? fc : std::min (fc, monoSineLimitHz);
+    auto* left = block.getChannelPointer (0);
+    auto* right = numChannels == 2 ? block.getChannelPointer (1) : nullptr;
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const double filteredLeft = filterSample (0, left[i]);
+        const double filteredRight = right != nullptr ? filterSample (1, right[i]) : 0.0;
+        const double sine = 0.15 * (double) (fade * nextSine (sineHz));
+
+        left[i] = (float) (sine + dryWeight * filteredLeft);
+        if (right != nullptr)
+            right[i] = (float) (sine + dryWeight * filteredRight);
     }
 }
 

@@ -21,8 +21,8 @@ namespace marlit
 class FxFilter
 {
 public:
-    /** @param cutoff     CUTOFF's plain value in Hz, 60 to 18000, read every sample
-        @param resonance  RESONANCE's plain value, 0.1 to 1, read every sample
+    /** @param cutoff     CUTOFF's plain value in Hz, 60 to 18000, read every block
+        @param resonance  RESONANCE's plain value, 0.1 to 1, read every block
     */
     FxFilter (const std::atomic<float>* cutoff, const std::atomic<float>* resonance);
 
@@ -59,6 +59,10 @@ private:
     };
 
     void updateCoefficients (float cutoffHz, float r) noexcept;
+    /** Both sections on one sample of a channel. */
+    double filterSample (size_t channel, double x) noexcept;
+    /** A block while no ramp moves: coefficients, sine rate and crossfade fixed. */
+    void processAtRest (juce::dsp::AudioBlock<float> block, float highestCutoff) noexcept;
     float nextSine (float frequencyHz) noexcept;
 
     const std::atomic<float>* cutoff;

@@ -2,7 +2,9 @@
 
 #include "engine/dsp/ReverbLineTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace marlit
 {
@@ -46,6 +48,7 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     feedbackRamp.setCurrentAndTargetValue (0.1f);
 
     firstBlock = true;
+    resting = false;
     setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
 }
 
@@ -80,6 +83,15 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
+
+    if (canRest())
+    {
+        rest (numSamples);
+        return;
+    }
+
+    if (resting)
+        wake();
 
     if (canSkipSilence (left, numSamples))
     {
@@ -172,6 +184,44 @@ void FxReverbUnit::skipSilence (int numSamples) noexcept
     }
 
     silentWrites += numSamples;
+}
+
+bool FxReverbUnit::canRest() const noexcept
+{
+    return ! firstBlock && wet == 0.0f && ! wetRamp.isSmoothing()
+        && wetRamp.getCurrentValue() == 0.0f;
+}
+
+void FxReverbUnit::rest (int numSamples) noexcept
+{
+    resting = true;
+    feedbackRamp.skip (numSamples);
+    for (auto& lfo : lineLfos)
+        lfo->skip ((std::uint32_t) numSamples);
+}
+
+void FxReverbUnit::wake() noexcept
+{
+    resting = false;
+
+    // Each line's time starts on the target of the last rested sample, where its follower
+    // would stand within a fraction of a sample; the LFO then moves on from there.
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        // A skip of 2^32 - 1 steps is one step back (the phase wraps at 2^32).
+        lineLfos[n]->skip (std::numeric_limits<std::uint32_t>::max());
+        lines[n].clearLines();
+        lines[n].setTimeTarget (
+            std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
+        lines[n].startTimeAtTarget();
+    }
+
+    preDelay.clearLines();
+    diffusers.fill ({});
+    lineOutputs.fill (0.0f);
+    inputHighPass.reset();
+    inputLowPass.reset();
+    silentWrites = std::max (lines[0].getLength(), preDelay.getLength());
 }
 
 size_t FxReverbUnit::getLineBytes() const noexcept

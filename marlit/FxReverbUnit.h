@@ -28,6 +28,10 @@ namespace marlit
     The lines are the shared delay line used as storage, each sized for the longest delay it can
     reach (delays of 44100 samples and more read as 0). In the first block after prepare the
     feedback, the wet level and every line's time take their targets at once.
+
+    At a wet level of 0 (its ramp at rest) the reverb is out of the chain and rests: the network
+    stops, only the LFOs move on. When the level rises again the network starts from empty lines,
+    each line's time on its current target, while the wet ramp fades it in from 0.
 */
 class FxReverbUnit
 {
@@ -79,6 +83,15 @@ private:
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
 
+    /** Whether the block can leave the network resting: wet 0 and at rest. */
+    bool canRest() const noexcept;
+
+    /** A resting block: the LFOs and the feedback ramp move on, nothing else runs. */
+    void rest (int numSamples) noexcept;
+
+    /** Ends a rest: empties the network and sets every line's time on its current target. */
+    void wake() noexcept;
+
     zr5::DelayLineUnit preDelay;
     zr5::Biquad inputHighPass, inputLowPass;
     std::array<zr5::DelayLineUnit, 8> lines;
@@ -90,6 +103,7 @@ private:
     float dampingGain = 1.0f, dampingFeedback = 0.0f;
     float sampleRate = 44100.0f;
     bool firstBlock = true;
+    bool resting = false;
     /** Samples in a row in which every value written into a line was zero. */
     juce::int64 silentWrites = 0;
     float feedback = 0.1f;

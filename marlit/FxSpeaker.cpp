@@ -6,6 +6,7 @@
 
 #include "engine/dsp/TinyRoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marlit
@@ -108,10 +109,20 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
         speakerRamp.setTargetValue (speaker);
 
     const auto n = (int) block.getNumSamples();
-    for (int i = 0; i < n; ++i)
+    if (speakerRamp.isSmoothing())
     {
-        const float g = speakerRamp.getNextValue();
-        rampValues[(size_t) i] = g;
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = speakerRamp.getNextValue();
+            rampValues[(size_t) i] = g;
+            mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, g));
+        }
+    }
+    else
+    {
+        // A ramp at rest gives the same value every sample, which the mixer takes once.
+        const float g = speakerRamp.getTargetValue();
+        std::fill (rampValues.begin(), rampValues.begin() + n, g);
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, g));
     }
 

@@ -82,20 +82,52 @@ float FxTone::Shelf::process (float x, size_t channel) noexcept
     return y;
 }
 
+bool FxTone::isAtRest() const noexcept
+{
+    return ! lowGainRamp.isSmoothing() && ! highGainRamp.isSmoothing()
+        && ! compensationRamp.isSmoothing();
+}
+
+bool FxTone::isFlat() const noexcept
+{
+    // At 0 dB both shelves pass their input unchanged while their states are zero, and they stay
+    // zero; the compensation is then exactly 1.
+    if (lowGainRamp.getCurrentValue() != 0.0f || highGainRamp.getCurrentValue() != 0.0f
+        || compensationRamp.getCurrentValue() != 1.0f)
+        return false;
+
+    for (const auto* shelf : { &lowShelf, &highShelf })
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (shelf->s1[ch] != 0.0f || shelf->s2[ch] != 0.0f)
+                return false;
+
+    return true;
+}
+
 void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto numChannels = block.getNumChannels();
     if (numChannels < 1 || numChannels > 2)
         return;
 
+    // The targets of a block: a target set again to the same value leaves a ramp as it is.
+    const float darkFactor = dark->load (std::memory_order_relaxed);
+    const float brightFactor = bright->load (std::memory_order_relaxed);
+    compensationRamp.setTargetValue ((float) compensationFor (darkFactor, brightFactor));
+    lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
+    highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));
+
+    if (isAtRest())
+    {
+        if (isFlat())
+            return;
+
+        processAtRest (block);
+        return;
+    }
+
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        const float darkFactor = dark->load (std::memory_order_relaxed);
-        const float brightFactor = bright->load (std::memory_order_relaxed);
-
-        compensationRamp.setTargetValue ((float) compensationFor (darkFactor, brightFactor));
-        lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
-
         if (numChannels == 1)
         {
             // Mono skips the flat low shelf; a second step then moves its ramp on.
@@ -113,7 +145,6 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
                                  lowShelf.process (block.getSample ((int) ch, (int) i), ch));
         }
 
-        highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));
         highShelf.setCoefficients (highGainRamp.getNextValue(), highCos, highSin, true);
 
         const float gain = compensationRamp.getNextValue();
@@ -122,6 +153,33 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
             const float shelved = highShelf.process (block.getSample ((int) ch, (int) i), ch);
             block.setSample ((int) ch, (int) i, shelved * gain);
         }
+    }
+}
+
+void FxTone::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // The per-sample path with its constant coefficients and gain taken out of the loop.
+    const auto numChannels = block.getNumChannels();
+    const float lowGain = lowGainRamp.getCurrentValue();
+    const bool useLowShelf = numChannels == 2 || std::abs (lowGain) >= 0.001f;
+    lowShelf.setCoefficients (lowGain, lowCos, lowSin, false);
+    highShelf.setCoefficients (highGainRamp.getCurrentValue(), highCos, highSin, true);
+    const float gain = compensationRamp.getCurrentValue();
+    const auto n = block.getNumSamples();
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+        Shelf low = lowShelf, high = highShelf;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float x = useLowShelf ? low.process (samples[i], ch) : samples[i];
+            samples[i] = high.process (x, ch) * gain;
+        }
+        lowShelf.s1[ch] = low.s1[ch];
+        lowShelf.s2[ch] = low.s2[ch];
+        highShelf.s1[ch] = high.s1[ch];
+        highShelf.s2[ch] = high.s2[ch];
     }
 }
 

@@ -22,8 +22,8 @@ namespace marlit
 class FxTone
 {
 public:
-    /** @param dark    DARK's plain value, 0.1 to 10, read every sample
-        @param bright  BRIGHT's plain value, 0.1 to 10, read every sample
+    /** @param dark    DARK's plain value, 0.1 to 10, read every block
+        @param bright  BRIGHT's plain value, 0.1 to 10, read every block
     */
     FxTone (const std::atomic<float>* dark, const std::atomic<float>* bright);
 
@@ -36,7 +36,8 @@ public:
     /** Filters a one- or two-channel block in place; other channel counts are left unchanged.
 
         On one channel the low shelf is skipped, sample by sample, while its gain is below
-        0.001 dB in magnitude.
+        0.001 dB in magnitude. With the ramps at rest the coefficients are computed once a block,
+        and a flat tone (0 dB, compensation 1, the shelves' states zero) leaves the block as it is.
     */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
@@ -44,6 +45,10 @@ public:
     static double compensationFor (float dark, float bright) noexcept;
 
 private:
+    bool isAtRest() const noexcept;
+    bool isFlat() const noexcept;
+    void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
+
     /** One shelf in transposed direct form II, single precision. */
     struct Shelf
     {

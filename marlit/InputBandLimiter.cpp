@@ -3,28 +3,10 @@
 namespace marlit
 {
 
-InputBandLimiter::InputBandLimiter()
-{
-    using Mode = juce::dsp::LadderFilterMode;
-    setUp (leftHighPass, Mode::HPF12, leftHighPassHz, 0.1f);
-    setUp (leftLowPass, Mode::LPF12, leftLowPassHz, 0.005f);
-    setUp (rightHighPass, Mode::HPF12, rightHighPassHz, 0.09f);
-    setUp (rightLowPass, Mode::LPF12, rightLowPassHz, 0.006f);
-}
-
-void InputBandLimiter::setUp (juce::dsp::LadderFilter<float>& stage,
-                              juce::dsp::LadderFilterMode mode, float hz, float resonance)
-{
-    stage.setMode (mode);
-    stage.setCutoffFrequencyHz (hz);
-    stage.setResonance (resonance);
-    stage.setEnabled (true);
-}
-
 void InputBandLimiter::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (auto* stage : { &leftHighPass, &leftLowPass, &rightHighPass, &rightLowPass })
-        stage->prepare (spec);
+        stage->prepare (spec.sampleRate);
 }
 
 void InputBandLimiter::reset() noexcept
@@ -35,21 +17,27 @@ void InputBandLimiter::reset() noexcept
 
 void InputBandLimiter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    auto run = [] (juce::dsp::LadderFilter<float>& stage, juce::dsp::AudioBlock<float> channel)
-    { stage.process (juce::dsp::ProcessContextReplacing<float> (channel)); };
+    const auto n = block.getNumSamples();
 
-    if (block.getNumChannels() > 0)
+    if (block.getNumChannels() == 1)
     {
-        auto left = block.getSingleChannelBlock (0);
-        run (leftHighPass, left);
-        run (leftLowPass, left);
+        auto* left = block.getChannelPointer (0);
+        for (size_t i = 0; i < n; ++i)
+            left[i] = leftLowPass.processSample (leftHighPass.processSample (left[i]));
+        return;
     }
 
     if (block.getNumChannels() > 1)
     {
-        auto right = block.getSingleChannelBlock (1);
-        run (rightHighPass, right);
-        run (rightLowPass, right);
+        // Both channels in one loop: their filters are independent chains the processor can
+        // overlap.
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] = leftLowPass.processSample (leftHighPass.processSample (left[i]));
+            right[i] = rightLowPass.processSample (rightHighPass.processSample (right[i]));
+        }
     }
 }
 

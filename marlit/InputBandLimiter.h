@@ -1,5 +1,7 @@
 #pragma once
 
+#include "marlit/LadderStage.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace marlit
@@ -7,14 +9,15 @@ namespace marlit
 
 /** The first stage of the effect chain: removes sub-sonic content and the very top of the spectrum.
 
-    Two of the framework's 12 dB ladder filters per channel, a high-pass and then a low-pass, with
-    fixed settings. The two channels differ slightly on purpose (19 / 22000 Hz on the left, 18 /
-    22010 Hz on the right), so a mono signal spread to stereo is not filtered identically.
+    Two 12 dB ladder filters per channel (the framework's, as LadderStage computes them), a
+    high-pass and then a low-pass, with fixed settings. The two channels differ slightly on purpose
+   (19 / 22000 Hz on the left, 18 / 22010 Hz on the right), so a mono signal spread to stereo is not
+   filtered identically.
 */
 class InputBandLimiter
 {
 public:
-    InputBandLimiter();
+    InputBandLimiter() = default;
 
     /** Prepares the four stages; spec.numChannels is the number of channels a block may have. */
     void prepare (const juce::dsp::ProcessSpec& spec);
@@ -34,10 +37,10 @@ public:
     static constexpr float rightLowPassHz = 22010.0f;
 
 private:
-    static void setUp (juce::dsp::LadderFilter<float>& stage, juce::dsp::LadderFilterMode mode,
-                       float hz, float resonance);
-
-    juce::dsp::LadderFilter<float> leftHighPass, leftLowPass, rightHighPass, rightLowPass;
+    LadderStage leftHighPass { LadderStage::Mode::highPass12, leftHighPassHz, 0.1f };
+    LadderStage leftLowPass { LadderStage::Mode::lowPass12, leftLowPassHz, 0.005f };
+    LadderStage rightHighPass { LadderStage::Mode::highPass12, rightHighPassHz, 0.09f };
+    LadderStage rightLowPass { LadderStage::Mode::lowPass12, rightLowPassHz, 0.006f };
 };
 
 } // namespace marlit

@@ -58,6 +58,36 @@ TEST (FxReverbUnit, WetZeroPassesTheInput)
             ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
 }
 
+TEST (FxReverbUnit, RisingFromWetZeroFadesInAReverbOfTheNewInputOnly)
+{
+    // One unit rests at wet 0 through a loud second, the other hears silence meanwhile; when the
+    // level comes up both hold empty lines, so both render the same fade-in of the new input.
+    FxReverbUnit rested, quiet;
+    rested.prepare (48000.0f, 256);
+    quiet.prepare (48000.0f, 256);
+    auto loud = test::noise (2, 48000, 0.5f, 3);
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    render (rested, loud, 0.7f, 0.0f);
+    render (quiet, silence, 0.7f, 0.0f);
+
+    const auto input = test::noise (2, 24000, 0.3f, 4);
+    auto signal = input;
+    auto quietOut = input;
+    render (rested, signal, 0.7f, 0.5f);
+    render (quiet, quietOut, 0.7f, 0.5f);
+
+    EXPECT_GT (rms (signal, 0, 12000, 24000), rms (input, 0, 12000, 24000)) << "the reverb is back";
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        // The first samples are nearly dry: the wet ramp starts at 0.
+        EXPECT_NEAR (signal.getSample (ch, 0), input.getSample (ch, 0), 1.0e-3f);
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            ASSERT_NEAR (signal.getSample (ch, i), quietOut.getSample (ch, i), 1.0e-3f)
+                << ch << " " << i;
+    }
+}
+
 TEST (FxReverbUnit, TailRingsLongerWithLengthAndDecays)
 {
     auto tailAfterBurst = [] (float length)

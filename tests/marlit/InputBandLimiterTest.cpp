@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 namespace marlit
 {
 
@@ -28,6 +31,55 @@ std::pair<double, double> stereoGainAt (double hz)
              test::amplitudeAt (buffer, 1, start, length, hz, rate) / 0.1 };
 }
 } // namespace
+
+TEST (InputBandLimiter, RendersWhatTheFrameworkLadderFiltersRender)
+{
+    // The limiter's own stages compute the framework's ladder filters: every sample the same.
+    using Mode = juce::dsp::LadderFilterMode;
+    struct Reference
+    {
+        juce::dsp::LadderFilter<float> highPass, lowPass;
+    };
+    std::array<Reference, 2> reference;
+    const std::array<std::array<float, 4>, 2> settings { { { 19.0f, 0.1f, 22000.0f, 0.005f },
+                                                           { 18.0f, 0.09f, 22010.0f, 0.006f } } };
+
+    for (const double sampleRate : { 44100.0, 96000.0 })
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto& [highPass, lowPass] = reference[ch];
+            const auto& [highHz, highRes, lowHz, lowRes] = settings[ch];
+            for (auto [filter, mode, hz, res] :
+                 { std::tuple (&highPass, Mode::HPF12, highHz, highRes),
+                   std::tuple (&lowPass, Mode::LPF12, lowHz, lowRes) })
+            {
+                filter->setMode (mode);
+                filter->setCutoffFrequencyHz (hz);
+                filter->setResonance (res);
+                filter->prepare ({ sampleRate, 512, 1 });
+            }
+        }
+
+        InputBandLimiter limiter;
+        limiter.prepare ({ sampleRate, 512, 2 });
+
+        // Loud enough to reach the saturation table's ends.
+        auto buffer = test::noise (2, 20000, 4.0f, 7);
+        auto expected = buffer;
+        test::processInBlocks (limiter, buffer, 512);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto block = juce::dsp::AudioBlock<float> (expected).getSingleChannelBlock (ch);
+            reference[ch].highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
+            reference[ch].lowPass.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample ((int) ch, i), expected.getSample ((int) ch, i))
+                    << sampleRate << " " << ch << " " << i;
+        }
+    }
+}
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)
 {

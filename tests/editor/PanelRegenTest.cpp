@@ -87,9 +87,10 @@ TEST (PanelRegen, OnlyANormalRollMovesTheChorusFader)
         open.processor.outputDipRequested = false;
         panel.smallControls.regenButton.mouseDown (
             test::mouseEventOn (panel.smallControls.regenButton, { 5.0f, 5.0f }));
+        // Before the message loop runs: the processor's timer takes the request from there.
+        EXPECT_TRUE (open.processor.outputDipRequested.load());
         test::pumpMessages();
 
-        EXPECT_TRUE (open.processor.outputDipRequested.load());
         // A normal roll leaves v / 10 and the fader brings it to v; a wild one chooses none.
         const auto expected = wild ? 0.3f : juce::Random (seed).nextFloat();
         EXPECT_NEAR (chorus->getValue(), expected, 1.0e-6);

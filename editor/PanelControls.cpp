@@ -23,6 +23,7 @@ PanelControls::PanelControls (TestSynthAudioProcessor& processor, DisplaySlot sl
     , velocityButton (slot, &processor.velocitySensitive)
     , sidechainButton (slot, &processor.sidechainMode)
     , volumeKnob (processor.parameters, slot)
+    , regenButton (slot)
 {
     for (size_t i = 0; i < swatches.size(); ++i)
     {
@@ -54,6 +55,7 @@ PanelControls::~PanelControls()
 void PanelControls::addTo (juce::Component& panel)
 {
     panel.addAndMakeVisible (volumeKnob);
+    panel.addAndMakeVisible (regenButton);
     for (auto& swatch : swatches)
         panel.addAndMakeVisible (*swatch);
     for (juce::Component* c : std::initializer_list<juce::Component*> {
@@ -65,6 +67,7 @@ void PanelControls::addTo (juce::Component& panel)
 void PanelControls::layOut()
 {
     volumeKnob.setBounds (PanelLayout::place ("volumeKnob"));
+    regenButton.setBounds (PanelLayout::place ("regenButton"));
     for (auto& swatch : swatches)
         swatch->setBounds (PanelLayout::place (swatch->getName()));
     arpButton.setBounds (PanelLayout::place ("arpButton"));
@@ -117,6 +120,8 @@ void PanelControls::applyTheme (int theme)
     }
     monoPolyButton.whiteIcon = 1;
     monoPolyButton.repaint();
+    regenButton.whiteIcon = 1;
+    regenButton.repaint();
 }
 
 } // namespace zr5

@@ -4,6 +4,7 @@
 #include "editor/controls/BypassButton.h"
 #include "editor/controls/MidiCCBtn.h"
 #include "editor/controls/MonoPolyButton.h"
+#include "editor/controls/ReGenButton.h"
 #include "editor/controls/ResetButton.h"
 #include "editor/controls/SidechainButton.h"
 #include "editor/controls/SquaredButton.h"
@@ -19,7 +20,7 @@ class TestSynthAudioProcessor;
 
 /** The panel's small controls: the five swatches, RESET, both BYPASS buttons, MIDI CC,
     ARPEGGIATOR, the mono/poly button (bound to MONOPOLYSLIDER), the velocity and sidechain
-    buttons and the volume knob, with their names, component IDs, places and theme pictures.
+    buttons, the volume knob and RE-GEN, with their names, component IDs, places and theme pictures.
 
     The panel owns one, adds its controls above the background (addTo) and lays them out from
     the panel's layout table (layOut); applyTheme carries a theme to the knob and the white
@@ -51,6 +52,7 @@ public:
     VelocityButton velocityButton;
     SidechainButton sidechainButton;
     VolumeKnob volumeKnob;
+    ReGenButton regenButton;
 
 private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoPolyAttachment;

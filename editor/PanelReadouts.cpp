@@ -2,6 +2,7 @@
 
 #include "editor/ReadoutCallbacks.h"
 #include "editor/TopLevelComponent.h"
+#include "editor/arp/ArpStripReadouts.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -55,6 +56,8 @@ void installPanelReadouts (TopLevelComponent& panel)
     auto& monoPoly = panel.smallControls.monoPolyButton;
     monoPoly.onStateChange = callbacks.onState (monoPoly, "MONOPOLYSLIDER");
     panel.smallControls.arpButton.onMouseEnter = [&panel] { panel.showReadout ("ARPEGGIATOR"); };
+    ArpStripReadouts::install (panel.arpStrip,
+                               [&panel] (const juce::String& text) { panel.showReadout (text); });
 }
 
 void removePanelReadouts (TopLevelComponent& panel)
@@ -71,6 +74,7 @@ void removePanelReadouts (TopLevelComponent& panel)
     panel.convSwitch.onMouseEnter = nullptr;
     panel.smallControls.monoPolyButton.onStateChange = nullptr;
     panel.smallControls.arpButton.onMouseEnter = nullptr;
+    ArpStripReadouts::remove (panel.arpStrip);
 }
 
 } // namespace zr5

@@ -178,6 +178,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     controls.bypassButton2.onClick = [this] { toggleBypass(); };
     controls.midiCCButton.onClick = [this] { toggleMidiCcPanel(); };
     controls.arpButton.onClick = [this] { toggleArpeggiatorStrip(); };
+    controls.regenButton.onClick = [this] { regenerate(); };
     if (auto* chorus = slider ("CHORUS"); chorus != nullptr && chorusAmount != nullptr)
         chorus->setValue (chorusAmount->load(), juce::sendNotificationAsync);
 }
@@ -474,13 +475,17 @@ void TopLevelComponent::resetAllParameters()
 
 void TopLevelComponent::regenerate()
 {
-    randomiser.randomisePatch();
+    const auto roll = randomiser.randomisePatch();
     if (waveSlot != nullptr)
     {
         waveSlot->hoverAlpha = 0.0f;
         waveSlot->hoverOpacity = 0.0f;
     }
-    resyncChorusSlider();
+    // A wild roll keeps the chorus amount: ten times it would push the fader to the top.
+    if (roll == PatchRandomiser::Roll::normal)
+        resyncChorusSlider();
+    else if (roll == PatchRandomiser::Roll::wild)
+        processor.outputDipRequested = true;
 }
 
 void TopLevelComponent::resyncChorusSlider()

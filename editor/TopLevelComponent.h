@@ -91,10 +91,13 @@ public:
     void releaseBypass();
     /** RESET: every parameter to its default as one gesture each, then the INIT preset. */
     void resetAllParameters();
-    /** RE-GEN: rolls a new sound, then the chorus fader takes the amount it chose. */
+    /** RE-GEN: rolls a new sound, then the chorus fader takes the amount it chose (a wild roll
+        chooses none and leaves the fader alone).
+    */
     void regenerate();
     void resyncChorusSlider();
     const PanelPopupState& popups() const noexcept { return popupState; }
+    PatchRandomiser& patchRandomiser() noexcept { return randomiser; }
 
     /** A loaded preset's extras, on the message thread (see EditorPushRelay). */
     void showArpSettings (float isOn, float speedSync, float sync, float speed, float range,

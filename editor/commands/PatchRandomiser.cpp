@@ -35,19 +35,20 @@ float PatchRandomiser::read (const char* id) const
     return 0.0f;
 }
 
-void PatchRandomiser::randomisePatch()
+PatchRandomiser::Roll PatchRandomiser::randomisePatch()
 {
     if (randomising)
     {
         randomising = false;
-        return;
+        return Roll::none;
     }
 
     randomising = true;
     const auto v = draw();
     const auto b = draw();
 
-    if (v > 0.975f)
+    const auto roll = v > 0.975f ? Roll::wild : Roll::normal;
+    if (roll == Roll::wild)
         writeWild (v, b);
     else
         writeNormal (v, b);
@@ -55,6 +56,7 @@ void PatchRandomiser::randomisePatch()
     zeroAttackNext = ! zeroAttackNext;
     zeroReleaseNext = ! zeroReleaseNext;
     randomising = false;
+    return roll;
 }
 
 void PatchRandomiser::writeWild (float v, float b)
@@ -81,7 +83,7 @@ void PatchRandomiser::writeWild (float v, float b)
     write ("FILTEREG", draw());
     write ("SLOPE", draw());
     write ("CONVAMNT", 1.0f);
-    // The chorus amount stays as it is: the click's re-sync then keeps the slider where it was.
+    // The chorus amount stays as it is (the click then leaves the chorus fader alone).
 }
 
 void PatchRandomiser::writeNormal (float v, float b)

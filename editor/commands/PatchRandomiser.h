@@ -21,8 +21,22 @@ public:
     PatchRandomiser (juce::AudioProcessorValueTreeState& parameters,
                      std::atomic<float>& chorusAmount, juce::int64 seed);
 
-    /** One press. A call made while a press is still running (from a listener) changes nothing. */
-    void randomisePatch();
+    /** What a press rolled: nothing (a call made while a press is still running, from a
+        listener), the normal variant (which leaves a tenth of its chorus amount in the chorus
+        setting), or the rare wild one (which leaves the chorus setting alone).
+    */
+    enum class Roll
+    {
+        none,
+        normal,
+        wild
+    };
+
+    /** One press. */
+    Roll randomisePatch();
+
+    /** Starts the random source again from a seed (a sequence of presses can then be replayed). */
+    void reseed (juce::int64 seed) { random.setSeed (seed); }
 
     /** The parameters a press never writes. */
     static const juce::StringArray& untouchedParameterIds();

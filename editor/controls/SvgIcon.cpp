@@ -14,6 +14,14 @@ std::unique_ptr<juce::Drawable> SvgIcon::createDrawable() const
     return document != nullptr ? juce::Drawable::createFromSVG (*document) : nullptr;
 }
 
+void showWhiteIconAs (juce::Drawable& icon, bool white)
+{
+    if (white)
+        icon.replaceColour (juce::Colours::black, juce::Colours::white);
+    else
+        icon.replaceColour (juce::Colours::white, juce::Colours::black);
+}
+
 void drawIconFitted (juce::Graphics& g, juce::Drawable* icon, juce::Rectangle<int> bounds,
                      juce::RectanglePlacement placement, float opacity)
 {

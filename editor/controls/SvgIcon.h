@@ -24,6 +24,10 @@ private:
     std::shared_ptr<const juce::XmlElement> document;
 };
 
+/** The panel's white icons: black while no theme has been applied yet (white false), white again
+    once one has. */
+void showWhiteIconAs (juce::Drawable& icon, bool white);
+
 /** Fits a drawable into (0, 0, width, height) by the placement and draws it at the opacity;
     nothing for an empty component or a missing drawable. */
 void drawIconFitted (juce::Graphics& g, juce::Drawable* icon, juce::Rectangle<int> bounds,

@@ -14,12 +14,7 @@ WhiteIconButton::WhiteIconButton (DisplaySlot slot, const juce::String& text, Lo
 juce::Drawable* WhiteIconButton::prepareIcon()
 {
     if (drawable != nullptr)
-    {
-        if (whiteIcon == 0)
-            drawable->replaceColour (juce::Colours::white, juce::Colours::black);
-        else
-            drawable->replaceColour (juce::Colours::black, juce::Colours::white);
-    }
+        showWhiteIconAs (*drawable, whiteIcon != 0);
     return drawable.get();
 }
 

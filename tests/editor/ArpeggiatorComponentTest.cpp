@@ -1,4 +1,5 @@
 #include "editor/arp/ArpeggiatorComponent.h"
+#include "editor/arp/ArpStripReadouts.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,44 @@ TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
     EXPECT_EQ (image.getPixelAt (211 + 5, 31).getARGB(), grey.getARGB());
     EXPECT_FALSE (anyPixel (image, strip->speedSlider.getBounds().withTrimmedLeft (12), white));
     EXPECT_EQ (image.getPixelAt (50 + 25, 31).getARGB(), grey.getARGB());
+}
+
+TEST_F (ArpeggiatorComponentTest, ReadoutsNameTheStateOfTheirControl)
+{
+    store (2.0f, 1.0f, 0.25f, 1.0f, 5.0f, 1.0f);
+    auto strip = makeStrip();
+    juce::StringArray shown;
+    ArpStripReadouts::install (*strip, [&] (const juce::String& text) { shown.add (text); });
+
+    const std::pair<std::function<void()>*, const char*> cases[] {
+        { &strip->onOnOffReadout, "ARP: ON" },
+        { &strip->onSyncReadout, "ARP SYNC: ON" },
+        { &strip->onPatternReadout, "MOTION: UP/DOWN" },
+        { &strip->onRangeReadout, "OCTAVES: 2" },
+        { &strip->onSpeedReadout, "SPEED: 25" },
+        { &strip->onSpeedSyncReadout, "SPEED: 1/8t" },
+    };
+    for (const auto& [callback, text] : cases)
+    {
+        ASSERT_TRUE (*callback) << text;
+        (*callback)();
+        EXPECT_EQ (shown.strings.getLast(), juce::String (text));
+    }
+
+    // The texts follow the controls, not the values they were built with.
+    strip->onOffButton.setToggleState (false, juce::dontSendNotification);
+    strip->patternSlider.setValue (0.0, juce::dontSendNotification);
+    strip->speedSyncSlider.setValue (9.0, juce::dontSendNotification);
+    strip->onOnOffReadout();
+    EXPECT_EQ (shown.strings.getLast(), "ARP: OFF");
+    strip->onPatternReadout();
+    EXPECT_EQ (shown.strings.getLast(), "MOTION: UP");
+    strip->onSpeedSyncReadout();
+    EXPECT_EQ (shown.strings.getLast(), "SPEED: 1/64");
+
+    ArpStripReadouts::remove (*strip);
+    EXPECT_FALSE (strip->onOnOffReadout || strip->onSyncReadout || strip->onPatternReadout
+                  || strip->onRangeReadout || strip->onSpeedReadout || strip->onSpeedSyncReadout);
 }
 
 } // namespace

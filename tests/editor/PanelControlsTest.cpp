@@ -49,6 +49,7 @@ TEST_F (PanelControlsTest, EveryControlHasItsNameIdAndPlace)
         { &controls.velocityButton, "VEL", "velocityButton" },
         { &controls.sidechainButton, "", "sidechainButton" },
         { &controls.volumeKnob, "", "volumeKnob" },
+        { &controls.regenButton, "", "regenButton" },
     };
     for (const auto& e : expected)
     {

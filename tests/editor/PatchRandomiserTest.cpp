@@ -80,9 +80,12 @@ TEST_F (PatchRandomiserTest, ManyPressesKeepTheShapingRules)
         const auto snapBefore = value ("SNAP");
         processor.chorusAmount = sentinelChorus;
 
-        randomiser.randomisePatch();
+        const auto roll = randomiser.randomisePatch();
 
         const auto chorus = processor.chorusAmount.load();
+        ASSERT_NE (roll, PatchRandomiser::Roll::none);
+        EXPECT_EQ (roll == PatchRandomiser::Roll::wild, chorus == sentinelChorus)
+            << "only the wild variant leaves the chorus amount alone";
         if (chorus == sentinelChorus)
         {
             // The wild variant: the envelope and the chorus stay, the speaker is on.
@@ -209,6 +212,37 @@ TEST_F (PatchRandomiserTest, TheSameSeedRollsTheSameSound)
     roll (100);
     EXPECT_EQ (roll (99), first);
     EXPECT_NE (roll (100), first);
+}
+
+TEST_F (PatchRandomiserTest, APressFromInsideAPressChangesNothing)
+{
+    PatchRandomiser randomiser (processor.parameters, processor.chorusAmount, 11);
+    std::vector<PatchRandomiser::Roll> nestedRolls;
+    size_t eventsBeforeNested = 0, eventsAfterNested = 0;
+
+    // A listener of the first parameter a press writes presses again while the press runs.
+    struct Nester : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::function<void()> onChange;
+        void parameterChanged (const juce::String&, float) override { onChange(); }
+    } nester;
+    nester.onChange = [&]
+    {
+        if (! nestedRolls.empty())
+            return;
+        eventsBeforeNested = recorder.events.size();
+        nestedRolls.push_back (randomiser.randomisePatch());
+        eventsAfterNested = recorder.events.size();
+    };
+    processor.parameters.addParameterListener ("GLIDEMOD", &nester);
+    const auto outer = randomiser.randomisePatch();
+    processor.parameters.removeParameterListener ("GLIDEMOD", &nester);
+
+    ASSERT_EQ (nestedRolls.size(), 1u);
+    EXPECT_EQ (nestedRolls[0], PatchRandomiser::Roll::none);
+    EXPECT_EQ (eventsAfterNested, eventsBeforeNested) << "the nested press wrote nothing";
+    EXPECT_NE (outer, PatchRandomiser::Roll::none);
+    EXPECT_TRUE (recorder.allClosed());
 }
 
 } // namespace

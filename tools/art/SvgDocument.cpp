@@ -24,7 +24,7 @@ juce::String colourText (juce::Colour c)
 }
 } // namespace
 
-SvgDocument::SvgDocument (int w, int h, juce::String id)
+SvgDocument::SvgDocument (float w, float h, juce::String id)
     : width (w)
     , height (h)
     , groupId (std::move (id))
@@ -47,9 +47,11 @@ void SvgDocument::addPath (const juce::String& id, const juce::Path& path, juce:
 juce::MemoryBlock SvgDocument::toBytes() const
 {
     juce::String text;
+    const auto w = number (width);
+    const auto h = number (height);
     text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-         << height << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+         << "\" viewBox=\"0 0 " << w << " " << h << "\">\n"
          << "<g id=\"" << groupId << "\">\n";
     for (auto& e : elements)
         text << e << "\n";

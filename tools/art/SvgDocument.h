@@ -12,7 +12,8 @@ namespace zr5::art
 class SvgDocument
 {
 public:
-    SvgDocument (int width, int height, juce::String groupId);
+    /** A document of the size (fractions allowed: the view box is written as the size). */
+    SvgDocument (float width, float height, juce::String groupId);
 
     /** Adds a filled path; an empty id writes none. */
     void addPath (const juce::String& id, const juce::Path& path,
@@ -25,7 +26,7 @@ public:
     static juce::String pathData (const juce::Path& path);
 
 private:
-    int width, height;
+    float width, height;
     juce::String groupId;
     juce::StringArray elements;
 };

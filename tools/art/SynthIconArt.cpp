@@ -108,6 +108,36 @@ juce::Path syncIcon()
     }
     return p;
 }
+
+// RE-GEN's four drawings share one 92.5 x 41.5 view box: a rounded plate with the name in the
+// middle. Resting and hovered differ in the plate's rim; the pressed look is a solid plate (the
+// backdrop) with the name knocked out, under the plain rim.
+constexpr float regenWidth = 92.5f, regenHeight = 41.5f;
+
+juce::Rectangle<float> regenPlate()
+{
+    return { 1.75f, 1.75f, regenWidth - 3.5f, regenHeight - 3.5f };
+}
+
+juce::Path regenRim (float width)
+{
+    juce::Path plate;
+    plate.addRoundedRectangle (regenPlate().reduced (width * 0.5f - 1.5f), 12.0f);
+    return stroke (plate, width);
+}
+
+juce::Path regenName (const ArtFonts& fonts)
+{
+    return fitted (textPath (fonts.heavy (22.0f), "RE-GEN", 0.06f),
+                   { 11.0f, 12.75f, regenWidth - 22.0f, 16.0f });
+}
+
+SvgDocument regenDocument (const juce::String& groupId, const juce::Path& path)
+{
+    SvgDocument doc (regenWidth, regenHeight, groupId);
+    doc.addPath (groupId + "_Path", path);
+    return doc;
+}
 } // namespace
 
 void addSynthIconArt (ArtSet& set, const ArtFonts& fonts)
@@ -155,6 +185,20 @@ void addSynthIconArt (ArtSet& set, const ArtFonts& fonts)
                 single (20, 20, "OnOff", "OnOff_Path", powerIcon(), juce::Colours::black));
     set.addSvg ("zr5/ZR5_Arp_Sync.svg",
                 single (23, 29, "Sync", "Sync_Path", syncIcon(), juce::Colours::black));
+
+    const auto name = regenName (fonts);
+    auto idle = regenRim (3.0f);
+    idle.addPath (name);
+    set.addSvg ("zr5/ZR5_ReGen_Idle.svg", regenDocument ("ReGenIdle", idle));
+    auto hover = regenRim (4.5f);
+    hover.addPath (name);
+    set.addSvg ("zr5/ZR5_ReGen_Hover.svg", regenDocument ("ReGenHover", hover));
+    set.addSvg ("zr5/ZR5_ReGen_Pressed.svg", regenDocument ("ReGenPressed", regenRim (3.0f)));
+    juce::Path backdrop;
+    backdrop.addRoundedRectangle (regenPlate().expanded (1.5f), 13.5f);
+    backdrop.addPath (name);
+    backdrop.setUsingNonZeroWinding (false);
+    set.addSvg ("zr5/ZR5_ReGen_Backdrop.svg", regenDocument ("ReGenBackdrop", backdrop));
 }
 
 } // namespace zr5::art

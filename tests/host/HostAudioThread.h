@@ -86,7 +86,10 @@ public:
 
     /** The quiet rounds allocated the same number of times each and took no lock beyond the
         warm-up's: the count per round is the framework's, not a start-up's. */
-    bool quietRoundsWereSteady() const noexcept { return quietRemainder == 0 && quietLockWaits == 0; }
+    bool quietRoundsWereSteady() const noexcept
+    {
+        return quietRemainder == 0 && quietLockWaits == 0;
+    }
 
 private:
     void run()
@@ -108,7 +111,8 @@ private:
 
         constexpr int quietRounds = 64;
         // Made before any watch starts (a function object of this size allocates).
-        const std::function<void()> warmUp = [&] { playRounds (buffers, midi, quietRounds, false); };
+        const std::function<void()> warmUp = [&]
+        { playRounds (buffers, midi, quietRounds, false); };
         {
             zr5::test::RealtimeWatch quiet;
             quiet.allowLocksTakenBy (warmUp);
@@ -162,8 +166,8 @@ private:
                 for (int note : chord)
                 {
                     if (step == 0)
-                        midi.addEvent (juce::MidiMessage::noteOn (1, note + (int) p, (juce::uint8) 100),
-                                       7);
+                        midi.addEvent (
+                            juce::MidiMessage::noteOn (1, note + (int) p, (juce::uint8) 100), 7);
                     else if (step == 20)
                         midi.addEvent (juce::MidiMessage::noteOff (1, note + (int) p), 11);
                 }

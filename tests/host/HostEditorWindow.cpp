@@ -25,9 +25,9 @@ double shareDrawnOnScreen (juce::Component& editor)
 
     // What lies on the screen (the largest editors reach past a small one).
     const auto screen = DefaultScreen (display);
-    const auto onScreen = juce::Rectangle<int> (x, y, area.getWidth(), area.getHeight())
-                              .getIntersection ({ DisplayWidth (display, screen),
-                                                  DisplayHeight (display, screen) });
+    const auto onScreen =
+        juce::Rectangle<int> (x, y, area.getWidth(), area.getHeight())
+            .getIntersection ({ DisplayWidth (display, screen), DisplayHeight (display, screen) });
     double share = 0.0;
     if (onScreen.isEmpty())
     {

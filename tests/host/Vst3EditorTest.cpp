@@ -129,7 +129,8 @@ TEST_P (Vst3Editor, OpenResizeHideAndReopenWhileAudioPlays)
             { large.getWidth(), small.getHeight() },
             small,
             large,
-            { (small.getWidth() + large.getWidth()) / 2, (small.getHeight() + large.getHeight()) / 2 },
+            { (small.getWidth() + large.getWidth()) / 2,
+              (small.getHeight() + large.getHeight()) / 2 },
         };
         for (const auto& request : requests)
         {
@@ -185,8 +186,8 @@ TEST_P (Vst3Editor, FourInstancesWithTheirEditorsOpen)
 
     std::vector<std::unique_ptr<HostEditorWindow>> windows;
     for (int i = 0; i < 4; ++i)
-        windows.push_back (std::make_unique<HostEditorWindow> (*plugins[(size_t) i], 20 + 30 * i,
-                                                               20 + 120 * i));
+        windows.push_back (
+            std::make_unique<HostEditorWindow> (*plugins[(size_t) i], 20 + 30 * i, 20 + 120 * i));
     for (auto& window : windows)
     {
         ASSERT_NE (window->editor, nullptr);
@@ -241,8 +242,9 @@ TEST_P (Vst3Editor, OpenedAfterAStateRestoreAtTheSavedSize)
         HostEditorWindow window (*saved);
         ASSERT_NE (window.editor, nullptr);
         savedWidth = window
-                         .resizeEditor (savedWidth, savedWidth * product.largest.getHeight()
-                                                        / product.largest.getWidth())
+                         .resizeEditor (savedWidth,
+                                        savedWidth * product.largest.getHeight()
+                                            / product.largest.getWidth())
                          .getWidth();
         runFor (100);
         window.closeEditor();

@@ -6,6 +6,7 @@
 #include "editor/commands/ParameterReset.h"
 #include "editor/popups/PopupMappings.h"
 #include "editor/widgets/EmbeddedFont.h"
+#include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -52,6 +53,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     , chorusAmount (chorus)
     , lfoFadeAmount (lfoFade)
     , arpStrip (p.arpeggiator)
+    , midiCcPanel (&waveSlot, p.engine.getMidiMap())
     , lfoFadePanel ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },
                       [] (float amount) { return (double) juce::jlimit (0.0f, 1.0f, amount); },
                       PopupMappings::fadeReadout },
@@ -61,6 +63,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
                   p.chaosAmount, &waveSlot, arpStrip)
     , computerKeyboard ([] (juce::juce_wchar c)
                         { return juce::KeyPress::isKeyCurrentlyDown ((int) c); })
+    , presetBar (p, libraryFolders())
     , randomiser (p.parameters, chorus != nullptr ? *chorus : p.chorusAmount,
                   juce::Random::getSystemRandom().nextInt64())
 {
@@ -104,6 +107,9 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     lfoFadePanel.setName ("lfoFadePanel");
     chaosPanel.setName ("chaosPanel");
     addChildComponent (arpStrip);
+    midiCcPanel.setName ("midi");
+    midiCcPanel.setComponentID ("CC");
+    addChildComponent (midiCcPanel);
     addChildComponent (lfoFadePanel);
     addChildComponent (chaosPanel);
     addChildComponent (bypassOverlay);
@@ -121,6 +127,17 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     {
         addAndMakeVisible (*dot);
     }
+    // The preset bar, and its browser above every control; its help texts go to the display.
+    presetBar.setName ("manager");
+    addAndMakeVisible (presetBar);
+    presetBar.setLookAndFeelColours();
+    presetBar.attachBrowserTo (*this);
+    presetBar.showHelpText = [this] (const juce::String& text) { showReadout (text); };
+    presetBar.hideHelpText = [this]
+    {
+        if (waveSlot != nullptr)
+            waveSlot->hideReadout();
+    };
     bypassOverlay.toFront (false); // the overlay stays the top layer
     arpStrip.setCaptionFont (EmbeddedFont::withHeight (20.0f));
     for (auto* popup : { &lfoFadePanel, &chaosPanel })
@@ -273,6 +290,8 @@ void TopLevelComponent::applyTheme()
     // has pictures and colours to draw.
     const int t = PanelThemes::lookupIndex (colourTheme != nullptr ? colourTheme->load() : 0);
     background.theme = t;
+    midiCcPanel.theme = t;
+    midiCcPanel.repaint();
     background.repaint();
     arpStrip.look.fillColour = PanelThemes::accentColour (t);
     arpStrip.look.themeIndex = t;
@@ -343,6 +362,7 @@ void TopLevelComponent::resized()
     background.setBounds (all);
     bypassOverlay.setBounds (all);
     arpStrip.setBounds (place ("arpStrip"));
+    midiCcPanel.setBounds (place ("midiCCPopup"));
     lfoFadeToggle.setBounds (place ("lfoFadeToggle"));
     chaosToggle.setBounds (place ("chaosToggle"));
     lfoFadeDot.setBounds (place ("lfoFadeDot"));
@@ -350,6 +370,8 @@ void TopLevelComponent::resized()
     lfoFadePanel.setBounds (place ("lfoFadePanel"));
     chaosPanel.setBounds (place ("chaosPanel"));
     smallControls.layOut();
+    presetBar.setBounds (place ("presetBar"));
+    presetBar.browser.setBounds (place ("presetBrowser"));
 
     if (waveSlot != nullptr && ! firstPaintPending && nudgePending)
         waveSlot->skipRender = true;
@@ -375,6 +397,7 @@ void TopLevelComponent::focusLost (FocusChangeType)
 void TopLevelComponent::showExclusivePanels()
 {
     arpStrip.setVisible (popupState.isArpeggiatorStripShown());
+    midiCcPanel.setVisible (popupState.isMidiCcShown());
     smallControls.arpButton.selected = popupState.isArpeggiatorStripShown();
     smallControls.midiCCButton.selected = popupState.isMidiCcShown();
     smallControls.arpButton.repaint();
@@ -444,7 +467,9 @@ void TopLevelComponent::releaseBypass()
 
 void TopLevelComponent::resetAllParameters()
 {
-    zr5::resetAllParameters (processor, nullptr);
+    zr5::resetAllParameters (
+        processor, [this] { midiCcPanel.refreshFromEngine(); },
+        [this] { presetBar.loadInitPreset(); });
 }
 
 void TopLevelComponent::regenerate()

@@ -12,11 +12,13 @@
 #include "editor/WaveScope.h"
 #include "editor/ZR5SlidersLookAndFeel.h"
 #include "editor/arp/ArpeggiatorComponent.h"
+#include "editor/browser/PresetManagerView.h"
 #include "editor/commands/PanelPopupState.h"
 #include "editor/commands/PatchRandomiser.h"
 #include "editor/keyboard/ComputerKeyboard.h"
 #include "editor/popups/AmountPopup.h"
 #include "editor/popups/DotComponent.h"
+#include "editor/popups/MidiCC.h"
 #include "processor/EditorPushRelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -131,6 +133,8 @@ public:
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
     ArpeggiatorComponent arpStrip;
+    /** The MIDI CC popup ("midi", ID "CC"), in the strip's place. */
+    MidiCC midiCcPanel;
     /** The popups' openers (transparent, over the background's artwork) and their dots. */
     juce::ToggleButton lfoFadeToggle, chaosToggle;
     DotComponent lfoFadeDot, chaosDot;
@@ -141,6 +145,9 @@ public:
 
     /** The swatches, command and mode buttons and the volume knob. */
     PanelControls smallControls { processor, &waveSlot };
+
+    /** The preset bar; its browser drops down over the panel below the top strip. */
+    PresetManagerView presetBar;
 
 private:
     void showExclusivePanels();

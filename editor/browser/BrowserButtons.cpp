@@ -45,9 +45,9 @@ BrowserIconButton::BrowserIconButton (int number, ColourRule rule, bool stretch,
     setBufferedToImage (buffered);
 }
 
-void BrowserIconButton::paintButton (juce::Graphics& g, bool, bool)
+void BrowserIconButton::paintButton (juce::Graphics& g, bool over, bool)
 {
-    const bool over = isMouseOver (false);
+    // The button's own hover state, which the mouse's enter and exit set.
 
     if (auto* look = Look::of (*this))
         look->drawIcon (g, iconNumber, getLocalBounds().toFloat(),
@@ -57,6 +57,13 @@ void BrowserIconButton::paintButton (juce::Graphics& g, bool, bool)
 
     if (over && onHover)
         onHover();
+}
+
+void BrowserIconButton::mouseExit (const juce::MouseEvent& event)
+{
+    juce::Button::mouseExit (event);
+    if (onLeave)
+        onLeave();
 }
 
 IconMenuButton2::IconMenuButton2()

@@ -18,11 +18,14 @@ public:
 
     /** Called at the end of every paint while the mouse is over the button, when set. */
     std::function<void()> onHover;
+    /** Called when the mouse leaves the button, when set. */
+    std::function<void()> onLeave;
 
     int getIconNumber() const noexcept { return iconNumber; }
 
 protected:
     void paintButton (juce::Graphics&, bool, bool) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
 private:
     const int iconNumber;

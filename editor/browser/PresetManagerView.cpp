@@ -1,5 +1,6 @@
 #include "editor/browser/PresetManagerView.h"
 
+#include "editor/browser/BrowserArt.h"
 #include "editor/browser/PresetBarTexts.h"
 #include "presets/DefaultTags.h"
 #include "processor/PresetLoading.h"
@@ -22,6 +23,8 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
     if (marker.existsAsFile() && ! marker.hasWriteAccess())
         marker.setReadOnly (false);
 
+    // The pictures a new pack takes its own from, and the one a pack without any shows.
+    BrowserArt::installPictures (folders);
     writeDefaultTags (folders);
 
     for (auto* button : std::initializer_list<juce::Button*> {
@@ -97,8 +100,15 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
 
     for (auto* button : std::initializer_list<BrowserIconButton*> {
              &openButton, &closeButton, &saveButton, &previousButton, &nextButton })
+    {
         button->onHover = [this, button]
         { writeHelpText (PresetBarTexts::helpTextFor (button->getComponentID())); };
+        button->onLeave = [this]
+        {
+            if (hideHelpText)
+                hideHelpText();
+        };
+    }
 }
 
 PresetManagerView::~PresetManagerView()
@@ -123,8 +133,9 @@ void PresetManagerView::attachBrowserTo (juce::Component& parent)
 
 void PresetManagerView::openBrowser()
 {
+    // The browser keeps the layer attachBrowserTo gave it: what the panel keeps above it (the
+    // bypass overlay) stays above it.
     browser.setVisible (true);
-    browser.toFront (false);
     closeButton.setVisible (true);
     openButton.setVisible (false);
 }
@@ -186,7 +197,13 @@ void PresetManagerView::writeHelpTextUnderMouse()
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     if (auto* under = mouse.getComponentUnderMouse())
-        writeHelpText (PresetBarTexts::helpTextFor (under->getComponentID()));
+        writeHelpTextFor (under);
+}
+
+void PresetManagerView::writeHelpTextFor (const juce::Component* component)
+{
+    if (component != nullptr)
+        writeHelpText (PresetBarTexts::helpTextFor (component->getComponentID()));
 }
 
 void PresetManagerView::writeHelpText (const juce::String& text)

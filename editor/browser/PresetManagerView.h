@@ -22,6 +22,8 @@ public:
 
     /** Where help texts go (the editor's display); the text comes upper-cased. */
     std::function<void (const juce::String&)> showHelpText;
+    /** Called when the mouse leaves one of the bar's buttons: the display drops their text. */
+    std::function<void()> hideHelpText;
 
     void setLookAndFeelColours();
     void attachBrowserTo (juce::Component& parent);
@@ -52,6 +54,8 @@ public:
 
     /** The help text the timer writes for the component under the mouse. */
     void writeHelpTextUnderMouse();
+    /** The help text of a component (the empty text for one without a known ID). */
+    void writeHelpTextFor (const juce::Component* component);
 
 private:
     const LibraryFolders folders;

@@ -8,7 +8,8 @@ namespace zr5
 {
 
 void resetAllParameters (TestSynthAudioProcessor& processor,
-                         const std::function<void()>& refreshControllerView)
+                         const std::function<void()>& refreshControllerView,
+                         const std::function<void()>& loadInit)
 {
     processor.outputDipRequested.store (true, std::memory_order_relaxed);
 
@@ -24,7 +25,10 @@ void resetAllParameters (TestSynthAudioProcessor& processor,
     if (refreshControllerView)
         refreshControllerView();
 
-    loadInitPreset (processor);
+    if (loadInit)
+        loadInit();
+    else
+        loadInitPreset (processor);
 }
 
 void loadInitPreset (TestSynthAudioProcessor& processor)

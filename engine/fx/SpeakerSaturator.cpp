@@ -44,6 +44,11 @@ void SpeakerSaturator::prepare (double newSampleRate, int maximumBlockSize)
             juce::dsp::Convolution::Normalise::yes);
     convolution.reset();
 
+    // The mixer starts where the switch stands: a ramp from full wet would play the speaker's
+    // response (or, while it still loads, whatever the convolution holds) for the first 100 ms
+    // of an instance whose speaker is off.
+    mixer.setWetMixProportion (
+        juce::jlimit (0.0f, 1.0f, speaker->load (std::memory_order_relaxed)));
     mixer.prepare (spec);
     mixer.setWetLatency ((float) convolution.getLatency());
 

@@ -77,10 +77,14 @@ struct ChainFixture
         position += n;
     }
 
-    /** Lets the speaker's loader finish and its mixer come to rest before the chain sees a signal,
-        so that no thread timing reaches the output. */
+    /** With the speaker on, lets its loader finish and its mixer come to rest before the chain
+        sees a signal, so that no thread timing reaches the output. A speaker that is off never
+        runs its convolution: there is nothing to wait for. */
     bool settleSpeaker()
     {
+        if (p.speaker.load() == 0.0f)
+            return true;
+
         auto& speaker = chain.getSpeaker();
         juce::AudioBuffer<float> silent (1, blockSize);
         return waitForImpulse (speaker, sampleRate, blockSize,

@@ -23,17 +23,11 @@ TEST (SpeakerSaturator, OffPassesTheBlockUntouched)
     SpeakerSaturator speaker (&on, 1);
     speaker.prepare (44100.0, 128);
 
+    // From the very first block: a mixer gliding down from all wet would play the speaker's
+    // response, or whatever the convolution holds while it loads, over the first 100 ms.
     juce::AudioBuffer<float> block (1, 128);
     juce::Random random (2);
-    // The mixer starts all wet and glides to dry over 0.1 s; from then on the stage is skipped.
-    for (int b = 0; b < 40; ++b)
-    {
-        for (int i = 0; i < 128; ++i)
-            block.setSample (0, i, random.nextFloat() - 0.5f);
-        speaker.process (juce::dsp::AudioBlock<float> (block));
-    }
-
-    for (int b = 0; b < 10; ++b)
+    for (int b = 0; b < 50; ++b)
     {
         juce::AudioBuffer<float> input (1, 128);
         for (int i = 0; i < 128; ++i)
@@ -41,19 +35,22 @@ TEST (SpeakerSaturator, OffPassesTheBlockUntouched)
         block.makeCopyOf (input);
         speaker.process (juce::dsp::AudioBlock<float> (block));
         for (int i = 0; i < 128; ++i)
-            ASSERT_EQ (block.getSample (0, i), input.getSample (0, i));
+            ASSERT_EQ (block.getSample (0, i), input.getSample (0, i)) << "block " << b;
     }
 }
 
 // Switched on, a small click comes out as the speaker's response, whose peak sits about 1 ms in at
 // every rate (sample 46 of the 44.1 kHz impulse, resampled for 48 kHz; sample 100 of the 96 kHz
-// one).
+// one), whether it was on from the start or switched on after a second off.
 TEST (SpeakerSaturator, OnConvolvesWithTheImpulseOfTheRate)
 {
-    for (const auto& [rate, expectedPeak] :
-         { std::pair { 44100.0, 46 }, { 48000.0, 50 }, { 96000.0, 100 } })
+    for (const auto& [rate, expectedPeak, startsOff] : { std::tuple { 44100.0, 46, false },
+                                                         { 48000.0, 50, false },
+                                                         { 96000.0, 100, false },
+                                                         { 44100.0, 46, true },
+                                                         { 96000.0, 100, true } })
     {
-        std::atomic<float> on { 1.0f };
+        std::atomic<float> on { startsOff ? 0.0f : 1.0f };
         SpeakerSaturator speaker (&on, 1);
         speaker.prepare (rate, 256);
 
@@ -63,6 +60,13 @@ TEST (SpeakerSaturator, OnConvolvesWithTheImpulseOfTheRate)
             block.clear();
             speaker.process (juce::dsp::AudioBlock<float> (block));
         };
+
+        if (startsOff)
+        {
+            for (int b = 0; b < (int) (rate / 256); ++b)
+                silentBlock();
+            on = 1.0f;
+        }
         ASSERT_TRUE (test::waitForImpulse (speaker, rate, 256, silentBlock)) << rate;
         EXPECT_EQ (speaker.getLoadedImpulse(), SpeakerSaturator::impulseFor (rate));
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zr5
@@ -200,7 +201,13 @@ TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPrese
     fresh.prepareToPlay (44100.0, 256);
     EXPECT_NEAR (realValue (fresh, "FILTERFREQ"), 800.0f, 0.5f);
     EXPECT_EQ (realValue (fresh, "OSC2WAVETYPE"), 3.0f);
-    EXPECT_NEAR (realValue (fresh, "ATTACK"), 0.09f, 1.0e-4f);
+    // The default preset's own attack, away from the parameter's default.
+    const auto defaultValues = factoryPresets().front().values;
+    const auto attack =
+        std::find_if (defaultValues.begin(), defaultValues.end(),
+                      [] (const auto& v) { return juce::String (v.parameterId) == "ATTACK"; });
+    ASSERT_NE (attack, defaultValues.end());
+    EXPECT_NEAR (realValue (fresh, "ATTACK"), attack->value, 1.0e-4f);
     EXPECT_EQ (fresh.getCurrentPresetPath(), fresh.defaultPresetFile.getFullPathName());
     fresh.releaseResources();
 }

@@ -1,0 +1,177 @@
+#include "tools/PresetLevelMeter.h"
+
+#include "presets/FactoryContent.h"
+#include "processor/PresetLoading.h"
+#include "processor/SharedConstants.h"
+#include "processor/TestSynthAudioProcessor.h"
+
+namespace zr5
+{
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// Long enough for the slowest factory attack to open and the effects to build up; the release
+// lets the echo and reverb tails show.
+constexpr double waitSeconds = 0.25, heldSeconds = 2.0, releasedSeconds = 0.5;
+constexpr double speakerSettleSeconds = 0.1;
+
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** The preset's own settings beyond the host parameters, set as the editor's controls set them.
+    The chorus control takes ten times the preset's value and runs from 0 to 1, so any chorus of
+    0.1 or more plays at full depth. */
+void applyExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
+{
+    processor.chorusAmount = juce::jlimit (0.0f, 1.0f, extras.chorusAmount * 10.0f);
+    processor.lfoFadeAmount = extras.lfoFadeAmount;
+    processor.chaosAmount = extras.chaosAmount;
+
+    auto& arp = processor.arpSettings;
+    arp.isOn = extras.arpIsOn;
+    arp.sync = extras.arpSync;
+    arp.speed = extras.arpSpeed;
+    arp.speedSync = extras.arpSpeedSync;
+    arp.pattern = extras.arpPattern;
+    arp.range = extras.arpRange;
+    processor.arpeggiator.rangeChanged = true;
+}
+
+int blocksOf (double seconds)
+{
+    return (int) std::ceil (seconds * rate / blockSize);
+}
+
+float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
+              std::initializer_list<int> notes)
+{
+    TestSynthAudioProcessor processor;
+    PlayingHead playHead;
+    processor.engine.setRandomSeed (7);
+    processor.arpeggiator.setRandomSeed (7);
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    loadPresetFile (processor, presetFile);
+    if (extrasUse == PresetExtrasUse::withEditor)
+        if (const auto extras = presetExtrasAfterLoading (processor, presetFile))
+            applyExtras (processor, *extras);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    // A moment between choosing the sound and playing it, as a user has: the parameter ramps
+    // from the default preset to this one settle and, where the preset uses the speaker, its
+    // impulse is in (the convolution loads it on a thread of its own, starting from a one-sample
+    // placeholder, and installs it in a block it processes, then crossfades for 50 ms). The
+    // number of blocks stays the same unless the loading takes longer than the whole moment, so
+    // the chorus and the LFOs stand at the same phase when the notes start and a measurement
+    // repeats exactly.
+    const auto& speaker = processor.engine.getFxChain().getSpeaker();
+    const bool speakerOn = processor.parameters.getRawParameterValue ("CONVAMNT")->load() > 0.5f;
+    const auto speakerLoading = [&] { return speakerOn && speaker.getCurrentImpulseSize() <= 16; };
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const int settleBlocks = blocksOf (speakerSettleSeconds);
+    int installedAt = speakerLoading() ? -1 : 0;
+
+    for (int block = 0;
+         block < blocksOf (waitSeconds) || block < installedAt + settleBlocks || installedAt < 0;
+         ++block)
+    {
+        // The loader's thread needs time, not blocks: it gets some before each block.
+        if (installedAt < 0)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                break;
+            juce::Thread::sleep (5);
+        }
+
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        if (installedAt < 0 && ! speakerLoading())
+            installedAt = block;
+    }
+
+    float peak = 0.0f;
+    const int heldBlocks = blocksOf (heldSeconds);
+    const int blocks = heldBlocks + blocksOf (releasedSeconds);
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        for (int note : notes)
+        {
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            if (block == heldBlocks)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        }
+
+        processor.processBlock (buffer, midi);
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            peak = std::max (peak, buffer.getMagnitude (channel, 0, blockSize));
+    }
+
+    return juce::Decibels::gainToDecibels (peak, -200.0f);
+}
+} // namespace
+
+FactoryPresetFiles::FactoryPresetFiles()
+    // A name of this process's own: measurements may run side by side (CTest runs each case
+    // in a process of its own).
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile (
+                      "zr5-preset-levels-"
+                          + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                      {}))
+{
+    for (const auto& pack : factoryPresetFolders())
+        packFolders.add (folder.getChildFile (pack.getFileName()));
+
+    FactoryContentLocations locations;
+    locations.initPreset = initPreset();
+    for (int i = 0; i < numFactoryPacksShipped; ++i)
+        locations.packFolders.add (packFolders[i]);
+
+    TestSynthAudioProcessor processor;
+    installFactoryContent (locations, presetParametersOf (processor));
+}
+
+FactoryPresetFiles::~FactoryPresetFiles()
+{
+    folder.deleteRecursively();
+}
+
+juce::File FactoryPresetFiles::fileOf (const FactoryPreset& preset) const
+{
+    return packFolders[preset.pack].getChildFile (juce::String (preset.name) + ".kivo");
+}
+
+juce::File FactoryPresetFiles::initPreset() const
+{
+    return folder.getChildFile ("00 INIT.kivo");
+}
+
+PresetLevels measurePresetLevels (const juce::File& presetFile, PresetExtrasUse extrasUse)
+{
+    PresetLevels levels;
+    levels.note = peakOf (presetFile, extrasUse, { 60 });
+    levels.chord = peakOf (presetFile, extrasUse, { 36, 48, 52, 55, 59, 62, 66, 69 });
+    return levels;
+}
+
+} // namespace zr5

@@ -1,0 +1,77 @@
+#pragma once
+
+// The level of a preset as a musician meets it: a fresh instance, the preset loaded, a moment,
+// then the notes. One C4 at velocity 100, and the eight-note chord C2 C3 E3 G3 B3 D4 F#4 A4 at
+// velocity 100, each held and then released, at 48 kHz with the transport running at 120 BPM.
+// Shared by the factory-level tool and the test that keeps every factory preset inside the
+// window below.
+
+#include "presets/FactoryPresets.h"
+
+#include <juce_core/juce_core.h>
+
+namespace zr5
+{
+
+/** The peaks of one preset, in dBFS (-200 for silence). */
+struct PresetLevels
+{
+    float note = -200.0f;  ///< one C4
+    float chord = -200.0f; ///< the eight-note chord
+};
+
+/** Where every factory sound belongs: single notes close in level, and no chord past full scale.
+ */
+struct LevelWindow
+{
+    static constexpr float quietestNote = -16.0f; ///< dBFS
+    static constexpr float loudestNote = -4.0f;   ///< dBFS
+    static constexpr float loudestChord = 0.0f;   ///< dBFS
+
+    static bool holds (const PresetLevels& levels) noexcept
+    {
+        return levels.note >= quietestNote && levels.note <= loudestNote
+            && levels.chord <= loudestChord;
+    }
+};
+
+/** How the preset reaches the sound. */
+enum class PresetExtrasUse
+{
+    /** As a host loads it with no editor open: only the host parameters change and the
+        processor keeps its own chorus, LFO fade, chaos and arpeggiator settings. */
+    hostOnly,
+    /** As the open editor applies it: the preset's chorus, LFO fade, chaos and arpeggiator
+        settings too. */
+    withEditor,
+};
+
+/** The factory content written into a temporary folder of its own (removed with the object), so
+    a measurement always sees the presets as this build defines them, never files installed by an
+    older one.
+*/
+class FactoryPresetFiles
+{
+public:
+    FactoryPresetFiles();
+    ~FactoryPresetFiles();
+
+    /** The file of a factory sound. */
+    juce::File fileOf (const FactoryPreset& preset) const;
+
+    /** The INIT preset: every parameter at its default. */
+    juce::File initPreset() const;
+
+private:
+    juce::File folder;
+    juce::Array<juce::File> packFolders;
+
+    JUCE_DECLARE_NON_COPYABLE (FactoryPresetFiles)
+};
+
+/** Renders the preset file twice, each time from a fresh instance, and measures the peaks.
+    Needs JUCE's message manager on the calling thread (a preset load notifies the host there).
+*/
+PresetLevels measurePresetLevels (const juce::File& presetFile, PresetExtrasUse extrasUse);
+
+} // namespace zr5

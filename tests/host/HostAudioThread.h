@@ -82,8 +82,6 @@ public:
         return result;
     }
 
-    long blocksSoFar() const noexcept { return blocksDone.load(); }
-
     /** The quiet rounds allocated the same number of times each and took no lock beyond the
         warm-up's: the count per round is the framework's, not a start-up's. */
     bool quietRoundsWereSteady() const noexcept
@@ -202,7 +200,6 @@ private:
         }
 
         ++round;
-        blocksDone = round;
     }
 
     /** Not finite or beyond +-8 (a reset or a glitch of the output); empty when all is well.
@@ -226,7 +223,6 @@ private:
     std::chrono::microseconds period;
     std::thread thread;
     std::atomic<bool> running { false }, warmedUp { false };
-    std::atomic<long> blocksDone { 0 };
     long round = 0;
     int quietRemainder = 0, quietLockWaits = 0;
     Result result;

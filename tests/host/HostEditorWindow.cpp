@@ -12,7 +12,8 @@ double shareDrawnOnScreen (juce::Component& editor)
     if (peer == nullptr)
         return 0.0;
 
-    Display* display = XOpenDisplay (nullptr);
+    // One connection of its own for the run (the framework's is not ours to use).
+    static Display* const display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return 0.0;
 
@@ -30,10 +31,7 @@ double shareDrawnOnScreen (juce::Component& editor)
             .getIntersection ({ DisplayWidth (display, screen), DisplayHeight (display, screen) });
     double share = 0.0;
     if (onScreen.isEmpty())
-    {
-        XCloseDisplay (display);
         return share;
-    }
 
     if (XImage* image = XGetImage (display, root, onScreen.getX(), onScreen.getY(),
                                    (unsigned) onScreen.getWidth(), (unsigned) onScreen.getHeight(),
@@ -50,7 +48,6 @@ double shareDrawnOnScreen (juce::Component& editor)
         share = probed > 0 ? (double) drawn / (double) probed : 0.0;
     }
 
-    XCloseDisplay (display);
     return share;
 }
 

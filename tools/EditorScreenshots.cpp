@@ -1,10 +1,20 @@
-// Writes pictures of the synthesizer's editor as a host opens it: every colour theme at the
-// default size, the first theme at the smallest and the largest size, and the bypass overlay.
+// Writes pictures of both products' editors as a host opens them. The synthesizer: every colour
+// theme at the smallest, the default and the largest size, and at the default size with the
+// browser open and with each popup (MIDI CC panel, arpeggiator strip, LFO fade, chaos, bypass
+// overlay). ZR-5 Marlit: the three sizes, its readout and its bypass overlay.
 //
 //     zr5_editor_shots <output folder>
+//
+// zr5-<theme>.png is the default look, zr5-<theme>-<smallest|largest|browser|midi-cc|arp-strip|
+// lfo-fade|chaos|bypassed>.png the rest; marlit.png and marlit-<smallest|largest|readout|
+// bypassed>.png.
 
 #include "editor/TestSynthAudioProcessorEditor.h"
 #include "editor/WaveScope.h"
+#include "editor/browser/PresetManagerView.h"
+#include "marlit/ParameterIDs.h"
+#include "marlit/ZR5MarlitAudioProcessor.h"
+#include "marlit/editor/ZR5MarlitAudioProcessorEditor.h"
 #include "processor/TestSynthAudioProcessor.h"
 #include "tests/support/XvfbAtoms.h"
 
@@ -54,8 +64,32 @@ void feedWave (zr5::TestSynthAudioProcessor& processor)
         processor.scopeFeed.process (block);
 }
 
+/** What a picture shows beyond the panel itself: a popup opened, the browser, an overlay. */
+using Opening = std::function<bool (zr5::TestSynthAudioProcessorEditor&)>;
+
+template <typename Type>
+Type* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* below = findChild<Type> (*child))
+            return below;
+    }
+    return nullptr;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    juce::PNGImageFormat png;
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
 bool writeShot (const juce::File& file, int theme, int width, const juce::String& readout = {},
-                bool bypassed = false)
+                const Opening& open = {})
 {
     zr5::TestSynthAudioProcessor processor;
     processor.colourTheme = theme;
@@ -64,8 +98,12 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
     feedWave (processor);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     editor->setSize (width, (int) std::lround (width * 836.0 / 2174.0));
-    if (auto* synthEditor = dynamic_cast<zr5::TestSynthAudioProcessorEditor*> (editor.get()))
-        synthEditor->panel.bypassOverlay.setVisible (bypassed);
+    auto* synthEditor = dynamic_cast<zr5::TestSynthAudioProcessorEditor*> (editor.get());
+    if (open && (synthEditor == nullptr || ! open (*synthEditor)))
+    {
+        std::cerr << "skipped " << file.getFileName() << ": not in this editor\n";
+        return true;
+    }
 
     // On screen, so the display's GL view runs; the picture of its wave is laid in by hand, since
     // a snapshot of the editor holds only what the framework paints in software.
@@ -97,12 +135,28 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
         scope->paint (g);
     }
     editor->removeFromDesktop();
-
-    juce::PNGImageFormat png;
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && png.writeImageToStream (image, out);
+    return writePng (image, file);
 }
+
+bool writeMarlitShot (const juce::File& file, int width,
+                      const std::function<void (marlit::TopLevelComponent&)>& open = {})
+{
+    marlit::ZR5MarlitAudioProcessor processor;
+    processor.guiScale = (float) width / 1700.0f;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* marlitEditor = dynamic_cast<marlit::ZR5MarlitAudioProcessorEditor*> (editor.get());
+    if (marlitEditor == nullptr)
+        return false;
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    if (open)
+        open (marlitEditor->getPanel());
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    editor->removeFromDesktop();
+    return writePng (image, file);
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -119,12 +173,68 @@ int main (int argc, char** argv)
 
     static const char* names[] { "grey", "blue", "purple", "orange", "black" };
     static const char* readouts[] { "CUTOFF: 42", "", "SYNC: ON", "OUTPUT: -6 dB", "POLYPHONIC" };
+    const std::pair<const char*, Opening> openings[] {
+        { "browser",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              auto* bar = findChild<zr5::PresetManagerView> (e);
+              if (bar != nullptr)
+                  bar->openBrowser();
+              return bar != nullptr;
+          } },
+        { "midi-cc",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              e.panel.toggleMidiCcPanel();
+              return e.panel.popups().isMidiCcShown();
+          } },
+        { "arp-strip",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              e.panel.toggleArpeggiatorStrip();
+              return e.panel.popups().isArpeggiatorStripShown();
+          } },
+        { "lfo-fade",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              e.panel.toggleLfoFadePopup();
+              return e.panel.popups().isLfoFadeShown();
+          } },
+        { "chaos",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              e.panel.toggleChaosPopup();
+              return e.panel.popups().isChaosShown();
+          } },
+        { "bypassed",
+          [] (zr5::TestSynthAudioProcessorEditor& e)
+          {
+              e.panel.bypassOverlay.setVisible (true);
+              return true;
+          } },
+    };
+
     bool ok = true;
     for (int theme = 0; theme < 5; ++theme)
-        ok &= writeShot (folder.getChildFile (juce::String ("zr5-") + names[theme] + ".png"), theme,
-                         1306, readouts[theme]);
-    ok &= writeShot (folder.getChildFile ("zr5-grey-smallest.png"), 0, 838);
-    ok &= writeShot (folder.getChildFile ("zr5-grey-largest.png"), 0, 2174);
-    ok &= writeShot (folder.getChildFile ("zr5-bypassed.png"), 0, 1306, {}, true);
+    {
+        const juce::String name = juce::String ("zr5-") + names[theme];
+        ok &= writeShot (folder.getChildFile (name + ".png"), theme, 1306, readouts[theme]);
+        ok &= writeShot (folder.getChildFile (name + "-smallest.png"), theme, 838);
+        ok &= writeShot (folder.getChildFile (name + "-largest.png"), theme, 2174);
+        for (const auto& [suffix, open] : openings)
+            ok &= writeShot (folder.getChildFile (name + "-" + suffix + ".png"), theme, 1306, {},
+                             open);
+    }
+
+    ok &= writeMarlitShot (folder.getChildFile ("marlit.png"), 1190);
+    ok &= writeMarlitShot (folder.getChildFile ("marlit-smallest.png"), 850);
+    ok &= writeMarlitShot (folder.getChildFile ("marlit-largest.png"), 1700);
+    ok &= writeMarlitShot (
+        folder.getChildFile ("marlit-readout.png"), 1190,
+        [] (marlit::TopLevelComponent& panel)
+        { panel.showReadoutFor (&panel.getSwitch (marlit::ParameterIDs::driveMode)); });
+    ok &= writeMarlitShot (folder.getChildFile ("marlit-bypassed.png"), 1190,
+                           [] (marlit::TopLevelComponent& panel)
+                           { panel.getOverlay().setVisible (true); });
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both products with the tests, and runs the whole test suite:
 #   1. a release build of everything, every test (the host tests load the built VST3 bundles);
-#   2. the unit and render tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   2. the unit, render and host tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the multi-threaded tests under ThreadSanitizer;
 #   4. every fuzz target (libFuzzer, clang) for a bounded time from its seed corpus.
 # ZR5_TEST_STAGES picks stages (default "main asan tsan fuzz"); ZR5_FUZZ_SECONDS the time per
@@ -36,9 +36,11 @@ fi
 
 # The golden renders keep the sound of the release build; under the sanitizers' slower run the
 # speaker's response arrives later in audio time, so they are left to the main stage.
+# The plug-ins are built here too, so the host tests load sanitized bundles (their editors
+# included) into a sanitized host.
 if has_stage asan; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZR5_SANITIZE=address,undefined -DZR5_BUILD_PLUGINS=OFF -DZR5_BUILD_TESTS=ON
+        -DZR5_SANITIZE=address,undefined -DZR5_BUILD_PLUGINS=ON -DZR5_BUILD_TESTS=ON
     cmake --build build-asan --parallel "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -6,7 +6,6 @@
 #include "Vst3HostSupport.h"
 
 #include <gtest/gtest.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
@@ -408,22 +407,6 @@ TEST_P (Vst3Conformance, SilentTailHoldsNoDenormals)
 }
 
 const Product products[] { { "Zr5", ZR5_VST3_PATH, true }, { "Marlit", MARLIT_VST3_PATH, false } };
-
-/** The component of a loaded VST3 instance, as the host holds it. */
-Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override
-        {
-            component = client.getIComponentPtr();
-        }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    plugin.getExtensions (visitor);
-    return visitor.component;
-}
 
 TEST_P (Vst3Conformance, EveryProgramHasANameInItsProgramList)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 namespace juce
 {
@@ -106,6 +107,22 @@ inline bool waitForTheDefaultPreset (juce::AudioPluginInstance& plugin, int bloc
     }
 
     return false;
+}
+
+/** The component of a loaded VST3 instance, as the host holds it. */
+inline Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = client.getIComponentPtr();
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.component;
 }
 
 } // namespace test

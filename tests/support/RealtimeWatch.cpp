@@ -109,7 +109,7 @@ std::string symbolise (const Offence& offence)
     std::ostringstream out;
     out << offence.kind << ":\n";
 
-    for (int i = 2; i < offence.numFrames; ++i)
+    for (int i = 0; i < offence.numFrames; ++i)
     {
         Dl_info info {};
         out << "    ";
@@ -244,7 +244,9 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
     return __libc_memalign (alignment, size);
 }
 
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+// Exported, so the plug-in bundles a host test loads take their locks through it too (the
+// allocation functions above are exported already, as the C library declares them).
+extern "C" __attribute__ ((visibility ("default"))) int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (recordingAllowedLocks && ! isAllowed (mutex) && numAllowedLocks < maxAllowedLocks)
         allowedLocks[(size_t) numAllowedLocks++] = mutex;

@@ -47,6 +47,9 @@ public:
         return (1.0f - fraction) * table[index] + fraction * table[index + 1];
     }
 
+    /** Advances the phase as that many nextValue() calls would, without reading the table. */
+    void skip (std::uint32_t steps) noexcept { phase += phaseIncrement * steps; }
+
     float getFrequency() const noexcept { return frequency; }
     std::uint32_t getPhase() const noexcept { return phase; }
     std::uint32_t getPhaseIncrement() const noexcept { return phaseIncrement; }

@@ -121,9 +121,32 @@ void ReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
     // Three passes, each over the eight lines side by side: the time targets, the followers
     // (the only values one step carries to the next), then delays and slots.
     std::array<std::array<float, 8>, planChunk> times;
-    for (int i = 0; i < count; ++i)
+    if (chaosRamp.isSmoothing())
+    {
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < lines.size(); ++k)
+                times[(size_t) i][k] = nextLineTarget (k);
+    }
+    else
+    {
+        // The chaos ramp at rest gives its target at every step; the LFO phases step here and
+        // the LFOs skip as far afterwards.
+        const double c = chaosRamp.getTargetValue();
+        std::array<std::uint32_t, 8> phases;
         for (size_t k = 0; k < lines.size(); ++k)
-            times[(size_t) i][k] = nextLineTarget (k);
+            phases[k] = lineLfos[k]->getPhase();
+
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < lines.size(); ++k)
+            {
+                const double v = lineLfos[k]->valueAt (phases[k]);
+                phases[k] += lineLfos[k]->getPhaseIncrement();
+                times[(size_t) i][k] = lineTarget (k, v, c);
+            }
+
+        for (auto& lfo : lineLfos)
+            lfo->skip ((std::uint32_t) count);
+    }
 
     std::array<DelayLineUnit::StorageClock, 8> clocks;
     std::array<float, 8> smoothed, lastTarget;

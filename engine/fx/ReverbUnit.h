@@ -96,10 +96,16 @@ private:
     /** The next sample's time target of a line: its LFO and the chaos ramp each take a step. */
     float nextLineTarget (size_t k) noexcept
     {
-        const auto& row = reverbLineTable[k];
         const double v = lineLfos[k]->nextValue();
-        const double c = chaosRamp.getNextValue();
-        return (float) std::abs ((double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0)
+        return lineTarget (k, v, chaosRamp.getNextValue());
+    }
+
+    /** A line's time target at an LFO value and a chaos amount. */
+    float lineTarget (size_t k, double lfoValue, double chaosValue) const noexcept
+    {
+        const auto& row = reverbLineTable[k];
+        return (float) std::abs ((double) depthScale * lfoValue * row.depthSeconds
+                                     * (10.0 * chaosValue + 1.0)
                                  + row.baseDelaySeconds);
     }
 

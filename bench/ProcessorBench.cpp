@@ -3,9 +3,10 @@
 // the default sound and with a moving one (filter envelope, LFO on the cutoff, FM, detune and a
 // half mix), where no per-sample value rests; then the chord and a fast poly line (a new note every
 // 32 ms, as an arpeggio plays) with the whole master chain on: echo, reverb, chorus, drive and
-// speaker. Before the benchmarks run, the program prints the heap memory of one whole processor
-// after prepare at 48 and 96 kHz. "zr5_bench --checksum" prints a hash of a fixed render instead,
-// to check that an optimisation keeps the output.
+// speaker; and the cost of an idle instance and of one held note against the chord's, beside
+// their targets. Before the benchmarks run, the program prints the heap memory of one whole
+// processor after prepare at 48 and 96 kHz. "zr5_bench --checksum" prints a hash of a fixed render
+// instead, to check that an optimisation keeps the output.
 
 #include "bench/HeapAccounting.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -14,6 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -205,6 +209,51 @@ void polyLine (benchmark::State& state)
     playLine (state, rig);
 }
 
+/** The targets that need no peer, measured here: an idle instance (no notes, tails died away)
+    at most a tenth of the 8-note chord's cost, one held note at most a quarter. The three
+    instances render a block each in turn, so a drift of the machine's speed hits all three;
+    each block's cost is the rendering thread's CPU time. */
+void costShares (benchmark::State& state)
+{
+    Rig chordRig (false, false), idleRig (false, false), noteRig (false, false);
+    for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
+        chordRig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    noteRig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    for (int i = 0; i < 4000; ++i) // past the attacks, or past every tail
+    {
+        chordRig.block();
+        idleRig.block();
+        noteRig.block();
+    }
+
+    auto cpuSeconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    };
+    double chordCost = 0.0, idleCost = 0.0, noteCost = 0.0;
+
+    for (auto _ : state)
+        for (auto [rig, cost] :
+             { std::pair { &chordRig, &chordCost }, std::pair { &idleRig, &idleCost },
+               std::pair { &noteRig, &noteCost } })
+        {
+            const double start = cpuSeconds();
+            rig->block();
+            *cost += cpuSeconds() - start;
+        }
+
+    const double idleShare = idleCost / chordCost, noteShare = noteCost / chordCost;
+    state.counters["idle_of_chord"] = idleShare;
+    state.counters["idle_target"] = 0.1;
+    state.counters["note_of_chord"] = noteShare;
+    state.counters["note_target"] = 0.25;
+    state.SetLabel (std::string ("idle ") + (idleShare <= 0.1 ? "met" : "missed") + ", one note "
+                    + (noteShare <= 0.25 ? "met" : "missed")
+                    + "; the ratios to synthv1 come from bench/compare-peers.sh");
+}
+
 /** Heap of one processor after its prepare, and once the speaker's impulse is installed. */
 void reportMemory()
 {
@@ -239,6 +288,7 @@ BENCHMARK (chord)
 BENCHMARK (idle)->ArgName ("notes")->Arg (0)->Arg (1)->MinTime (2.0);
 BENCHMARK (monoLine)->ArgName ("moving")->Arg (0)->Arg (1)->MinTime (2.0);
 BENCHMARK (polyLine)->ArgName ("fullchain")->Arg (0)->Arg (1)->MinTime (2.0);
+BENCHMARK (costShares)->MinTime (3.0);
 
 int main (int argc, char** argv)
 {

@@ -106,6 +106,72 @@ public:
         return read;
     }
 
+    /** Where one storage step writes and the two slots and fraction it reads. */
+    struct StorageTap
+    {
+        int write, i0, i1;
+        float fraction;
+    };
+
+    /** What the storage steps move without the audio, copied out for an owner that plans the
+        steps of several lines side by side (see followTime() and placeStep()). */
+    struct StorageClock
+    {
+        float smoothedTime, delaySamples, readPosition, sampleRate;
+        int writeIndex, length;
+        bool rearm;
+    };
+
+    StorageClock getStorageClock() const noexcept
+    {
+        return { smoothedTime, delaySamples, readPosition, sampleRate, writeIndex, length, rearm };
+    }
+
+    /** Takes a clock back after planned steps; lastTarget is the last step's time target. */
+    void setStorageClock (const StorageClock& clock, float lastTarget) noexcept
+    {
+        timeTarget.store (lastTarget, std::memory_order_relaxed);
+        smoothedTime = clock.smoothedTime;
+        delaySamples = clock.delaySamples;
+        readPosition = clock.readPosition;
+        writeIndex = clock.writeIndex;
+    }
+
+    /** One storage step's smoothed time: the target itself in the first block, else a 0.001
+        step of the follower towards it. */
+    static float followTime (float smoothed, float targetSeconds, bool rearm) noexcept
+    {
+        if (rearm)
+            return targetSeconds;
+        return (float) ((double) smoothed - ((double) smoothed - (double) targetSeconds) * 0.001);
+    }
+
+    /** The rest of one storage step from its smoothed time: delay, read position and write
+        index move exactly as tapStorageLine() moves them; returns the slots it writes and reads,
+        for writeStorageTap(). */
+    static StorageTap placeStep (StorageClock& clock, float smoothed) noexcept
+    {
+        clock.smoothedTime = smoothed;
+        clock.delaySamples = delayFor (smoothed, clock.sampleRate, clock.length);
+        if (clock.writeIndex < 0 || clock.writeIndex >= clock.length)
+            clock.writeIndex = 0;
+
+        const int write = clock.writeIndex;
+        const auto t = tapsIn ((float) write - clock.delaySamples, clock.length);
+        clock.readPosition = t.position;
+        if (++clock.writeIndex >= clock.length)
+            clock.writeIndex = 0;
+        return { write, t.i0, t.i1, t.fraction };
+    }
+
+    /** The audio half of tapStorageLine() at a planned step: writes the input, then reads. */
+    float writeStorageTap (const StorageTap& tap, float input) noexcept
+    {
+        float* line = leftLine.data();
+        line[tap.write] = input;
+        return tap.fraction * line[tap.i1] + (1.0f - tap.fraction) * line[tap.i0];
+    }
+
     /** The storage step of a line that holds only zeros and is written a zero: time, read
         position and write index move exactly as tapStorageLine() moves them, and the read it
         would return is 0, so the line itself is neither read nor written. */
@@ -121,6 +187,10 @@ public:
         if (++writeIndex >= length)
             writeIndex = 0;
     }
+
+    /** Lets the next storage block take its time target at once, as the first one after
+        prepare does (for an owner that restarts the line after a rest). */
+    void rearmStorage() noexcept { rearm = true; }
 
     /** Ends a block of storage use: clears the first-block flag. */
     void endStorageBlock() noexcept { rearm = false; }
@@ -159,45 +229,53 @@ private:
     void stepStorageTime (float targetSeconds) noexcept
     {
         timeTarget.store (targetSeconds, std::memory_order_relaxed);
-
-        float t = targetSeconds;
-        if (! rearm)
-            t = (float) ((double) smoothedTime - ((double) smoothedTime - (double) t) * 0.001);
-        smoothedTime = t;
-
-        delaySamples = t * sampleRate;
-        if (! (delaySamples >= 0.0f && delaySamples < 44100.0f))
-            delaySamples = 0.0f;
-        delaySamples = std::min (delaySamples, (float) (length - 1));
+        smoothedTime = followTime (smoothedTime, targetSeconds, rearm);
+        delaySamples = delayFor (smoothedTime, sampleRate, length);
 
         if (writeIndex < 0 || writeIndex >= length)
             writeIndex = 0;
     }
 
+    /** A storage line's delay in samples for a time: delays of 44100 samples and more, or no
+        number, read as 0; at most one sample short of the line. */
+    static float delayFor (float seconds, float rate, int lineLength) noexcept
+    {
+        float delay = seconds * rate;
+        if (! (delay >= 0.0f && delay < 44100.0f))
+            delay = 0.0f;
+        return std::min (delay, (float) (lineLength - 1));
+    }
+
     /** The two interpolation taps and the fraction between them at a read position in
-        [-length, length], wrapped into the line. */
+        [-length, length], wrapped into the line, and that position wrapped once. */
     struct Taps
     {
         int i0, i1;
-        float fraction;
+        float fraction, position;
     };
 
-    Taps tapsAt (float position) noexcept
+    static Taps tapsIn (float position, int lineLength) noexcept
     {
         if (position < 0.0f)
-            position += (float) length;
-        readPosition = position;
+            position += (float) lineLength;
 
         int i0 = (int) position;
         const float f = position - (float) i0;
-        if (i0 >= length)
-            i0 -= length;
+        if (i0 >= lineLength)
+            i0 -= lineLength;
         if (i0 < 0)
             i0 = 0;
         int i1 = i0 + 1;
-        if (i1 >= length)
-            i1 -= length;
-        return { i0, i1, f };
+        if (i1 >= lineLength)
+            i1 -= lineLength;
+        return { i0, i1, f, position };
+    }
+
+    Taps tapsAt (float position) noexcept
+    {
+        const auto t = tapsIn (position, length);
+        readPosition = t.position;
+        return t;
     }
 
     /** Linear interpolation at a read position in [-length, length], wrapped into the line. */

@@ -55,6 +55,15 @@ public:
     std::uint32_t getPhaseIncrement() const noexcept { return phaseIncrement; }
     float tableEntry (int index) const noexcept { return table[(std::size_t) index]; }
 
+    /** The value nextValue() returns at a phase, for owners that step several phases at once
+        (and then skip() each LFO by the steps they took). */
+    float valueAt (std::uint32_t atPhase) const noexcept
+    {
+        const auto index = atPhase >> 24;
+        const float fraction = (float) (atPhase & 0xffffffu) * fractionScale;
+        return (1.0f - fraction) * table[index] + fraction * table[index + 1];
+    }
+
 private:
     float sampleRate;
     float fractionScale = 5.9604645e-08f; // 2^-24

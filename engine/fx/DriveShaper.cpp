@@ -22,6 +22,13 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
     modeRamp.setTargetValue (modeTarget);
     driveRamp.getNextValue();
 
+    // Silence into filters at rest, with both ramps at rest: every sample would stay as it is
+    // and every state at 0.
+    driveRamp.setTargetValue (driveValue->load (std::memory_order_relaxed));
+    if (! modeRamp.isSmoothing() && ! driveRamp.isSmoothing() && isAtRest()
+        && juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>())
+        return;
+
     for (int i = 0; i < n; ++i)
     {
         driveRamp.setTargetValue (driveValue->load (std::memory_order_relaxed));

@@ -37,6 +37,12 @@ public:
 private:
     const std::atomic<float>* driveValue;
     const std::atomic<float>* modeValue;
+    bool isAtRest() const noexcept
+    {
+        return lowPass1 == 0.0f && lowPass2 == 0.0f && lowPass3 == 0.0f && blockerInput == 0.0f
+            && blockerOutput == 0.0f;
+    }
+
     float lowPass1 = 0.0f, lowPass2 = 0.0f, lowPass3 = 0.0f;
     float blockerInput = 0.0f, blockerOutput = 0.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp { 1.0f },

@@ -40,6 +40,7 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     reset();
     firstBlock = true;
+    resting = false;
     silentWrites = 0;
     setParameters (0.0f, 80.0f, 12000.0f, 0.0f);
 }
@@ -75,59 +76,139 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
     const float chaosTarget = chaosInput.load (std::memory_order_relaxed);
 
+    if (! wetRamp.isSmoothing() && wetRamp.getTargetValue() == 0.0f)
+    {
+        chaosRamp.setTargetValue (chaosTarget);
+        rest (numSamples);
+        return;
+    }
+
+    if (resting)
+        wake();
+
     if (canSkipSilence (left, numSamples, chaosTarget))
     {
         skipSilence (numSamples);
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // The lines' times move without the audio: each chunk first steps them (LFOs, chaos ramp,
+    // smoothed times, positions) for all its samples, then runs the audio through the planned
+    // slots, so the two halves each keep the processor's pipelines full.
+    chaosRamp.setTargetValue (chaosTarget);
+    std::array<LineTaps, planChunk> taps;
+
+    for (int start = 0; start < numSamples; start += planChunk)
     {
-        chaosRamp.setTargetValue (chaosTarget);
+        const int count = std::min (planChunk, numSamples - start);
 
-        const float g = lowPass.processSample (left[i]);
-        const float r = tapLine (inputLine, g, inputLine.getTimeTarget());
-        std::uint32_t written = bitsOf (g);
-        const float h = highPass.processSample (r);
+        planLineSteps (taps.data(), count);
 
-        float e = 0.0f;
-        for (const float x : lineOutputs)
-            e = 0.25f * (e + x);
-
-        const float tank = 0.5f * (h + e);
-        const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
-
-        for (size_t k = 0; k < lines.size(); ++k)
-        {
-            const auto& row = reverbLineTable[k];
-            const double v = lineLfos[k]->nextValue();
-            const double c = chaosRamp.getNextValue();
-            const auto target =
-                (float) std::abs ((double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0)
-                                  + row.baseDelaySeconds);
-
-            const float j = (tank - lineOutputs[k]) * d;
-            const float delayed = lineInputDelay[k];
-            lineInputDelay[k] = flushTiny (j);
-            written |= bitsOf (delayed);
-
-            const float read = tapLine (lines[k], delayed, target);
-            lineOutputs[k] = flushTiny (dampingGain * read - dampingFeedback * lineOutputs[k]);
-        }
-
-        const float w1 = wetRamp.getNextValue();
-        const float w2 = wetRamp.getNextValue();
-        left[i] += 1.6f * w1 * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
-        right[i] += 1.6f * w2 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
-
-        // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
-        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+        for (int i = 0; i < count; ++i)
+            runSample (left[start + i], right[start + i], taps[(size_t) i]);
     }
 
     firstBlock = false;
     inputLine.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+}
+
+void ReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
+{
+    jassert (count <= planChunk);
+
+    // Three passes, each over the eight lines side by side: the time targets, the followers
+    // (the only values one step carries to the next), then delays and slots.
+    std::array<std::array<float, 8>, planChunk> times;
+    if (chaosRamp.isSmoothing())
+    {
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < lines.size(); ++k)
+                times[(size_t) i][k] = nextLineTarget (k);
+    }
+    else
+    {
+        // The chaos ramp at rest gives its target at every step; the LFO phases step here and
+        // the LFOs skip as far afterwards.
+        const double c = chaosRamp.getTargetValue();
+        std::array<std::uint32_t, 8> phases;
+        for (size_t k = 0; k < lines.size(); ++k)
+            phases[k] = lineLfos[k]->getPhase();
+
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < lines.size(); ++k)
+            {
+                const double v = lineLfos[k]->valueAt (phases[k]);
+                phases[k] += lineLfos[k]->getPhaseIncrement();
+                times[(size_t) i][k] = lineTarget (k, v, c);
+            }
+
+        for (auto& lfo : lineLfos)
+            lfo->skip ((std::uint32_t) count);
+    }
+
+    std::array<DelayLineUnit::StorageClock, 8> clocks;
+    std::array<float, 8> smoothed, lastTarget;
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        clocks[k] = lines[k].getStorageClock();
+        smoothed[k] = clocks[k].smoothedTime;
+        lastTarget[k] = times[(size_t) count - 1][k];
+    }
+
+    const bool rearm = clocks[0].rearm;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            smoothed[k] = DelayLineUnit::followTime (smoothed[k], times[(size_t) i][k], rearm);
+            times[(size_t) i][k] = smoothed[k];
+        }
+
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            const auto tap = DelayLineUnit::placeStep (clocks[k], times[(size_t) i][k]);
+            if (taps != nullptr)
+                taps[i][k] = tap;
+        }
+
+    for (size_t k = 0; k < lines.size(); ++k)
+        lines[k].setStorageClock (clocks[k], lastTarget[k]);
+}
+
+void ReverbUnit::runSample (float& left, float& right, const LineTaps& taps) noexcept
+{
+    const float g = lowPass.processSample (left);
+    const float r = tapLine (inputLine, g, inputLine.getTimeTarget());
+    std::uint32_t written = bitsOf (g);
+    const float h = highPass.processSample (r);
+
+    float e = 0.0f;
+    for (const float x : lineOutputs)
+        e = 0.25f * (e + x);
+
+    const float tank = 0.5f * (h + e);
+    const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        const float j = (tank - lineOutputs[k]) * d;
+        const float delayed = lineInputDelay[k];
+        lineInputDelay[k] = flushTiny (j);
+        written |= bitsOf (delayed);
+
+        const float read = 0.9f * lines[k].writeStorageTap (taps[k], delayed);
+        lineOutputs[k] = flushTiny (dampingGain * read - dampingFeedback * lineOutputs[k]);
+    }
+
+    const float w1 = wetRamp.getNextValue();
+    const float w2 = wetRamp.getNextValue();
+    left += 1.6f * w1 * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
+    right += 1.6f * w2 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+
+    // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
+    silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
 }
 
 bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
@@ -159,24 +240,47 @@ bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
 void ReverbUnit::skipSilence (int numSamples) noexcept
 {
     // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
-    const double c = chaosRamp.getTargetValue();
-
-    for (int i = 0; i < numSamples; ++i)
+    // The chaos ramp rests (canSkipSilence() asks for that), so its steps read its target.
+    for (int start = 0; start < numSamples; start += planChunk)
     {
-        inputLine.skipSilentStorageSample (inputLine.getTimeTarget());
-
-        for (size_t k = 0; k < lines.size(); ++k)
-        {
-            const auto& row = reverbLineTable[k];
-            const double v = lineLfos[k]->nextValue();
-            const auto target =
-                (float) std::abs ((double) depthScale * v * row.depthSeconds * (10.0 * c + 1.0)
-                                  + row.baseDelaySeconds);
-            lines[k].skipSilentStorageSample (target);
-        }
+        const int count = std::min (planChunk, numSamples - start);
+        for (int i = 0; i < count; ++i)
+            inputLine.skipSilentStorageSample (inputLine.getTimeTarget());
+        planLineSteps (nullptr, count);
     }
 
     silentWrites += numSamples;
+}
+
+void ReverbUnit::rest (int numSamples) noexcept
+{
+    for (auto& lfo : lineLfos)
+        lfo->skip ((std::uint32_t) numSamples);
+
+    // Eight chaos steps and one feedback step per sample, as a running block takes them.
+    chaosRamp.skip (8 * numSamples);
+    if (! firstBlock)
+        feedbackRamp.skip (numSamples);
+
+    resting = true;
+    firstBlock = false;
+}
+
+void ReverbUnit::wake() noexcept
+{
+    // Lines that heard only zeros since they were last written full of them hold only zeros.
+    const bool linesSilent =
+        silentWrites >= lines[0].getLength() && silentWrites >= inputLine.getLength();
+    if (linesSilent)
+        reset();
+    else
+        clearLines();
+
+    inputLine.rearmStorage();
+    for (auto& line : lines)
+        line.rearmStorage();
+
+    resting = false;
 }
 
 void ReverbUnit::reset() noexcept

@@ -3,6 +3,7 @@
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/DelayLineUnit.h"
 #include "engine/dsp/LFO.h"
+#include "engine/dsp/ReverbLineTable.h"
 
 #include <array>
 #include <atomic>
@@ -52,7 +53,11 @@ public:
         chaosInput.store (newChaos, std::memory_order_relaxed);
     }
 
-    /** Adds the reverb in place; only left is read. A block of 0 samples changes nothing. */
+    /** Adds the reverb in place; only left is read. A block of 0 samples changes nothing.
+
+        With the wet level resting at 0 the reverb adds nothing and rests: only its LFOs and
+        ramps move on. When the level rises again the tank starts from empty lines, which the
+        rising wet ramp fades in. */
     void process (float* left, float* right, int numSamples) noexcept;
 
     /** Zeroes the one-sample delays, the damping filters and the input filters; lines stay. */
@@ -85,11 +90,46 @@ private:
         return bits;
     }
 
+    /** Samples whose line steps are planned ahead of their audio at a time. */
+    static constexpr int planChunk = 32;
+
+    /** The next sample's time target of a line: its LFO and the chaos ramp each take a step. */
+    float nextLineTarget (size_t k) noexcept
+    {
+        const double v = lineLfos[k]->nextValue();
+        return lineTarget (k, v, chaosRamp.getNextValue());
+    }
+
+    /** A line's time target at an LFO value and a chaos amount. */
+    float lineTarget (size_t k, double lfoValue, double chaosValue) const noexcept
+    {
+        const auto& row = reverbLineTable[k];
+        return (float) std::abs ((double) depthScale * lfoValue * row.depthSeconds
+                                     * (10.0 * chaosValue + 1.0)
+                                 + row.baseDelaySeconds);
+    }
+
+    using LineTaps = std::array<DelayLineUnit::StorageTap, 8>;
+
+    /** Steps every line's time for count (at most planChunk) samples and keeps each step's
+        slots in taps[0 .. count), or drops them when taps is null (a silent block). All lines
+        share their first-block flag. */
+    void planLineSteps (LineTaps* taps, int count) noexcept;
+
+    /** One sample of audio through the tank, at the lines' planned steps. */
+    void runSample (float& left, float& right, const LineTaps& taps) noexcept;
+
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples, float chaosTarget) const noexcept;
 
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
+
+    /** A block at a wet level resting at 0: the LFOs and ramps step, nothing else runs. */
+    void rest (int numSamples) noexcept;
+
+    /** Empties the tank and lets the line times start on their targets, after a rest. */
+    void wake() noexcept;
 
     DelayLineUnit inputLine;
     Biquad highPass, lowPass;
@@ -100,6 +140,7 @@ private:
     float sampleRate = 44100.0f;
     std::array<std::unique_ptr<LFO>, 8> lineLfos;
     bool firstBlock = true;
+    bool resting = false;
     /** Samples in a row in which every value written into a line was zero. */
     juce::int64 silentWrites = 0;
     std::atomic<float> chaosInput { 0.0f };

@@ -82,6 +82,15 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
     const auto lowDb = (float) (20.0 * std::log10 (bass));
     const auto highDb = (float) (20.0 * std::log10 (high));
 
+    // Silence into shelves at rest, with every ramp at rest: every sample would stay 0 and every
+    // state at 0.
+    lowShelf.gainRamp.setTargetValue (lowDb);
+    highShelf.gainRamp.setTargetValue (highDb);
+    compensationRamp.setTargetValue (compensation);
+    if (lowShelf.isAtRest() && highShelf.isAtRest() && ! compensationRamp.isSmoothing()
+        && juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>())
+        return;
+
     for (int i = 0; i < n; ++i)
     {
         compensationRamp.setTargetValue (compensation);

@@ -44,6 +44,12 @@ private:
         float cosine = 1.0f, sine = 0.0f, designedGain = 0.0f;
         bool designed = false;
 
+        /** No gain ramp under way and a filter holding zeros. */
+        bool isAtRest() const noexcept
+        {
+            return ! gainRamp.isSmoothing() && biquad.s1 == 0.0f && biquad.s2 == 0.0f;
+        }
+
         void setFrequency (float hz) noexcept;
         void design (float gainDb, bool high) noexcept;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace zr5
 {
 
@@ -37,11 +39,83 @@ public:
         releaseTime = newRelease;
     }
 
-    /** Recomputes the linear rates and leaves segments whose rate says they are over. */
-    void recalculateRates() noexcept;
+    /** Recomputes the linear rates and leaves segments whose rate says they are over. The
+        voices call it every sample, so what it does while nothing moved stays inline. */
+    void recalculateRates() noexcept
+    {
+        if (attackTime != ratesAttack || decayTime != ratesDecay || sustainLevel != ratesSustain
+            || releaseTime != ratesRelease || sampleRate != ratesRate)
+            updateRates();
+
+        if (state == attack && attackRate <= 0.0f)
+        {
+            state = decayRate > 0.0f ? decay : sustain;
+        }
+        else if (state == decay && (decayRate <= 0.0f || sustainLevel >= value))
+        {
+            state = sustain;
+        }
+        else if (state == release && releaseRate <= 0.0f)
+        {
+            value = 0.0f;
+            state = idle;
+        }
+    }
 
     /** Advances one step and returns the level 0..1 (0 while idle). */
-    float step() noexcept;
+    float step() noexcept
+    {
+        switch (state)
+        {
+            case attack:
+            {
+                const float coef = attackCoef.get (attackRatio, attackTime, sampleRate);
+                value = coef * value + (1.0f + attackRatio) * (1.0f - coef);
+
+                if (value >= 1.0f)
+                {
+                    value = 1.0f;
+                    state = decayRate > 0.0f ? decay : sustain;
+                }
+                break;
+            }
+
+            case decay:
+            {
+                const float coef = decayCoef.get (decayRatio, decayTime, sampleRate);
+                value = coef * value + (sustainLevel - decayRatio) * (1.0f - coef);
+
+                if (sustainLevel >= value)
+                {
+                    value = sustainLevel;
+                    state = sustain;
+                }
+                break;
+            }
+
+            case sustain: value = sustainLevel; break;
+
+            case release:
+            {
+                const float coef = releaseCoef.get (releaseRatio, releaseTime, sampleRate);
+                value = coef * value - releaseRatio * (1.0f - coef);
+
+                if (0.0f >= value)
+                {
+                    value = 0.0f;
+                    state = idle;
+                }
+                break;
+            }
+
+            default: return 0.0f;
+        }
+
+        if (! std::isfinite (value))
+            clear();
+
+        return value;
+    }
 
     /** Starts (or restarts) the attack from the present level. */
     void startAttack() noexcept { state = attack; }
@@ -65,10 +139,20 @@ private:
     /** exp (-ln ((1 + ratio) / ratio) / (time * rate)), remembered while time and rate stay. */
     struct Coefficient
     {
-        float get (float ratio, float time, float rate) noexcept;
+        float get (float ratio, float time, float rate) noexcept
+        {
+            if (time != lastTime || rate != lastRate)
+                update (ratio, time, rate);
+            return coef;
+        }
+
+        void update (float ratio, float time, float rate) noexcept;
 
         float lastTime = -1.0f, lastRate = -1.0f, coef = 0.0f;
     };
+
+    /** The linear rates for the present times, sustain level and sample rate. */
+    void updateRates() noexcept;
 
     int state = idle;
     float value = 0.0f;

@@ -92,6 +92,7 @@ TEST (ReverbUnit, ChaosWidensTheLineTimeSwing)
     {
         ReverbUnit reverb;
         reverb.prepare (44100.0f, 128);
+        reverb.setParameters (0.5f, 80.0f, 12000.0f, 0.5f); // at a wet level of 0 it rests
         reverb.setChaos (chaos);
 
         std::vector<float> left (128, 0.0f), right (128, 0.0f);
@@ -166,6 +167,49 @@ TEST (ReverbUnit, ZeroLengthBlockAndResetLeaveNoTrace)
     reverb.process (silentL.data(), silentR.data(), 128);
     for (size_t i = 0; i < 128; ++i)
         ASSERT_EQ (silentL[i], 0.0f) << "cleared lines and filters give silence";
+}
+
+/** At a wet level of 0 the reverb rests: raised again, it starts from an empty tank (no tail of
+    what it heard while resting), fades in without a jump and rings on what comes next. */
+TEST (ReverbUnit, RestsAtZeroWetAndStartsFromAnEmptyTank)
+{
+    ReverbUnit reverb;
+    reverb.prepare (48000.0f, 128);
+    juce::Random random (9);
+
+    for (int b = 0; b < 40; ++b)
+    {
+        reverb.setParameters (0.8f, 80.0f, 12000.0f, b < 10 ? 0.7f : 0.0f);
+        auto block = noise (random, 128);
+        reverb.process (block.left.data(), block.right.data(), 128);
+    }
+
+    std::vector<float> left (128), right (128);
+    double ring = 0.0;
+    float previous = 0.0f, largestStep = 0.0f;
+    for (int b = 0; b < 200; ++b)
+    {
+        reverb.setParameters (0.8f, 80.0f, 12000.0f, 0.7f);
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        if (b == 20)
+            left[0] = 1.0f;
+        reverb.process (left.data(), right.data(), 128);
+
+        for (size_t i = 0; i < 128; ++i)
+        {
+            const float wet = b == 20 && i == 0 ? left[i] - 1.0f : left[i];
+            if (b < 20)
+            {
+                ASSERT_EQ (wet, 0.0f) << "block " << b << ": the rest left no tail";
+            }
+            ring += wet * wet;
+            largestStep = std::max (largestStep, std::abs (wet - previous));
+            previous = wet;
+        }
+    }
+    EXPECT_GT (ring, 1.0e-6) << "the woken reverb rings on new input";
+    EXPECT_LT (largestStep, 0.2f);
 }
 
 } // namespace zr5

@@ -6,6 +6,11 @@
 namespace test
 {
 
+void keepXErrorsNonFatal()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
 double shareDrawnOnScreen (juce::Component& editor)
 {
     auto* peer = editor.getPeer();

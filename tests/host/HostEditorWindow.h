@@ -15,6 +15,12 @@ namespace test
     screen itself (the plug-in's view is a child window the framework does not paint). */
 double shareDrawnOnScreen (juce::Component& editor);
 
+/** Hosts keep X errors non-fatal, as toolkits do. Every copy of the framework in the process (ours
+    and each bundle's) sets its own error handler when it opens its display and puts the one it
+    found back when it closes it; a bundle opened before our own display leaves Xlib's default
+    handler, which ends the process on the first harmless BadWindow of a window just destroyed. */
+void keepXErrorsNonFatal();
+
 /** A host's window around one hosted editor, created from the instance as a host opens it. */
 class HostEditorWindow : public juce::DocumentWindow
 {
@@ -27,6 +33,7 @@ public:
             setContentNonOwned (editor.get(), true);
         setTopLeftPosition (x, y);
         setVisible (true);
+        keepXErrorsNonFatal();
     }
 
     /** Hosts delete the editor before their window. */
@@ -36,6 +43,7 @@ public:
     {
         clearContentComponent();
         editor.reset();
+        keepXErrorsNonFatal();
     }
 
     /** Pumps the message loop until the plug-in's panel covers most of its view on screen. */

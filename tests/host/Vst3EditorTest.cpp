@@ -95,6 +95,7 @@ protected:
     /** A host pumps its message loop while the audio plays on. */
     static void runFor (int milliseconds)
     {
+        keepXErrorsNonFatal();
         const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
         pumpUntil ([until] { return juce::Time::getMillisecondCounter() >= until; },
                    milliseconds + 1000);

@@ -41,10 +41,9 @@ public:
     /** The value at the current phase, then advances one step. */
     float nextValue() noexcept
     {
-        const auto index = phase >> 24;
-        const float fraction = (float) (phase & 0xffffffu) * fractionScale;
+        const float value = valueAt (phase);
         phase += phaseIncrement;
-        return (1.0f - fraction) * table[index] + fraction * table[index + 1];
+        return value;
     }
 
     /** Advances the phase as that many nextValue() calls would, without reading the table. */

@@ -306,20 +306,26 @@ juce::uint64 hashScene (const ChecksumScene& scene, juce::uint64 hash)
 juce::uint64 renderChecksum()
 {
     const std::vector<int> steady { 128 }, odd { 128, 61, 256, 7, 1, 200 };
-    const std::vector<std::pair<int, std::pair<const char*, float>>> moves {
+    // The speaker's response is installed by a background loader once the stage first runs, so
+    // only scenes that start with the speaker on may switch it.
+    using Changes = std::vector<std::pair<int, std::pair<const char*, float>>>;
+    Changes moves {
         { 50, { ids::driveAmount, 12.0f } }, { 90, { ids::driveMode, 0.0f } },
         { 120, { ids::cutoff, 700.0f } },    { 160, { ids::resonance, 0.97f } },
         { 200, { ids::dark, 0.3f } },        { 230, { ids::bright, 6.0f } },
         { 330, { ids::resonance, 0.3f } },   { 360, { ids::cutoff, 18000.0f } },
         { 480, { ids::driveAmount, 1.0f } }, { 520, { ids::dark, 1.0f } },
-        { 540, { ids::bright, 1.0f } },      { 600, { ids::speaker, 0.0f } },
-        { 700, { ids::speaker, 1.0f } },     { 750, { ids::reverbAmount, 0.0f } },
+        { 540, { ids::bright, 1.0f } },      { 750, { ids::reverbAmount, 0.0f } },
         { 780, { ids::chorus, 0.0f } },
     };
+    Changes movesWithSpeaker = moves;
+    movesWithSpeaker.push_back ({ 600, { ids::speaker, 0.0f } });
+    movesWithSpeaker.push_back ({ 700, { ids::speaker, 1.0f } });
+
     const ChecksumScene scenes[] {
         { 48000.0, 2, false, steady, {} }, { 48000.0, 2, true, steady, {} },
-        { 44100.0, 2, false, odd, moves }, { 96000.0, 2, true, odd, moves },
-        { 44100.0, 1, false, odd, moves }, { 44100.0, 1, true, odd, moves },
+        { 44100.0, 2, false, odd, moves }, { 96000.0, 2, true, odd, movesWithSpeaker },
+        { 44100.0, 1, false, odd, moves }, { 44100.0, 1, true, odd, movesWithSpeaker },
     };
 
     juce::uint64 hash = 14695981039346656037ull;

@@ -34,10 +34,26 @@ LadderStage::LadderStage (Mode mode, float newCutoffHz, float resonance) noexcep
 
 const juce::dsp::LookupTableTransform<float>& LadderStage::sharedTable()
 {
-    static const juce::dsp::LookupTableTransform<float> saturationTable { [] (float x)
-                                                                          { return std::tanh (x); },
-                                                                          -5.0f, 5.0f, 128 };
+    static const juce::dsp::LookupTableTransform<float> saturationTable {
+        [] (float x) { return std::tanh (x); }, tableMinimum, tableMaximum, tablePoints
+    };
     return saturationTable;
+}
+
+LadderStage::Coefficients LadderStage::getCoefficients() const noexcept
+{
+    // As processSample() computes them.
+    const float g = a1 * -1.0f + 1.0f;
+    return { a1,
+             g * 0.76923076923f,
+             g * 0.23076923076f,
+             drive,
+             gain,
+             drive2,
+             gain2,
+             comp,
+             scaledResonance * -4.0f,
+             mix };
 }
 
 void LadderStage::prepare (double sampleRate) noexcept

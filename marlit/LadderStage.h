@@ -31,6 +31,22 @@ public:
 
     void reset() noexcept { s = {}; }
 
+    /** What processSample() computes with: its constants for the prepared rate. */
+    struct Coefficients
+    {
+        float a1, b0, b1;
+        float drive, gain, drive2, gain2, comp;
+        /** The resonance's weight on the feedback term: the scaled resonance x -4. */
+        float feedback;
+        std::array<float, 5> mix;
+    };
+
+    Coefficients getCoefficients() const noexcept;
+
+    /** The saturation table's range and size, as the framework filter builds it. */
+    static constexpr float tableMinimum = -5.0f, tableMaximum = 5.0f;
+    static constexpr size_t tablePoints = 128;
+
     float processSample (float x) noexcept
     {
         const float g = a1 * -1.0f + 1.0f;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace marlit
 {
@@ -79,6 +82,72 @@ TEST (InputBandLimiter, RendersWhatTheFrameworkLadderFiltersRender)
                     << sampleRate << " " << ch << " " << i;
         }
     }
+}
+
+TEST (InputBandLimiter, EverySampleIsTheScalarStagesToTheBit)
+{
+    // The four stages side by side, their low-passes two samples behind: whatever the block
+    // lengths (shorter than the lag, too), channel count and level, every output bit (the sign of
+    // a zero too) is what the stages give one sample at a time.
+    struct Case
+    {
+        int channels;
+        float amplitude;
+        std::vector<int> blocks;
+    };
+    const Case cases[] {
+        { 2, 0.5f, { 128 } },
+        { 2, 30.0f, { 1, 2, 3, 0, 1, 1, 5, 64, 7 } }, // far beyond the saturation table's ends
+        { 2, 2.0f, { 2, 1, 513, 0, 31 } },
+        { 1, 3.0f, { 1, 3, 2, 100 } },
+        { 3, 1.0f, { 97, 1, 2 } },
+    };
+    const std::array<std::array<float, 4>, 2> settings { { { 19.0f, 0.1f, 22000.0f, 0.005f },
+                                                           { 18.0f, 0.09f, 22010.0f, 0.006f } } };
+
+    for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            InputBandLimiter limiter;
+            limiter.prepare ({ sampleRate, 1024, 2 });
+            std::vector<std::pair<LadderStage, LadderStage>> stages;
+            for (const auto& [highHz, highRes, lowHz, lowRes] : settings)
+            {
+                stages.emplace_back (LadderStage (LadderStage::Mode::highPass12, highHz, highRes),
+                                     LadderStage (LadderStage::Mode::lowPass12, lowHz, lowRes));
+                stages.back().first.prepare (sampleRate);
+                stages.back().second.prepare (sampleRate);
+            }
+
+            const int length = 6000;
+            auto buffer = test::noise (c.channels, length, c.amplitude, 17);
+            for (int i = 2000; i < 2600; ++i) // silence, where the states decay towards zeros
+                for (int ch = 0; ch < c.channels; ++ch)
+                    buffer.setSample (ch, i, 0.0f);
+            const auto input = buffer;
+
+            juce::dsp::AudioBlock<float> whole (buffer);
+            for (int start = 0, b = 0; start < length; ++b)
+            {
+                const int n = std::min (c.blocks[(size_t) b % c.blocks.size()], length - start);
+                limiter.process (whole.getSubBlock ((size_t) start, (size_t) n));
+                start += n;
+            }
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    const float x = input.getSample (ch, i);
+                    const float expected = ch < 2 ? stages[(size_t) ch].second.processSample (
+                                               stages[(size_t) ch].first.processSample (x))
+                                                  : x;
+                    const float actual = buffer.getSample (ch, i);
+                    ASSERT_EQ (std::memcmp (&actual, &expected, sizeof (float)), 0)
+                        << sampleRate << " Hz, " << c.channels << " channels, amplitude "
+                        << c.amplitude << ", channel " << ch << ", sample " << i << ": " << actual
+                        << " != " << expected;
+                }
+        }
 }
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)

@@ -31,20 +31,6 @@ void FxDrive::reset() noexcept
     filters = {};
 }
 
-float FxDrive::ChannelFilter::process (float x) noexcept
-{
-    float u = x;
-    for (auto& y : lowPass)
-    {
-        y = 0.39483434f * u + 0.60516566f * y;
-        u = y;
-    }
-
-    dcOutput = u - dcInput + 0.959f * dcOutput;
-    dcInput = u;
-    return dcOutput;
-}
-
 float FxDrive::addedCopy (float filtered, float t, float m) noexcept
 {
     return addedCopy (filtered, t, m, std::tanh (hardSlope * (double) t),
@@ -67,13 +53,24 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
     if (numChannels < 1 || numChannels > 2)
         return;
 
+    processBegun (block, beginBlock());
+}
+
+bool FxDrive::beginBlock() noexcept
+{
     modeRamp.setTargetValue (mode->load (std::memory_order_relaxed));
 
     if (const float target = amount->load (std::memory_order_relaxed);
         target != amountRamp.getTargetValue())
         amountRamp.setTargetValue (target);
 
-    if (! amountRamp.isSmoothing() && ! modeRamp.isSmoothing())
+    return ! amountRamp.isSmoothing() && ! modeRamp.isSmoothing();
+}
+
+void FxDrive::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    if (blockAtRest)
     {
         processAtRest (block);
         return;
@@ -113,7 +110,7 @@ void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 }
 
-void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+FxDrive::AtRest FxDrive::atRest() noexcept
 {
     // The per-sample path with the amount, the mode and their normalisers fixed for the block.
     const float m = modeRamp.getCurrentValue();
@@ -125,23 +122,43 @@ void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
         softNormaliser = std::tanh (softSlope * (double) t);
     }
 
+    AtRest work;
+    work.filters = filters;
+    work.t = t;
+    work.m = m;
+    work.hardNormaliser = hardNormaliser;
+    work.softNormaliser = softNormaliser;
+    work.addsCopy = t != 1.0f;
+    return work;
+}
+
+void FxDrive::end (const AtRest& work) noexcept
+{
+    filters = work.filters;
+}
+
+void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+{
+    auto work = atRest();
     const auto n = block.getNumSamples();
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    if (block.getNumChannels() == 2)
     {
-        auto* samples = block.getChannelPointer (ch);
-        auto filter = filters[ch];
-
-        // At amount 1 the added copy is weighted by 0: only the filter states move on.
-        if (t == 1.0f)
-            for (size_t i = 0; i < n; ++i)
-                filter.process (samples[i]);
-        else
-            for (size_t i = 0; i < n; ++i)
-                samples[i] +=
-                    addedCopy (filter.process (samples[i]), t, m, hardNormaliser, softNormaliser);
-
-        filters[ch] = filter;
+        // The channels side by side: their filters' feedback chains overlap.
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] = work.process (0, left[i]);
+            right[i] = work.process (1, right[i]);
+        }
     }
+    else
+    {
+        auto* samples = block.getChannelPointer (0);
+        for (size_t i = 0; i < n; ++i)
+            samples[i] = work.process (0, samples[i]);
+    }
+    end (work);
 }
 
 } // namespace marlit

@@ -34,6 +34,21 @@ public:
     /** Drives a one- or two-channel block in place; other channel counts are left unchanged. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** Takes a block's targets from the parameters: what process() does first. True when
+        neither ramp moves, so the block can run at rest (sample by sample through atRest()). */
+    bool beginBlock() noexcept;
+
+    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
+        is at rest. */
+    void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
+
+    class AtRest;
+
+    /** The per-sample work of a block at rest, after beginBlock() returned true; end() takes
+        its state back. */
+    AtRest atRest() noexcept;
+    void end (const AtRest& work) noexcept;
+
     /** What the stage adds to a sample whose filtered copy is f, at drive t (1 to 30) and curve
         blend m (0 "od" to 1 "circuit").
     */
@@ -45,7 +60,19 @@ private:
         std::array<float, 3> lowPass {};
         float dcInput = 0.0f, dcOutput = 0.0f;
 
-        float process (float x) noexcept;
+        float process (float x) noexcept
+        {
+            float u = x;
+            for (auto& y : lowPass)
+            {
+                y = 0.39483434f * u + 0.60516566f * y;
+                u = y;
+            }
+
+            dcOutput = u - dcInput + 0.959f * dcOutput;
+            dcInput = u;
+            return dcOutput;
+        }
     };
 
     /** addedCopy() with the curves' normalisers, tanh (3.6 t) and tanh (0.085 t), given. */
@@ -63,6 +90,32 @@ private:
 
     float cachedT = -1.0f;
     double softNormaliser = 1.0, hardNormaliser = 1.0;
+
+public:
+    /** The at-rest block's amount, blend and normalisers, and the filters held by value. */
+    class AtRest
+    {
+    public:
+        /** One sample of a channel (0 or 1). */
+        float process (size_t channel, float x) noexcept
+        {
+            const float filtered = filters[channel].process (x);
+
+            // At amount 1 the added copy is weighted by 0: only the filter states move on.
+            if (! addsCopy)
+                return x;
+
+            return x + addedCopy (filtered, t, m, hardNormaliser, softNormaliser);
+        }
+
+    private:
+        friend class FxDrive;
+
+        std::array<ChannelFilter, 2> filters;
+        float t, m;
+        double hardNormaliser, softNormaliser;
+        bool addsCopy;
+    };
 };
 
 } // namespace marlit

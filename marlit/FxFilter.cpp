@@ -8,18 +8,6 @@
 namespace marlit
 {
 
-namespace
-{
-constexpr float tableSize = (float) zr5::sineTableSize;
-
-float wrapIntoTable (float phase) noexcept
-{
-    while (phase >= tableSize)
-        phase -= tableSize;
-    return phase;
-}
-} // namespace
-
 FxFilter::FxFilter (const std::atomic<float>* newCutoff, const std::atomic<float>* newResonance)
     : cutoff (newCutoff)
     , resonance (newResonance)
@@ -71,40 +59,35 @@ float FxFilter::nextSine (float frequencyHz) noexcept
     return zr5::sineTable[index];
 }
 
-double FxFilter::filterSample (size_t channel, double x) noexcept
-{
-    const auto& [b0, b1, a1, a2] = coefficients;
-    auto& first = sections[2 * channel];
-    auto& second = sections[2 * channel + 1];
-
-    double y1 = b0 * x + first.s1;
-    first.s1 = b1 * x + first.s2 - a1 * y1;
-    first.s2 = b0 * x - a2 * y1;
-    y1 = (double) (float) y1;
-
-    const double y2 = std::tanh (b0 * y1 + second.s1);
-    second.s1 = b1 * y1 + second.s2 - a1 * y2;
-    second.s2 = b0 * y1 - a2 * y2;
-    return y2;
-}
-
 void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto numChannels = block.getNumChannels();
     if (numChannels < 1 || numChannels > 2)
         return;
 
-    const float highestCutoff = maxCutoffFor (sampleRate);
+    processBegun (block, beginBlock());
+}
 
+bool FxFilter::beginBlock() noexcept
+{
     // The targets of a block: a target set again to the same value leaves a ramp as it is.
     const float res = resonance->load (std::memory_order_relaxed);
     selfOscRamp.setTargetValue ((double) res >= selfOscillationThreshold ? 1.0f : 0.0f);
     cutoffRamp.setTargetValue (std::min (18000.0f, cutoff->load (std::memory_order_relaxed)));
     resonanceRamp.setTargetValue (std::max (0.25f, res));
 
-    if (! cutoffRamp.isSmoothing() && ! resonanceRamp.isSmoothing() && ! selfOscRamp.isSmoothing())
+    return ! cutoffRamp.isSmoothing() && ! resonanceRamp.isSmoothing()
+        && ! selfOscRamp.isSmoothing();
+}
+
+void FxFilter::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    const float highestCutoff = maxCutoffFor (sampleRate);
+
+    if (blockAtRest)
     {
-        processAtRest (block, highestCutoff);
+        processAtRest (block);
         return;
     }
 
@@ -120,7 +103,8 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
 
         std::array<double, 2> filtered {};
         for (size_t ch = 0; ch < numChannels; ++ch)
-            filtered[ch] = filterSample (ch, block.getSample ((int) ch, (int) i));
+            filtered[ch] = filterSample (coefficients, sections[2 * ch], sections[2 * ch + 1],
+                                         block.getSample ((int) ch, (int) i));
 
         const float sine = nextSine (numChannels == 2 ? fc : std::min (fc, monoSineLimitHz));
 
@@ -135,31 +119,56 @@ void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 }
 
-void FxFilter::processAtRest (juce::dsp::AudioBlock<float> block, float highestCutoff) noexcept
+FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
 {
     // The per-sample path with the ramps' constant values taken out of the loop.
-    const auto numChannels = block.getNumChannels();
+    const float highestCutoff = maxCutoffFor (sampleRate);
     const float fc = std::min (std::max (10.0f, cutoffRamp.getCurrentValue()), highestCutoff);
     const float r = resonanceRamp.getCurrentValue();
     if (fc != coefficientsCutoff || r != coefficientsResonance)
         updateCoefficients (fc, r);
 
     const float fade = selfOscRamp.getCurrentValue();
-    const double dryWeight = (double) (1.0f - fade);
     const float sineHz = numChannels == 2 ? fc : std::min (fc, monoSineLimitHz);
+
+    AtRest work;
+    work.coefficients = coefficients;
+    work.sections = sections;
+    work.fade = fade;
+    work.dryWeight = (double) (1.0f - fade);
+    work.sineIncrement = sineHz * tableSize / sampleRate;
+    work.sineReadIndex = sineReadIndex;
+    work.sinePhase = sinePhase;
+    return work;
+}
+
+void FxFilter::end (const AtRest& work) noexcept
+{
+    sections = work.sections;
+    sinePhase = work.sinePhase;
+    sineReadIndex = work.sineReadIndex;
+    sineIncrement = work.sineIncrement;
+}
+
+void FxFilter::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto n = block.getNumSamples();
+    auto work = atRest (block.getNumChannels());
     auto* left = block.getChannelPointer (0);
-    auto* right = numChannels == 2 ? block.getChannelPointer (1) : nullptr;
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    if (block.getNumChannels() == 2)
     {
-        const double filteredLeft = filterSample (0, left[i]);
-        const double filteredRight = right != nullptr ? filterSample (1, right[i]) : 0.0;
-        const double sine = 0.15 * (double) (fade * nextSine (sineHz));
-
-        left[i] = (float) (sine + dryWeight * filteredLeft);
-        if (right != nullptr)
-            right[i] = (float) (sine + dryWeight * filteredRight);
+        auto* right = block.getChannelPointer (1);
+        for (size_t i = 0; i < n; ++i)
+            work.process (left[i], right[i]);
     }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            left[i] = work.process (left[i]);
+    }
+
+    end (work);
 }
 
 } // namespace marlit

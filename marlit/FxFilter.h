@@ -2,10 +2,14 @@
 
 #include "marlit/LinearRamp.h"
 
+#include "engine/dsp/SineTable.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace marlit
 {
@@ -35,6 +39,21 @@ public:
     /** Filters a one- or two-channel block in place; other channel counts are left unchanged. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** Takes a block's targets from the parameters: what process() does first. True when no ramp
+        moves, so the block can run at rest (sample by sample through atRest()). */
+    bool beginBlock() noexcept;
+
+    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
+        is at rest. */
+    void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
+
+    class AtRest;
+
+    /** The per-sample work of a block at rest on one or two channels, after beginBlock() returned
+        true; end() takes its state back. */
+    AtRest atRest (size_t numChannels) noexcept;
+    void end (const AtRest& work) noexcept;
+
     /** The damping k of both sections for a resonance: max (2 (1 - r), 0.001), r at least 0.25. */
     static double dampingFor (float resonance) noexcept;
 
@@ -59,10 +78,8 @@ private:
     };
 
     void updateCoefficients (float cutoffHz, float r) noexcept;
-    /** Both sections on one sample of a channel. */
-    double filterSample (size_t channel, double x) noexcept;
     /** A block while no ramp moves: coefficients, sine rate and crossfade fixed. */
-    void processAtRest (juce::dsp::AudioBlock<float> block, float highestCutoff) noexcept;
+    void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
     float nextSine (float frequencyHz) noexcept;
 
     const std::atomic<float>* cutoff;
@@ -79,6 +96,93 @@ private:
     LinearRamp cutoffRamp { 18000.0f };
     LinearRamp selfOscRamp { 0.0f };
     LinearRamp resonanceRamp { 0.25f };
+
+    static constexpr float tableSize = (float) zr5::sineTableSize;
+
+    static float wrapIntoTable (float phase) noexcept
+    {
+        while (phase >= tableSize)
+            phase -= tableSize;
+        return phase;
+    }
+
+    /** Both sections on one sample of a channel's pair, in two halves around the tanh: the
+        first section, returning its output y1 (rounded to float) and the tanh's argument... */
+    static double beforeTanh (const Coefficients& c, Section& first, const Section& second,
+                              double x, double& y1) noexcept
+    {
+        const double y = c.b0 * x + first.s1;
+        first.s1 = c.b1 * x + first.s2 - c.a1 * y;
+        first.s2 = c.b0 * x - c.a2 * y;
+        y1 = (double) (float) y;
+        return c.b0 * y1 + second.s1;
+    }
+
+    /** ... and the second section's states from y1 and the tanh, its output y2. */
+    static void afterTanh (const Coefficients& c, Section& second, double y1, double y2) noexcept
+    {
+        second.s1 = c.b1 * y1 + second.s2 - c.a1 * y2;
+        second.s2 = c.b0 * y1 - c.a2 * y2;
+    }
+
+    static double filterSample (const Coefficients& c, Section& first, Section& second,
+                                double x) noexcept
+    {
+        double y1;
+        const double y2 = std::tanh (beforeTanh (c, first, second, x, y1));
+        afterTanh (c, second, y1, y2);
+        return y2;
+    }
+
+public:
+    /** The at-rest block's coefficients, sine rate and crossfade, with the filter states and the
+        sine's phase held by value. */
+    class AtRest
+    {
+    public:
+        /** One frame of a two-channel block. */
+        void process (float& left, float& right) noexcept
+        {
+            // Both tanh calls in a row: what lives across a call is kept aside once.
+            double y1Left, y1Right;
+            const double uLeft = beforeTanh (coefficients, sections[0], sections[1], left, y1Left);
+            const double uRight =
+                beforeTanh (coefficients, sections[2], sections[3], right, y1Right);
+            const double filteredLeft = std::tanh (uLeft);
+            const double filteredRight = std::tanh (uRight);
+            afterTanh (coefficients, sections[1], y1Left, filteredLeft);
+            afterTanh (coefficients, sections[3], y1Right, filteredRight);
+            const double sine = 0.15 * (double) (fade * nextSine());
+
+            left = (float) (sine + dryWeight * filteredLeft);
+            right = (float) (sine + dryWeight * filteredRight);
+        }
+
+        /** One sample of a one-channel block. */
+        float process (float x) noexcept
+        {
+            const double filtered = filterSample (coefficients, sections[0], sections[1], x);
+            const double sine = 0.15 * (double) (fade * nextSine());
+            return (float) (sine + dryWeight * filtered);
+        }
+
+    private:
+        friend class FxFilter;
+
+        /** FxFilter::nextSine at the block's fixed rate. */
+        float nextSine() noexcept
+        {
+            sineReadIndex = wrapIntoTable (sinePhase);
+            sinePhase = wrapIntoTable (sinePhase + sineIncrement);
+            const auto index = std::min ((size_t) sineReadIndex, (size_t) zr5::sineTableSize - 1);
+            return zr5::sineTable[index];
+        }
+
+        Coefficients coefficients;
+        std::array<Section, 4> sections;
+        float fade, sineReadIndex, sinePhase, sineIncrement;
+        double dryWeight;
+    };
 };
 
 } // namespace marlit

@@ -74,14 +74,6 @@ void FxTone::Shelf::setCoefficients (float gainDb, float cs, float sn, bool high
     }
 }
 
-float FxTone::Shelf::process (float x, size_t channel) noexcept
-{
-    const float y = b0 * x + s1[channel];
-    s1[channel] = b1 * x + s2[channel] - a1 * y;
-    s2[channel] = b2 * x - a2 * y;
-    return y;
-}
-
 bool FxTone::isAtRest() const noexcept
 {
     return ! lowGainRamp.isSmoothing() && ! highGainRamp.isSmoothing()
@@ -110,6 +102,11 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
     if (numChannels < 1 || numChannels > 2)
         return;
 
+    processBegun (block, beginBlock());
+}
+
+bool FxTone::beginBlock() noexcept
+{
     // The targets of a block: a target set again to the same value leaves a ramp as it is.
     const float darkFactor = dark->load (std::memory_order_relaxed);
     const float brightFactor = bright->load (std::memory_order_relaxed);
@@ -117,7 +114,13 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
     lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
     highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));
 
-    if (isAtRest())
+    return isAtRest();
+}
+
+void FxTone::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept
+{
+    const auto numChannels = block.getNumChannels();
+    if (blockAtRest)
     {
         if (isFlat())
             return;
@@ -156,31 +159,58 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 }
 
-void FxTone::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+FxTone::AtRest FxTone::atRest (size_t numChannels) noexcept
 {
+    AtRest work;
+    work.flat = isFlat();
+    if (work.flat)
+        return work;
+
     // The per-sample path with its constant coefficients and gain taken out of the loop.
-    const auto numChannels = block.getNumChannels();
     const float lowGain = lowGainRamp.getCurrentValue();
-    const bool useLowShelf = numChannels == 2 || std::abs (lowGain) >= 0.001f;
+    work.useLowShelf = numChannels == 2 || std::abs (lowGain) >= 0.001f;
     lowShelf.setCoefficients (lowGain, lowCos, lowSin, false);
     highShelf.setCoefficients (highGainRamp.getCurrentValue(), highCos, highSin, true);
-    const float gain = compensationRamp.getCurrentValue();
-    const auto n = block.getNumSamples();
+    work.gain = compensationRamp.getCurrentValue();
+    work.low = lowShelf;
+    work.high = highShelf;
+    return work;
+}
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+void FxTone::end (const AtRest& work) noexcept
+{
+    if (work.flat)
+        return;
+
+    lowShelf.s1 = work.low.s1;
+    lowShelf.s2 = work.low.s2;
+    highShelf.s1 = work.high.s1;
+    highShelf.s2 = work.high.s2;
+}
+
+void FxTone::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
+{
+    auto work = atRest (block.getNumChannels());
+    const auto n = block.getNumSamples();
+    auto* left = block.getChannelPointer (0);
+
+    if (block.getNumChannels() == 2)
     {
-        auto* samples = block.getChannelPointer (ch);
-        Shelf low = lowShelf, high = highShelf;
+        // The channels side by side: their shelves' feedback chains overlap.
+        auto* right = block.getChannelPointer (1);
         for (size_t i = 0; i < n; ++i)
         {
-            const float x = useLowShelf ? low.process (samples[i], ch) : samples[i];
-            samples[i] = high.process (x, ch) * gain;
+            left[i] = work.process (0, left[i]);
+            right[i] = work.process (1, right[i]);
         }
-        lowShelf.s1[ch] = low.s1[ch];
-        lowShelf.s2[ch] = low.s2[ch];
-        highShelf.s1[ch] = high.s1[ch];
-        highShelf.s2[ch] = high.s2[ch];
     }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            left[i] = work.process (0, left[i]);
+    }
+
+    end (work);
 }
 
 } // namespace marlit

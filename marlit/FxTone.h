@@ -41,6 +41,21 @@ public:
     */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** Takes a block's targets from the parameters: what process() does first. True when no ramp
+        moves, so the block can run at rest (sample by sample through atRest()). */
+    bool beginBlock() noexcept;
+
+    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
+        is at rest. */
+    void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
+
+    class AtRest;
+
+    /** The per-sample work of a block at rest on one or two channels, after beginBlock() returned
+        true; end() takes its state back. */
+    AtRest atRest (size_t numChannels) noexcept;
+    void end (const AtRest& work) noexcept;
+
     /** The output gain factor for the two shelf factors. */
     static double compensationFor (float dark, float bright) noexcept;
 
@@ -57,7 +72,14 @@ private:
         float coefficientsGain = std::numeric_limits<float>::quiet_NaN();
 
         void setCoefficients (float gainDb, float cosW0, float sinW0, bool highShelf) noexcept;
-        float process (float x, size_t channel) noexcept;
+
+        float process (float x, size_t channel) noexcept
+        {
+            const float y = b0 * x + s1[channel];
+            s1[channel] = b1 * x + s2[channel] - a1 * y;
+            s2[channel] = b2 * x - a2 * y;
+            return y;
+        }
     };
 
     float sampleRate = 44100.0f;
@@ -71,6 +93,30 @@ private:
 
     // cos and sin of each shelf's corner, 2 pi f0 / sampleRate.
     float lowCos = 1.0f, lowSin = 0.0f, highCos = 1.0f, highSin = 0.0f;
+
+public:
+    /** The at-rest block's shelves (their states held by value) and gain; a flat tone passes
+        its samples as they are. */
+    class AtRest
+    {
+    public:
+        /** One sample of a channel (0 or 1). */
+        float process (size_t channel, float x) noexcept
+        {
+            if (flat)
+                return x;
+
+            const float shelvedLow = useLowShelf ? low.process (x, channel) : x;
+            return high.process (shelvedLow, channel) * gain;
+        }
+
+    private:
+        friend class FxTone;
+
+        Shelf low, high;
+        float gain;
+        bool useLowShelf, flat;
+    };
 };
 
 } // namespace marlit

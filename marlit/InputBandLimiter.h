@@ -1,9 +1,11 @@
 #pragma once
 
+#include "marlit/FloatLanes.h"
 #include "marlit/LadderStage.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 
 namespace marlit
@@ -38,22 +40,20 @@ public:
     */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** Filters a stereo run, or with right null a mono one, and hands each filtered frame on as
+        next (index, left, right) instead of storing it (right 0 when mono), in sample order. The
+        input is read ahead of the frames handed on (at most two samples), so next may write the
+        frame back in place.
+    */
+    template <typename Next>
+    void processFrames (const float* left, const float* right, size_t numSamples,
+                        Next&& next) noexcept;
+
     /** Corner frequencies in Hz. */
     static constexpr float leftHighPassHz = 19.0f;
     static constexpr float rightHighPassHz = 18.0f;
     static constexpr float leftLowPassHz = 22000.0f;
     static constexpr float rightLowPassHz = 22010.0f;
-
-    /** One entry of the saturation table per point: its value and the step to the next point, so
-        a lookup interpolates as the framework's table does (value + fraction x step). */
-    struct TablePoint
-    {
-        float value, step;
-    };
-
-    using SaturationTable = std::array<TablePoint, LadderStage::tablePoints>;
-
-    static const SaturationTable& saturationTable();
 
 private:
     /** One value per lane: left high-pass, right high-pass, left low-pass, right low-pass. */
@@ -69,8 +69,16 @@ private:
         std::array<Lanes, 5> mix;
     };
 
-    template <bool leftOnly>
-    void processLanes (float* left, float* right, size_t numSamples) noexcept;
+    template <bool leftOnly, typename Next>
+    void processLanes (const float* left, const float* right, size_t numSamples,
+                       Next&& next) noexcept;
+
+#if MARLIT_FLOAT_LANES
+    using Saturation = lanes::TableLookup<LadderStage::tablePoints>;
+
+    /** LadderStage's table as juce::dsp::LookupTableTransform computes its points. */
+    static const std::array<Saturation::Point, LadderStage::tablePoints>& saturationTable();
+#endif
 
     LadderStage leftHighPass { LadderStage::Mode::highPass12, leftHighPassHz, 0.1f };
     LadderStage leftLowPass { LadderStage::Mode::lowPass12, leftLowPassHz, 0.005f };
@@ -80,5 +88,133 @@ private:
     LaneCoefficients coefficients;
     std::array<Lanes, 5> state {};
 };
+
+//==============================================================================
+template <typename Next>
+void InputBandLimiter::processFrames (const float* left, const float* right, size_t numSamples,
+                                      Next&& next) noexcept
+{
+#if MARLIT_FLOAT_LANES
+    if (right == nullptr)
+        processLanes<true> (left, right, numSamples, next);
+    else
+        processLanes<false> (left, right, numSamples, next);
+#else
+    // Without the vector unit, one stage after the other.
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const float l = leftLowPass.processSample (leftHighPass.processSample (left[i]));
+        const float r = right != nullptr
+            ? rightLowPass.processSample (rightHighPass.processSample (right[i]))
+            : 0.0f;
+        next (i, l, r);
+    }
+#endif
+}
+
+#if MARLIT_FLOAT_LANES
+template <bool leftOnly, typename Next>
+void InputBandLimiter::processLanes (const float* left, const float* right, size_t n,
+                                     Next&& next) noexcept
+{
+    using lanes::Vec4;
+    const auto load = [] (const Lanes& l) { return Vec4::load (l.values.data()); };
+    const auto& c = coefficients;
+    const Vec4 a1 = load (c.a1), b0 = load (c.b0), b1 = load (c.b1);
+    const Vec4 drive = load (c.drive), gain = load (c.gain), drive2 = load (c.drive2),
+               gain2 = load (c.gain2), comp = load (c.comp), feedback = load (c.feedback);
+    const Vec4 m0 = load (c.mix[0]), m1 = load (c.mix[1]), m2 = load (c.mix[2]),
+               m3 = load (c.mix[3]), m4 = load (c.mix[4]);
+    const Saturation saturation (saturationTable().data(), LadderStage::tableMinimum,
+                                 LadderStage::tableMaximum);
+
+    Vec4 s[5];
+    for (size_t k = 0; k < 5; ++k)
+        s[k] = load (state[k]);
+
+    // LadderStage::processSample on every lane; lanes off in the mask keep their state.
+    const auto step = [&] (Vec4 x, bool masked, Vec4 mask)
+    {
+        const Vec4 dx = gain * saturation (drive * x);
+        const Vec4 a = dx + feedback * (gain2 * saturation (drive2 * s[4]) - dx * comp);
+
+        const Vec4 b = b1 * s[0] + a1 * s[1] + b0 * a;
+        const Vec4 cc = b1 * s[1] + a1 * s[2] + b0 * b;
+        const Vec4 d = b1 * s[2] + a1 * s[3] + b0 * cc;
+        const Vec4 e = b1 * s[3] + a1 * s[4] + b0 * d;
+        const Vec4 y = a * m0 + b * m1 + cc * m2 + d * m3 + e * m4;
+
+        if (masked)
+        {
+            s[0] = select (mask, a, s[0]);
+            s[1] = select (mask, b, s[1]);
+            s[2] = select (mask, cc, s[2]);
+            s[3] = select (mask, d, s[3]);
+            s[4] = select (mask, e, s[4]);
+        }
+        else
+        {
+            s[0] = a;
+            s[1] = b;
+            s[2] = cc;
+            s[3] = d;
+            s[4] = e;
+        }
+        return y;
+    };
+
+    const Vec4 highPassLanes = Vec4::mask (true, ! leftOnly, false, false);
+    const Vec4 lowPassLanes = Vec4::mask (false, false, true, ! leftOnly);
+    const Vec4 allLanes = Vec4::mask (true, ! leftOnly, true, ! leftOnly);
+
+    const auto input = [&] (size_t i)
+    {
+        if constexpr (leftOnly)
+            return Vec4::pair (left[i], 0.0f);
+        else
+            return Vec4::pair (left[i], right[i]);
+    };
+    const auto handOn = [&] (size_t i, Vec4 y)
+    {
+        if constexpr (leftOnly)
+            next (i, y.lane2(), 0.0f);
+        else
+            next (i, y.lane2(), y.lane3());
+    };
+
+    // Step t runs sample t through the high-passes and sample t - 2 through the low-passes, whose
+    // input is the high-passes' output of two steps before.
+    Vec4 older = Vec4::zero(), old = Vec4::zero();
+    const auto advance = [&] (Vec4 y)
+    {
+        older = old;
+        old = y;
+    };
+
+    size_t t = 0;
+    for (; t < std::min (n, (size_t) 2); ++t)
+        advance (step (lowHalves (input (t), older), true, highPassLanes));
+
+    for (; t < 2; ++t) // a block of fewer than two samples: no lane has one here
+        advance (Vec4::zero());
+
+    for (; t < n; ++t)
+    {
+        const Vec4 y = step (lowHalves (input (t), older), leftOnly, allLanes);
+        handOn (t - 2, y);
+        advance (y);
+    }
+
+    for (; t < n + 2; ++t)
+    {
+        const Vec4 y = step (lowHalves (Vec4::zero(), older), true, lowPassLanes);
+        handOn (t - 2, y);
+        advance (y);
+    }
+
+    for (size_t k = 0; k < 5; ++k)
+        s[k].store (state[k].values.data());
+}
+#endif
 
 } // namespace marlit

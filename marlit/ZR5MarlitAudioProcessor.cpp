@@ -207,11 +207,7 @@ void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) no
         juce::jlimit (0.0f, 1.0f, mix->load (std::memory_order_relaxed)));
     dryWetMixer.pushDrySamples (block);
 
-    bandLimiter.process (block);
-    drive.process (block);
-    filter.process (block);
-    tone.process (block);
-    block.multiplyBy (preSpeakerGain);
+    processInputStages (block);
 
     processSpeaker (block);
     processEchoAndReverb (buffer);
@@ -219,6 +215,61 @@ void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) no
 
     dryWetMixer.mixWetSamples (block);
     applyOutputVolume (buffer);
+}
+
+void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const bool driveAtRest = drive.beginBlock();
+    const bool filterAtRest = filter.beginBlock();
+    const bool toneAtRest = tone.beginBlock();
+
+    if (! (driveAtRest && filterAtRest && toneAtRest))
+    {
+        bandLimiter.process (block);
+        drive.processBegun (block, driveAtRest);
+        filter.processBegun (block, filterAtRest);
+        tone.processBegun (block, toneAtRest);
+        block.multiplyBy (preSpeakerGain);
+        return;
+    }
+
+    // No ramp moves: the band limiter, the drive, the filter, the tone and the gain run frame by
+    // frame in one pass, so their feedback chains, each waiting on its own previous sample,
+    // overlap. Each stage's state sees the samples it sees stage by stage.
+    const auto n = block.getNumSamples();
+    auto driveWork = drive.atRest();
+    auto filterWork = filter.atRest (block.getNumChannels());
+    auto toneWork = tone.atRest (block.getNumChannels());
+    auto* left = block.getChannelPointer (0);
+
+    // Each frame's work is forced inline into the band limiter's loop: a call per frame would
+    // keep every state in memory.
+    if (block.getNumChannels() == 2)
+    {
+        auto* right = block.getChannelPointer (1);
+        const auto stereoFrame = [&](size_t i, float l, float r) __attribute__ ((always_inline))
+        {
+            l = driveWork.process (0, l);
+            r = driveWork.process (1, r);
+            filterWork.process (l, r);
+            left[i] = toneWork.process (0, l) * preSpeakerGain;
+            right[i] = toneWork.process (1, r) * preSpeakerGain;
+        };
+        bandLimiter.processFrames (left, right, n, stereoFrame);
+    }
+    else
+    {
+        const auto monoFrame = [&](size_t i, float l, float) __attribute__ ((always_inline))
+        {
+            l = filterWork.process (driveWork.process (0, l));
+            left[i] = toneWork.process (0, l) * preSpeakerGain;
+        };
+        bandLimiter.processFrames (left, nullptr, n, monoFrame);
+    }
+
+    drive.end (driveWork);
+    filter.end (filterWork);
+    tone.end (toneWork);
 }
 
 void ZR5MarlitAudioProcessor::updateDelayTime() noexcept

@@ -31,23 +31,37 @@ template <int wave>
 void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, const float* gate,
                                         float silentGate, float* out, int numSamples) noexcept
 {
+    auto r = capture();
+    double hzNow = frequency;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        setFrequency ((double) hz[i]);
+        // setFrequency()
+        const double newHz = (double) hz[i];
+        if (newHz != hzNow)
+        {
+            hzNow = newHz;
+            const double clamped = juce::jmin (juce::jmax (hzNow, 0.0), sampleRate * 0.5);
+            r.increment = clamped * 2.0 * pi / sampleRate;
+        }
 
         if (widths != nullptr)
-            pulseWidth = widths[i];
+            r.pulseWidth = widths[i];
 
         if (wave == triangle || gate[i] != silentGate)
         {
-            out[i] = (float) sampleOf<wave>();
+            out[i] = (float) r.sampleOf<wave>();
         }
         else
         {
-            skipOf (wave);
+            r.skipOf (wave);
             out[i] = 0.0f;
         }
     }
+
+    restore (r);
+    frequency = hzNow;
+    phaseIncrement = r.increment;
 }
 
 void PolyBLEPOscillator::renderBlock (const float* hz, const float* widths, const float* gate,

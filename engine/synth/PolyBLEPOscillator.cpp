@@ -3,36 +3,6 @@
 namespace zr5
 {
 
-namespace
-{
-/** The correction for a jump at u = 0, for u in [0, 1) and a step dt of the phase per sample. */
-inline double polyBlep (double u, double dt) noexcept
-{
-    if (u < dt)
-    {
-        const double x = u / dt;
-        return x + x - x * x - 1.0;
-    }
-
-    if (u > 1.0 - dt)
-    {
-        const double x = (u - 1.0) / dt;
-        return x * x + x + x + 1.0;
-    }
-
-    return 0.0;
-}
-
-/** u modulo 1; the sums below mostly lie in [0, 2), where one subtraction is exact. */
-inline double wrapUnit (double u) noexcept
-{
-    if (u >= 0.0 && u < 2.0)
-        return u >= 1.0 ? u - 1.0 : u;
-
-    return std::fmod (u, 1.0);
-}
-} // namespace
-
 bool PolyBLEPOscillator::clearIfNotFinite() noexcept
 {
     if (std::isfinite (lastOutput))
@@ -44,61 +14,72 @@ bool PolyBLEPOscillator::clearIfNotFinite() noexcept
 
 double PolyBLEPOscillator::nextSample() noexcept
 {
-    const double t = phase / twoPi;
-    if (phaseIncrement != lastIncrement)
+    switch (waveform)
     {
-        lastIncrement = phaseIncrement;
-        dt = phaseIncrement / twoPi;
+        case triangle: return sampleOf<triangle>();
+        case saw: return sampleOf<saw>();
+        case square: return sampleOf<square>();
+        case pulse: return sampleOf<pulse>();
+        case pwm: return sampleOf<pwm>();
+        case noise: return sampleOf<noise>();
+        case sine: return sampleOf<sine>();
+        default: return sampleOf<-1>();
     }
-    double value = 0.0;
+}
 
-    if (waveform == triangle)
+template <int wave>
+void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, const float* gate,
+                                        float silentGate, float* out, int numSamples) noexcept
+{
+    auto r = capture();
+    double hzNow = frequency;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        const double sq =
-            (phase < pi ? -1.0 : 1.0) - polyBlep (t, dt) + polyBlep (wrapUnit (t + 0.5), dt);
-
-        // The leak is the increment in radians. From 2 (fs / pi) on, |1 - a| reaches 1 and the
-        // integrator would diverge, so there it stops integrating and passes the square; below
-        // that it is stable, also past 1 (fs / 2 pi).
-        const double a = phaseIncrement < 2.0 ? phaseIncrement : 1.0;
-        value = a * sq + (1.0 - a) * lastOutput;
-        lastOutput = value;
-    }
-    else if (waveform >= saw && waveform <= sine)
-    {
-        const double n = nextNoise();
-        const double dither = n * 0.001;
-
-        switch (waveform)
+        // setFrequency()
+        const double newHz = (double) hz[i];
+        if (newHz != hzNow)
         {
-            case saw: value = (2.0 * t - 1.0) + dither - polyBlep (t, dt); break;
+            hzNow = newHz;
+            const double clamped = juce::jmin (juce::jmax (hzNow, 0.0), sampleRate * 0.5);
+            r.increment = clamped * 2.0 * pi / sampleRate;
+        }
 
-            case square:
-                value = (phase < pi ? -1.0 : 1.0) + dither - polyBlep (t, dt)
-                    + polyBlep (wrapUnit (t + 0.5), dt);
-                break;
+        if (widths != nullptr)
+            r.pulseWidth = widths[i];
 
-            case pulse:
-                value = (phase < pi * 0.25 ? -1.0 : 1.0) + dither - polyBlep (t, dt)
-                    + polyBlep (wrapUnit (t + 0.875), dt);
-                break;
-
-            case pwm:
-            {
-                const double w = (double) pulseWidth;
-                value = (phase < w * pi ? -1.0 : 1.0) + dither - polyBlep (t, dt)
-                    + polyBlep (wrapUnit (t + 1.0 - w / 2.0), dt);
-                break;
-            }
-
-            case noise: value = n * 1.683 + dither; break;
-            case sine: value = std::sin (phase) + dither; break;
-            default: break;
+        if (wave == triangle || gate[i] != silentGate)
+        {
+            out[i] = (float) r.sampleOf<wave>();
+        }
+        else
+        {
+            r.skipOf (wave);
+            out[i] = 0.0f;
         }
     }
 
-    advancePhase();
-    return value;
+    restore (r);
+    frequency = hzNow;
+    phaseIncrement = r.increment;
+}
+
+void PolyBLEPOscillator::renderBlock (const float* hz, const float* widths, const float* gate,
+                                      float silentGate, float* out, int numSamples) noexcept
+{
+    switch (waveform)
+    {
+        case triangle:
+            renderBlockOf<triangle> (hz, widths, gate, silentGate, out, numSamples);
+            break;
+        case saw: renderBlockOf<saw> (hz, widths, gate, silentGate, out, numSamples); break;
+        case square: renderBlockOf<square> (hz, widths, gate, silentGate, out, numSamples); break;
+        case pulse: renderBlockOf<pulse> (hz, widths, gate, silentGate, out, numSamples); break;
+        case pwm: renderBlockOf<pwm> (hz, widths, gate, silentGate, out, numSamples); break;
+        case noise: renderBlockOf<noise> (hz, widths, gate, silentGate, out, numSamples); break;
+        case sine: renderBlockOf<sine> (hz, widths, gate, silentGate, out, numSamples); break;
+        default: renderBlockOf<-1> (hz, widths, gate, silentGate, out, numSamples); break;
+    }
 }
 
 } // namespace zr5

@@ -130,7 +130,7 @@ float VoiceDsp::glideStep (float glideAmount) noexcept
     return glideHz;
 }
 
-float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue) noexcept
+float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept
 {
     if (envelopeValue != lastEnvelopeForCutoff)
     {
@@ -140,7 +140,6 @@ float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue) noexcept
 
     // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
     // base cutoff itself.
-    const bool keyFollow = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f;
     float fc =
         envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
 
@@ -182,6 +181,12 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     float* ampOut = scratchAmp.get();
     float* cutoffOut = scratchCutoff.get();
     float* resonanceOut = scratchResonance.get();
+    float* f0Out = scratchF0.get();
+    float* hzWork = scratchHz.get();
+    float* widthWork = scratchWidth.get();
+    float* osc1Out = scratchOsc1.get();
+    float* osc2Out = scratchOsc2.get();
+    float* fmOut = scratchFm.get();
 
     const float* pulseWidthMod = modulation.getReadPointer (Mod::pulseWidthMod) + modulationOffset;
     const float* fmDepth = modulation.getReadPointer (Mod::fmDepth) + modulationOffset;
@@ -199,95 +204,99 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
 
     const float octaveFactor = *inputs.osc1OctaveFactor;
 
+    // The settings hold still while the voices render: other threads write them between blocks.
+    const bool synced = inputs.attackSync->load (std::memory_order_relaxed) != 0.0f;
+    const float attackTime =
+        synced ? *inputs.syncedAttackTime : inputs.attack->load (std::memory_order_relaxed);
+    const float decayTime = inputs.decay->load (std::memory_order_relaxed);
+    const float releaseTime = inputs.release->load (std::memory_order_relaxed);
+    const float glideAmount = inputs.glide->load (std::memory_order_relaxed);
+    const bool keyFollow = inputs.keyFollow->load (std::memory_order_relaxed) == 1.0f;
+
+    // Each stage below runs over the whole block; the stages share no state, so every sample is
+    // what the per-sample order gives.
     for (int i = 0; i < numSamples; ++i)
     {
-        // a. Envelope times, read every sample.
-        const bool synced = inputs.attackSync->load (std::memory_order_relaxed) != 0.0f;
-        envelope.setParameters (synced ? *inputs.syncedAttackTime
-                                       : inputs.attack->load (std::memory_order_relaxed),
-                                inputs.decay->load (std::memory_order_relaxed), sustainIn[i],
-                                inputs.release->load (std::memory_order_relaxed));
+        // a. Envelope times.
+        envelope.setParameters (attackTime, decayTime, sustainIn[i], releaseTime);
         envelope.recalculateRates();
 
         // b, c. Amplitude, then the filter's step of the same envelope.
-        const float amp = velocityGain.getNextValue() * envelope.step();
+        ampOut[i] = velocityGain.getNextValue() * envelope.step();
         filterEnv = envelope.step() * 1.5f * envDepth[i];
 
-        filterCutoff = cutoffHz[i];
-        resonance = resonanceIn[i];
-
-        // e, f. Glide and the oscillator frequencies.
-        const float f0 = glideStep (inputs.glide->load (std::memory_order_relaxed)) * wheel[i];
-        osc1Hz = f0 * osc1Pitch[i];
-        osc2Hz = f0 * osc2Pitch[i];
-
-        // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they
-        // only advance.
-        float modHz, fmLevel;
-        if (fmAmount[i] > 0.5f)
-        {
-            modHz = f0 * 2.0f * octaveFactor * basePitch[i];
-            fmLevel = 0.4f;
-        }
-        else
-        {
-            modHz = juce::jmax (20.0f, 0.5f * f0 * octaveFactor * basePitch[i]);
-            fmLevel = 0.55f;
-        }
-
-        fmModulator.setFrequency ((double) modHz);
-        const float index = fmIndexFor (modHz);
-        const float depth = fmDepth[i];
-        float carrier = 0.0f;
-
-        if (depth != 0.0f)
-        {
-            const float m = (float) fmModulator.nextSample();
-            fmCarrier.setFrequency ((double) (modHz * (m * index * depth + index)));
-        }
-        else
-        {
-            fmModulator.skipSample();
-            fmCarrier.setFrequency ((double) (modHz * index));
-        }
-
-        // h, i. The main oscillators; the pulse width narrows with pitch above 100 Hz.
-        osc1.setFrequency ((double) osc1Hz);
-        osc2.setFrequency ((double) osc2Hz);
-        if (osc1.getWaveform() == Oscillator::pwm)
-            osc1.setPulseWidth (osc1Hz >= 100.0f ? pulseWidthMod[i] * 100.0f / osc1Hz
-                                                 : pulseWidthMod[i]);
-
-        // An oscillator mixed out entirely only advances (a triangle's integrator must run on).
-        const float mixValue = oscMix[i];
-        float s1 = 0.0f, s2 = 0.0f;
-
-        if (mixValue != 0.0f || osc1.getWaveform() == Oscillator::triangle)
-            s1 = (float) osc1.nextSample() * 0.075f;
-        else
-            osc1.skipSample();
-
-        if (mixValue != 1.0f || osc2.getWaveform() == Oscillator::triangle)
-            s2 = (float) osc2.nextSample() * 0.075f;
-        else
-            osc2.skipSample();
-
-        if (depth != 0.0f)
-            carrier = (float) fmCarrier.nextSample();
-        else
-            fmCarrier.skipSample();
-
-        // j. Mix.
-        const float x = ((1.0f - mixValue) * s2 + mixValue * s1) * levelComp[i]
-            + carrier * fmLevel * depth * 0.5f * 0.15f;
+        // e. Glide.
+        f0Out[i] = glideStep (glideAmount) * wheel[i];
 
         // k. Cutoff with envelope and key follow.
-        filterCutoff = cutoffFor (filterCutoff, filterEnv);
+        cutoffOut[i] = cutoffFor (cutoffHz[i], filterEnv, keyFollow);
+        resonanceOut[i] = resonanceIn[i];
+    }
 
-        sourceOut[i] = x;
-        ampOut[i] = amp;
-        cutoffOut[i] = filterCutoff;
-        resonanceOut[i] = resonance;
+    if (numSamples > 0)
+    {
+        filterCutoff = cutoffOut[numSamples - 1];
+        resonance = resonanceIn[numSamples - 1];
+    }
+
+    // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they only
+    // advance.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float f0 = f0Out[i];
+        hzWork[i] = fmAmount[i] > 0.5f
+            ? f0 * 2.0f * octaveFactor * basePitch[i]
+            : juce::jmax (20.0f, 0.5f * f0 * octaveFactor * basePitch[i]);
+    }
+
+    fmModulator.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float modHz = hzWork[i];
+        const float index = fmIndexFor (modHz);
+        const float depth = fmDepth[i];
+        hzWork[i] = depth != 0.0f ? modHz * (fmOut[i] * index * depth + index) : modHz * index;
+    }
+
+    fmCarrier.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float fmLevel = fmAmount[i] > 0.5f ? 0.4f : 0.55f;
+        fmOut[i] = fmOut[i] * fmLevel * fmDepth[i] * 0.5f * 0.15f;
+    }
+
+    // f, h, i. The main oscillators; the pulse width narrows with pitch above 100 Hz. An
+    // oscillator mixed out entirely only advances (a triangle's integrator must run on).
+    for (int i = 0; i < numSamples; ++i)
+        hzWork[i] = f0Out[i] * osc1Pitch[i];
+
+    const bool osc1Pwm = osc1.getWaveform() == Oscillator::pwm;
+    if (osc1Pwm)
+        for (int i = 0; i < numSamples; ++i)
+            widthWork[i] =
+                hzWork[i] >= 100.0f ? pulseWidthMod[i] * 100.0f / hzWork[i] : pulseWidthMod[i];
+
+    osc1.renderBlock (hzWork, osc1Pwm ? widthWork : nullptr, oscMix, 0.0f, osc1Out, numSamples);
+
+    if (numSamples > 0)
+        osc1Hz = hzWork[numSamples - 1];
+
+    for (int i = 0; i < numSamples; ++i)
+        hzWork[i] = f0Out[i] * osc2Pitch[i];
+
+    osc2.renderBlock (hzWork, nullptr, oscMix, 1.0f, osc2Out, numSamples);
+
+    if (numSamples > 0)
+        osc2Hz = hzWork[numSamples - 1];
+
+    // j. Mix.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mixValue = oscMix[i];
+        const float s1 = osc1Out[i] * 0.075f, s2 = osc2Out[i] * 0.075f;
+        sourceOut[i] = ((1.0f - mixValue) * s2 + mixValue * s1) * levelComp[i] + fmOut[i];
     }
 
     halfOsc1Hz.store (osc1Hz * 0.5f, std::memory_order_relaxed);
@@ -361,7 +370,8 @@ void VoiceDsp::ensureScratch (int numSamples)
         return;
 
     scratchSize = numSamples;
-    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance })
+    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0,
+                         &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
 }
 

@@ -101,7 +101,7 @@ public:
 
 private:
     float glideStep (float glideAmount) noexcept;
-    float cutoffFor (float baseCutoff, float envelopeValue) noexcept;
+    float cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept;
     void updateFilterCoefficients (float cutoff, float resonanceValue) noexcept;
     bool clearNonFiniteState() noexcept;
     float filterSample (int index, float filterLevel, float toneLevel) noexcept;
@@ -135,6 +135,9 @@ private:
 
     // The first half's results per sample: filter input, amplitude, cutoff and resonance.
     juce::HeapBlock<float> scratchSource, scratchAmp, scratchCutoff, scratchResonance;
+    // Working rows of the first half: pitch, oscillator frequencies, pulse widths, the main
+    // oscillators' samples and the FM pair's.
+    juce::HeapBlock<float> scratchF0, scratchHz, scratchWidth, scratchOsc1, scratchOsc2, scratchFm;
     int scratchSize = 0;
 };
 

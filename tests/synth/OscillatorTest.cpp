@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace zr5
 {
 
@@ -16,6 +19,13 @@ PolyBLEPOscillator makeOscillator (int waveform, double hz, double rate = 48000.
     osc.setWaveform (waveform);
     osc.setFrequency (hz);
     return osc;
+}
+
+juce::uint32 bitsOf (float x)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
 } // namespace
 
@@ -154,6 +164,68 @@ TEST (Oscillator, SawIsBandLimitedAroundItsJump)
         previous = x;
     }
     EXPECT_LT (largestStep, 1.7);
+}
+
+TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
+{
+    // Frequencies that rest, sweep and jump (past half the rate), widths that move, and stretches
+    // where the gate says skip: the block render must match setFrequency, setPulseWidth and
+    // nextSample or skipSample sample by sample, also in the state it leaves behind.
+    constexpr int numSamples = 600;
+    std::vector<float> hz (numSamples), widths (numSamples), gate (numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        hz[(size_t) i] = i < 100 ? 440.0f
+            : i < 300            ? 440.0f + 37.5f * (float) (i - 100)
+            : i < 350            ? 30000.0f
+                                 : 3.0f + 0.5f * (float) (i % 7);
+        widths[(size_t) i] = 0.1f + 0.8f * (float) (i % 50) / 50.0f;
+        gate[(size_t) i] = (i / 40) % 3 == 1 ? 0.0f : 0.25f * (float) (i % 5);
+    }
+
+    for (int waveform = -1; waveform <= Oscillator::sine + 1; ++waveform)
+    {
+        for (const bool withWidths : { false, true })
+        {
+            auto block = makeOscillator (waveform, 440.0);
+            auto single = makeOscillator (waveform, 440.0);
+            block.setPhase (1.0);
+            single.setPhase (1.0);
+            std::vector<float> out (numSamples, -9.0f);
+
+            block.renderBlock (hz.data(), withWidths ? widths.data() : nullptr, gate.data(), 0.0f,
+                               out.data(), numSamples);
+
+            int skipped = 0;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                single.setFrequency ((double) hz[(size_t) i]);
+                if (withWidths)
+                    single.setPulseWidth (widths[(size_t) i]);
+
+                float expected = 0.0f;
+                if (waveform == Oscillator::triangle || gate[(size_t) i] != 0.0f)
+                {
+                    expected = (float) single.nextSample();
+                }
+                else
+                {
+                    single.skipSample();
+                    ++skipped;
+                }
+
+                ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf (expected))
+                    << "waveform " << waveform << " sample " << i;
+            }
+
+            EXPECT_EQ (block.getPhase(), single.getPhase()) << waveform;
+            EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << waveform;
+            EXPECT_EQ (block.getLastOutput(), single.getLastOutput()) << waveform;
+            EXPECT_EQ (block.nextSample(), single.nextSample()) << waveform; // the random draws
+            if (waveform != Oscillator::triangle)
+                EXPECT_GT (skipped, 100) << waveform;
+        }
+    }
 }
 
 } // namespace zr5

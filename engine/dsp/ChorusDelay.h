@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -58,6 +59,48 @@ public:
         stepPositions();
         if (++writePosition >= size)
             writePosition = 0;
+    }
+
+    /** That many skipSilentSample() calls on each of several delays: the triangles take every
+        step, side by side; the read positions and the fractions are those of the last. */
+    template <std::size_t numDelays>
+    static void skipSilentSamples (std::array<ChorusDelay, numDelays>& delays,
+                                   int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        // The direction is +-1, so its product with the step is exact and changes only at a turn.
+        std::array<float, numDelays> value {}, direction {}, step {};
+        for (std::size_t k = 0; k < numDelays; ++k)
+        {
+            value[k] = delays[k].lfoValue;
+            direction[k] = delays[k].lfoDirection;
+            step[k] = direction[k] * delays[k].lfoStep;
+        }
+
+        for (int i = 1; i < numSamples; ++i)
+        {
+            for (std::size_t k = 0; k < numDelays; ++k)
+            {
+                if (value[k] >= 1.0f || value[k] <= -1.0f)
+                {
+                    direction[k] = value[k] >= 1.0f ? -1.0f : 1.0f;
+                    step[k] = direction[k] * delays[k].lfoStep;
+                }
+
+                value[k] += step[k];
+            }
+        }
+
+        for (std::size_t k = 0; k < numDelays; ++k)
+        {
+            auto& delay = delays[k];
+            delay.lfoValue = value[k];
+            delay.lfoDirection = direction[k];
+            delay.writePosition = (delay.writePosition + numSamples - 1) % delay.size;
+            delay.skipSilentSample();
+        }
     }
 
     /** Whether the interpolation and low-pass states are zero. */

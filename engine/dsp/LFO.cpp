@@ -78,13 +78,6 @@ void LFO::setShape (int index) noexcept
     }
 }
 
-void LFO::setFrequency (float hz) noexcept
-{
-    // Outside 0 .. sampleRate the increment would not fit its 32 bits; NaN becomes 0.
-    frequency = std::isfinite (hz) ? std::clamp (hz, 0.0f, 0.5f * sampleRate) : 0.0f;
-    phaseIncrement = (std::uint32_t) (frequency * 256.0f / sampleRate * 16777216.0f);
-}
-
 void LFO::resetPhase() noexcept
 {
     phase = 0;

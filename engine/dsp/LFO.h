@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,8 +34,14 @@ public:
     /** Refills the table with one of the six shapes; other indexes leave it unchanged. */
     void setShape (int index) noexcept;
 
-    /** Rate in Hz, clamped to 0 .. half the sample rate, where the increment is defined. */
-    void setFrequency (float hz) noexcept;
+    /** Rate in Hz, clamped to 0 .. half the sample rate, where the increment is defined. Inline:
+        the battery drift sets a new rate every sample. */
+    void setFrequency (float hz) noexcept
+    {
+        // Outside 0 .. sampleRate the increment would not fit its 32 bits; NaN becomes 0.
+        frequency = std::isfinite (hz) ? std::clamp (hz, 0.0f, 0.5f * sampleRate) : 0.0f;
+        phaseIncrement = (std::uint32_t) (frequency * 256.0f / sampleRate * 16777216.0f);
+    }
 
     /** Starts the next read at entry 0, keeping the rate. */
     void resetPhase() noexcept;

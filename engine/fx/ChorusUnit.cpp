@@ -7,6 +7,33 @@
 namespace zr5
 {
 
+namespace
+{
+/** The seed of a juce::Random after that many draws: its recurrence x -> a x + c (mod 2^48)
+    composed with itself by squaring. */
+juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcept
+{
+    if (draws == 0)
+        return seed;
+
+    juce::uint64 a = 0x5deece66dULL, c = 11, multiplier = 1, increment = 0;
+
+    for (; draws != 0; draws >>= 1)
+    {
+        if ((draws & 1) != 0)
+        {
+            multiplier *= a;
+            increment = increment * a + c;
+        }
+
+        c *= a + 1;
+        a *= a;
+    }
+
+    return (juce::int64) ((multiplier * (juce::uint64) seed + increment) & 0xffffffffffffULL);
+}
+} // namespace
+
 ChorusUnit::ChorusUnit (float sampleRate, juce::int64 seed)
     : delays { { { sampleRate, 1, 0.5f, 7.0f },
                  { sampleRate, 0, 0.5f, 7.0f },
@@ -112,12 +139,9 @@ bool ChorusUnit::canSkipSilence (const float* left, const float* right,
 void ChorusUnit::skipSilence (int numSamples) noexcept
 {
     // The triangles, positions and the widener's random flutter move on; the ramps rest.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (auto& delay : delays)
-            delay.skipSilentSample();
-        random.nextFloat();
-    }
+    ChorusDelay::skipSilentSamples (delays, numSamples);
+
+    random.setSeed (seedAfterDraws (random.getSeed(), (juce::uint64) numSamples));
 
     silentInputs += numSamples;
 }

@@ -1,6 +1,9 @@
 #include "engine/fx/SidechainDucker.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zr5
 {
@@ -25,6 +28,8 @@ void SidechainDucker::prepare (const juce::dsp::ProcessSpec& spec)
     pump->setFrequency (0.8f);
     pump->setShape (LFO::pump);
 
+    makeGains();
+
     const int steps = (int) std::floor (0.12 * sampleRate);
     depthRamp.reset (steps);
     preRamp.reset (steps);
@@ -40,6 +45,11 @@ void SidechainDucker::prepare (const juce::dsp::ProcessSpec& spec)
     slope = -1.0f;
     attackCoefficient = 1.0f - std::exp (-1.0f / ((float) sampleRate * attackTime));
     releaseCoefficient = 1.0f - std::exp (-1.0f / ((float) sampleRate * releaseTime));
+
+    // 1 % below the threshold's amplitude the level is 0.087 dB under it, far beyond log10's
+    // rounding: such keys ask for no dip without their logarithm.
+    quietKey = 0.99f * std::pow (10.0f, threshold / 20.0f);
+    lastKey = std::numeric_limits<float>::quiet_NaN();
 }
 
 int SidechainDucker::usableSamples (const juce::AudioBuffer<float>& buffer) const noexcept
@@ -56,6 +66,13 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     const int n = usableSamples (buffer);
     auto* gain = gains.getWritePointer (0);
 
+    // Levels a shorter block leaves behind are gains of the block before, as they would be.
+    if (levelCount > n)
+    {
+        for (int i = n; i < levelCount; ++i)
+            gain[i] = std::pow (10.0f, gain[i]);
+    }
+
     for (int i = 0; i < n; ++i)
         gain[i] = 0.1f * pump->nextValue();
 
@@ -67,16 +84,79 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     {
         // A key shorter than the block reads as silence past its end.
         const float k = i < keyLength ? keySamples[i] : 0.0f;
-        const float level = 20.0f * std::log10 (std::abs (k));
-        const float over = level - threshold;
-        const float target =
-            over > 0.0f ? slope * over : 0.0f; // silence and NaN keys ask for no dip
+        const float magnitude = std::abs (k);
+        float target = 0.0f; // silence and NaN keys ask for no dip
+
+        if (! (magnitude < quietKey))
+        {
+            // The pump's plateaus repeat one key for many samples.
+            if (! (magnitude == lastKey))
+            {
+                lastKey = magnitude;
+                lastLevel = 20.0f * std::log10 (magnitude);
+            }
+
+            const float over = lastLevel - threshold;
+            target = over > 0.0f ? slope * over : 0.0f;
+        }
+
         const float difference = target - gainState;
         gainState += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
-        gain[i] = std::pow (10.0f, (gainState + makeup) * 0.05f);
+        gain[i] = (gainState + makeup) * 0.05f;
     }
 
+    // The state moves from 0 towards targets of 0 or below by a fraction of the distance, so it
+    // never rises above 0; one that turned infinite turns NaN at the next sample and stays so. A
+    // finite state now was finite all block, and every gain 10^level is then in 0 .. 1.
+    levelCount = n;
+    levelsFinite = std::isfinite (gainState) && makeup <= 0.0f;
     depthRamp.setTargetValue (depthValue->load (std::memory_order_relaxed));
+}
+
+void SidechainDucker::makeGains() noexcept
+{
+    auto* gain = gains.getWritePointer (0);
+
+    for (int i = 0; i < levelCount; ++i)
+        gain[i] = std::pow (10.0f, gain[i]);
+
+    levelCount = 0;
+}
+
+float SidechainDucker::getGain (int index) const noexcept
+{
+    const float g = gains.getSample (0, index);
+    return index < levelCount ? std::pow (10.0f, g) : g;
+}
+
+bool SidechainDucker::passesUnchanged (const float* const* channels, int numChannels,
+                                       int numSamples, const Ramp& routingRamp) const noexcept
+{
+    // With both ramps resting inside 0 .. 1 and gains in 0 .. 1 every product and sum of the dip
+    // keeps a zero sample the zero it is, sign included.
+    auto inUnitRange = [] (const Ramp& r) noexcept
+    { return ! r.isSmoothing() && r.getTargetValue() >= 0.0f && r.getTargetValue() <= 1.0f; };
+
+    if (! levelsFinite || ! inUnitRange (depthRamp) || ! inUnitRange (routingRamp))
+        return false;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = channels[channel];
+        std::uint32_t bits = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, samples + i, sizeof (b));
+            bits |= b;
+        }
+
+        if ((bits & 0x7fffffffu) != 0)
+            return false;
+    }
+
+    return true;
 }
 
 void SidechainDucker::applyPre (juce::AudioBuffer<float>& buffer) noexcept
@@ -85,10 +165,15 @@ void SidechainDucker::applyPre (juce::AudioBuffer<float>& buffer) noexcept
     if (n == 0 || buffer.getNumChannels() < 1)
         return;
 
-    auto* samples = buffer.getWritePointer (0);
-    const auto* gain = gains.getReadPointer (0);
     preRamp.setTargetValue (preRouting() ? 1.0f : 0.0f);
     depthRamp.setTargetValue (depthValue->load (std::memory_order_relaxed));
+
+    if (passesUnchanged (buffer.getArrayOfReadPointers(), 1, n, preRamp))
+        return;
+
+    makeGains();
+    auto* samples = buffer.getWritePointer (0);
+    const auto* gain = gains.getReadPointer (0);
 
     for (int i = 0; i < n; ++i)
     {
@@ -107,10 +192,15 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
     if (n == 0 || buffer.getNumChannels() < 2)
         return;
 
+    postRamp.setTargetValue (preRouting() ? 0.0f : 1.0f);
+
+    if (passesUnchanged (buffer.getArrayOfReadPointers(), 2, n, postRamp))
+        return;
+
+    makeGains();
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     const auto* gain = gains.getReadPointer (0);
-    postRamp.setTargetValue (preRouting() ? 0.0f : 1.0f);
 
     auto duck = [this] (float x, float g) noexcept
     {

@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 namespace zr5
@@ -35,7 +36,8 @@ public:
        gain computer's settings. Not for the audio thread. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Fills the gain buffer for the block from the key. */
+    /** Fills the gain buffer for the block from the key. The gains themselves are computed when
+        a dip or getGain() needs them: a block of silence needs none. */
     void computeGain (const juce::AudioBuffer<float>& buffer) noexcept;
 
     /** The dip before the chain, on channel 0. */
@@ -48,9 +50,18 @@ public:
     LFO& getPumpLfo() noexcept { return *pump; }
 
     /** Linear gain of sample i of the last computed block. */
-    float getGain (int index) const noexcept { return gains.getSample (0, index); }
+    float getGain (int index) const noexcept;
 
 private:
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    /** Turns the block's levels into gains (10^level), once, when a dip needs them. */
+    void makeGains() noexcept;
+
+    /** Whether the dip leaves these samples as they are: all are zeros and the ramps rest. */
+    bool passesUnchanged (const float* const* channels, int numChannels, int numSamples,
+                          const Ramp& routingRamp) const noexcept;
+
     int usableSamples (const juce::AudioBuffer<float>& buffer) const noexcept;
     bool preRouting() const noexcept
     {
@@ -65,9 +76,14 @@ private:
     const juce::AudioBuffer<float>* key;
     const std::atomic<float>* depthValue;
     const std::atomic<float>* routingValue;
+    /** The block's gains; its first levelCount entries still hold their levels in dB / 20. */
     juce::AudioBuffer<float> gains;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp { 1.0f },
-        preRamp { 1.0f }, postRamp { 1.0f };
+    int levelCount = 0;
+    bool levelsFinite = true;
+    /** Keys below this magnitude lie under the threshold. */
+    float quietKey = 0.0f;
+    float lastKey = std::numeric_limits<float>::quiet_NaN(), lastLevel = 0.0f;
+    Ramp depthRamp { 1.0f }, preRamp { 1.0f }, postRamp { 1.0f };
 };
 
 } // namespace zr5

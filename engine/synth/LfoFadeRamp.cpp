@@ -55,4 +55,25 @@ float LfoFadeRamp::advance() noexcept
     return output;
 }
 
+void LfoFadeRamp::skip (int numSteps) noexcept
+{
+    if (numSteps <= 0)
+        return;
+
+    // The output of a step depends only on the position after it: every step but the last only
+    // moves the position, as advance() moves it.
+    if (curveMode == 0 || curveMode == 1)
+    {
+        for (int i = 1; i < numSteps && target > current; ++i)
+        {
+            current += step;
+
+            if (curveMode == 0 && current >= target)
+                current = target;
+        }
+    }
+
+    advance();
+}
+
 } // namespace zr5

@@ -31,6 +31,10 @@ public:
     /** Advances one step and returns the curved output. */
     float advance() noexcept;
 
+    /** Advances as that many advance() calls would, computing the curve for the last step only
+        (for stretches where nobody reads the output). */
+    void skip (int numSteps) noexcept;
+
     float getOutput() const noexcept { return output; }
 
     /** 0 linear, 1 logarithmic; any other value gives 0. */

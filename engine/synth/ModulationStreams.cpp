@@ -29,6 +29,28 @@ float cutoffPower (double exponent) noexcept
 {
     return (float) std::pow ((double) 1.16f, exponent);
 }
+
+/** The cutoff factor of the LFO's filter ramp. */
+float lfoCutoff (float l) noexcept
+{
+    return cutoffPower ((double) l * 16.0 * 0.75);
+}
+
+/** juce::Random::nextFloat() on a seed held locally: the same recurrence and the same conversion,
+    inline, for the two draws of every sample. */
+float nextFloatOf (juce::int64& seed) noexcept
+{
+    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
+    const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
+        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+/** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
+float driftRate (float r) noexcept
+{
+    return (std::abs (r) * 0.8f + 1.0f) * 0.18f;
+}
 } // namespace
 
 ModulationStreams::ModulationStreams (const EngineParameters& parameters)
@@ -115,12 +137,103 @@ float ModulationStreams::nextLevelCompensation (float base) noexcept
     return f;
 }
 
+float ModulationStreams::nextDriftOctaves (float a1, float a2, float battery) noexcept
+{
+    const float driftBase = (a2 * 0.01f + 0.87f) * battery;
+    return (driftBase == 0.0f ? 0.0f : std::pow (driftBase, 1.7f)) * a1 / 24.0f;
+}
+
+bool ModulationStreams::restsThroughBlock (const BlockState& state) noexcept
+{
+    // Each per-sample step of a resting ramp returns its target and changes nothing, and setting
+    // the target it has is no step: the ramps stay at rest for the block when none is smoothing
+    // and every per-sample target render() would set equals the one it has.
+    for (const auto* ramp : { &fmDepthRamp, &fmRamp, &lfoToOsc1Ramp, &lfoToFilterRamp, &cutoffRamp,
+                              &mixRamp, &filterEgRamp, &resonanceRamp, &selfOscRamp, &sustainRamp,
+                              &cutoffModRamp, &levelCompRamp, &xfadeModRamp, &lfoDepthRamp })
+        if (ramp->isSmoothing())
+            return false;
+
+    if (sustainRamp.getTargetValue() != load (params.sustain)
+        || fmDepthRamp.getTargetValue() != fmDepthFor (load (params.fm)))
+        return false;
+
+    // The mix ramp rests, so its reads here are no steps.
+    if (levelCompRamp.getTargetValue()
+        != nextLevelCompensation (detuneAmount != 0.0f ? 1.13f : 1.0f))
+        return false;
+
+    // With no depth the routed LFO is a zero (of either sign), which equals a target of 0.
+    const float lfoDepth = load (params.lfoMod);
+    if (lfoDepth + state.modWheel != 0.0f || lfoToOsc1Ramp.getTargetValue() != 0.0f
+        || lfoToFilterRamp.getTargetValue() != 0.0f || lfoDepthRamp.getTargetValue() != lfoDepth)
+        return false;
+
+    if (cutoffModRamp.getTargetValue()
+        != cutoffLfoFactor.get (lfoToFilterRamp.getTargetValue(), lfoCutoff)
+            * cutoffRamp.getTargetValue())
+        return false;
+
+    return selfOscRamp.getTargetValue() == (resonanceRamp.getTargetValue() >= 0.95f ? 1.0f : 0.0f);
+}
+
+void ModulationStreams::renderAtRest (int numSamples, const BlockState& state) noexcept
+{
+    // The LFOs' phases step by whole increments that stay the same for the block.
+    lfo1->skip (2u * (std::uint32_t) numSamples);
+    lfo2->skip ((std::uint32_t) numSamples);
+
+    const float fadeLength = load (params.lfoFadeAmount);
+    if (fadeLength > 0.01f)
+    {
+        if (fadeLength != lastFadeLength)
+        {
+            lfoFade.setLength (fadeLength);
+            lastFadeLength = fadeLength;
+        }
+        lfoFade.skip (numSamples);
+    }
+
+    // The drift rates still take their draws every sample; the stereo drift is the one stream
+    // the engine reads itself, and only with a draining battery.
+    float* stereo = buffers.getWritePointer (Mod::stereoDrift);
+    const bool writeStereo = state.batteryDrain != 0.0f;
+    auto seed = random.getSeed();
+    auto& driftA = *driftLfoA;
+    auto& driftB = *driftLfoB;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        driftA.setFrequency (driftRate (nextFloatOf (seed)));
+        driftB.setFrequency (driftRate (nextFloatOf (seed)));
+        driftA.skip (2);
+
+        if (writeStereo)
+            stereo[i] = driftB.nextValue();
+        else
+            driftB.skip (1);
+    }
+
+    random.setSeed (seed);
+
+    // The last sample's drift, as the full render leaves it.
+    const auto phase = driftA.getPhase(), increment = driftA.getPhaseIncrement();
+    driftOctaves = nextDriftOctaves (driftA.valueAt (phase - 2u * increment),
+                                     driftA.valueAt (phase - increment), 1.0f - state.batteryLevel);
+}
+
 void ModulationStreams::render (int numSamples, const BlockState& state) noexcept
 {
     buffers.ensureSize (numSamples);
 
     const bool octaveRange = load (params.detuneRange) == 1.0f;
     detuneAmount = octaveRange ? load (params.detune) : load (params.detune2);
+
+    if (! state.voicesRead && ! state.firstBlock && numSamples > 0 && restsThroughBlock (state))
+    {
+        renderAtRest (numSamples, state);
+        return;
+    }
 
     float* pulseWidth = buffers.getWritePointer (Mod::pulseWidthMod);
     float* fmDepth = buffers.getWritePointer (Mod::fmDepth);
@@ -142,6 +255,7 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
 
     const float battery = 1.0f - state.batteryLevel;
     const float drain = state.batteryDrain;
+    auto seed = random.getSeed();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -176,7 +290,6 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
         lfoDepthRamp.setTargetValue (lfoDepth);
 
         // 8. Cutoff target.
-        auto lfoCutoff = [] (float l) { return cutoffPower ((double) l * 16.0 * 0.75); };
         if (state.firstBlock)
         {
             cutoffModRamp.setCurrentAndTargetValue (
@@ -201,12 +314,11 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
                               { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
 
         // 12 .. 16. Battery drift, with rates that wander every sample, and sag.
-        driftLfoA->setFrequency ((std::abs (random.nextFloat()) * 0.8f + 1.0f) * 0.18f);
-        driftLfoB->setFrequency ((std::abs (random.nextFloat()) * 0.8f + 1.0f) * 0.18f);
+        driftLfoA->setFrequency (driftRate (nextFloatOf (seed)));
+        driftLfoB->setFrequency (driftRate (nextFloatOf (seed)));
         const float a1 = driftLfoA->nextValue();
         const float a2 = driftLfoA->nextValue();
-        const float driftBase = (a2 * 0.01f + 0.87f) * battery;
-        driftOctaves = (driftBase == 0.0f ? 0.0f : std::pow (driftBase, 1.7f)) * a1 / 24.0f;
+        driftOctaves = nextDriftOctaves (a1, a2, battery);
         const float sag = sagFactor.get (
             drain, [] (float x) { return powerOfTwo (-4.0 * (double) (x * x * x)); });
         const float drift =
@@ -253,6 +365,8 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
         stereo[i] = driftLfoB->nextValue();
         wheel[i] = pitchWheelFactor;
     }
+
+    random.setSeed (seed);
 }
 
 } // namespace zr5

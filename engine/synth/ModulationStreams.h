@@ -17,7 +17,9 @@ namespace zr5
 
     Several ramps and LFOs are read more than once per sample and every read advances them, so the
     order and number of reads in render() are part of the sound. Powers whose inputs did not
-    change since the previous sample are not computed again.
+    change since the previous sample are not computed again. A block that no voice reads, with
+    every ramp at rest, steps only the state that carries on: the next block is the same either
+    way.
 */
 class ModulationStreams
 {
@@ -33,6 +35,10 @@ public:
         float modWheel = 0.0f;     // 0..1
         float lfoSyncRate = 1.0f;  // Hz, used while "SYNCLFO" is on
         bool firstBlock = false;
+        /** Whether a voice reads this block's streams. While none does and every ramp rests,
+            render() only steps what carries on (the LFO phases, the fade, the drift rates'
+            draws) and leaves the voices' streams as they were. */
+        bool voicesRead = true;
     };
 
     explicit ModulationStreams (const EngineParameters& parameters);
@@ -91,6 +97,9 @@ private:
     };
 
     float nextLevelCompensation (float base) noexcept;
+    static float nextDriftOctaves (float a1, float a2, float battery) noexcept;
+    bool restsThroughBlock (const BlockState& state) noexcept;
+    void renderAtRest (int numSamples, const BlockState& state) noexcept;
 
     const EngineParameters& params;
     ModulationBuffers buffers;

@@ -3,6 +3,8 @@
 #include "engine/AppDataFolder.h"
 #include "engine/synth/SynthSound.h"
 
+#include <algorithm>
+
 namespace zr5
 {
 
@@ -16,6 +18,16 @@ float load (EngineParameters::Value value) noexcept
 bool isChannelModeMessage (const juce::uint8* data, int numBytes) noexcept
 {
     return numBytes >= 2 && (data[0] & 0xf0) == 0xb0 && (data[1] & 0x7f) >= 120;
+}
+
+/** Whether the block's MIDI holds a note-on (of any velocity), which may start a voice. */
+bool holdsNoteOn (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+        if (metadata.numBytes >= 1 && (metadata.data[0] & 0xf0) == 0x90)
+            return true;
+
+    return false;
 }
 } // namespace
 
@@ -87,6 +99,10 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
     state.modWheel = modWheel;
     state.lfoSyncRate = lfoSyncRate.load (std::memory_order_relaxed);
     state.firstBlock = firstBlock.load (std::memory_order_relaxed);
+    // Voices start only at the block's note-ons; a voice sounding now reads the whole block.
+    state.voicesRead = holdsNoteOn (midi)
+        || std::any_of (voices.begin(), voices.end(),
+                        [] (const SynthVoice* v) { return v->isVoiceActive(); });
 
     modulation.beginBlock (state);
     modulation.render (numSamples, state);
@@ -101,11 +117,12 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
         runDuckerAndChain (buffer, numSamples);
 
-        if (buffer.getNumChannels() > 1)
+        // Without drain the drift's gain is exactly 1 (and the stream is not filled at rest).
+        if (buffer.getNumChannels() > 1 && state.batteryDrain != 0.0f)
         {
             applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),
                               getModulation().getReadPointer (ModulationBuffers::stereoDrift),
-                              numSamples);
+                              numSamples, state.batteryDrain);
         }
     }
 
@@ -191,9 +208,17 @@ void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource,
 void SynthEngine::applyStereoDrift (float* left, float* right, const float* drift,
                                     int numSamples) const noexcept
 {
+    applyStereoDrift (left, right, drift, numSamples,
+                      batteryDrain.load (std::memory_order_relaxed));
+}
+
+void SynthEngine::applyStereoDrift (float* left, float* right, const float* drift, int numSamples,
+                                    float drain) noexcept
+{
+    const double c = (double) drain * 0.15;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double c = (double) batteryDrain.load (std::memory_order_relaxed) * 0.15;
         const auto g = (float) ((double) drift[i] * c + (1.0 - c));
 
         if (drift[i] < 0.0f)

@@ -116,6 +116,10 @@ public:
     void applyStereoDrift (float* left, float* right, const float* drift,
                            int numSamples) const noexcept;
 
+    /** The same at a given drain (the block's, as the streams were filled for it). */
+    static void applyStereoDrift (float* left, float* right, const float* drift, int numSamples,
+                                  float drain) noexcept;
+
     //==============================================================================
     /** While set, the engine fades out and stops every note; from the processor's timer. */
     std::atomic<bool> bypassActive { false };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace zr5
@@ -56,6 +57,37 @@ TEST (ChorusDelay, HeldTriangleDelaysAnImpulseAndPassesDc)
     for (int i = 0; i < 5000; ++i)
         y = delay.processSample (1.0f);
     EXPECT_NEAR (y, 1.0f, 1.0e-4f) << "interpolation and low-pass keep unity gain at DC";
+}
+
+// A silent stretch skipped in one call must leave each delay where that many single skips leave
+// it: triangle (with its turns), positions and fraction, so the signal after it is the same.
+TEST (ChorusDelay, SkippingManySamplesAtOnceMatchesSingleSkips)
+{
+    const int lengths[] { 1, 2, 127, 128, 617, 5000 };
+    for (const int n : lengths)
+    {
+        std::array<ChorusDelay, 3> many { { { 44100.0f, 1, 0.5f, 7.0f },
+                                            { 44100.0f, 0, 37.0f, 7.0f },
+                                            { 48000.0f, 1, 911.0f, 3.0f } } };
+        auto single = many;
+
+        ChorusDelay::skipSilentSamples (many, n);
+        for (auto& delay : single)
+            for (int i = 0; i < n; ++i)
+                delay.skipSilentSample();
+
+        for (size_t k = 0; k < many.size(); ++k)
+        {
+            ASSERT_EQ (many[k].getLfoValue(), single[k].getLfoValue()) << n << " delay " << k;
+            ASSERT_EQ (many[k].getDelaySamples(), single[k].getDelaySamples()) << n << " " << k;
+            for (int i = 0; i < 700; ++i)
+            {
+                const float x = std::sin ((float) i * 0.05f);
+                ASSERT_EQ (many[k].processSample (x), single[k].processSample (x))
+                    << n << " delay " << k << " sample " << i;
+            }
+        }
+    }
 }
 
 } // namespace zr5

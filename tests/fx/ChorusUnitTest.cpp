@@ -115,4 +115,81 @@ TEST (ChorusUnit, ChaosOneRemovesTheMidOfAChorusedSignal)
     EXPECT_GT (side, 0.01f) << "the chorus makes a side signal out of the mono input";
 }
 
+// Silence that has filled the rings is skipped a block at a time: the triangles and the widener's
+// draws jump ahead. Skipped in long blocks or one sample at a time (one step and one draw per
+// call), the chorus must play what follows bit for bit the same.
+TEST (ChorusUnit, SilenceSkippedInLongBlocksMatchesSampleBySample)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    auto longBlocks = makeChorus (44100.0f, 21), singleSamples = makeChorus (44100.0f, 21);
+    juce::Random noise (3);
+    juce::AudioBuffer<float> a (2, 256), b (2, 256);
+
+    auto run = [] (ChorusUnit& chorus, juce::AudioBuffer<float>& buffer, int n)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, n);
+        chorus.process (part);
+    };
+    auto playNoise = [&] (int blocks)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                {
+                    const float x = noise.nextFloat() - 0.5f;
+                    a.setSample (c, i, x);
+                    b.setSample (c, i, x);
+                }
+            run (*longBlocks, a, 128);
+            run (*singleSamples, b, 128);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 128; ++i)
+                    ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                        << "block " << block << " channel " << c << " sample " << i;
+        }
+    };
+
+    for (auto* chorus : { longBlocks.get(), singleSamples.get() })
+    {
+        chorus->setAmount (0.8f);
+        chorus->setChaos (0.25f);
+    }
+    playNoise (40);
+
+    // Long enough for the rings to fill with zeros and every filter to rest at 0.
+    auto allSilent = [&longBlocks]
+    {
+        for (int k = 0; k < 4; ++k)
+            if (! longBlocks->getDelay (k).isSilent())
+                return false;
+        return true;
+    };
+    for (int block = 0, silentBlocks = 0; block < 20000 && silentBlocks < 20; ++block)
+    {
+        a.clear();
+        b.clear();
+        run (*longBlocks, a, 128);
+        run (*singleSamples, b, 128);
+        silentBlocks = allSilent() && a.getMagnitude (0, 128) == 0.0f ? silentBlocks + 1 : 0;
+    }
+    ASSERT_TRUE (allSilent());
+
+    const int lengths[] { 256, 61, 7, 128, 255 };
+    for (int block = 0; block < 40; ++block)
+    {
+        const int n = lengths[block % 5];
+        a.clear();
+        run (*longBlocks, a, n);
+        for (int i = 0; i < n; ++i)
+        {
+            b.clear();
+            run (*singleSamples, b, 1);
+        }
+        ASSERT_EQ (a.getMagnitude (0, n), 0.0f);
+    }
+
+    playNoise (10);
+}
+
 } // namespace zr5

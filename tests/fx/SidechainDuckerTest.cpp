@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace zr5
 {
@@ -125,6 +127,105 @@ TEST (SidechainDucker, RoutingMovesTheDip)
     } while (std::abs (previous - 0.1f) > 1.0e-4f || blocks < 2);
     // The post ramp is gone after 1323 samples; the pre ramp is complete after 2646.
     EXPECT_NEAR (blocks * 128, 2646, 128);
+}
+
+namespace
+{
+/** The key envelope written out sample by sample: the pump (or an external key), its level
+    against -40 dB, the 10 ms / 15 ms state and a gain of 10^(state / 20) for every sample. */
+struct ReferenceEnvelope
+{
+    explicit ReferenceEnvelope (double rate)
+        : pump ((float) rate)
+        , attack (1.0f - std::exp (-1.0f / ((float) rate * 0.01f)))
+        , release (1.0f - std::exp (-1.0f / ((float) rate * 0.015f)))
+    {
+        pump.setFrequency (0.8f);
+        pump.setShape (LFO::pump);
+    }
+
+    float next (const float* externalKey, int i)
+    {
+        const float pumpKey = 0.1f * pump.nextValue();
+        const float k = externalKey != nullptr ? externalKey[i] : pumpKey;
+        const float over = 20.0f * std::log10 (std::abs (k)) - -40.0f;
+        const float target = over > 0.0f ? -1.0f * over : 0.0f;
+        const float difference = target - state;
+        state += difference * (difference < 0.0f ? attack : release);
+        return std::pow (10.0f, (state + 0.0f) * 0.05f);
+    }
+
+    LFO pump;
+    float attack, release, state = 0.0f;
+};
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+} // namespace
+
+// Silent blocks leave their gains uncomputed until something asks; every gain asked for, and
+// every later dip, must be the one the per-sample formula gives. Silence passes as it is, the sign
+// of each zero included.
+TEST (SidechainDucker, GainsMatchThePerSampleEnvelopeThroughSilence)
+{
+    for (const int mode : { 0, 1 })
+    {
+        Ducker d (mode, 0.7f, 1.0f, 48000.0);
+        ReferenceEnvelope reference (48000.0);
+        d.ducker.getPumpLfo().setFrequency (2.0f);
+        reference.pump.setFrequency (2.0f);
+
+        for (int b = 0; b < 400; ++b)
+        {
+            auto* key = d.key.getWritePointer (0);
+            for (int i = 0; i < 128; ++i)
+                key[i] = mode == 1 ? 0.2f * std::sin ((float) (b * 128 + i) * 0.001f) : 0.0f;
+
+            // Every fourth block carries sound; the others are zeros of both signs.
+            const bool sound = b % 4 == 3;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    d.buffer.setSample (ch, i, sound ? 0.5f : (i % 3 == 0 ? -0.0f : 0.0f));
+
+            d.ducker.computeGain (d.buffer);
+            d.ducker.applyPre (d.buffer);
+            d.ducker.applyPost (d.buffer);
+
+            for (int i = 0; i < 128; ++i)
+            {
+                const float expected = reference.next (mode == 1 ? key : nullptr, i);
+                ASSERT_EQ (bitsOf (d.ducker.getGain (i)), bitsOf (expected))
+                    << "mode " << mode << " block " << b << " sample " << i;
+                if (! sound)
+                    ASSERT_EQ (bitsOf (d.buffer.getSample (1, i)),
+                               bitsOf (i % 3 == 0 ? -0.0f : 0.0f))
+                        << "mode " << mode << " block " << b << " sample " << i;
+            }
+        }
+    }
+}
+
+// A key that once turned infinite leaves the envelope NaN: silence then comes out NaN, as the
+// per-sample dip makes it, rather than passing as zeros.
+TEST (SidechainDucker, NonFiniteEnvelopeIsNotTakenForSilence)
+{
+    Ducker d (1);
+    juce::FloatVectorOperations::fill (d.key.getWritePointer (0), INFINITY, 128);
+    d.buffer.clear();
+    d.ducker.computeGain (d.buffer);
+    d.ducker.applyPre (d.buffer);
+    EXPECT_TRUE (std::isnan (d.ducker.getGain (5)));
+    EXPECT_TRUE (std::isnan (d.buffer.getSample (0, 5)));
+
+    d.key.clear();
+    d.buffer.clear();
+    d.ducker.computeGain (d.buffer);
+    d.ducker.applyPre (d.buffer);
+    EXPECT_TRUE (std::isnan (d.buffer.getSample (0, 100)));
 }
 
 } // namespace zr5

@@ -343,4 +343,55 @@ TEST (SynthEngine, SeededEnginesRenderTheSame)
     EXPECT_GT (outA.getMagnitude (0, 0, 256), 0.0f);
 }
 
+// An idle engine (no voice sounding) takes shortcuts through its modulation and effects; a note
+// after an idle stretch must come out as from an engine that ran the stretch sample by sample.
+// The reference gets a note-on of velocity 0 in every block, which starts no voice but keeps the
+// whole per-sample render running.
+TEST (SynthEngine, NoteAfterAnIdleStretchSoundsAsAfterTheFullRender)
+{
+    for (const float battery : { 1.0f, 0.6f })
+    {
+        EngineRig quiet, reference;
+        for (auto* rig : { &quiet, &reference })
+        {
+            EngineValues::set (rig->values.p.oscMix, 0.5f);
+            EngineValues::set (rig->values.p.filterFreq, 2000.0f);
+            EngineValues::set (rig->values.p.pwmMod, 1.5f);
+            rig->engine.batteryDrain = 1.0f - battery;
+            rig->engine.getFxChain().setBatteryDrain (1.0f - battery);
+            rig->engine.getFxChain().setBatteryLevel (battery);
+        }
+
+        juce::MidiBuffer note, keepAwake;
+        note.addEvent (juce::MidiMessage::noteOn (1, 64, 0.9f), 17);
+        keepAwake.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 0), 0);
+
+        // A short note first, then a stretch long enough for its release and every ramp to rest.
+        quiet.render (128, note);
+        reference.render (128, note);
+        juce::MidiBuffer off;
+        off.addEvent (juce::MidiMessage::noteOff (1, 64), 3);
+        quiet.render (128, off);
+        reference.render (128, off);
+        for (int b = 0; b < 200; ++b)
+        {
+            const int n = b % 3 == 0 ? 61 : 128;
+            quiet.render (n);
+            reference.render (n, keepAwake);
+        }
+        ASSERT_FALSE (quiet.engine.getVoice (0).isVoiceActive());
+
+        for (int b = 0; b < 6; ++b)
+        {
+            auto& a = quiet.render (128, b == 0 ? note : juce::MidiBuffer());
+            auto& r = reference.render (128, b == 0 ? note : juce::MidiBuffer());
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), r.getSample (ch, i))
+                        << "battery " << battery << " block " << b << " channel " << ch << " " << i;
+        }
+        EXPECT_GT (quiet.buffer.getMagnitude (0, 0, 128), 0.0f);
+    }
+}
+
 } // namespace zr5

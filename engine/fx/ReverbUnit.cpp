@@ -146,6 +146,61 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     const auto increments = lfoIncrements;
     std::array<LineValues, planChunk> targets;
 
+#if defined(__SSE2__)
+    // Four lines at a time, each lane the scalar operations: LFO::valueAt() on its 8.24 phase
+    // (the fraction is the low 24 bits times 2^-24), then lineTarget() in double precision.
+    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
+    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
+    const __m128d scaleD = _mm_set1_pd (scale), chaosD = _mm_set1_pd (chaosFactor);
+    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    __m128i phase[2], increment[2];
+    for (size_t h = 0; h < 2; ++h)
+    {
+        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
+        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
+    }
+
+    const auto target = [&] (__m128 v, size_t k) // lanes k, k + 1 of v's low half
+    {
+        const __m128d x = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scaleD, _mm_cvtps_pd (v)),
+                                                              _mm_loadu_pd (&depth[k])),
+                                                  chaosD),
+                                      _mm_loadu_pd (&base[k]));
+        return _mm_cvtpd_ps (_mm_and_pd (x, magnitude));
+    };
+
+    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
+    // again only when a lane's entry index changes.
+    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
+    __m128 entries0[2] {}, entries1[2] {};
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m128i at = _mm_srli_epi32 (phase[h], 24);
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
+            {
+                alignas (16) std::uint32_t index[4];
+                _mm_store_si128 ((__m128i*) index, at);
+                const auto entry = [&] (int lane, int next)
+                { return shape.tableEntry ((int) index[lane] + next); };
+                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
+                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
+                entryIndex[h] = at;
+            }
+            const __m128 t0 = entries0[h], t1 = entries1[h];
+            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
+                                         fractionScale);
+            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
+            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
+
+            const __m128 low = target (v, 4 * h), high = target (_mm_movehl_ps (v, v), 4 * h + 2);
+            _mm_storeu_ps (&targets[i][4 * h], _mm_movelh_ps (low, high));
+        }
+
+    for (size_t h = 0; h < 2; ++h)
+        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
+#else
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
         {
@@ -154,6 +209,7 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
             targets[(size_t) i][k] =
                 (float) std::abs (scale * v * depth[k] * chaosFactor + base[k]);
         }
+#endif
 
     std::copy (targets.begin(), targets.begin() + count, times);
     lfoPhases = phases;

@@ -1,6 +1,7 @@
 #include "engine/dsp/DelayLineUnit.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zr5
 {
@@ -84,6 +85,34 @@ void DelayLineUnit::clearLines() noexcept
     std::fill (leftLine.begin(), leftLine.end(), 0.0f);
     writeIndex = 0;
     freshSamples = length;
+}
+
+void DelayLineUnit::skipSilentStorageSamples (float targetSeconds, int numSamples) noexcept
+{
+    if (length <= 0) // not prepared: no modulo to move the write index by
+    {
+        for (int i = 0; i < numSamples; ++i)
+            skipSilentStorageSample (targetSeconds);
+        return;
+    }
+
+    if (numSamples <= 0)
+        return;
+
+    timeTarget.store (targetSeconds, std::memory_order_relaxed);
+
+    float smoothed = smoothedTime;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float next = followTime (smoothed, targetSeconds, rearm);
+        if (std::memcmp (&next, &smoothed, sizeof (float)) == 0)
+            break;
+        smoothed = next;
+    }
+
+    auto clock = getStorageClock();
+    advanceClock (clock, smoothed, numSamples);
+    setStorageClock (clock, targetSeconds);
 }
 
 void DelayLineUnit::applyResyncRequest() noexcept

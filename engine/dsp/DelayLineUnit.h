@@ -146,22 +146,50 @@ public:
         return (float) ((double) smoothed - ((double) smoothed - (double) targetSeconds) * 0.001);
     }
 
+    /** Where a storage step at a smoothed time reads when it writes slot write: its delay,
+        the read position wrapped into the line, the two slots and the fraction between them. */
+    struct StorageRead
+    {
+        float delaySamples, position, fraction;
+        int i0, i1;
+    };
+
+    static StorageRead storageReadAt (float smoothed, int write, float rate,
+                                      int lineLength) noexcept
+    {
+        const float delay = delayFor (smoothed, rate, lineLength);
+        const auto t = tapsIn ((float) write - delay, lineLength);
+        return { delay, t.position, t.fraction, t.i0, t.i1 };
+    }
+
     /** The rest of one storage step from its smoothed time: delay, read position and write
         index move exactly as tapStorageLine() moves them; returns the slots it writes and reads,
         for writeStorageTap(). */
     static StorageTap placeStep (StorageClock& clock, float smoothed) noexcept
     {
         clock.smoothedTime = smoothed;
-        clock.delaySamples = delayFor (smoothed, clock.sampleRate, clock.length);
         if (clock.writeIndex < 0 || clock.writeIndex >= clock.length)
             clock.writeIndex = 0;
 
         const int write = clock.writeIndex;
-        const auto t = tapsIn ((float) write - clock.delaySamples, clock.length);
-        clock.readPosition = t.position;
+        const auto r = storageReadAt (smoothed, write, clock.sampleRate, clock.length);
+        clock.delaySamples = r.delaySamples;
+        clock.readPosition = r.position;
         if (++clock.writeIndex >= clock.length)
             clock.writeIndex = 0;
-        return { write, t.i0, t.i1, t.fraction };
+        return { write, r.i0, r.i1, r.fraction };
+    }
+
+    /** A clock moved on by steps (at least 1) storage steps whose last smoothed time is
+        smoothed: what placeStep() leaves after each of them, for an owner that steps only the
+        smoothed times itself (the delays, reads and write slots of the steps before the last
+        are not kept anywhere). */
+    static void advanceClock (StorageClock& clock, float smoothed, int steps) noexcept
+    {
+        if (clock.writeIndex < 0 || clock.writeIndex >= clock.length)
+            clock.writeIndex = 0;
+        clock.writeIndex = (int) (((long long) clock.writeIndex + steps - 1) % clock.length);
+        placeStep (clock, smoothed);
     }
 
     /** The audio half of tapStorageLine() at a planned step: writes the input, then reads. */
@@ -187,6 +215,14 @@ public:
         if (++writeIndex >= length)
             writeIndex = 0;
     }
+
+    /** numSamples calls of skipSilentStorageSample() at one target: the smoothed time steps
+        until it rests (a step that leaves it as it is leaves it so for good), the rest moves
+        once. */
+    void skipSilentStorageSamples (float targetSeconds, int numSamples) noexcept;
+
+    /** The line itself, for an owner that writes and reads planned storage steps in passes. */
+    float* getStorageLine() noexcept { return leftLine.data(); }
 
     /** Lets the next storage block take its time target at once, as the first one after
         prepare does (for an owner that restarts the line after a rest). */
@@ -240,9 +276,9 @@ private:
         number, read as 0; at most one sample short of the line. */
     static float delayFor (float seconds, float rate, int lineLength) noexcept
     {
+        // Written as selects, so that an owner's loop over several lines can run side by side.
         float delay = seconds * rate;
-        if (! (delay >= 0.0f && delay < 44100.0f))
-            delay = 0.0f;
+        delay = (delay >= 0.0f) & (delay < 44100.0f) ? delay : 0.0f;
         return std::min (delay, (float) (lineLength - 1));
     }
 
@@ -256,18 +292,14 @@ private:
 
     static Taps tapsIn (float position, int lineLength) noexcept
     {
-        if (position < 0.0f)
-            position += (float) lineLength;
+        position = position < 0.0f ? position + (float) lineLength : position;
 
         int i0 = (int) position;
         const float f = position - (float) i0;
-        if (i0 >= lineLength)
-            i0 -= lineLength;
-        if (i0 < 0)
-            i0 = 0;
+        i0 = i0 >= lineLength ? i0 - lineLength : i0;
+        i0 = i0 < 0 ? 0 : i0;
         int i1 = i0 + 1;
-        if (i1 >= lineLength)
-            i1 -= lineLength;
+        i1 = i1 >= lineLength ? i1 - lineLength : i1;
         return { i0, i1, f, position };
     }
 

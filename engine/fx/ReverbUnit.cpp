@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zr5
 {
 
@@ -21,17 +25,20 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     chaosRamp.reset ((int) std::floor (0.08 * newSampleRate));
     chaosRamp.setCurrentAndTargetValue (0.0f);
 
+    lineShape.setShape (LFO::triangle);
     for (size_t k = 0; k < lines.size(); ++k)
     {
         const auto& row = reverbLineTable[k];
-        lineLfos[k] = std::make_unique<LFO> (newSampleRate);
-        lineLfos[k]->setFrequency ((float) row.lfoHz);
-        lineLfos[k]->setShape (LFO::triangle);
+        LFO lfo (newSampleRate);
+        lfo.setFrequency ((float) row.lfoHz);
+        lfo.setShape (LFO::triangle);
+        lfoIncrements[k] = lfo.getPhaseIncrement();
+        const double v = lfo.nextValue();
+        lfoPhases[k] = lfo.getPhase();
 
         lines[k].prepareStorage (newSampleRate, maximumBlockSize, lineLength);
         lines[k].setFeedback (0.0f);
         lines[k].setLevelTarget (1.0f);
-        const double v = lineLfos[k]->nextValue();
         lines[k].setTimeTarget ((float) (depthScale * v * row.depthSeconds + row.baseDelaySeconds));
     }
 
@@ -93,19 +100,16 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
     }
 
     // The lines' times move without the audio: each chunk first steps them (LFOs, chaos ramp,
-    // smoothed times, positions) for all its samples, then runs the audio through the planned
+    // smoothed times, slots) for all its samples, then runs the audio through the planned
     // slots, so the two halves each keep the processor's pipelines full.
     chaosRamp.setTargetValue (chaosTarget);
-    std::array<LineTaps, planChunk> taps;
+    LinePlan plan;
 
     for (int start = 0; start < numSamples; start += planChunk)
     {
         const int count = std::min (planChunk, numSamples - start);
-
-        planLineSteps (taps.data(), count);
-
-        for (int i = 0; i < count; ++i)
-            runSample (left[start + i], right[start + i], taps[(size_t) i]);
+        planLineSteps (plan, count);
+        runChunk (plan, left + start, right + start, count);
     }
 
     firstBlock = false;
@@ -114,108 +118,372 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
-void ReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
+void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
 {
     jassert (count <= planChunk);
 
-    // Three passes, each over the eight lines side by side: the time targets, the followers
-    // (the only values one step carries to the next), then delays and slots.
-    std::array<std::array<float, 8>, planChunk> times;
     if (chaosRamp.isSmoothing())
     {
         for (int i = 0; i < count; ++i)
-            for (size_t k = 0; k < lines.size(); ++k)
-                times[(size_t) i][k] = nextLineTarget (k);
+            for (size_t k = 0; k < numLines; ++k)
+                times[i][k] = nextLineTarget (k);
+        return;
     }
-    else
+
+    // The chaos ramp at rest gives its target at every step: lineTarget() with its factor and
+    // the table's values taken out of the loop, so that the eight lines step side by side.
+    const double chaosFactor = 10.0 * (double) chaosRamp.getTargetValue() + 1.0;
+    const auto scale = (double) depthScale;
+    std::array<double, numLines> depth, base;
+    for (size_t k = 0; k < numLines; ++k)
     {
-        // The chaos ramp at rest gives its target at every step; the LFO phases step here and
-        // the LFOs skip as far afterwards.
-        const double c = chaosRamp.getTargetValue();
-        std::array<std::uint32_t, 8> phases;
-        for (size_t k = 0; k < lines.size(); ++k)
-            phases[k] = lineLfos[k]->getPhase();
-
-        for (int i = 0; i < count; ++i)
-            for (size_t k = 0; k < lines.size(); ++k)
-            {
-                const double v = lineLfos[k]->valueAt (phases[k]);
-                phases[k] += lineLfos[k]->getPhaseIncrement();
-                times[(size_t) i][k] = lineTarget (k, v, c);
-            }
-
-        for (auto& lfo : lineLfos)
-            lfo->skip ((std::uint32_t) count);
+        depth[k] = reverbLineTable[k].depthSeconds;
+        base[k] = reverbLineTable[k].baseDelaySeconds;
     }
 
-    std::array<DelayLineUnit::StorageClock, 8> clocks;
-    std::array<float, 8> smoothed, lastTarget;
-    for (size_t k = 0; k < lines.size(); ++k)
+    const LFO& shape = lineShape;
+    auto phases = lfoPhases;
+    const auto increments = lfoIncrements;
+    std::array<LineValues, planChunk> targets;
+
+#if defined(__SSE2__)
+    // Four lines at a time, each lane the scalar operations: LFO::valueAt() on its 8.24 phase
+    // (the fraction is the low 24 bits times 2^-24), then lineTarget() in double precision.
+    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
+    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
+    const __m128d scaleD = _mm_set1_pd (scale), chaosD = _mm_set1_pd (chaosFactor);
+    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    __m128i phase[2], increment[2];
+    for (size_t h = 0; h < 2; ++h)
+    {
+        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
+        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
+    }
+
+    const auto target = [&] (__m128 v, size_t k) // lanes k, k + 1 of v's low half
+    {
+        const __m128d x = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scaleD, _mm_cvtps_pd (v)),
+                                                              _mm_loadu_pd (&depth[k])),
+                                                  chaosD),
+                                      _mm_loadu_pd (&base[k]));
+        return _mm_cvtpd_ps (_mm_and_pd (x, magnitude));
+    };
+
+    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
+    // again only when a lane's entry index changes.
+    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
+    __m128 entries0[2] {}, entries1[2] {};
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m128i at = _mm_srli_epi32 (phase[h], 24);
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
+            {
+                alignas (16) std::uint32_t index[4];
+                _mm_store_si128 ((__m128i*) index, at);
+                const auto entry = [&] (int lane, int next)
+                { return shape.tableEntry ((int) index[lane] + next); };
+                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
+                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
+                entryIndex[h] = at;
+            }
+            const __m128 t0 = entries0[h], t1 = entries1[h];
+            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
+                                         fractionScale);
+            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
+            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
+
+            const __m128 low = target (v, 4 * h), high = target (_mm_movehl_ps (v, v), 4 * h + 2);
+            _mm_storeu_ps (&targets[i][4 * h], _mm_movelh_ps (low, high));
+        }
+
+    for (size_t h = 0; h < 2; ++h)
+        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
+#else
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const double v = shape.valueAt (phases[k]);
+            phases[k] += increments[k];
+            targets[(size_t) i][k] =
+                (float) std::abs (scale * v * depth[k] * chaosFactor + base[k]);
+        }
+#endif
+
+    std::copy (targets.begin(), targets.begin() + count, times);
+    lfoPhases = phases;
+}
+
+void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
+{
+    // The followers are the only values one step carries to the next.
+    if (lines[0].isFirstBlock())
+    {
+        smoothed = times[count - 1];
+        return;
+    }
+
+    auto s = smoothed;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            s[k] = DelayLineUnit::followTime (s[k], times[i][k], false);
+            times[i][k] = s[k];
+        }
+    smoothed = s;
+}
+
+bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int count, float rate,
+                                 int length) noexcept
+{
+    // DelayLineUnit::storageReadAt() for every step, with a check on the way that no read meets
+    // a slot written in the chunk: by step i the chunk has written the i + 1 slots up to the
+    // current one.
+    auto write = plan.firstWrite;
+
+#if defined(__SSE2__)
+    // Four lines at a time; each operation is the one the scalar step takes, lane by lane.
+    const __m128 rateV = _mm_set1_ps (rate), zero = _mm_setzero_ps();
+    const __m128 beyond = _mm_set1_ps (44100.0f), longest = _mm_set1_ps ((float) (length - 1));
+    const __m128 lengthF = _mm_set1_ps ((float) length);
+    const __m128i lengthI = _mm_set1_epi32 (length), lastI = _mm_set1_epi32 (length - 1);
+    const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
+    __m128i w[2] = { _mm_loadu_si128 ((const __m128i*) &write[0]),
+                     _mm_loadu_si128 ((const __m128i*) &write[4]) };
+    __m128i behind = _mm_set1_epi32 (-1);
+
+    const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
+    { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128i step = _mm_set1_epi32 (i);
+        for (int h = 0; h < 2; ++h)
+        {
+            const auto at = (size_t) (4 * h);
+            __m128 delay = _mm_mul_ps (_mm_loadu_ps (&times[i][at]), rateV);
+            delay = _mm_and_ps (
+                delay, _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
+            delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
+
+            __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
+            const __m128 below = _mm_cmplt_ps (position, zero);
+            position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
+                                  _mm_andnot_ps (below, position));
+
+            __m128i i0 = _mm_cvttps_epi32 (position);
+            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
+            i0 = wrapBack (i0);
+            i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
+            const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
+
+            _mm_storeu_si128 ((__m128i*) &plan.i0[(size_t) i][at], i0);
+            _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
+            _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
+
+            const auto back = [&] (__m128i slot)
+            {
+                const __m128i b = _mm_sub_epi32 (w[h], slot);
+                return _mm_add_epi32 (b, _mm_and_si128 (_mm_cmplt_epi32 (b, zeroI), lengthI));
+            };
+            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i0), step));
+            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i1), step));
+
+            w[h] = wrapBack (_mm_add_epi32 (w[h], one));
+        }
+    }
+    return _mm_movemask_epi8 (behind) == 0xffff;
+#else
+    bool behind = true;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const auto r = DelayLineUnit::storageReadAt (times[i][k], write[k], rate, length);
+            plan.i0[(size_t) i][k] = r.i0;
+            plan.i1[(size_t) i][k] = r.i1;
+            plan.fraction[(size_t) i][k] = r.fraction;
+
+            int back0 = write[k] - r.i0, back1 = write[k] - r.i1;
+            back0 += back0 < 0 ? length : 0;
+            back1 += back1 < 0 ? length : 0;
+            behind = behind && back0 > i && back1 > i;
+
+            write[k] = write[k] + 1 >= length ? 0 : write[k] + 1;
+        }
+    return behind;
+#endif
+}
+
+void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
+{
+    jassert (count > 0 && count <= planChunk);
+
+    // Three passes, each over the eight lines side by side: the time targets, the followers,
+    // then the slots.
+    std::array<LineValues, planChunk> times;
+    stepLineTargets (times.data(), count);
+    const auto lastTarget = times[(size_t) count - 1];
+
+    std::array<DelayLineUnit::StorageClock, numLines> clocks;
+    LineValues smoothed;
+    for (size_t k = 0; k < numLines; ++k)
     {
         clocks[k] = lines[k].getStorageClock();
         smoothed[k] = clocks[k].smoothedTime;
-        lastTarget[k] = times[(size_t) count - 1][k];
     }
+    followLineTimes (times.data(), smoothed, count);
 
-    const bool rearm = clocks[0].rearm;
-    for (int i = 0; i < count; ++i)
-        for (size_t k = 0; k < lines.size(); ++k)
-        {
-            smoothed[k] = DelayLineUnit::followTime (smoothed[k], times[(size_t) i][k], rearm);
-            times[(size_t) i][k] = smoothed[k];
-        }
+    const float rate = clocks[0].sampleRate;
+    const int length = clocks[0].length;
+    LineSlots write;
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        jassert (clocks[k].sampleRate == rate && clocks[k].length == length);
+        const int w = clocks[k].writeIndex;
+        write[k] = w < 0 || w >= length ? 0 : w;
+    }
+    plan.firstWrite = write;
 
-    for (int i = 0; i < count; ++i)
-        for (size_t k = 0; k < lines.size(); ++k)
-        {
-            const auto tap = DelayLineUnit::placeStep (clocks[k], times[(size_t) i][k]);
-            if (taps != nullptr)
-                taps[i][k] = tap;
-        }
+    plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
 
-    for (size_t k = 0; k < lines.size(); ++k)
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        DelayLineUnit::advanceClock (clocks[k], smoothed[k], count);
         lines[k].setStorageClock (clocks[k], lastTarget[k]);
+    }
 }
 
-void ReverbUnit::runSample (float& left, float& right, const LineTaps& taps) noexcept
+void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept
 {
-    const float g = lowPass.processSample (left);
-    const float r = tapLine (inputLine, g, inputLine.getTimeTarget());
-    std::uint32_t written = bitsOf (g);
-    const float h = highPass.processSample (r);
-
-    float e = 0.0f;
-    for (const float x : lineOutputs)
-        e = 0.25f * (e + x);
-
-    const float tank = 0.5f * (h + e);
-    const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
-
-    for (size_t k = 0; k < lines.size(); ++k)
+    // The ramps' steps of the chunk, in the order the samples take them.
+    std::array<float, planChunk> feedback, wetLeft, wetRight;
+    for (size_t i = 0; i < (size_t) count; ++i)
     {
-        const float j = (tank - lineOutputs[k]) * d;
-        const float delayed = lineInputDelay[k];
-        lineInputDelay[k] = flushTiny (j);
-        written |= bitsOf (delayed);
-
-        const float read = 0.9f * lines[k].writeStorageTap (taps[k], delayed);
-        lineOutputs[k] = flushTiny (dampingGain * read - dampingFeedback * lineOutputs[k]);
+        feedback[i] = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+        wetLeft[i] = wetRamp.getNextValue();
+        wetRight[i] = wetRamp.getNextValue();
     }
 
-    const float w1 = wetRamp.getNextValue();
-    const float w2 = wetRamp.getNextValue();
-    left += 1.6f * w1 * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
-    right += 1.6f * w2 * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+    // The input: low-pass, pre-delay, high-pass; nothing in it hears the tank.
+    std::array<float, planChunk> tankInput;
+    std::array<std::uint32_t, planChunk> written;
+    {
+        auto lp = lowPass, hp = highPass;
+        const float preDelay = inputLine.getTimeTarget();
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const float g = lp.processSample (left[i]);
+            const float r = tapLine (inputLine, g, preDelay);
+            written[i] = bitsOf (g);
+            tankInput[i] = hp.processSample (r);
+        }
+        lowPass = lp;
+        highPass = hp;
+    }
+
+    const float gain = dampingGain, pole = dampingFeedback;
+    std::array<float*, numLines> data;
+    for (size_t k = 0; k < numLines; ++k)
+        data[k] = lines[k].getStorageLine();
+
+    // outputs[i] holds the lines' damped outputs before sample i, feeds[i] what sample i writes
+    // into them: the previous sample's (tank - output) x feedback.
+    std::array<LineValues, planChunk + 1> outputs, feeds;
+    outputs[0] = lineOutputs;
+    feeds[0] = lineInputDelay;
+
+    if (plan.readsBehindWrites)
+    {
+        // No read meets a slot written in the chunk, and the outputs hear the tank only through
+        // the lines: all reads first, then the outputs' recursion, the feeds, the writes.
+        std::array<LineValues, planChunk> damped;
+        for (size_t i = 0; i < (size_t) count; ++i)
+            for (size_t k = 0; k < numLines; ++k)
+            {
+                const float f = plan.fraction[i][k];
+                const float* line = data[k];
+                const float read =
+                    0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
+                damped[i][k] = gain * read;
+            }
+
+        for (size_t i = 0; i < (size_t) count; ++i)
+            for (size_t k = 0; k < numLines; ++k)
+                outputs[i + 1][k] = flushTiny (damped[i][k] - pole * outputs[i][k]);
+
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const float tank = tankAfter (tankInput[i], outputs[i]);
+            for (size_t k = 0; k < numLines; ++k)
+                feeds[i + 1][k] = flushTiny ((tank - outputs[i][k]) * feedback[i]);
+        }
+
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            float* line = data[k];
+            int slot = plan.firstWrite[k];
+            const int length = lines[k].getLength();
+            for (size_t i = 0; i < (size_t) count; ++i)
+            {
+                line[slot] = feeds[i][k];
+                slot = slot + 1 >= length ? 0 : slot + 1;
+            }
+        }
+    }
+    else
+    {
+        // Some read meets a slot the chunk has just written: sample by sample, each line
+        // written before it is read.
+        auto slots = plan.firstWrite;
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const float tank = tankAfter (tankInput[i], outputs[i]);
+            for (size_t k = 0; k < numLines; ++k)
+            {
+                feeds[i + 1][k] = flushTiny ((tank - outputs[i][k]) * feedback[i]);
+
+                float* line = data[k];
+                line[slots[k]] = feeds[i][k];
+                const float f = plan.fraction[i][k];
+                const float read =
+                    0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
+                outputs[i + 1][k] = flushTiny (gain * read - pole * outputs[i][k]);
+
+                slots[k] = slots[k] + 1 >= lines[k].getLength() ? 0 : slots[k] + 1;
+            }
+        }
+    }
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const auto& y = outputs[i + 1];
+        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
+        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
+    }
+
+    lineOutputs = outputs[(size_t) count];
+    lineInputDelay = feeds[(size_t) count];
 
     // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
-    silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        std::uint32_t bits = written[i];
+        for (const float x : feeds[i])
+            bits |= bitsOf (x);
+        silentWrites = (bits & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+    }
 }
 
-bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
-                                 float chaosTarget) const noexcept
+bool ReverbUnit::isSilent() const noexcept
+{
+    return holdsSilence (chaosInput.load (std::memory_order_relaxed));
+}
+
+bool ReverbUnit::holdsSilence (float chaosTarget) const noexcept
 {
     // Every line holds only zeros once zeros have been written for a whole line's length; with
-    // the filters, the feedback state and the input silent too, a block would add zeros.
+    // the filters and the feedback state silent too, silent input would add zeros.
     if (firstBlock || silentWrites < lines[0].getLength() || silentWrites < inputLine.getLength())
         return false;
 
@@ -230,6 +498,15 @@ bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
         if (lineOutputs[k] != 0.0f || lineInputDelay[k] != 0.0f)
             return false;
 
+    return true;
+}
+
+bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
+                                 float chaosTarget) const noexcept
+{
+    if (! holdsSilence (chaosTarget))
+        return false;
+
     for (int i = 0; i < numSamples; ++i)
         if (left[i] != 0.0f)
             return false;
@@ -240,13 +517,32 @@ bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
 void ReverbUnit::skipSilence (int numSamples) noexcept
 {
     // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
-    // The chaos ramp rests (canSkipSilence() asks for that), so its steps read its target.
+    // The chaos ramp rests (canSkipSilence() asks for that), so its steps read its target. Only
+    // the smoothed times need every step; the slots and delays of the last one are all that
+    // stays of the others.
+    inputLine.skipSilentStorageSamples (inputLine.getTimeTarget(), numSamples);
+
+    std::array<DelayLineUnit::StorageClock, numLines> clocks;
+    LineValues smoothed, lastTarget {};
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        clocks[k] = lines[k].getStorageClock();
+        smoothed[k] = clocks[k].smoothedTime;
+    }
+
+    std::array<LineValues, planChunk> times;
     for (int start = 0; start < numSamples; start += planChunk)
     {
         const int count = std::min (planChunk, numSamples - start);
-        for (int i = 0; i < count; ++i)
-            inputLine.skipSilentStorageSample (inputLine.getTimeTarget());
-        planLineSteps (nullptr, count);
+        stepLineTargets (times.data(), count);
+        lastTarget = times[(size_t) count - 1];
+        followLineTimes (times.data(), smoothed, count);
+    }
+
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        DelayLineUnit::advanceClock (clocks[k], smoothed[k], numSamples);
+        lines[k].setStorageClock (clocks[k], lastTarget[k]);
     }
 
     silentWrites += numSamples;
@@ -254,8 +550,8 @@ void ReverbUnit::skipSilence (int numSamples) noexcept
 
 void ReverbUnit::rest (int numSamples) noexcept
 {
-    for (auto& lfo : lineLfos)
-        lfo->skip ((std::uint32_t) numSamples);
+    for (size_t k = 0; k < numLines; ++k)
+        lfoPhases[k] += lfoIncrements[k] * (std::uint32_t) numSamples;
 
     // Eight chaos steps and one feedback step per sample, as a running block takes them.
     chaosRamp.skip (8 * numSamples);

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace zr5
 {
@@ -67,6 +66,11 @@ public:
         fade). */
     void clearLines() noexcept;
 
+    /** Whether the tank is empty and at rest: lines, filters and feedback states all zero, no
+        ramp moving. A block of silence then moves only the LFOs and the line times, without
+        running the tank. */
+    bool isSilent() const noexcept;
+
     float getFeedback() const noexcept { return feedbackValue; }
     float getWet() const noexcept { return wetValue; }
     float getLineTimeTarget (int line) const noexcept
@@ -81,6 +85,16 @@ private:
         return 0.9f * line.tapStorageLine (input, targetSeconds);
     }
 
+    /** What enters the lines at a sample: the input averaged with a weighted sum of the
+        outputs before it. */
+    static float tankAfter (float input, const std::array<float, 8>& outputs) noexcept
+    {
+        float e = 0.0f;
+        for (const float x : outputs)
+            e = 0.25f * (e + x);
+        return 0.5f * (input + e);
+    }
+
     static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
 
     static std::uint32_t bitsOf (float x) noexcept
@@ -93,10 +107,15 @@ private:
     /** Samples whose line steps are planned ahead of their audio at a time. */
     static constexpr int planChunk = 32;
 
+    static constexpr size_t numLines = 8;
+    using LineValues = std::array<float, numLines>;
+    using LineSlots = std::array<int, numLines>;
+
     /** The next sample's time target of a line: its LFO and the chaos ramp each take a step. */
     float nextLineTarget (size_t k) noexcept
     {
-        const double v = lineLfos[k]->nextValue();
+        const double v = lineShape.valueAt (lfoPhases[k]);
+        lfoPhases[k] += lfoIncrements[k];
         return lineTarget (k, v, chaosRamp.getNextValue());
     }
 
@@ -109,15 +128,40 @@ private:
                                  + row.baseDelaySeconds);
     }
 
-    using LineTaps = std::array<DelayLineUnit::StorageTap, 8>;
+    /** One chunk of planned line steps, lane k for line k: the slots each step reads and the
+        slot the chunk's first step writes (the later ones follow it round the line). */
+    struct LinePlan
+    {
+        std::array<LineSlots, planChunk> i0, i1;
+        std::array<LineValues, planChunk> fraction;
+        LineSlots firstWrite;
+        /** No step reads a slot the chunk has written by then, its own included: the reads may
+            then all come before the writes. */
+        bool readsBehindWrites;
+    };
 
-    /** Steps every line's time for count (at most planChunk) samples and keeps each step's
-        slots in taps[0 .. count), or drops them when taps is null (a silent block). All lines
+    /** Steps every line's time for count (at most planChunk) samples into the plan. All lines
         share their first-block flag. */
-    void planLineSteps (LineTaps* taps, int count) noexcept;
+    void planLineSteps (LinePlan& plan, int count) noexcept;
 
-    /** One sample of audio through the tank, at the lines' planned steps. */
-    void runSample (float& left, float& right, const LineTaps& taps) noexcept;
+    /** The slots of the plan's steps at the smoothed times[0 .. count), from its first write
+        slots on; returns whether every read stays behind the chunk's writes. */
+    static bool placeLineSteps (LinePlan& plan, const LineValues* times, int count, float rate,
+                                int length) noexcept;
+
+    /** Fills times[0 .. count) with the lines' next time targets, stepping LFOs and chaos ramp. */
+    void stepLineTargets (LineValues* times, int count) noexcept;
+
+    /** Steps the lines' smoothed times through the targets times[0 .. count), which it
+        overwrites with them; smoothed holds the followers before the first step and after the
+        last. */
+    void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
+
+    /** The audio of one chunk through the tank, at its planned line steps. */
+    void runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept;
+
+    /** isSilent() at a chaos target. */
+    bool holdsSilence (float chaosTarget) const noexcept;
 
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples, float chaosTarget) const noexcept;
@@ -138,7 +182,9 @@ private:
     float dampingGain = 1.0f, dampingFeedback = 0.0f;
     std::array<float, 8> lineOutputs {};
     float sampleRate = 44100.0f;
-    std::array<std::unique_ptr<LFO>, 8> lineLfos;
+    /** The lines' LFOs share one triangle table (this one's) and step their own phases. */
+    LFO lineShape { 44100.0f };
+    std::array<std::uint32_t, 8> lfoPhases {}, lfoIncrements {};
     bool firstBlock = true;
     bool resting = false;
     /** Samples in a row in which every value written into a line was zero. */

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zr5
@@ -26,6 +28,172 @@ Stereo noise (juce::Random& random, int n)
     }
     return s;
 }
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+/** The reverb as plainly as it can be written: sample by sample, every line stepped through its
+    own LFO and DelayLineUnit::tapStorageLine(), silence run like any other input. ReverbUnit
+    plans its line steps in chunks and skips the tank in silence; it must sound exactly so. */
+class PlainReverb
+{
+public:
+    void prepare (float rate, int maximumBlockSize)
+    {
+        sampleRate = rate;
+        const int lineLength = std::min ((int) (6.0f * rate), ReverbUnit::maximumLineLength);
+        wetRamp.reset ((int) std::floor (0.12 * rate));
+        wetRamp.setCurrentAndTargetValue (0.0f);
+        feedbackRamp.reset ((int) std::floor (0.12 * rate));
+        feedbackRamp.setCurrentAndTargetValue (0.1f);
+        chaosRamp.reset ((int) std::floor (0.08 * rate));
+        chaosRamp.setCurrentAndTargetValue (0.0f);
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const auto& row = reverbLineTable[k];
+            lfos[k] = std::make_unique<LFO> (rate);
+            lfos[k]->setFrequency ((float) row.lfoHz);
+            lfos[k]->setShape (LFO::triangle);
+            lfos[k]->nextValue();
+            lines[k].prepareStorage (rate, maximumBlockSize, lineLength);
+        }
+        inputLine.prepareStorage (rate, maximumBlockSize, lineLength);
+        inputLine.setTimeTarget (0.015f);
+
+        clearStates();
+        firstBlock = true;
+        resting = false;
+        silentWrites = 0;
+        setParameters (0.0f, 0.0f);
+    }
+
+    void setParameters (float length, float wet)
+    {
+        feedbackValue = (float) std::min ((double) length + 0.1, 0.955);
+        if (firstBlock)
+            feedbackRamp.setCurrentAndTargetValue (feedbackValue);
+        else
+            feedbackRamp.setTargetValue (feedbackValue);
+        if (firstBlock)
+            wetRamp.setCurrentAndTargetValue (wet);
+        else
+            wetRamp.setTargetValue (wet);
+
+        const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 0.8f);
+        dampingGain = (float) (1.0 - a);
+        dampingFeedback = (float) a;
+        highPass.setHighPass (80.0f / sampleRate, 0.0f);
+        lowPass.setLowPass (12000.0f / sampleRate, 0.0f);
+    }
+
+    void process (float* left, float* right, int n, float chaos)
+    {
+        if (n <= 0)
+            return;
+        chaosRamp.setTargetValue (chaos);
+
+        if (! wetRamp.isSmoothing() && wetRamp.getTargetValue() == 0.0f)
+        {
+            for (auto& lfo : lfos)
+                lfo->skip ((std::uint32_t) n);
+            chaosRamp.skip (8 * n);
+            if (! firstBlock)
+                feedbackRamp.skip (n);
+            resting = true;
+            firstBlock = false;
+            return;
+        }
+
+        if (resting)
+        {
+            if (silentWrites >= lines[0].getLength() && silentWrites >= inputLine.getLength())
+                clearStates();
+            else
+            {
+                inputLine.clearLines();
+                for (auto& line : lines)
+                    line.clearLines();
+                clearStates();
+                silentWrites = std::max (inputLine.getLength(), lines[0].getLength());
+            }
+            inputLine.rearmStorage();
+            for (auto& line : lines)
+                line.rearmStorage();
+            resting = false;
+        }
+
+        for (int i = 0; i < n; ++i)
+            runSample (left[i], right[i]);
+
+        firstBlock = false;
+        inputLine.endStorageBlock();
+        for (auto& line : lines)
+            line.endStorageBlock();
+    }
+
+private:
+    static float flushTiny (float x) { return std::abs (x) < 1e-25f ? 0.0f : x; }
+
+    void runSample (float& left, float& right)
+    {
+        const float g = lowPass.processSample (left);
+        const float r = 0.9f * inputLine.tapStorageLine (g, inputLine.getTimeTarget());
+        std::uint32_t written = bitsOf (g);
+        const float h = highPass.processSample (r);
+
+        float e = 0.0f;
+        for (const float x : outputs)
+            e = 0.25f * (e + x);
+        const float tank = 0.5f * (h + e);
+        const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const float j = (tank - outputs[k]) * d;
+            const float delayed = inputDelays[k];
+            inputDelays[k] = flushTiny (j);
+            written |= bitsOf (delayed);
+
+            const auto& row = reverbLineTable[k];
+            const double v = lfos[k]->nextValue();
+            const double c = chaosRamp.getNextValue();
+            const auto target = (float) std::abs (
+                (double) 0.6f * v * row.depthSeconds * (10.0 * c + 1.0) + row.baseDelaySeconds);
+            const float read = 0.9f * lines[k].tapStorageLine (delayed, target);
+            outputs[k] = flushTiny (dampingGain * read - dampingFeedback * outputs[k]);
+        }
+
+        const float w1 = wetRamp.getNextValue();
+        const float w2 = wetRamp.getNextValue();
+        left += 1.6f * w1 * (outputs[0] + outputs[2] + outputs[4] + outputs[6]);
+        right += 1.6f * w2 * (outputs[1] + outputs[3] + outputs[5] + outputs[7]);
+        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+    }
+
+    void clearStates()
+    {
+        inputDelays.fill (0.0f);
+        outputs.fill (0.0f);
+        highPass.reset();
+        lowPass.reset();
+    }
+
+    DelayLineUnit inputLine;
+    Biquad highPass, lowPass;
+    std::array<DelayLineUnit, 8> lines;
+    std::array<std::unique_ptr<LFO>, 8> lfos;
+    std::array<float, 8> inputDelays {}, outputs {};
+    float sampleRate = 44100.0f, feedbackValue = 0.1f, dampingGain = 1.0f, dampingFeedback = 0.0f;
+    bool firstBlock = true, resting = false;
+    juce::int64 silentWrites = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f },
+        feedbackRamp { 0.1f }, chaosRamp { 0.0f };
+};
 } // namespace
 
 TEST (ReverbUnit, WetZeroPassesBothChannelsExactly)
@@ -210,6 +378,72 @@ TEST (ReverbUnit, RestsAtZeroWetAndStartsFromAnEmptyTank)
     }
     EXPECT_GT (ring, 1.0e-6) << "the woken reverb rings on new input";
     EXPECT_LT (largestStep, 0.2f);
+}
+
+/** One script through ReverbUnit and the plain per-sample reverb: a burst, its tail dying away
+    to exact silence, seconds of silence (which ReverbUnit skips), a chaos change and a rest at
+    wet 0 inside them, then another burst; in blocks of odd sizes. At 768 kHz some lines' delays
+    reach 44100 samples and read the slot just written, so ReverbUnit runs those chunks sample by
+    sample. Every output sample must match to the bit. */
+TEST (ReverbUnit, PlannedAndSkippedStepsSoundAsPlainPerSampleSteps)
+{
+    for (const float rate : { 44100.0f, 48000.0f, 11025.0f, 768000.0f })
+    {
+        ReverbUnit reverb;
+        PlainReverb plain;
+        const int sizes[] { 128, 37, 1, 300, 64, 5 };
+        reverb.prepare (rate, 300);
+        plain.prepare (rate, 300);
+        juce::Random random (3);
+
+        struct Stretch
+        {
+            double seconds;
+            bool sound;
+            float length, wet, chaos;
+        };
+        const Stretch script[] {
+            { 0.3, true, 0.2f, 0.6f, 0.3f },  { 4.0, false, 0.2f, 0.6f, 0.3f },
+            { 1.0, false, 0.2f, 0.6f, 0.9f }, { 1.0, false, 0.2f, 0.0f, 0.9f },
+            { 1.5, false, 0.2f, 0.8f, 0.9f }, { 0.2, true, 0.6f, 0.8f, 0.9f },
+            { 0.5, false, 0.6f, 0.8f, 0.9f },
+        };
+
+        int block = 0;
+        bool skipped = false;
+        double tail = 0.0;
+        for (const auto& stretch : script)
+        {
+            reverb.setChaos (stretch.chaos);
+            for (int done = 0; done < (int) (stretch.seconds * rate); ++block)
+            {
+                const int n = sizes[(size_t) block % std::size (sizes)];
+                done += n;
+                reverb.setParameters (stretch.length, 80.0f, 12000.0f, stretch.wet);
+                plain.setParameters (stretch.length, stretch.wet);
+
+                auto a = noise (random, n);
+                if (! stretch.sound)
+                    std::fill (a.left.begin(), a.left.end(), 0.0f);
+                auto b = a;
+                skipped = skipped || reverb.isSilent();
+
+                reverb.process (a.left.data(), a.right.data(), n);
+                plain.process (b.left.data(), b.right.data(), n, stretch.chaos);
+                for (size_t i = 0; i < (size_t) n; ++i)
+                {
+                    ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i]))
+                        << rate << " Hz, block " << block << ", sample " << i;
+                    ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i]))
+                        << rate << " Hz, block " << block << ", sample " << i;
+                    if (&stretch == &script[6])
+                        tail += (double) a.left[i] * a.left[i];
+                }
+            }
+        }
+        EXPECT_TRUE (skipped) << rate << " Hz: the tail never died away into skipped silence";
+        EXPECT_GT (tail, 1.0e-3) << rate << " Hz: the second burst rings on";
+    }
 }
 
 } // namespace zr5

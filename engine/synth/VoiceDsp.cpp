@@ -96,33 +96,22 @@ void VoiceDsp::setNoteFrequency (int noteValue) noexcept
     velocityGain.setTargetValue (velocityTarget);
 }
 
-float VoiceDsp::glideStep (float glideAmount) noexcept
+float VoiceDsp::glideMove (float glideAmount) noexcept
 {
     const float direction = targetHz > glideStartHz ? 1.0f : -1.0f;
-    const bool running =
-        glideAmount > 0.0f && std::abs (targetHz - glideHz) > 0.0f && targetHz != glideStartHz;
+    glideOctaves = (float) ((double) glideOctaves
+                            + (double) direction
+                                / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
+    const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
+    const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
 
-    if (running)
+    if (semitone != lastGlideSemitone)
     {
-        glideOctaves = (float) ((double) glideOctaves
-                                + (double) direction
-                                    / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
-        const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
-        const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
-
-        if (semitone != lastGlideSemitone)
-        {
-            lastGlideSemitone = semitone;
-            lastGlideSemitoneHz = (float) (440.0 * std::exp2 ((double) (semitone - 69) / 12.0));
-        }
-
-        glideHz = lastGlideSemitoneHz;
+        lastGlideSemitone = semitone;
+        lastGlideSemitoneHz = (float) (440.0 * std::exp2 ((double) (semitone - 69) / 12.0));
     }
-    else
-    {
-        glideHz = targetHz;
-        glideOctaves = 0.0f;
-    }
+
+    glideHz = lastGlideSemitoneHz;
 
     if ((glideHz >= targetHz && direction > 0.0f) || (glideHz <= targetHz && direction < 0.0f))
         glideHz = targetHz;
@@ -130,7 +119,8 @@ float VoiceDsp::glideStep (float glideAmount) noexcept
     return glideHz;
 }
 
-float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept
+forcedinline float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue,
+                                        bool keyFollow) noexcept
 {
     if (envelopeValue != lastEnvelopeForCutoff)
     {
@@ -215,18 +205,31 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
 
     // Each stage below runs over the whole block; the stages share no state, so every sample is
     // what the per-sample order gives.
+    // a, b, c. The envelope's two steps per sample, the first for the amplitude, the second for
+    // the filter.
+    float* filterSteps = scratchEnv.get();
+    envelope.renderPairs (attackTime, decayTime, sustainIn, releaseTime, ampOut, filterSteps,
+                          numSamples);
+
+    if (velocityGain.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+            ampOut[i] = velocityGain.getNextValue() * ampOut[i];
+    }
+    else
+    {
+        const float gain = velocityGain.getTargetValue();
+        for (int i = 0; i < numSamples; ++i)
+            ampOut[i] = gain * ampOut[i];
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
-        // a. Envelope times.
-        envelope.setParameters (attackTime, decayTime, sustainIn[i], releaseTime);
-        envelope.recalculateRates();
+        filterEnv = filterSteps[i] * 1.5f * envDepth[i];
 
-        // b, c. Amplitude, then the filter's step of the same envelope.
-        ampOut[i] = velocityGain.getNextValue() * envelope.step();
-        filterEnv = envelope.step() * 1.5f * envDepth[i];
-
-        // e. Glide.
-        f0Out[i] = glideStep (glideAmount) * wheel[i];
+        // e. Glide; once it has arrived (or with none set) the voice plays the note's pitch.
+        const float hz = glideRunning (glideAmount) ? glideMove (glideAmount) : settleGlide();
+        f0Out[i] = hz * wheel[i];
 
         // k. Cutoff with envelope and key follow.
         cutoffOut[i] = cutoffFor (cutoffHz[i], filterEnv, keyFollow);
@@ -370,8 +373,9 @@ void VoiceDsp::ensureScratch (int numSamples)
         return;
 
     scratchSize = numSamples;
-    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0,
-                         &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
+    for (auto* block :
+         { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0, &scratchEnv,
+           &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
 }
 

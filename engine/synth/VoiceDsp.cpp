@@ -4,6 +4,8 @@
 
 #include "engine/dsp/SineTable.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -284,20 +286,30 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     }
 
     for (int i = 0; i < numSamples; ++i)
+        filterSteps[i] = filterSteps[i] * 1.5f * envDepth[i];
+
+    // e. Glide. Once it has arrived (or with none set) the voice plays the note's pitch, and the
+    // glide cannot start again before the next note.
+    int i = 0;
+    for (; i < numSamples && glideRunning (glideAmount); ++i)
+        f0Out[i] = glideMove (glideAmount) * wheel[i];
+
+    if (i < numSamples)
     {
-        filterEnv = filterSteps[i] * 1.5f * envDepth[i];
-
-        // e. Glide; once it has arrived (or with none set) the voice plays the note's pitch.
-        const float hz = glideRunning (glideAmount) ? glideMove (glideAmount) : settleGlide();
-        f0Out[i] = hz * wheel[i];
-
-        // k. Cutoff with envelope and key follow.
-        cutoffOut[i] = cutoffFor (cutoffHz[i], filterEnv, keyFollow);
-        resonanceOut[i] = resonanceIn[i];
+        const float hz = settleGlide();
+        for (; i < numSamples; ++i)
+            f0Out[i] = hz * wheel[i];
     }
+
+    // k. Cutoff with envelope and key follow.
+    for (int j = 0; j < numSamples; ++j)
+        cutoffOut[j] = cutoffFor (cutoffHz[j], filterSteps[j], keyFollow);
+
+    std::copy (resonanceIn, resonanceIn + numSamples, resonanceOut);
 
     if (numSamples > 0)
     {
+        filterEnv = filterSteps[numSamples - 1];
         filterCutoff = cutoffOut[numSamples - 1];
         resonance = resonanceIn[numSamples - 1];
     }

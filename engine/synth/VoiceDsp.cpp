@@ -4,6 +4,12 @@
 
 #include "engine/dsp/SineTable.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zr5
 {
 
@@ -17,10 +23,66 @@ constexpr float lowestCutoff = 10.0f;
 // Above this modulator frequency the FM index drops, and at the last step to nothing.
 float fmIndexFor (float modulatorHz) noexcept
 {
-    if (modulatorHz < 1000.0f)
-        return 10.0f;
+    const float above = modulatorHz < 4000.0f ? 2.0f : 0.0f;
+    return modulatorHz < 1000.0f ? 10.0f : above;
+}
 
-    return modulatorHz < 4000.0f ? 2.0f : 0.0f;
+/* The FM pair's frequencies, four samples at a time where SSE2 is there: the same products in
+   the same order as the scalar lines, and selections instead of branches (maxps picks as jmax
+   does, also for a value that is no number). */
+void modulatorFrequencies (const float* f0, const float* fmAmount, const float* basePitch,
+                           float octaveFactor, float* out, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 two = _mm_set1_ps (2.0f), half = _mm_set1_ps (0.5f), twenty = _mm_set1_ps (20.0f),
+                 octave = _mm_set1_ps (octaveFactor);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 f = _mm_loadu_ps (f0 + i), base = _mm_loadu_ps (basePitch + i);
+        const __m128 up = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (f, two), octave), base);
+        const __m128 down =
+            _mm_max_ps (_mm_mul_ps (_mm_mul_ps (_mm_mul_ps (half, f), octave), base), twenty);
+        const __m128 pick = _mm_cmpgt_ps (_mm_loadu_ps (fmAmount + i), half);
+        _mm_storeu_ps (out + i, _mm_or_ps (_mm_and_ps (pick, up), _mm_andnot_ps (pick, down)));
+    }
+#endif
+    for (; i < numSamples; ++i)
+        out[i] = fmAmount[i] > 0.5f
+            ? f0[i] * 2.0f * octaveFactor * basePitch[i]
+            : juce::jmax (20.0f, 0.5f * f0[i] * octaveFactor * basePitch[i]);
+}
+
+/** The carrier follows the modulator's sample m times the index and the depth; out may be
+    modulatorHz. */
+void carrierFrequencies (const float* modulatorHz, const float* m, const float* fmDepth, float* out,
+                         int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), ten = _mm_set1_ps (10.0f), two = _mm_set1_ps (2.0f),
+                 low = _mm_set1_ps (1000.0f), high = _mm_set1_ps (4000.0f);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 hz = _mm_loadu_ps (modulatorHz + i), depth = _mm_loadu_ps (fmDepth + i);
+        const __m128 below = _mm_cmplt_ps (hz, low);
+        const __m128 index =
+            _mm_or_ps (_mm_and_ps (below, ten),
+                       _mm_andnot_ps (below, _mm_and_ps (_mm_cmplt_ps (hz, high), two)));
+        const __m128 moved = _mm_mul_ps (
+            hz, _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (m + i), index), depth), index));
+        const __m128 steady = _mm_mul_ps (hz, index);
+        const __m128 pick = _mm_cmpneq_ps (depth, zero);
+        _mm_storeu_ps (out + i, _mm_or_ps (_mm_and_ps (pick, moved), _mm_andnot_ps (pick, steady)));
+    }
+#endif
+    for (; i < numSamples; ++i)
+    {
+        const float modHz = modulatorHz[i];
+        const float index = fmIndexFor (modHz);
+        const float depth = fmDepth[i];
+        out[i] = depth != 0.0f ? modHz * (m[i] * index * depth + index) : modHz * index;
+    }
 }
 } // namespace
 
@@ -96,33 +158,22 @@ void VoiceDsp::setNoteFrequency (int noteValue) noexcept
     velocityGain.setTargetValue (velocityTarget);
 }
 
-float VoiceDsp::glideStep (float glideAmount) noexcept
+float VoiceDsp::glideMove (float glideAmount) noexcept
 {
     const float direction = targetHz > glideStartHz ? 1.0f : -1.0f;
-    const bool running =
-        glideAmount > 0.0f && std::abs (targetHz - glideHz) > 0.0f && targetHz != glideStartHz;
+    glideOctaves = (float) ((double) glideOctaves
+                            + (double) direction
+                                / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
+    const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
+    const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
 
-    if (running)
+    if (semitone != lastGlideSemitone)
     {
-        glideOctaves = (float) ((double) glideOctaves
-                                + (double) direction
-                                    / (((double) glideAmount + 0.001) * 2.0 * (double) sampleRate));
-        const float raw = (float) ((double) glideStartHz * std::exp2 ((double) glideOctaves));
-        const int semitone = (int) (std::log2 (raw / 440.0f) * 12.0f + 69.0f);
-
-        if (semitone != lastGlideSemitone)
-        {
-            lastGlideSemitone = semitone;
-            lastGlideSemitoneHz = (float) (440.0 * std::exp2 ((double) (semitone - 69) / 12.0));
-        }
-
-        glideHz = lastGlideSemitoneHz;
+        lastGlideSemitone = semitone;
+        lastGlideSemitoneHz = (float) (440.0 * std::exp2 ((double) (semitone - 69) / 12.0));
     }
-    else
-    {
-        glideHz = targetHz;
-        glideOctaves = 0.0f;
-    }
+
+    glideHz = lastGlideSemitoneHz;
 
     if ((glideHz >= targetHz && direction > 0.0f) || (glideHz <= targetHz && direction < 0.0f))
         glideHz = targetHz;
@@ -130,7 +181,8 @@ float VoiceDsp::glideStep (float glideAmount) noexcept
     return glideHz;
 }
 
-float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept
+forcedinline float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue,
+                                        bool keyFollow) noexcept
 {
     if (envelopeValue != lastEnvelopeForCutoff)
     {
@@ -215,50 +267,58 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
 
     // Each stage below runs over the whole block; the stages share no state, so every sample is
     // what the per-sample order gives.
-    for (int i = 0; i < numSamples; ++i)
+    // a, b, c. The envelope's two steps per sample, the first for the amplitude, the second for
+    // the filter.
+    float* filterSteps = scratchEnv.get();
+    envelope.renderPairs (attackTime, decayTime, sustainIn, releaseTime, ampOut, filterSteps,
+                          numSamples);
+
+    if (velocityGain.isSmoothing())
     {
-        // a. Envelope times.
-        envelope.setParameters (attackTime, decayTime, sustainIn[i], releaseTime);
-        envelope.recalculateRates();
-
-        // b, c. Amplitude, then the filter's step of the same envelope.
-        ampOut[i] = velocityGain.getNextValue() * envelope.step();
-        filterEnv = envelope.step() * 1.5f * envDepth[i];
-
-        // e. Glide.
-        f0Out[i] = glideStep (glideAmount) * wheel[i];
-
-        // k. Cutoff with envelope and key follow.
-        cutoffOut[i] = cutoffFor (cutoffHz[i], filterEnv, keyFollow);
-        resonanceOut[i] = resonanceIn[i];
+        for (int i = 0; i < numSamples; ++i)
+            ampOut[i] = velocityGain.getNextValue() * ampOut[i];
     }
+    else
+    {
+        const float gain = velocityGain.getTargetValue();
+        for (int i = 0; i < numSamples; ++i)
+            ampOut[i] = gain * ampOut[i];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        filterSteps[i] = filterSteps[i] * 1.5f * envDepth[i];
+
+    // e. Glide. Once it has arrived (or with none set) the voice plays the note's pitch, and the
+    // glide cannot start again before the next note.
+    int i = 0;
+    for (; i < numSamples && glideRunning (glideAmount); ++i)
+        f0Out[i] = glideMove (glideAmount) * wheel[i];
+
+    if (i < numSamples)
+    {
+        const float hz = settleGlide();
+        for (; i < numSamples; ++i)
+            f0Out[i] = hz * wheel[i];
+    }
+
+    // k. Cutoff with envelope and key follow.
+    for (int j = 0; j < numSamples; ++j)
+        cutoffOut[j] = cutoffFor (cutoffHz[j], filterSteps[j], keyFollow);
+
+    std::copy (resonanceIn, resonanceIn + numSamples, resonanceOut);
 
     if (numSamples > 0)
     {
+        filterEnv = filterSteps[numSamples - 1];
         filterCutoff = cutoffOut[numSamples - 1];
         resonance = resonanceIn[numSamples - 1];
     }
 
     // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they only
     // advance.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float f0 = f0Out[i];
-        hzWork[i] = fmAmount[i] > 0.5f
-            ? f0 * 2.0f * octaveFactor * basePitch[i]
-            : juce::jmax (20.0f, 0.5f * f0 * octaveFactor * basePitch[i]);
-    }
-
+    modulatorFrequencies (f0Out, fmAmount, basePitch, octaveFactor, hzWork, numSamples);
     fmModulator.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float modHz = hzWork[i];
-        const float index = fmIndexFor (modHz);
-        const float depth = fmDepth[i];
-        hzWork[i] = depth != 0.0f ? modHz * (fmOut[i] * index * depth + index) : modHz * index;
-    }
-
+    carrierFrequencies (hzWork, fmOut, fmDepth, hzWork, numSamples);
     fmCarrier.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
@@ -370,8 +430,9 @@ void VoiceDsp::ensureScratch (int numSamples)
         return;
 
     scratchSize = numSamples;
-    for (auto* block : { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0,
-                         &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
+    for (auto* block :
+         { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0, &scratchEnv,
+           &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
 }
 

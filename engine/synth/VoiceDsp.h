@@ -100,7 +100,23 @@ public:
     const PolyBLEPOscillator& getOsc2() const noexcept { return osc2; }
 
 private:
-    float glideStep (float glideAmount) noexcept;
+    /** One sample of the glide: glideMove() while glideRunning(), else settleGlide(), which puts
+        the pitch on the note's (the arrival check after it could change nothing). */
+    float glideMove (float glideAmount) noexcept;
+
+    bool glideRunning (float glideAmount) const noexcept
+    {
+        return glideAmount > 0.0f && std::abs (targetHz - glideHz) > 0.0f
+            && targetHz != glideStartHz;
+    }
+
+    float settleGlide() noexcept
+    {
+        glideHz = targetHz;
+        glideOctaves = 0.0f;
+        return glideHz;
+    }
+
     float cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept;
     void updateFilterCoefficients (float cutoff, float resonanceValue) noexcept;
     bool clearNonFiniteState() noexcept;
@@ -137,7 +153,8 @@ private:
     juce::HeapBlock<float> scratchSource, scratchAmp, scratchCutoff, scratchResonance;
     // Working rows of the first half: pitch, oscillator frequencies, pulse widths, the main
     // oscillators' samples and the FM pair's.
-    juce::HeapBlock<float> scratchF0, scratchHz, scratchWidth, scratchOsc1, scratchOsc2, scratchFm;
+    juce::HeapBlock<float> scratchF0, scratchEnv, scratchHz, scratchWidth, scratchOsc1, scratchOsc2,
+        scratchFm;
     int scratchSize = 0;
 };
 

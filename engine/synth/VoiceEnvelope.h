@@ -117,6 +117,42 @@ public:
         return value;
     }
 
+    /** numSamples samples of the voices' stepping: per sample setParameters (attack, decay,
+        sustain[i], release), recalculateRates() and two steps, into first[i] and second[i].
+        While the sustain holds, a sample only follows the sustain level; the rates catch up
+        with the last level at the end, as they only depend on the present times and level.
+    */
+    void renderPairs (float newAttack, float newDecay, const float* sustain, float newRelease,
+                      float* first, float* second, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float level = sustain[i];
+
+            if (state == State::sustain && std::isfinite (level))
+            {
+                // What setParameters, recalculateRates (apart from the rates) and both steps
+                // do in the sustain.
+                sustainLevel = level;
+                value = level;
+                first[i] = level;
+                second[i] = level;
+                continue;
+            }
+
+            setParameters (newAttack, newDecay, level, newRelease);
+            recalculateRates();
+            first[i] = step();
+            second[i] = step();
+        }
+
+        if (numSamples > 0 && state == State::sustain)
+        {
+            setParameters (newAttack, newDecay, sustainLevel, newRelease);
+            recalculateRates();
+        }
+    }
+
     /** Starts (or restarts) the attack from the present level. */
     void startAttack() noexcept { state = attack; }
 

@@ -169,61 +169,90 @@ TEST (Oscillator, SawIsBandLimitedAroundItsJump)
 TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
 {
     // Frequencies that rest, sweep and jump (past half the rate), widths that move, and stretches
-    // where the gate says skip: the block render must match setFrequency, setPulseWidth and
-    // nextSample or skipSample sample by sample, also in the state it leaves behind.
+    // where the gate says skip; then blocks that only advance at one frequency. The block render
+    // must match setFrequency, setPulseWidth and nextSample or skipSample sample by sample, also
+    // in the state it leaves behind.
     constexpr int numSamples = 600;
-    std::vector<float> hz (numSamples), widths (numSamples), gate (numSamples);
+    struct Scene
+    {
+        std::vector<float> hz, widths, gate;
+    };
+    std::vector<Scene> scenes;
+
+    Scene moving { std::vector<float> (numSamples), std::vector<float> (numSamples),
+                   std::vector<float> (numSamples) };
     for (int i = 0; i < numSamples; ++i)
     {
-        hz[(size_t) i] = i < 100 ? 440.0f
-            : i < 300            ? 440.0f + 37.5f * (float) (i - 100)
-            : i < 350            ? 30000.0f
-                                 : 3.0f + 0.5f * (float) (i % 7);
-        widths[(size_t) i] = 0.1f + 0.8f * (float) (i % 50) / 50.0f;
-        gate[(size_t) i] = (i / 40) % 3 == 1 ? 0.0f : 0.25f * (float) (i % 5);
+        moving.hz[(size_t) i] = i < 100 ? 440.0f
+            : i < 300                   ? 440.0f + 37.5f * (float) (i - 100)
+            : i < 350                   ? 30000.0f
+                                        : 3.0f + 0.5f * (float) (i % 7);
+        moving.widths[(size_t) i] = 0.1f + 0.8f * (float) (i % 50) / 50.0f;
+        moving.gate[(size_t) i] = (i / 40) % 3 == 1 ? 0.0f : 0.25f * (float) (i % 5);
     }
+    scenes.push_back (moving);
 
-    for (int waveform = -1; waveform <= Oscillator::sine + 1; ++waveform)
+    // Resting and silent, at the oscillator's own frequency, a new one and one past half the rate.
+    for (float rest : { 440.0f, 123.4f, 30000.0f })
+        scenes.push_back (
+            { std::vector<float> (numSamples, rest), {}, std::vector<float> (numSamples, 0.0f) });
+
+    for (const auto& scene : scenes)
     {
-        for (const bool withWidths : { false, true })
+        for (int waveform = -1; waveform <= Oscillator::sine + 1; ++waveform)
         {
-            auto block = makeOscillator (waveform, 440.0);
-            auto single = makeOscillator (waveform, 440.0);
-            block.setPhase (1.0);
-            single.setPhase (1.0);
-            std::vector<float> out (numSamples, -9.0f);
-
-            block.renderBlock (hz.data(), withWidths ? widths.data() : nullptr, gate.data(), 0.0f,
-                               out.data(), numSamples);
-
-            int skipped = 0;
-            for (int i = 0; i < numSamples; ++i)
+            for (const bool withWidths : { false, true })
             {
-                single.setFrequency ((double) hz[(size_t) i]);
-                if (withWidths)
-                    single.setPulseWidth (widths[(size_t) i]);
+                if (withWidths && scene.widths.empty())
+                    continue;
 
-                float expected = 0.0f;
-                if (waveform == Oscillator::triangle || gate[(size_t) i] != 0.0f)
+                const auto context = ::testing::Message()
+                    << "waveform " << waveform << " at first " << scene.hz[0] << " Hz"
+                    << (withWidths ? " with widths" : "");
+                auto block = makeOscillator (waveform, 440.0);
+                auto single = makeOscillator (waveform, 440.0);
+                block.setPhase (1.0);
+                single.setPhase (1.0);
+                std::vector<float> out (numSamples, -9.0f);
+
+                block.renderBlock (scene.hz.data(), withWidths ? scene.widths.data() : nullptr,
+                                   scene.gate.data(), 0.0f, out.data(), numSamples);
+
+                int skipped = 0;
+                for (int i = 0; i < numSamples; ++i)
                 {
-                    expected = (float) single.nextSample();
-                }
-                else
-                {
-                    single.skipSample();
-                    ++skipped;
+                    single.setFrequency ((double) scene.hz[(size_t) i]);
+                    if (withWidths)
+                        single.setPulseWidth (scene.widths[(size_t) i]);
+
+                    float expected = 0.0f;
+                    if (waveform == Oscillator::triangle || scene.gate[(size_t) i] != 0.0f)
+                    {
+                        expected = (float) single.nextSample();
+                    }
+                    else
+                    {
+                        single.skipSample();
+                        ++skipped;
+                    }
+
+                    ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf (expected))
+                        << context << ", sample " << i;
                 }
 
-                ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf (expected))
-                    << "waveform " << waveform << " sample " << i;
+                EXPECT_EQ (block.getPhase(), single.getPhase()) << context;
+                EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << context;
+                EXPECT_EQ (block.getLastOutput(), single.getLastOutput()) << context;
+                // The random draws, and the frequency the next setFrequency compares with.
+                EXPECT_EQ (block.nextSample(), single.nextSample()) << context;
+                block.setFrequency (440.0);
+                single.setFrequency (440.0);
+                EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << context;
+                if (waveform != Oscillator::triangle)
+                {
+                    EXPECT_GT (skipped, 100) << context;
+                }
             }
-
-            EXPECT_EQ (block.getPhase(), single.getPhase()) << waveform;
-            EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << waveform;
-            EXPECT_EQ (block.getLastOutput(), single.getLastOutput()) << waveform;
-            EXPECT_EQ (block.nextSample(), single.nextSample()) << waveform; // the random draws
-            if (waveform != Oscillator::triangle)
-                EXPECT_GT (skipped, 100) << waveform;
         }
     }
 }

@@ -1,6 +1,12 @@
 #include "engine/synth/VoiceEnvelope.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace zr5
 {
@@ -17,6 +23,13 @@ int stepsUntil (VoiceEnvelope& env, int state, int limit = 1000000)
         ++steps;
     }
     return steps;
+}
+
+juce::uint32 bitsOf (float x)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
 } // namespace
 
@@ -99,6 +112,68 @@ TEST (VoiceEnvelope, DoesNotKeepALevelThatIsNoNumber)
     env.step();
     EXPECT_TRUE (env.isIdle());
     EXPECT_EQ (env.getValue(), 0.0f);
+}
+
+TEST (VoiceEnvelope, BlockStepsGiveTheBitsOfThePerSampleSteps)
+{
+    // Attack, decay, a sustain that rests and then moves, release to idle, a new note whose
+    // sustain level turns into no number, and one with full sustain (no decay): renderPairs must
+    // step exactly as setParameters, recalculateRates and two steps per sample do.
+    constexpr int blockSize = 64;
+    VoiceEnvelope block, single;
+    block.prepare (48000.0f);
+    single.prepare (48000.0f);
+    std::vector<float> sustain (blockSize), first (blockSize), second (blockSize);
+    int sustainedSamples = 0;
+
+    for (int k = 0; k < 18; ++k)
+    {
+        if (k == 0 || k == 11 || k == 15)
+        {
+            block.startAttack();
+            single.startAttack();
+        }
+        if (k == 8)
+        {
+            block.noteOff();
+            single.noteOff();
+        }
+
+        const float attack = k < 11 ? 0.002f : 0.0015f, decay = 0.003f, release = 0.004f;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            float level = k < 5 ? 0.6f : k < 8 ? 0.6f - 0.001f * (float) (i + blockSize * k) : 0.4f;
+            if (k == 13 && i == 20)
+                level = std::numeric_limits<float>::quiet_NaN();
+            if (k >= 15)
+                level = 1.0f;
+            sustain[(size_t) i] = level;
+        }
+
+        block.renderPairs (attack, decay, sustain.data(), release, first.data(), second.data(),
+                           blockSize);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            sustainedSamples += single.getState() == VoiceEnvelope::sustain ? 1 : 0;
+            single.setParameters (attack, decay, sustain[(size_t) i], release);
+            single.recalculateRates();
+            const float a = single.step();
+            const float b = single.step();
+            ASSERT_EQ (bitsOf (first[(size_t) i]), bitsOf (a)) << "block " << k << " sample " << i;
+            ASSERT_EQ (bitsOf (second[(size_t) i]), bitsOf (b)) << "block " << k << " sample " << i;
+        }
+
+        EXPECT_EQ (block.getState(), single.getState()) << k;
+        EXPECT_EQ (bitsOf (block.getValue()), bitsOf (single.getValue())) << k;
+        if (k == 10 || k == 13) // released, and the level that is no number
+        {
+            EXPECT_TRUE (block.isIdle()) << k;
+        }
+    }
+
+    EXPECT_EQ (block.getState(), VoiceEnvelope::sustain); // the full sustain holds
+    EXPECT_GT (sustainedSamples, 4 * blockSize);
 }
 
 } // namespace zr5

@@ -99,50 +99,103 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<LineTaps, planChunk> taps;
+    for (int start = 0; start < numSamples; start += planChunk)
     {
-        const float a = inputLowPass.processSample (left[i]);
-        const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
-        std::uint32_t written = bitsOf (a);
-        const float h = inputHighPass.processSample (b);
+        const int count = std::min (planChunk, numSamples - start);
+        planLineSteps (taps.data(), count);
 
-        float m = 0.0f;
-        for (const float y : lineOutputs)
-            m = (m + y) * 0.25f;
-
-        const float d = (h + m) * 0.5f;
-        const float g = firstBlock ? feedback : feedbackRamp.getNextValue();
-
-        for (size_t n = 0; n < lines.size(); ++n)
-        {
-            const float target =
-                std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]);
-
-            auto& diffuser = diffusers[n];
-            const float in = (d - lineOutputs[n]) * g;
-            const float w = diffuser.state - diffuser.coefficient * in;
-            diffuser.state = flushTiny (diffuser.coefficient * w + in);
-
-            const float read = lines[n].tapStorageLine (w, target);
-            written |= bitsOf (w);
-            lineOutputs[n] =
-                flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
-        }
-
-        left[i] += wetRamp.getNextValue() * 1.6f
-            * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
-        if (right != nullptr)
-            right[i] += wetRamp.getNextValue() * 1.6f
-                * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
-
-        // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
-        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+        for (int i = 0; i < count; ++i)
+            runSample (left[start + i], right != nullptr ? right + start + i : nullptr,
+                       taps[(size_t) i]);
     }
 
     firstBlock = false;
     preDelay.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+}
+
+void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
+{
+    jassert (count <= planChunk);
+
+    // The LFO phases step here, and the LFOs skip as far afterwards.
+    std::array<std::array<float, 8>, planChunk> times;
+    std::array<std::uint32_t, 8> phases;
+    for (size_t n = 0; n < lines.size(); ++n)
+        phases[n] = lineLfos[n]->getPhase();
+
+    for (int i = 0; i < count; ++i)
+        for (size_t n = 0; n < lines.size(); ++n)
+        {
+            const float v = lineLfos[n]->valueAt (phases[n]);
+            phases[n] += lineLfos[n]->getPhaseIncrement();
+            times[(size_t) i][n] = std::abs (lineBaseDelays[n] + v * lineDepths[n]);
+        }
+
+    for (auto& lfo : lineLfos)
+        lfo->skip ((std::uint32_t) count);
+
+    std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
+    std::array<float, 8> smoothed, lastTarget;
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        clocks[n] = lines[n].getStorageClock();
+        smoothed[n] = clocks[n].smoothedTime;
+        lastTarget[n] = times[(size_t) count - 1][n];
+    }
+
+    for (int i = 0; i < count; ++i)
+        for (size_t n = 0; n < lines.size(); ++n)
+        {
+            smoothed[n] =
+                zr5::DelayLineUnit::followTime (smoothed[n], times[(size_t) i][n], clocks[n].rearm);
+            times[(size_t) i][n] = smoothed[n];
+        }
+
+    for (int i = 0; i < count; ++i)
+        for (size_t n = 0; n < lines.size(); ++n)
+            taps[i][n] = zr5::DelayLineUnit::placeStep (clocks[n], times[(size_t) i][n]);
+
+    for (size_t n = 0; n < lines.size(); ++n)
+        lines[n].setStorageClock (clocks[n], lastTarget[n]);
+}
+
+void FxReverbUnit::runSample (float& left, float* right, const LineTaps& taps) noexcept
+{
+    const float a = inputLowPass.processSample (left);
+    const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
+    std::uint32_t written = bitsOf (a);
+    const float h = inputHighPass.processSample (b);
+
+    float m = 0.0f;
+    for (const float y : lineOutputs)
+        m = (m + y) * 0.25f;
+
+    const float d = (h + m) * 0.5f;
+    const float g = firstBlock ? feedback : feedbackRamp.getNextValue();
+
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        auto& diffuser = diffusers[n];
+        const float in = (d - lineOutputs[n]) * g;
+        const float w = diffuser.state - diffuser.coefficient * in;
+        diffuser.state = flushTiny (diffuser.coefficient * w + in);
+
+        const float read = lines[n].writeStorageTap (taps[n], w);
+        written |= bitsOf (w);
+        lineOutputs[n] = flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
+    }
+
+    left += wetRamp.getNextValue() * 1.6f
+        * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
+    if (right != nullptr)
+        *right += wetRamp.getNextValue() * 1.6f
+            * (lineOutputs[1] + lineOutputs[3] + lineOutputs[5] + lineOutputs[7]);
+
+    // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
+    silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
 }
 
 bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noexcept

@@ -77,6 +77,20 @@ private:
         return bits;
     }
 
+    /** Samples whose line steps are planned at a time. */
+    static constexpr int planChunk = 32;
+
+    using LineTaps = std::array<zr5::DelayLineUnit::StorageTap, 8>;
+
+    /** Steps every line's time for count (at most planChunk) samples ahead of the audio, eight
+        lines side by side: the LFOs' targets, the followers, then delays and slots, each moving
+        as tapStorageLine() moves it; keeps each step's slots in taps. */
+    void planLineSteps (LineTaps* taps, int count) noexcept;
+
+    /** One sample of the network on its planned line slots: left is read and written, right
+        (when not null) written. */
+    void runSample (float& left, float* right, const LineTaps& taps) noexcept;
+
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples) const noexcept;
 

@@ -177,6 +177,41 @@ FxTone::AtRest FxTone::atRest (size_t numChannels) noexcept
     return work;
 }
 
+void FxTone::AtRest::process (float* left, float* right, size_t n) noexcept
+{
+    if (flat)
+        return;
+
+    // Shelf::process on both channels, each state a local of its own (an array indexed by
+    // channel would pass every state through memory). Two channels always take the low shelf.
+    jassert (useLowShelf);
+    float lowS1Left = low.s1[0], lowS2Left = low.s2[0], lowS1Right = low.s1[1],
+          lowS2Right = low.s2[1];
+    float highS1Left = high.s1[0], highS2Left = high.s2[0], highS1Right = high.s1[1],
+          highS2Right = high.s2[1];
+
+    const auto shelf = [] (const Shelf& c, float x, float& s1, float& s2)
+    {
+        const float y = c.b0 * x + s1;
+        s1 = c.b1 * x + s2 - c.a1 * y;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    };
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float l = shelf (low, left[i], lowS1Left, lowS2Left);
+        const float r = shelf (low, right[i], lowS1Right, lowS2Right);
+        left[i] = shelf (high, l, highS1Left, highS2Left) * gain;
+        right[i] = shelf (high, r, highS1Right, highS2Right) * gain;
+    }
+
+    low.s1 = { lowS1Left, lowS1Right };
+    low.s2 = { lowS2Left, lowS2Right };
+    high.s1 = { highS1Left, highS1Right };
+    high.s2 = { highS2Left, highS2Right };
+}
+
 void FxTone::end (const AtRest& work) noexcept
 {
     if (work.flat)
@@ -197,12 +232,7 @@ void FxTone::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
     if (block.getNumChannels() == 2)
     {
         // The channels side by side: their shelves' feedback chains overlap.
-        auto* right = block.getChannelPointer (1);
-        for (size_t i = 0; i < n; ++i)
-        {
-            left[i] = work.process (0, left[i]);
-            right[i] = work.process (1, right[i]);
-        }
+        work.process (left, block.getChannelPointer (1), n);
     }
     else
     {

@@ -110,6 +110,9 @@ public:
             return high.process (shelvedLow, channel) * gain;
         }
 
+        /** A run of two-channel frames in place, the states held in registers. */
+        void process (float* left, float* right, size_t numSamples) noexcept;
+
     private:
         friend class FxTone;
 

@@ -223,23 +223,32 @@ void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> b
     const bool filterAtRest = filter.beginBlock();
     const bool toneAtRest = tone.beginBlock();
 
-    if (! (driveAtRest && filterAtRest && toneAtRest))
+    if (driveAtRest && filterAtRest)
+    {
+        processLimiterDriveAndFilter (block);
+    }
+    else
     {
         bandLimiter.process (block);
         drive.processBegun (block, driveAtRest);
         filter.processBegun (block, filterAtRest);
-        tone.processBegun (block, toneAtRest);
-        block.multiplyBy (preSpeakerGain);
-        return;
     }
 
-    // No ramp moves: the band limiter, the drive, the filter, the tone and the gain run frame by
-    // frame in one pass, so their feedback chains, each waiting on its own previous sample,
-    // overlap. Each stage's state sees the samples it sees stage by stage.
+    // The tone waits on the filter's tanh sample by sample: in the same pass it would hold back
+    // the other stages' work, so it takes the block after them.
+    tone.processBegun (block, toneAtRest);
+    block.multiplyBy (preSpeakerGain);
+}
+
+void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
+    juce::dsp::AudioBlock<float> block) noexcept
+{
+    // No ramp of theirs moves: the band limiter, the drive and the filter run frame by frame in
+    // one pass, so their feedback chains, each waiting on its own previous sample, overlap. Each
+    // stage's state sees the samples it sees stage by stage.
     const auto n = block.getNumSamples();
     auto driveWork = drive.atRest();
     auto filterWork = filter.atRest (block.getNumChannels());
-    auto toneWork = tone.atRest (block.getNumChannels());
     auto* left = block.getChannelPointer (0);
 
     // Each frame's work is forced inline into the band limiter's loop: a call per frame would
@@ -252,8 +261,8 @@ void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> b
             l = driveWork.process (0, l);
             r = driveWork.process (1, r);
             filterWork.process (l, r);
-            left[i] = toneWork.process (0, l) * preSpeakerGain;
-            right[i] = toneWork.process (1, r) * preSpeakerGain;
+            left[i] = l;
+            right[i] = r;
         };
         bandLimiter.processFrames (left, right, n, stereoFrame);
     }
@@ -261,15 +270,13 @@ void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> b
     {
         const auto monoFrame = [&](size_t i, float l, float) __attribute__ ((always_inline))
         {
-            l = filterWork.process (driveWork.process (0, l));
-            left[i] = toneWork.process (0, l) * preSpeakerGain;
+            left[i] = filterWork.process (driveWork.process (0, l));
         };
         bandLimiter.processFrames (left, nullptr, n, monoFrame);
     }
 
     drive.end (driveWork);
     filter.end (filterWork);
-    tone.end (toneWork);
 }
 
 void ZR5MarlitAudioProcessor::updateDelayTime() noexcept

@@ -110,6 +110,7 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer) noexcept;
     /** The band limiter, the drive, the filter, the tone and the gain before the speaker. */
     void processInputStages (juce::dsp::AudioBlock<float> block) noexcept;
+    void processLimiterDriveAndFilter (juce::dsp::AudioBlock<float> block) noexcept;
     void updateDelayTime() noexcept;
     std::atomic<float>* valueOf (const char* id) const;
 

@@ -175,11 +175,15 @@ TEST (AtRestWork, ToneFrameByFrameMatchesItsPerSamplePath)
             },
             [] (FxTone& tone, juce::dsp::AudioBlock<float> block)
             {
+                // Two channels in one run, one channel sample by sample.
                 auto work = tone.atRest (block.getNumChannels());
-                for (size_t i = 0; i < block.getNumSamples(); ++i)
-                    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                        block.setSample ((int) ch, (int) i,
-                                         work.process (ch, block.getSample ((int) ch, (int) i)));
+                if (block.getNumChannels() == 2)
+                    work.process (block.getChannelPointer (0), block.getChannelPointer (1),
+                                  block.getNumSamples());
+                else
+                    for (size_t i = 0; i < block.getNumSamples(); ++i)
+                        block.setSample (0, (int) i,
+                                         work.process (0, block.getSample (0, (int) i)));
                 tone.end (work);
             });
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -148,6 +149,39 @@ TEST (InputBandLimiter, EverySampleIsTheScalarStagesToTheBit)
                         << " != " << expected;
                 }
         }
+}
+
+TEST (InputBandLimiter, InfinitiesAndNaNsGoWhereTheScalarStagesTakeThem)
+{
+    // An infinite input saturates the table's lookup at its ends, as the stages' does; a NaN
+    // stays inside the table (no read beyond it) and turns the filters into NaNs, as theirs.
+    InputBandLimiter limiter;
+    limiter.prepare ({ 44100.0, 64, 2 });
+    LadderStage highPass (LadderStage::Mode::highPass12, InputBandLimiter::leftHighPassHz, 0.1f);
+    LadderStage lowPass (LadderStage::Mode::lowPass12, InputBandLimiter::leftLowPassHz, 0.005f);
+    highPass.prepare (44100.0);
+    lowPass.prepare (44100.0);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    auto buffer = test::noise (1, 64, 1.0f, 5);
+    buffer.setSample (0, 3, inf);
+    buffer.setSample (0, 9, -inf);
+    buffer.setSample (0, 40, std::numeric_limits<float>::quiet_NaN());
+    const auto input = buffer;
+    limiter.process (juce::dsp::AudioBlock<float> (buffer));
+
+    for (int i = 0; i < 64; ++i)
+    {
+        const float expected =
+            lowPass.processSample (highPass.processSample (input.getSample (0, i)));
+        const float actual = buffer.getSample (0, i);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (actual)) << i;
+        else
+            EXPECT_EQ (std::memcmp (&actual, &expected, sizeof (float)), 0)
+                << i << ": " << actual << " != " << expected;
+    }
+    EXPECT_TRUE (std::isnan (buffer.getSample (0, 63)));
 }
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)

@@ -1,5 +1,9 @@
 #include "engine/synth/PolyBLEPOscillator.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace zr5
 {
 
@@ -64,9 +68,74 @@ void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, co
     phaseIncrement = r.increment;
 }
 
+template <bool draws>
+void PolyBLEPOscillator::skipBlock (const float* hz, const float* widths, float* out,
+                                    int numSamples) noexcept
+{
+    auto r = capture();
+    double hzNow = frequency;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double newHz = (double) hz[i];
+        if (newHz != hzNow)
+        {
+            hzNow = newHz;
+            const double clamped = juce::jmin (juce::jmax (hzNow, 0.0), sampleRate * 0.5);
+            r.increment = clamped * 2.0 * pi / sampleRate;
+        }
+
+        if constexpr (draws)
+            r.random.nextFloat();
+
+        r.advancePhase();
+        out[i] = 0.0f;
+    }
+
+    if (widths != nullptr && numSamples > 0)
+        r.pulseWidth = widths[numSamples - 1];
+
+    restore (r);
+    frequency = hzNow;
+    phaseIncrement = r.increment;
+}
+
+namespace
+{
+/** True when no gate[i] differs from silentGate (a value that is no number differs). */
+bool allSilent (const float* gate, float silentGate, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 silent = _mm_set1_ps (silentGate);
+    __m128 differs = _mm_setzero_ps();
+    for (; i + 4 <= numSamples; i += 4)
+        differs = _mm_or_ps (differs, _mm_cmpneq_ps (_mm_loadu_ps (gate + i), silent));
+    if (_mm_movemask_ps (differs) != 0)
+        return false;
+#endif
+    for (; i < numSamples; ++i)
+        if (gate[i] != silentGate)
+            return false;
+
+    return true;
+}
+} // namespace
+
 void PolyBLEPOscillator::renderBlock (const float* hz, const float* widths, const float* gate,
                                       float silentGate, float* out, int numSamples) noexcept
 {
+    // A block with every sample skipped only advances the phase and the draws.
+    if (waveform != triangle && allSilent (gate, silentGate, numSamples))
+    {
+        if (waveform >= saw && waveform <= sine)
+            skipBlock<true> (hz, widths, out, numSamples);
+        else
+            skipBlock<false> (hz, widths, out, numSamples);
+
+        return;
+    }
+
     switch (waveform)
     {
         case triangle:

@@ -187,6 +187,9 @@ private:
         return value;
     }
 
+    template <bool draws>
+    void skipBlock (const float* hz, const float* widths, float* out, int numSamples) noexcept;
+
     template <int wave>
     void renderBlockOf (const float* hz, const float* widths, const float* gate, float silentGate,
                         float* out, int numSamples) noexcept;

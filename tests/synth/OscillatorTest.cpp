@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -192,6 +193,11 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
     }
     scenes.push_back (moving);
 
+    // Every sample skipped while the frequency and width move.
+    Scene skipped = moving;
+    std::fill (skipped.gate.begin(), skipped.gate.end(), 0.0f);
+    scenes.push_back (skipped);
+
     // Resting and silent, at the oscillator's own frequency, a new one and one past half the rate.
     for (float rest : { 440.0f, 123.4f, 30000.0f })
         scenes.push_back (
@@ -218,7 +224,7 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
                 block.renderBlock (scene.hz.data(), withWidths ? scene.widths.data() : nullptr,
                                    scene.gate.data(), 0.0f, out.data(), numSamples);
 
-                int skipped = 0;
+                int skippedSamples = 0;
                 for (int i = 0; i < numSamples; ++i)
                 {
                     single.setFrequency ((double) scene.hz[(size_t) i]);
@@ -233,7 +239,7 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
                     else
                     {
                         single.skipSample();
-                        ++skipped;
+                        ++skippedSamples;
                     }
 
                     ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf (expected))
@@ -243,14 +249,18 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
                 EXPECT_EQ (block.getPhase(), single.getPhase()) << context;
                 EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << context;
                 EXPECT_EQ (block.getLastOutput(), single.getLastOutput()) << context;
-                // The random draws, and the frequency the next setFrequency compares with.
+                // The random draws, the pulse width and the frequency the next setFrequency
+                // compares with, over two cycles that follow.
                 EXPECT_EQ (block.nextSample(), single.nextSample()) << context;
                 block.setFrequency (440.0);
                 single.setFrequency (440.0);
                 EXPECT_EQ (block.getPhaseIncrement(), single.getPhaseIncrement()) << context;
+                for (int i = 0; i < 220; ++i)
+                    ASSERT_EQ (block.nextSample(), single.nextSample())
+                        << context << ", after " << i;
                 if (waveform != Oscillator::triangle)
                 {
-                    EXPECT_GT (skipped, 100) << context;
+                    EXPECT_GT (skippedSamples, 100) << context;
                 }
             }
         }

@@ -99,6 +99,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     smallControls.addTo (*this);
 
     waveScope = std::make_unique<WaveScope> (&p.scopeFeed.getRing(), &p.introPending);
+    p.scopeFeed.addWatcher();
     waveSlot = waveScope.get();
     waveScope->setName ("oscilloscope");
     waveScope->setVisible (true);
@@ -185,6 +186,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
 
 TopLevelComponent::~TopLevelComponent()
 {
+    processor.scopeFeed.removeWatcher();
     processor.editorPushes.setTarget (nullptr);
     computerKeyboard.releaseAll();
     removeKeyListener (this);

@@ -37,7 +37,7 @@ float ScopeFeed::ratioFor (int numSamples) const noexcept
 
 void ScopeFeed::process (const juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (shifter == nullptr || buffer.getNumChannels() < 1)
+    if (shifter == nullptr || buffer.getNumChannels() < 1 || ! isWatched())
         return;
 
     const int n = buffer.getNumSamples();

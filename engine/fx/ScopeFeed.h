@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <memory>
 
 namespace zr5
@@ -16,6 +17,9 @@ namespace zr5
     sounding voice (ratio = sample rate / scope frequency / max (block size, 256), times 2^-0.26
     above 2.7), so the display shows about the same number of cycles whatever note plays; it is
     then scaled by 0.35 and appended to the ring. Silent blocks are appended unshifted.
+
+    Only while a display watches (an open editor) does the feed run: nobody else reads the ring,
+    so without one the shifter's work would be spent on nothing.
 */
 class ScopeFeed
 {
@@ -26,8 +30,13 @@ public:
         block of zeros appended to the ring. Not for the audio thread. */
     void prepare (double sampleRate, int maximumBlockSize);
 
-    /** Appends one block of channel 0. */
+    /** Appends one block of channel 0 while a display watches; does nothing otherwise. */
     void process (const juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** A display that reads the ring says when it starts and stops (from any thread). */
+    void addWatcher() noexcept { watchers.fetch_add (1, std::memory_order_relaxed); }
+    void removeWatcher() noexcept { watchers.fetch_sub (1, std::memory_order_relaxed); }
+    bool isWatched() const noexcept { return watchers.load (std::memory_order_relaxed) > 0; }
 
     /** The frequency the display follows in Hz (half the sounding voice's oscillator 1). */
     void setScopeFrequency (float newHz) noexcept { scopeFrequency = newHz; }
@@ -44,6 +53,7 @@ private:
     double sampleRate = 44100.0;
     std::unique_ptr<ScopeRing> ring;
     juce::AudioBuffer<float> work;
+    std::atomic<int> watchers { 0 };
 };
 
 } // namespace zr5

@@ -24,11 +24,13 @@ TEST (EditorLifetime, OpenedUsedAndClosedRepeatedly)
         open.editor.reset (
             dynamic_cast<TestSynthAudioProcessorEditor*> (open.processor.createEditor()));
         ASSERT_NE (open.editor, nullptr);
+        EXPECT_TRUE (open.processor.scopeFeed.isWatched());
         test::workOut (open, round);
         if (round % 2 == 0)
             test::pumpMessages();
         open.editor.reset(); // with or without its posted work delivered
         EXPECT_EQ (open.processor.editorPushes.getTarget(), nullptr);
+        EXPECT_FALSE (open.processor.scopeFeed.isWatched()) << "the wave feed rests again";
         EXPECT_EQ (notes.ons, notes.offs) << "closing releases the held keys";
         test::touchEverythingAfterClosing (open.processor);
     }

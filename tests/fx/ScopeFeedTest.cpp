@@ -33,6 +33,7 @@ TEST (ScopeFeed, PrepareAndSilentBlocksAppendZeros)
 
     juce::AudioBuffer<float> buffer (2, 100);
     buffer.clear();
+    feed.addWatcher();
     feed.process (buffer);
     EXPECT_EQ (feed.getRing().getWriteIndex(), 400);
     for (int i = 0; i < 400; ++i)
@@ -50,6 +51,29 @@ TEST (ScopeFeed, PrepareAndSilentBlocksAppendZeros)
         peak = std::max (peak, std::abs (y));
     EXPECT_GT (peak, 0.0f);
     EXPECT_LE (peak, 0.35f);
+}
+
+TEST (ScopeFeed, RunsOnlyWhileADisplayWatches)
+{
+    ScopeFeed feed;
+    feed.prepare (48000.0, 128);
+    feed.setScopeFrequency (220.0f);
+    juce::AudioBuffer<float> buffer (1, 128);
+    for (int i = 0; i < 128; ++i)
+        buffer.setSample (0, i, 0.5f);
+
+    feed.process (buffer);
+    EXPECT_EQ (feed.getRing().getWriteIndex(), 128) << "nobody watches: nothing appended";
+
+    feed.addWatcher();
+    feed.addWatcher();
+    feed.removeWatcher();
+    feed.process (buffer);
+    EXPECT_EQ (feed.getRing().getWriteIndex(), 256) << "one display still watches";
+
+    feed.removeWatcher();
+    feed.process (buffer);
+    EXPECT_EQ (feed.getRing().getWriteIndex(), 256);
 }
 
 // Blocks longer than the ring keep their newest 8192 samples; appends across the end wrap.

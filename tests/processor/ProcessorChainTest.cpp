@@ -209,6 +209,8 @@ TEST_F (ProcessorChainTest, PumpDucksOncePerBeatWithoutAKey)
 
 TEST_F (ProcessorChainTest, ScopeRingReceivesTheOutputAndFollowsTheSoundingVoice)
 {
+    // The editor's display watches the feed while it is open.
+    processor.scopeFeed.addWatcher();
     const auto& ring = processor.scopeFeed.getRing();
     const int before = ring.getWriteIndex();
     render (5 * blockSize);

@@ -38,10 +38,18 @@ public:
         the battery drift sets a new rate every sample. */
     void setFrequency (float hz) noexcept
     {
-        // Outside 0 .. sampleRate the increment would not fit its 32 bits; NaN becomes 0.
-        frequency = std::isfinite (hz) ? std::clamp (hz, 0.0f, 0.5f * sampleRate) : 0.0f;
-        phaseIncrement = (std::uint32_t) (frequency * 256.0f / sampleRate * 16777216.0f);
+        frequency = clampedFrequency (hz);
+        phaseIncrement = incrementFor (hz);
     }
+
+    /** The phase increment setFrequency (hz) sets, for owners that step the phase themselves. */
+    std::uint32_t incrementFor (float hz) const noexcept
+    {
+        return (std::uint32_t) (clampedFrequency (hz) * 256.0f / sampleRate * 16777216.0f);
+    }
+
+    /** Moves the phase to a value, as a number of steps would (see incrementFor()). */
+    void setPhase (std::uint32_t newPhase) noexcept { phase = newPhase; }
 
     /** Starts the next read at entry 0, keeping the rate. */
     void resetPhase() noexcept;
@@ -72,6 +80,12 @@ public:
     }
 
 private:
+    float clampedFrequency (float hz) const noexcept
+    {
+        // Outside 0 .. sampleRate the increment would not fit its 32 bits; NaN becomes 0.
+        return std::isfinite (hz) ? std::clamp (hz, 0.0f, 0.5f * sampleRate) : 0.0f;
+    }
+
     float sampleRate;
     float fractionScale = 5.9604645e-08f; // 2^-24
     std::uint32_t phase = 0;

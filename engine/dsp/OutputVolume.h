@@ -31,6 +31,7 @@ public:
 
 private:
     float previousDb = 0.0f;
+    float gainDb = 0.0f, gain = 1.0f; // the last level's gain
     const std::atomic<float>* volume;
 };
 

@@ -1,9 +1,29 @@
 #include "engine/fx/FxChain.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace zr5
 {
+
+namespace
+{
+/** Whether any sample is other than a zero of either sign; without one the RMS level is 0. */
+bool holdsNonZero (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t bits = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, samples + i, sizeof (b));
+        bits |= b;
+    }
+
+    return (bits & 0x7fffffffu) != 0;
+}
+} // namespace
 
 FxChain::FxChain (const std::atomic<float>* newDrive, const std::atomic<float>* driveMode,
                   const std::atomic<float>* volume, const std::atomic<float>* bassBoost,
@@ -84,7 +104,8 @@ void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
     battery.setBatteryLevel (batteryLevel.load (std::memory_order_relaxed));
     battery.setChargeTarget (chargeRamp.getNextValue());
 
-    if (buffer.getRMSLevel (0, 0, n) != 0.0f || drain > 0.0f)
+    if (drain > 0.0f
+        || (holdsNonZero (buffer.getReadPointer (0), n) && buffer.getRMSLevel (0, 0, n) != 0.0f))
         battery.process (buffer.getArrayOfWritePointers(), 2, n);
 
     outputVolume.process (buffer);

@@ -80,6 +80,9 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     const float* keySamples = external ? key->getReadPointer (0) : gain;
     const int keyLength = external ? std::min (n, key->getNumSamples()) : n;
 
+    // Locals: the gains' stores cannot then be taken to move the state.
+    float state = gainState, previousKey = lastKey, previousLevel = lastLevel;
+
     for (int i = 0; i < n; ++i)
     {
         // A key shorter than the block reads as silence past its end.
@@ -90,20 +93,24 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
         if (! (magnitude < quietKey))
         {
             // The pump's plateaus repeat one key for many samples.
-            if (! (magnitude == lastKey))
+            if (! (magnitude == previousKey))
             {
-                lastKey = magnitude;
-                lastLevel = 20.0f * std::log10 (magnitude);
+                previousKey = magnitude;
+                previousLevel = 20.0f * std::log10 (magnitude);
             }
 
-            const float over = lastLevel - threshold;
+            const float over = previousLevel - threshold;
             target = over > 0.0f ? slope * over : 0.0f;
         }
 
-        const float difference = target - gainState;
-        gainState += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
-        gain[i] = (gainState + makeup) * 0.05f;
+        const float difference = target - state;
+        state += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
+        gain[i] = (state + makeup) * 0.05f;
     }
+
+    gainState = state;
+    lastKey = previousKey;
+    lastLevel = previousLevel;
 
     // The state moves from 0 towards targets of 0 or below by a fraction of the distance, so it
     // never rises above 0; one that turned infinite turns NaN at the next sample and stays so. A

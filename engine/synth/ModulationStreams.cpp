@@ -1,5 +1,7 @@
 #include "engine/synth/ModulationStreams.h"
 
+#include <utility>
+
 namespace zr5
 {
 
@@ -36,14 +38,28 @@ float lfoCutoff (float l) noexcept
     return cutoffPower ((double) l * 16.0 * 0.75);
 }
 
-/** juce::Random::nextFloat() on a seed held locally: the same recurrence and the same conversion,
-    inline, for the two draws of every sample. */
-float nextFloatOf (juce::int64& seed) noexcept
+/** juce::Random's float of a seed it has just stepped to: the same conversion, inline. */
+float floatOfSeed (juce::int64 seed) noexcept
 {
-    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dLL + 11) & 0xffffffffffffLL);
     const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
         / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
     return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
+                       randomMask = 0xffffffffffffULL;
+
+/** Two juce::Random::nextFloat() draws on a seed held locally, inline: the same recurrence
+    (x -> a x + c modulo 2^48) and the same conversion. Both seeds come from the one before them
+    (the second by the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws
+    wait for one multiplication rather than two. */
+std::pair<float, float> nextTwoFloatsOf (juce::int64& seed) noexcept
+{
+    constexpr auto a = randomMultiplier, c = randomIncrement;
+    const auto x = (juce::uint64) seed;
+    const auto first = (juce::int64) ((x * a + c) & randomMask);
+    seed = (juce::int64) ((x * (a * a) + (a + 1) * c) & randomMask);
+    return { floatOfSeed (first), floatOfSeed (seed) };
 }
 
 /** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
@@ -198,23 +214,30 @@ void ModulationStreams::renderAtRest (int numSamples, const BlockState& state) n
     // the engine reads itself, and only with a draining battery.
     float* stereo = buffers.getWritePointer (Mod::stereoDrift);
     const bool writeStereo = state.batteryDrain != 0.0f;
-    auto seed = random.getSeed();
     auto& driftA = *driftLfoA;
     auto& driftB = *driftLfoB;
+    auto seed = random.getSeed();
+    auto phaseA = driftA.getPhase(), phaseB = driftB.getPhase();
+    float rateA = driftA.getFrequency(), rateB = driftB.getFrequency();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        driftA.setFrequency (driftRate (nextFloatOf (seed)));
-        driftB.setFrequency (driftRate (nextFloatOf (seed)));
-        driftA.skip (2);
+        const auto [drawA, drawB] = nextTwoFloatsOf (seed);
+        rateA = driftRate (drawA);
+        rateB = driftRate (drawB);
+        phaseA += 2u * driftA.incrementFor (rateA);
 
         if (writeStereo)
-            stereo[i] = driftB.nextValue();
-        else
-            driftB.skip (1);
+            stereo[i] = driftB.valueAt (phaseB);
+
+        phaseB += driftB.incrementFor (rateB);
     }
 
     random.setSeed (seed);
+    driftA.setFrequency (rateA);
+    driftB.setFrequency (rateB);
+    driftA.setPhase (phaseA);
+    driftB.setPhase (phaseB);
 
     // The last sample's drift, as the full render leaves it.
     const auto phase = driftA.getPhase(), increment = driftA.getPhaseIncrement();
@@ -314,8 +337,9 @@ void ModulationStreams::render (int numSamples, const BlockState& state) noexcep
                               { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
 
         // 12 .. 16. Battery drift, with rates that wander every sample, and sag.
-        driftLfoA->setFrequency (driftRate (nextFloatOf (seed)));
-        driftLfoB->setFrequency (driftRate (nextFloatOf (seed)));
+        const auto [drawA, drawB] = nextTwoFloatsOf (seed);
+        driftLfoA->setFrequency (driftRate (drawA));
+        driftLfoB->setFrequency (driftRate (drawB));
         const float a1 = driftLfoA->nextValue();
         const float a2 = driftLfoA->nextValue();
         driftOctaves = nextDriftOctaves (a1, a2, battery);

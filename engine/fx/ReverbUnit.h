@@ -157,6 +157,10 @@ private:
         last. */
     void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
 
+    /** Writes feeds[0 .. count) into the lines at the plan's write slots. */
+    void writeFeeds (const LinePlan& plan, const LineValues* feeds,
+                     const std::array<float*, numLines>& data, int count) noexcept;
+
     /** The audio of one chunk through the tank, at its planned line steps. */
     void runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept;
 

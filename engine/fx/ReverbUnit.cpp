@@ -406,15 +406,36 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     std::array<float, planChunk> tankInput;
     std::array<std::uint32_t, planChunk> written;
     {
+        // The pre-delay's steps as DelayLineUnit::tapStorageLine() takes them, its clock kept
+        // in locals. Its time
+        // follows a fixed target and soon rests there (a step that leaves it as it is leaves it
+        // so for good).
         auto lp = lowPass, hp = highPass;
         const float preDelay = inputLine.getTimeTarget();
+        auto clock = inputLine.getStorageClock();
+        float* line = inputLine.getStorageLine();
+        const int length = clock.length;
+        int write = clock.writeIndex < 0 || clock.writeIndex >= length ? 0 : clock.writeIndex;
+        float smoothed = clock.smoothedTime;
+        const bool settled = bitsOf (DelayLineUnit::followTime (smoothed, preDelay, clock.rearm))
+            == bitsOf (smoothed);
+
         for (size_t i = 0; i < (size_t) count; ++i)
         {
             const float g = lp.processSample (left[i]);
-            const float r = tapLine (inputLine, g, preDelay);
+            if (! settled)
+                smoothed = DelayLineUnit::followTime (smoothed, preDelay, clock.rearm);
+            const auto r = DelayLineUnit::storageReadAt (smoothed, write, clock.sampleRate, length);
+            line[write] = g;
+            const float read = r.fraction * line[r.i1] + (1.0f - r.fraction) * line[r.i0];
+            write = write + 1 >= length ? 0 : write + 1;
+
             written[i] = bitsOf (g);
-            tankInput[i] = hp.processSample (r);
+            tankInput[i] = hp.processSample (0.9f * read);
         }
+
+        DelayLineUnit::advanceClock (clock, smoothed, count);
+        inputLine.setStorageClock (clock, preDelay);
         lowPass = lp;
         highPass = hp;
     }

@@ -80,11 +80,6 @@ public:
     size_t getLineBytes() const noexcept;
 
 private:
-    float tapLine (DelayLineUnit& line, float input, float targetSeconds) noexcept
-    {
-        return 0.9f * line.tapStorageLine (input, targetSeconds);
-    }
-
     /** What enters the lines at a sample: the input averaged with a weighted sum of the
         outputs before it. */
     static float tankAfter (float input, const std::array<float, 8>& outputs) noexcept

@@ -354,6 +354,43 @@ void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
     }
 }
 
+void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
+                             const std::array<float*, numLines>& data, int count) noexcept
+{
+    // Sample i writes feeds[i][k] into line k, one slot on from the one before.
+    const int length = lines[0].getLength();
+    const auto writeOne = [&] (size_t k, size_t i)
+    { data[k][((size_t) plan.firstWrite[k] + i) % (size_t) length] = feeds[i][k]; };
+
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples of four lines at a time, turned round so that each line's four slots in a
+    // row take one store, where they do not wrap round the end of the line.
+    for (; i + 4 <= (size_t) count; i += 4)
+        for (size_t h = 0; h < numLines; h += 4)
+        {
+            __m128 r0 = _mm_loadu_ps (&feeds[i][h]), r1 = _mm_loadu_ps (&feeds[i + 1][h]);
+            __m128 r2 = _mm_loadu_ps (&feeds[i + 2][h]), r3 = _mm_loadu_ps (&feeds[i + 3][h]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            const __m128 rows[4] { r0, r1, r2, r3 };
+
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const size_t k = h + j;
+                const auto first = (size_t) plan.firstWrite[k] + i;
+                if (first + 4 <= (size_t) length)
+                    _mm_storeu_ps (data[k] + first, rows[j]);
+                else
+                    for (size_t n = 0; n < 4; ++n)
+                        writeOne (k, i + n);
+            }
+        }
+#endif
+    for (; i < (size_t) count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+            writeOne (k, i);
+}
+
 void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept
 {
     // The ramps' steps of the chunk, in the order the samples take them.
@@ -369,15 +406,36 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     std::array<float, planChunk> tankInput;
     std::array<std::uint32_t, planChunk> written;
     {
+        // The pre-delay's steps as DelayLineUnit::tapStorageLine() takes them, its clock kept
+        // in locals. Its time
+        // follows a fixed target and soon rests there (a step that leaves it as it is leaves it
+        // so for good).
         auto lp = lowPass, hp = highPass;
         const float preDelay = inputLine.getTimeTarget();
+        auto clock = inputLine.getStorageClock();
+        float* line = inputLine.getStorageLine();
+        const int length = clock.length;
+        int write = clock.writeIndex < 0 || clock.writeIndex >= length ? 0 : clock.writeIndex;
+        float smoothed = clock.smoothedTime;
+        const bool settled = bitsOf (DelayLineUnit::followTime (smoothed, preDelay, clock.rearm))
+            == bitsOf (smoothed);
+
         for (size_t i = 0; i < (size_t) count; ++i)
         {
             const float g = lp.processSample (left[i]);
-            const float r = tapLine (inputLine, g, preDelay);
+            if (! settled)
+                smoothed = DelayLineUnit::followTime (smoothed, preDelay, clock.rearm);
+            const auto r = DelayLineUnit::storageReadAt (smoothed, write, clock.sampleRate, length);
+            line[write] = g;
+            const float read = r.fraction * line[r.i1] + (1.0f - r.fraction) * line[r.i0];
+            write = write + 1 >= length ? 0 : write + 1;
+
             written[i] = bitsOf (g);
-            tankInput[i] = hp.processSample (r);
+            tankInput[i] = hp.processSample (0.9f * read);
         }
+
+        DelayLineUnit::advanceClock (clock, smoothed, count);
+        inputLine.setStorageClock (clock, preDelay);
         lowPass = lp;
         highPass = hp;
     }
@@ -419,17 +477,7 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
                 feeds[i + 1][k] = flushTiny ((tank - outputs[i][k]) * feedback[i]);
         }
 
-        for (size_t k = 0; k < numLines; ++k)
-        {
-            float* line = data[k];
-            int slot = plan.firstWrite[k];
-            const int length = lines[k].getLength();
-            for (size_t i = 0; i < (size_t) count; ++i)
-            {
-                line[slot] = feeds[i][k];
-                slot = slot + 1 >= length ? 0 : slot + 1;
-            }
-        }
+        writeFeeds (plan, feeds.data(), data, count);
     }
     else
     {

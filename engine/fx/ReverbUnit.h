@@ -80,11 +80,6 @@ public:
     size_t getLineBytes() const noexcept;
 
 private:
-    float tapLine (DelayLineUnit& line, float input, float targetSeconds) noexcept
-    {
-        return 0.9f * line.tapStorageLine (input, targetSeconds);
-    }
-
     /** What enters the lines at a sample: the input averaged with a weighted sum of the
         outputs before it. */
     static float tankAfter (float input, const std::array<float, 8>& outputs) noexcept
@@ -156,6 +151,10 @@ private:
         overwrites with them; smoothed holds the followers before the first step and after the
         last. */
     void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
+
+    /** Writes feeds[0 .. count) into the lines at the plan's write slots. */
+    void writeFeeds (const LinePlan& plan, const LineValues* feeds,
+                     const std::array<float*, numLines>& data, int count) noexcept;
 
     /** The audio of one chunk through the tank, at its planned line steps. */
     void runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -81,6 +82,29 @@ public:
 
         for (int i = 1; i < numSamples; ++i)
         {
+            // A run of steps none of which can start at a turn: each sum moves a value by its
+            // step and at most half a unit in the last place (2^-25 inside -1 .. 1), so values
+            // this far inside take the additions alone, the same additions.
+            constexpr int run = 16;
+            if (numSamples - i >= run)
+            {
+                bool inside = true;
+                for (std::size_t k = 0; k < numDelays; ++k)
+                    inside = inside
+                        && std::abs (value[k]) + (float) run * (std::abs (step[k]) + 1.0e-7f)
+                            < 0.999f;
+
+                if (inside)
+                {
+                    for (int j = 0; j < run; ++j)
+                        for (std::size_t k = 0; k < numDelays; ++k)
+                            value[k] += step[k];
+
+                    i += run - 1;
+                    continue;
+                }
+            }
+
             for (std::size_t k = 0; k < numDelays; ++k)
             {
                 if (value[k] >= 1.0f || value[k] <= -1.0f)

@@ -1,5 +1,7 @@
 #include "engine/synth/ModulationStreams.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace zr5
@@ -38,12 +40,18 @@ float lfoCutoff (float l) noexcept
     return cutoffPower ((double) l * 16.0 * 0.75);
 }
 
+/** juce::Random's float of the 32 bits it takes from a seed (see floatOfSeed()). */
+float floatOfBits (juce::uint32 bits) noexcept
+{
+    const auto result = static_cast<float> (bits)
+        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
 /** juce::Random's float of a seed it has just stepped to: the same conversion, inline. */
 float floatOfSeed (juce::int64 seed) noexcept
 {
-    const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (seed >> 16)))
-        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    return floatOfBits (static_cast<juce::uint32> ((int) (seed >> 16)));
 }
 
 constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
@@ -53,13 +61,19 @@ constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
     (x -> a x + c modulo 2^48) and the same conversion. Both seeds come from the one before them
     (the second by the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws
     wait for one multiplication rather than two. */
-std::pair<float, float> nextTwoFloatsOf (juce::int64& seed) noexcept
+std::pair<juce::int64, juce::int64> nextTwoSeedsOf (juce::int64& seed) noexcept
 {
     constexpr auto a = randomMultiplier, c = randomIncrement;
     const auto x = (juce::uint64) seed;
     const auto first = (juce::int64) ((x * a + c) & randomMask);
     seed = (juce::int64) ((x * (a * a) + (a + 1) * c) & randomMask);
-    return { floatOfSeed (first), floatOfSeed (seed) };
+    return { first, seed };
+}
+
+std::pair<float, float> nextTwoFloatsOf (juce::int64& seed) noexcept
+{
+    const auto [first, second] = nextTwoSeedsOf (seed);
+    return { floatOfSeed (first), floatOfSeed (second) };
 }
 
 /** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
@@ -78,6 +92,7 @@ void ModulationStreams::prepare (double sampleRate, int maximumBlockSize)
 {
     const auto rate = (float) sampleRate;
     lfoFade.prepare (rate);
+    driftSampleRate = rate;
 
     auto makeLfo = [rate] (int shape, float hz)
     {
@@ -220,17 +235,78 @@ void ModulationStreams::renderAtRest (int numSamples, const BlockState& state) n
     auto phaseA = driftA.getPhase(), phaseB = driftB.getPhase();
     float rateA = driftA.getFrequency(), rateB = driftB.getFrequency();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Every draw lies in 0 .. 1, so every rate in 0.18 .. 0.324 Hz: finite, inside the LFOs'
+    // clamp (0 .. half the sample rate) and, times 2^32 / the rate, below 2^31. Then each
+    // increment is incrementFor()'s arithmetic without its branches, which runs on many samples
+    // at once; the phases are sums of whole increments, the same in any order.
+    if (driftSampleRate >= 1.0f)
     {
-        const auto [drawA, drawB] = nextTwoFloatsOf (seed);
-        rateA = driftRate (drawA);
-        rateB = driftRate (drawB);
-        phaseA += 2u * driftA.incrementFor (rateA);
+        constexpr int chunk = 64;
+        const float sampleRate = driftSampleRate;
 
-        if (writeStereo)
-            stereo[i] = driftB.valueAt (phaseB);
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int count = std::min (chunk, numSamples - start);
+            std::uint32_t bitsA[chunk], bitsB[chunk], incrementA[chunk], incrementB[chunk];
 
-        phaseB += driftB.incrementFor (rateB);
+            for (int j = 0; j < count; ++j)
+            {
+                const auto [first, second] = nextTwoSeedsOf (seed);
+                bitsA[j] = (std::uint32_t) (int) (first >> 16);
+                bitsB[j] = (std::uint32_t) (int) (second >> 16);
+            }
+
+            auto increment = [sampleRate] (std::uint32_t bits) noexcept
+            {
+                const float rate = driftRate (floatOfBits (bits));
+                return (std::uint32_t) (std::int32_t) (rate * 256.0f / sampleRate * 16777216.0f);
+            };
+
+            for (int j = 0; j < count; ++j)
+            {
+                incrementA[j] = increment (bitsA[j]);
+                incrementB[j] = increment (bitsB[j]);
+            }
+
+            std::uint32_t sumA = 0;
+            for (int j = 0; j < count; ++j)
+                sumA += incrementA[j];
+            phaseA += 2u * sumA;
+
+            if (writeStereo)
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    stereo[start + j] = driftB.valueAt (phaseB);
+                    phaseB += incrementB[j];
+                }
+            }
+            else
+            {
+                std::uint32_t sumB = 0;
+                for (int j = 0; j < count; ++j)
+                    sumB += incrementB[j];
+                phaseB += sumB;
+            }
+
+            rateA = driftRate (floatOfBits (bitsA[count - 1]));
+            rateB = driftRate (floatOfBits (bitsB[count - 1]));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto [drawA, drawB] = nextTwoFloatsOf (seed);
+            rateA = driftRate (drawA);
+            rateB = driftRate (drawB);
+            phaseA += 2u * driftA.incrementFor (rateA);
+
+            if (writeStereo)
+                stereo[i] = driftB.valueAt (phaseB);
+
+            phaseB += driftB.incrementFor (rateB);
+        }
     }
 
     random.setSeed (seed);

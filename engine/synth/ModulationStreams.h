@@ -114,6 +114,8 @@ private:
     float pitchWheelFactor = 1.0f;
     float driftOctaves = 0.0f;
     float lastFadeLength = -1.0f;
+    /** The drift LFOs' sample rate; 0 before prepare(). */
+    float driftSampleRate = 0.0f;
 
     Ramp fmDepthRamp { 0.0f }, fmRamp { 0.0f }, lfoToOsc1Ramp { 0.0f }, lfoToFilterRamp { 0.0f };
     Ramp cutoffRamp { 18000.0f }, mixRamp { 1.0f }, filterEgRamp { 0.0f }, resonanceRamp { 0.0f };

@@ -63,7 +63,7 @@ TEST (ChorusDelay, HeldTriangleDelaysAnImpulseAndPassesDc)
 // it: triangle (with its turns), positions and fraction, so the signal after it is the same.
 TEST (ChorusDelay, SkippingManySamplesAtOnceMatchesSingleSkips)
 {
-    const int lengths[] { 1, 2, 127, 128, 617, 5000 };
+    const int lengths[] { 1, 2, 15, 16, 17, 127, 128, 617, 5000, 60000 };
     for (const int n : lengths)
     {
         std::array<ChorusDelay, 3> many { { { 44100.0f, 1, 0.5f, 7.0f },

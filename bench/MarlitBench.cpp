@@ -120,6 +120,9 @@ struct Chain
 
 void reportMemory()
 {
+    // The benchmark's own input, built once on first use, must not count as the processor's.
+    Chain::inputCycle();
+
     for (const double rate : { 48000.0, 192000.0 })
     {
         const auto before = zr5::bench::liveHeapBytes();

@@ -64,10 +64,13 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 protected:
-    void updateIncrement() noexcept
+    void updateIncrement() noexcept { phaseIncrement = incrementFor (frequency); }
+
+    /** The phase step in radians for a frequency, limited to 0 .. half the sample rate. */
+    double incrementFor (double hz) const noexcept
     {
-        const double clamped = juce::jmin (juce::jmax (frequency, 0.0), sampleRate * 0.5);
-        phaseIncrement = clamped * 2.0 * pi / sampleRate;
+        const double clamped = juce::jmin (juce::jmax (hz, 0.0), sampleRate * 0.5);
+        return clamped * 2.0 * pi / sampleRate;
     }
 
     /** One draw of the noise source, uniform in -0.125 .. 0.125. */

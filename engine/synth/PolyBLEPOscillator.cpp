@@ -45,8 +45,7 @@ void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, co
         if (newHz != hzNow)
         {
             hzNow = newHz;
-            const double clamped = juce::jmin (juce::jmax (hzNow, 0.0), sampleRate * 0.5);
-            r.increment = clamped * 2.0 * pi / sampleRate;
+            r.increment = incrementFor (hzNow);
         }
 
         if (widths != nullptr)
@@ -81,8 +80,7 @@ void PolyBLEPOscillator::skipBlock (const float* hz, const float* widths, float*
         if (newHz != hzNow)
         {
             hzNow = newHz;
-            const double clamped = juce::jmin (juce::jmax (hzNow, 0.0), sampleRate * 0.5);
-            r.increment = clamped * 2.0 * pi / sampleRate;
+            r.increment = incrementFor (hzNow);
         }
 
         if constexpr (draws)

@@ -56,6 +56,9 @@ TEST (PanelRegen, TheButtonSitsInItsPlaceAndAPressRollsANewSound)
     for (auto* parameter : open.processor.getParameters())
         before.push_back (parameter->getValue());
     open.processor.outputDipRequested = false;
+    // The editor seeds its randomiser from the clock; a wild roll writes too few parameters
+    // for the count below, so the press is replayed from a seed that rolls a normal sound.
+    panel.patchRandomiser().reseed (seedRolling (false));
 
     regen.mouseDown (test::mouseEventOn (regen, { 40.0f, 20.0f }));
     shot ("zr5-regen-pressed.png");

@@ -160,6 +160,11 @@ TEST (PanelWiring, CommandsThemeBypassResetAndRegen)
 
     const auto volume = open.processor.parameters.getParameter ("VOLUME")->getValue();
     open.processor.outputDipRequested = false;
+    // A normal roll (its first draw at most 0.975) leaves a tenth of its chorus amount; the
+    // editor's own seed comes from the clock and could roll the wild variant.
+    constexpr juce::int64 normalSeed = 1;
+    ASSERT_LE (juce::Random (normalSeed).nextFloat(), 0.975f);
+    panel.patchRandomiser().reseed (normalSeed);
     panel.regenerate();
     EXPECT_TRUE (open.processor.outputDipRequested.load());
     EXPECT_EQ (open.processor.parameters.getParameter ("VOLUME")->getValue(), volume);

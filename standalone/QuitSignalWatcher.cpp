@@ -1,6 +1,7 @@
 #include "standalone/QuitSignalWatcher.h"
 
 #include <atomic>
+#include <iterator>
 
 namespace zr5
 {
@@ -8,7 +9,11 @@ namespace zr5
 namespace
 {
 std::atomic<bool> quitSignalled { false };
+std::atomic<bool> signalsCaught { false };
 static_assert (std::atomic<bool>::is_always_lock_free);
+
+constexpr int quitSignals[] { SIGINT, SIGTERM, SIGHUP };
+struct sigaction handlersBefore[std::size (quitSignals)] {};
 
 extern "C" void handleQuitSignal (int)
 {
@@ -16,10 +21,10 @@ extern "C" void handleQuitSignal (int)
 }
 } // namespace
 
-QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuitRequested)
-    : onQuit (std::move (onQuitRequested))
+void QuitSignalWatcher::catchQuitSignals() noexcept
 {
-    quitSignalled.store (false, std::memory_order_relaxed);
+    if (signalsCaught.exchange (true, std::memory_order_relaxed))
+        return;
 
     struct sigaction action
     {
@@ -28,22 +33,33 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuitRequested)
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
 
-    sigaction (SIGINT, &action, &previousInterrupt);
-    sigaction (SIGTERM, &action, &previousTerminate);
-    sigaction (SIGHUP, &action, &previousHangUp);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+        sigaction (quitSignals[i], &action, &handlersBefore[i]);
+}
 
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuitRequested)
+    : onQuit (std::move (onQuitRequested))
+{
+    // A signal caught since catchQuitSignals() is answered at the first tick.
+    catchQuitSignals();
     startTimer (50);
 }
 
 QuitSignalWatcher::~QuitSignalWatcher()
 {
     stopTimer();
-    sigaction (SIGINT, &previousInterrupt, nullptr);
-    sigaction (SIGTERM, &previousTerminate, nullptr);
-    sigaction (SIGHUP, &previousHangUp, nullptr);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+        sigaction (quitSignals[i], &handlersBefore[i], nullptr);
+    quitSignalled.store (false, std::memory_order_relaxed);
+    signalsCaught.store (false, std::memory_order_relaxed);
 }
 
 void QuitSignalWatcher::timerCallback()
+{
+    answerCaughtSignal();
+}
+
+void QuitSignalWatcher::answerCaughtSignal()
 {
     if (quitSignalled.exchange (false, std::memory_order_relaxed) && onQuit != nullptr)
         onQuit();

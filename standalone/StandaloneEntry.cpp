@@ -8,6 +8,16 @@
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
+namespace
+{
+// Before main: a session may ask the app to quit while it is still loading and opening its display.
+[[maybe_unused]] const bool quitSignalsCaught = []
+{
+    zr5::QuitSignalWatcher::catchQuitSignals();
+    return true;
+}();
+} // namespace
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {

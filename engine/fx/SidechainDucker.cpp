@@ -178,8 +178,15 @@ void SidechainDucker::applyPre (juce::AudioBuffer<float>& buffer) noexcept
     if (passesUnchanged (buffer.getArrayOfReadPointers(), 1, n, preRamp))
         return;
 
-    makeGains();
     auto* samples = buffer.getWritePointer (0);
+
+    if (! depthRamp.isSmoothing() && ! preRamp.isSmoothing())
+    {
+        duckAtRest (samples, n, preRamp.getTargetValue());
+        return;
+    }
+
+    makeGains();
     const auto* gain = gains.getReadPointer (0);
 
     for (int i = 0; i < n; ++i)
@@ -204,9 +211,18 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
     if (passesUnchanged (buffer.getArrayOfReadPointers(), 2, n, postRamp))
         return;
 
-    makeGains();
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
+
+    if (! depthRamp.isSmoothing() && ! postRamp.isSmoothing())
+    {
+        const float route = postRamp.getTargetValue();
+        duckAtRest (left, n, route);
+        duckAtRest (right, n, route);
+        return;
+    }
+
+    makeGains();
     const auto* gain = gains.getReadPointer (0);
 
     auto duck = [this] (float x, float g) noexcept
@@ -222,6 +238,34 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
     {
         left[i] = duck (left[i], gain[i]);
         right[i] = duck (right[i], gain[i]);
+    }
+}
+
+void SidechainDucker::duckAtRest (float* samples, int numSamples, float route) noexcept
+{
+    // Resting ramps give their targets at every step.
+    const float depth = depthRamp.getTargetValue();
+    const float keep = 1.0f - depth, bypass = 1.0f - route;
+
+    // With finite levels every gain lies in 0 .. 1, where a zero depth times the gain is the
+    // same zero as times 0: the gains are not needed.
+    if (depth == 0.0f && levelsFinite)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            samples[i] = route * (depth * 0.0f * x + keep * x) + bypass * x;
+        }
+        return;
+    }
+
+    makeGains();
+    const auto* gain = gains.getReadPointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        samples[i] = route * (depth * gain[i] * x + keep * x) + bypass * x;
     }
 }
 

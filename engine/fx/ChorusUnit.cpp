@@ -1,38 +1,14 @@
 #include "engine/fx/ChorusUnit.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace zr5
 {
-
-namespace
-{
-/** The seed of a juce::Random after that many draws: its recurrence x -> a x + c (mod 2^48)
-    composed with itself by squaring. */
-juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcept
-{
-    if (draws == 0)
-        return seed;
-
-    juce::uint64 a = 0x5deece66dULL, c = 11, multiplier = 1, increment = 0;
-
-    for (; draws != 0; draws >>= 1)
-    {
-        if ((draws & 1) != 0)
-        {
-            multiplier *= a;
-            increment = increment * a + c;
-        }
-
-        c *= a + 1;
-        a *= a;
-    }
-
-    return (juce::int64) ((multiplier * (juce::uint64) seed + increment) & 0xffffffffffffULL);
-}
-} // namespace
 
 ChorusUnit::ChorusUnit (float sampleRate, juce::int64 seed)
     : delays { { { sampleRate, 1, 0.5f, 7.0f },
@@ -72,33 +48,64 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
-    for (int i = 0; i < n; ++i)
+    countSilentInputs (left, right, n);
+
+    // The delays run side by side over a stretch of the block, then the filters after them.
+    constexpr int stretch = 64;
+    alignas (16) float lines[4 * stretch];
+    auto blockers = lineBlockers;
+    auto outputs = outputBlockers;
+    auto lows = lowPasses;
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float l = left[i];
-        const float r = right[i];
+        const int length = std::min (stretch, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
+        const float* const inputs[4] { l, r, l, r };
+        ChorusDelay::processFour (delays, inputs, lines, length);
 
-        // Zeros (of either sign) in both channels: one more sample of silence in the rings.
-        std::uint32_t lBits, rBits;
-        std::memcpy (&lBits, &l, sizeof (lBits));
-        std::memcpy (&rBits, &r, sizeof (rBits));
-        silentInputs = ((lBits | rBits) & 0x7fffffffu) == 0 ? silentInputs + 1 : 0;
+        for (int i = 0; i < length; ++i)
+        {
+            const float* const y = lines + 4 * i;
+            const float yA = blockers[0].process (y[0]);
+            const float yB = blockers[1].process (y[1]);
+            const float zL = blockers[2].process (y[2] + yA);
+            const float zR = blockers[3].process (y[3] + yB);
+            const float wL = lows[0].process (outputs[0].process (zL));
+            const float wR = lows[1].process (outputs[1].process (zR));
 
-        const float yA = lineBlockers[0].process (delays[0].processSample (l));
-        const float yB = lineBlockers[1].process (delays[1].processSample (r));
-        const float g = delays[2].processSample (l);
-        const float h = delays[3].processSample (r);
-        const float zL = lineBlockers[2].process (g + yA);
-        const float zR = lineBlockers[3].process (h + yB);
-        const float wL = lowPasses[0].process (outputBlockers[0].process (zL));
-        const float wR = lowPasses[1].process (outputBlockers[1].process (zR));
-
-        const double dL = depthRamp.getNextValue();
-        left[i] = (float) (l + 0.22 * (1.8 * wL * dL));
-        const double dR = depthRamp.getNextValue();
-        right[i] = (float) (r + 0.22 * (1.8 * wR * dR));
+            const double dL = depthRamp.getNextValue();
+            l[i] = (float) (l[i] + 0.22 * (1.8 * wL * dL));
+            const double dR = depthRamp.getNextValue();
+            r[i] = (float) (r[i] + 0.22 * (1.8 * wR * dR));
+        }
     }
 
+    lineBlockers = blockers;
+    outputBlockers = outputs;
+    lowPasses = lows;
+
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+}
+
+void ChorusUnit::countSilentInputs (const float* left, const float* right, int numSamples) noexcept
+{
+    // Zeros (of either sign) in both channels: one more sample of silence in the rings; any other
+    // sample starts the count again.
+    auto isSilent = [left, right] (int i) noexcept
+    {
+        std::uint32_t lBits, rBits;
+        std::memcpy (&lBits, left + i, sizeof (lBits));
+        std::memcpy (&rBits, right + i, sizeof (rBits));
+        return ((lBits | rBits) & 0x7fffffffu) == 0;
+    };
+
+    int trailing = 0;
+    while (trailing < numSamples && isSilent (numSamples - 1 - trailing))
+        ++trailing;
+
+    silentInputs = trailing == numSamples ? silentInputs + numSamples : trailing;
 }
 
 bool ChorusUnit::canSkipSilence (const float* left, const float* right,
@@ -141,7 +148,7 @@ void ChorusUnit::skipSilence (int numSamples) noexcept
     // The triangles, positions and the widener's random flutter move on; the ramps rest.
     ChorusDelay::skipSilentSamples (delays, numSamples);
 
-    random.setSeed (seedAfterDraws (random.getSeed(), (juce::uint64) numSamples));
+    skipDraws (random, (juce::uint64) numSamples);
 
     silentInputs += numSamples;
 }
@@ -149,22 +156,49 @@ void ChorusUnit::skipSilence (int numSamples) noexcept
 void ChorusUnit::widen (float* left, float* right, int numSamples, float width,
                         float sideFactor) noexcept
 {
-    const float chaosTarget = chaos.load (std::memory_order_relaxed);
+    chaosRamp.setTargetValue (chaos.load (std::memory_order_relaxed));
+
+    const float keep = 1.0f - width;
+    auto widenSample = [=] (float& l, float& r, float sideGain, float midGain) noexcept
+    {
+        const float mid = 0.5f * (l + r);
+        const float side = 0.5f * (l - r);
+        const float wideSide = sideGain * (side * sideFactor);
+        const float narrowMid = mid * midGain;
+
+        l = width * (narrowMid + wideSide) + keep * l;
+        r = width * (narrowMid - wideSide) + keep * r;
+    };
+
+    if (chaosRamp.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float c1 = chaosRamp.getNextValue();
+            const float draw = random.nextFloat();
+            const float sideGain = (0.125f * std::abs (draw) + 2.0f) * c1 + 1.0f;
+            widenSample (left[i], right[i], sideGain, 1.0f - chaosRamp.getNextValue());
+        }
+        return;
+    }
+
+    // A resting ramp gives its target at every step. At chaos 0 the side gain
+    // (0.125 |r| + 2) x 0 + 1 is exactly 1 for every draw r in 0 .. 1: the draws only move on.
+    const float c = chaosRamp.getTargetValue();
+    const float midGain = 1.0f - c;
+
+    if (c == 0.0f)
+    {
+        skipDraws (random, (juce::uint64) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            widenSample (left[i], right[i], 1.0f, midGain);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        chaosRamp.setTargetValue (chaosTarget);
-
-        const float mid = 0.5f * (left[i] + right[i]);
-        const float side = 0.5f * (left[i] - right[i]);
-        const float c1 = chaosRamp.getNextValue();
-        const float r = random.nextFloat();
-        const float wideSide = ((0.125f * std::abs (r) + 2.0f) * c1 + 1.0f) * (side * sideFactor);
-        const float c2 = chaosRamp.getNextValue();
-        const float narrowMid = mid * (1.0f - c2);
-
-        left[i] = width * (narrowMid + wideSide) + (1.0f - width) * left[i];
-        right[i] = width * (narrowMid - wideSide) + (1.0f - width) * right[i];
+        const float draw = random.nextFloat();
+        widenSample (left[i], right[i], (0.125f * std::abs (draw) + 2.0f) * c + 1.0f, midGain);
     }
 }
 

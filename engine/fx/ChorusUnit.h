@@ -63,6 +63,9 @@ private:
 
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
 
+    /** Moves the count of silent input samples on over the block. */
+    void countSilentInputs (const float* left, const float* right, int numSamples) noexcept;
+
     /** Whether this silent block would leave the output silent and the rings full of zeros. */
     bool canSkipSilence (const float* left, const float* right, int numSamples) const noexcept;
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace zr5
 {
 
@@ -53,9 +55,6 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     // The delays run side by side over a stretch of the block, then the filters after them.
     constexpr int stretch = 64;
     alignas (16) float lines[4 * stretch];
-    auto blockers = lineBlockers;
-    auto outputs = outputBlockers;
-    auto lows = lowPasses;
 
     for (int start = 0; start < n; start += stretch)
     {
@@ -64,6 +63,16 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         float* const r = right + start;
         const float* const inputs[4] { l, r, l, r };
         ChorusDelay::processFour (delays, inputs, lines, length);
+
+        if (! depthRamp.isSmoothing())
+        {
+            mixLinesAtRest (lines, l, r, length);
+            continue;
+        }
+
+        auto blockers = lineBlockers;
+        auto outputs = outputBlockers;
+        auto lows = lowPasses;
 
         for (int i = 0; i < length; ++i)
         {
@@ -80,13 +89,73 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
             const double dR = depthRamp.getNextValue();
             r[i] = (float) (r[i] + 0.22 * (1.8 * wR * dR));
         }
+
+        lineBlockers = blockers;
+        outputBlockers = outputs;
+        lowPasses = lows;
     }
 
-    lineBlockers = blockers;
-    outputBlockers = outputs;
-    lowPasses = lows;
-
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+}
+
+void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
+                                 int numSamples) noexcept
+{
+    // The two channels side by side in the low lanes of a register, each doing the filters'
+    // float operations and its sum in double as the per-sample loop does; the resting depth is
+    // its target at every step.
+    auto pair = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+    __m128 lineIn = pair (lineBlockers[0].previousInput, lineBlockers[1].previousInput);
+    __m128 lineOut = pair (lineBlockers[0].previousOutput, lineBlockers[1].previousOutput);
+    __m128 sumIn = pair (lineBlockers[2].previousInput, lineBlockers[3].previousInput);
+    __m128 sumOut = pair (lineBlockers[2].previousOutput, lineBlockers[3].previousOutput);
+    __m128 outIn = pair (outputBlockers[0].previousInput, outputBlockers[1].previousInput);
+    __m128 outOut = pair (outputBlockers[0].previousOutput, outputBlockers[1].previousOutput);
+    __m128 low = pair (lowPasses[0].previousOutput, lowPasses[1].previousOutput);
+    const __m128 lineCoefficients = pair (lineBlockers[0].coefficient, lineBlockers[1].coefficient);
+    const __m128 sumCoefficients = pair (lineBlockers[2].coefficient, lineBlockers[3].coefficient);
+    const __m128 outCoefficients =
+        pair (outputBlockers[0].coefficient, outputBlockers[1].coefficient);
+    const __m128d depth = _mm_set1_pd ((double) depthRamp.getTargetValue());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 y = _mm_load_ps (lines + 4 * i);
+        lineOut = _mm_add_ps (_mm_sub_ps (y, lineIn), _mm_mul_ps (lineCoefficients, lineOut));
+        lineIn = y;
+
+        const __m128 sum = _mm_add_ps (_mm_movehl_ps (y, y), lineOut);
+        sumOut = _mm_add_ps (_mm_sub_ps (sum, sumIn), _mm_mul_ps (sumCoefficients, sumOut));
+        sumIn = sum;
+
+        outOut = _mm_add_ps (_mm_sub_ps (sumOut, outIn), _mm_mul_ps (outCoefficients, outOut));
+        outIn = sumOut;
+        low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.39483434f), outOut),
+                          _mm_mul_ps (_mm_set1_ps (0.60516566f), low));
+
+        const __m128d wet = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1.8), _mm_cvtps_pd (low)), depth);
+        const __m128d dry = _mm_setr_pd ((double) left[i], (double) right[i]);
+        const __m128 out = _mm_cvtpd_ps (_mm_add_pd (dry, _mm_mul_pd (_mm_set1_pd (0.22), wet)));
+        left[i] = _mm_cvtss_f32 (out);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+    }
+
+    alignas (16) float states[7][4];
+    _mm_store_ps (states[0], lineIn);
+    _mm_store_ps (states[1], lineOut);
+    _mm_store_ps (states[2], sumIn);
+    _mm_store_ps (states[3], sumOut);
+    _mm_store_ps (states[4], outIn);
+    _mm_store_ps (states[5], outOut);
+    _mm_store_ps (states[6], low);
+
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        lineBlockers[c] = { lineBlockers[c].coefficient, states[0][c], states[1][c] };
+        lineBlockers[c + 2] = { lineBlockers[c + 2].coefficient, states[2][c], states[3][c] };
+        outputBlockers[c] = { outputBlockers[c].coefficient, states[4][c], states[5][c] };
+        lowPasses[c].previousOutput = states[6][c];
+    }
 }
 
 void ChorusUnit::countSilentInputs (const float* left, const float* right, int numSamples) noexcept

@@ -1,9 +1,10 @@
-// The block paths of the battery filter and the drive, which the stages take while their ramps
-// rest, against the same stages computed one sample at a time.
+// The block paths of the battery filter, the drive and the shelves, which the stages take while
+// their ramps rest, against the same stages computed one sample at a time.
 
 #include "engine/dsp/TanhViaExp.h"
 #include "engine/fx/BatteryFilter.h"
 #include "engine/fx/DriveShaper.h"
+#include "engine/fx/ShelvingEq.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,52 @@ TEST (DriveShaper, BlockPathsMatchTheSampleBySampleDrive)
             shaper.process ({ &channel, 1, samples.size() }, setting.mode);
             reference.process (expected, setting.drive, setting.mode);
             ASSERT_EQ (samples, expected) << rate << " Hz block " << block;
+        }
+    }
+}
+
+// Shelves whose ramps have come to rest run as block passes. One long block after each change
+// runs the per-sample loop to its end, through the ramps' ends and long after; the same signal in
+// short blocks takes the passes as soon as every ramp rests. Both must give the same samples:
+// shelves boosted, cut, flat (skipped) and with a compensation of exactly 1, at three rates.
+TEST (ShelvingEq, RestingPassesMatchThePerSampleLoop)
+{
+    struct Setting
+    {
+        float bass, high;
+    };
+    const Setting settings[] {
+        { 2.0f, 0.5f }, { 1.0f, 3.0f }, { 0.3f, 1.0f }, { 1.0f, 1.0f }, { 10.0f, 0.1f }
+    };
+    const int lengths[] { 1, 7, 128, 1000, 333 };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        std::atomic<float> bass { 1.0f }, high { 1.0f };
+        ShelvingEq longBlocks (&bass, &high), shortBlocks (&bass, &high);
+        longBlocks.prepare ((float) rate);
+        shortBlocks.prepare ((float) rate);
+        juce::Random input (17);
+        const int length = (int) (0.1 * rate);
+
+        for (const auto& setting : settings)
+        {
+            bass = setting.bass;
+            high = setting.high;
+            std::vector<float> a ((size_t) length);
+            fillInput (input, a, 0);
+            auto b = a;
+
+            float* channel = a.data();
+            longBlocks.process ({ &channel, 1, a.size() });
+            for (int start = 0, k = 0; start < length; start += lengths[k++ % 5])
+            {
+                const auto n = (size_t) std::min (lengths[k % 5], length - start);
+                channel = b.data() + start;
+                shortBlocks.process ({ &channel, 1, n });
+            }
+
+            ASSERT_EQ (a, b) << rate << " Hz, dark " << setting.bass << ", bright " << setting.high;
         }
     }
 }

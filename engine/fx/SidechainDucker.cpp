@@ -80,8 +80,10 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     const float* keySamples = external ? key->getReadPointer (0) : gain;
     const int keyLength = external ? std::min (n, key->getNumSamples()) : n;
 
-    // Locals: the gains' stores cannot then be taken to move the state.
+    // Locals: the gains' stores cannot then be taken to move the state or the settings.
     float state = gainState, previousKey = lastKey, previousLevel = lastLevel;
+    const float quiet = quietKey, limit = threshold, ratio = slope, gainOffset = makeup;
+    const float attack = attackCoefficient, release = releaseCoefficient;
 
     for (int i = 0; i < n; ++i)
     {
@@ -90,7 +92,7 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
         const float magnitude = std::abs (k);
         float target = 0.0f; // silence and NaN keys ask for no dip
 
-        if (! (magnitude < quietKey))
+        if (! (magnitude < quiet))
         {
             // The pump's plateaus repeat one key for many samples.
             if (! (magnitude == previousKey))
@@ -99,13 +101,13 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
                 previousLevel = 20.0f * std::log10 (magnitude);
             }
 
-            const float over = previousLevel - threshold;
-            target = over > 0.0f ? slope * over : 0.0f;
+            const float over = previousLevel - limit;
+            target = over > 0.0f ? ratio * over : 0.0f;
         }
 
         const float difference = target - state;
-        state += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
-        gain[i] = (state + makeup) * 0.05f;
+        state += difference * (difference < 0.0f ? attack : release);
+        gain[i] = (state + gainOffset) * 0.05f;
     }
 
     gainState = state;

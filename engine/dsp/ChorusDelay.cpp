@@ -58,6 +58,7 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
     const __m128 step = lanes (&ChorusDelay::lfoStep), baseMs = lanes (&ChorusDelay::baseMs);
     const __m128 rate = lanes (&ChorusDelay::sampleRate);
     const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+    const __m128i sizes = _mm_set1_epi32 (size);
     float* const rings[4] { delays[0].buffer.data(), delays[1].buffer.data(),
                             delays[2].buffer.data(), delays[3].buffer.data() };
     const float* const in[4] { inputs[0], inputs[1], inputs[2], inputs[3] };
@@ -131,16 +132,15 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
         else
         {
             advance();
-            int reads[4], previous[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                reads[k] = write - whole[k];
-                if (reads[k] < 0)
-                    reads[k] += size;
-                previous[k] = reads[k] - 1;
-                if (previous[k] < 0)
-                    previous[k] += size;
-            }
+            const __m128i zero = _mm_setzero_si128();
+            __m128i read = _mm_sub_epi32 (
+                _mm_set1_epi32 (write), _mm_load_si128 (reinterpret_cast<const __m128i*> (whole)));
+            read = _mm_add_epi32 (read, _mm_and_si128 (_mm_cmplt_epi32 (read, zero), sizes));
+            __m128i before = _mm_sub_epi32 (read, _mm_set1_epi32 (1));
+            before = _mm_add_epi32 (before, _mm_and_si128 (_mm_cmplt_epi32 (before, zero), sizes));
+            alignas (16) std::int32_t reads[4], previous[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (reads), read);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (previous), before);
             filter (_mm_setr_ps (rings[0][reads[0]], rings[1][reads[1]], rings[2][reads[2]],
                                  rings[3][reads[3]]),
                     _mm_setr_ps (rings[0][previous[0]], rings[1][previous[1]],

@@ -239,15 +239,19 @@ void ChorusUnit::widen (float* left, float* right, int numSamples, float width,
         r = width * (narrowMid - wideSide) + keep * r;
     };
 
+    // The generator's seed in a local, drawn from inline.
+    auto seed = random.getSeed();
+
     if (chaosRamp.isSmoothing())
     {
         for (int i = 0; i < numSamples; ++i)
         {
             const float c1 = chaosRamp.getNextValue();
-            const float draw = random.nextFloat();
+            const float draw = nextFloatFrom (seed);
             const float sideGain = (0.125f * std::abs (draw) + 2.0f) * c1 + 1.0f;
             widenSample (left[i], right[i], sideGain, 1.0f - chaosRamp.getNextValue());
         }
+        random.setSeed (seed);
         return;
     }
 
@@ -266,9 +270,10 @@ void ChorusUnit::widen (float* left, float* right, int numSamples, float width,
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float draw = random.nextFloat();
+        const float draw = nextFloatFrom (seed);
         widenSample (left[i], right[i], (0.125f * std::abs (draw) + 2.0f) * c + 1.0f, midGain);
     }
+    random.setSeed (seed);
 }
 
 } // namespace zr5

@@ -1,6 +1,10 @@
 #include "engine/dsp/ChorusDelay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace zr5
 {
@@ -15,6 +19,166 @@ ChorusDelay::ChorusDelay (float newSampleRate, int polarity, float rateHz, float
     , lfoStep (rateHz * 4.0f / newSampleRate)
 {
     buffer.assign ((size_t) size, 0.0f);
+}
+
+void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* const* inputs,
+                               float* outputs, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    const int size = delays[0].size;
+    int write = delays[0].writePosition;
+
+    bool together = true;
+    for (const auto& delay : delays)
+        together = together && delay.size == size && delay.writePosition == write;
+
+    if (! together)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            for (int k = 0; k < 4; ++k)
+                outputs[4 * i + k] = delays[(std::size_t) k].processSample (inputs[k][i]);
+        return;
+    }
+
+    // Each lane holds one delay and does its float operations in the order processSample() does;
+    // only the ring reads and writes are one lane at a time.
+    auto lanes = [&delays] (float ChorusDelay::*member) noexcept
+    {
+        return _mm_setr_ps (delays[0].*member, delays[1].*member, delays[2].*member,
+                            delays[3].*member);
+    };
+
+    __m128 value = lanes (&ChorusDelay::lfoValue), direction = lanes (&ChorusDelay::lfoDirection);
+    __m128 delaySamples = lanes (&ChorusDelay::delaySamples);
+    __m128 fraction = lanes (&ChorusDelay::fraction);
+    __m128 interpolation = lanes (&ChorusDelay::interpolationState);
+    __m128 lowPass = lanes (&ChorusDelay::lowPassState);
+    const __m128 step = lanes (&ChorusDelay::lfoStep), baseMs = lanes (&ChorusDelay::baseMs);
+    const __m128 rate = lanes (&ChorusDelay::sampleRate);
+    const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+    const __m128i sizes = _mm_set1_epi32 (size);
+    float* const rings[4] { delays[0].buffer.data(), delays[1].buffer.data(),
+                            delays[2].buffer.data(), delays[3].buffer.data() };
+    const float* const in[4] { inputs[0], inputs[1], inputs[2], inputs[3] };
+    alignas (16) std::int32_t whole[4];
+    int lastWrite = write;
+
+    // The triangle's step and the delay in samples; whole[] gets the delays' whole parts.
+    auto advance = [&]() noexcept
+    {
+        const __m128 atTop = _mm_cmpge_ps (value, one), atBottom = _mm_cmple_ps (value, minusOne);
+        direction = _mm_or_ps (_mm_and_ps (atBottom, one), _mm_andnot_ps (atBottom, direction));
+        direction = _mm_or_ps (_mm_and_ps (atTop, minusOne), _mm_andnot_ps (atTop, direction));
+        value = _mm_add_ps (value, _mm_mul_ps (direction, step));
+
+        const __m128 shape =
+            _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.3f), value), _mm_set1_ps (0.4f));
+        delaySamples =
+            _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (shape, baseMs), rate), _mm_set1_ps (0.001f));
+        const __m128i wholeLanes = _mm_cvttps_epi32 (delaySamples);
+        fraction = _mm_sub_ps (delaySamples, _mm_cvtepi32_ps (wholeLanes));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (whole), wholeLanes);
+    };
+
+    // The interpolation and low-pass of the two samples read, and the input stored.
+    auto filter = [&] (__m128 atRead, __m128 atPrevious, int i) noexcept
+    {
+        const __m128 a = _mm_sub_ps (one, fraction);
+        interpolation = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (a, atRead), atPrevious),
+                                    _mm_mul_ps (a, interpolation));
+        lowPass = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.24872541f), interpolation),
+                              _mm_mul_ps (_mm_set1_ps (0.7512746f), lowPass));
+        _mm_storeu_ps (outputs + 4 * i, lowPass);
+
+        for (int k = 0; k < 4; ++k)
+            rings[k][write] = in[k][i];
+        lastWrite = write;
+    };
+
+    // Delays this block can reach: the triangle stays within one step beyond the larger of its
+    // start and +-1, and each rounded operation of the delay grows with the value. With the
+    // write position above every delay but one, no read position wraps.
+    int reach = size;
+    float longest = 0.0f, shortest = 1.0f;
+    for (const auto& delay : delays)
+    {
+        const float top = std::max (std::abs (delay.lfoValue), 1.0f) + std::abs (delay.lfoStep);
+        longest =
+            std::max (longest, (0.3f * top + 0.4f) * delay.baseMs * delay.sampleRate * 0.001f);
+        shortest = std::min (shortest, 0.3f * -top + 0.4f);
+    }
+    if (shortest > 0.0f && longest < (float) size)
+        reach = (int) longest + 3;
+
+    for (int i = 0; i < numSamples;)
+    {
+        if (write >= reach)
+        {
+            // A run to the end of the block or of the ring, with no position to wrap.
+            const int end = std::min (numSamples, i + size - write);
+            for (; i < end; ++i, ++write)
+            {
+                advance();
+                const float* r0 = rings[0] + write - whole[0];
+                const float* r1 = rings[1] + write - whole[1];
+                const float* r2 = rings[2] + write - whole[2];
+                const float* r3 = rings[3] + write - whole[3];
+                filter (_mm_setr_ps (r0[0], r1[0], r2[0], r3[0]),
+                        _mm_setr_ps (r0[-1], r1[-1], r2[-1], r3[-1]), i);
+            }
+        }
+        else
+        {
+            advance();
+            const __m128i zero = _mm_setzero_si128();
+            __m128i read = _mm_sub_epi32 (
+                _mm_set1_epi32 (write), _mm_load_si128 (reinterpret_cast<const __m128i*> (whole)));
+            read = _mm_add_epi32 (read, _mm_and_si128 (_mm_cmplt_epi32 (read, zero), sizes));
+            __m128i before = _mm_sub_epi32 (read, _mm_set1_epi32 (1));
+            before = _mm_add_epi32 (before, _mm_and_si128 (_mm_cmplt_epi32 (before, zero), sizes));
+            alignas (16) std::int32_t reads[4], previous[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (reads), read);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (previous), before);
+            filter (_mm_setr_ps (rings[0][reads[0]], rings[1][reads[1]], rings[2][reads[2]],
+                                 rings[3][reads[3]]),
+                    _mm_setr_ps (rings[0][previous[0]], rings[1][previous[1]],
+                                 rings[2][previous[2]], rings[3][previous[3]]),
+                    i);
+            ++write;
+            ++i;
+        }
+
+        if (write >= size)
+            write = 0;
+    }
+
+    alignas (16) float values[6][4];
+    _mm_store_ps (values[0], value);
+    _mm_store_ps (values[1], direction);
+    _mm_store_ps (values[2], delaySamples);
+    _mm_store_ps (values[3], fraction);
+    _mm_store_ps (values[4], interpolation);
+    _mm_store_ps (values[5], lowPass);
+
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        auto& delay = delays[k];
+        delay.lfoValue = values[0][k];
+        delay.lfoDirection = values[1][k];
+        delay.delaySamples = values[2][k];
+        delay.fraction = values[3][k];
+        delay.interpolationState = values[4][k];
+        delay.lowPassState = delay.output = values[5][k];
+        delay.readPosition = lastWrite - whole[k];
+        if (delay.readPosition < 0)
+            delay.readPosition += size;
+        delay.previousPosition = delay.readPosition - 1;
+        if (delay.previousPosition < 0)
+            delay.previousPosition += size;
+        delay.writePosition = write;
+    }
 }
 
 } // namespace zr5

@@ -127,6 +127,13 @@ public:
         }
     }
 
+    /** A block through four delays side by side, each sample of each delay exactly as
+        processSample() takes it: delay k reads inputs[k][i] and writes its output to
+        outputs[4 i + k]. The four must share their ring size and write position (as delays
+        stepped together from their construction do); otherwise each runs on its own. */
+    static void processFour (std::array<ChorusDelay, 4>& delays, const float* const* inputs,
+                             float* outputs, int numSamples) noexcept;
+
     /** Whether the interpolation and low-pass states are zero. */
     bool isSilent() const noexcept { return interpolationState == 0.0f && lowPassState == 0.0f; }
 

@@ -1,5 +1,7 @@
 #include "engine/fx/BatteryFilter.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
 #include <cmath>
 
 namespace zr5
@@ -62,6 +64,10 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
     const double drive = 6.3 * std::pow (40.0, 1.0 - (double) batteryLevel);
     const float weaknessTarget = 1.0f - batteryLevel;
 
+    weaknessRamp.setTargetValue (weaknessTarget);
+    if (processAtFullStrength (channels, numChannels, numSamples))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float f = chargeRamp.getNextValue();
@@ -109,6 +115,44 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
             channels[channel][i] = (float) (0.5 * t * (q + (1.0 - w) * x));
         }
     }
+}
+
+bool BatteryFilter::processAtFullStrength (float* const* channels, int numChannels,
+                                           int numSamples) noexcept
+{
+    if (chargeRamp.isSmoothing() || weaknessRamp.isSmoothing() || stageOne1 != 0.0
+        || stageOne2 != 0.0 || stageTwo1 != 0.0 || stageTwo2 != 0.0)
+        return false;
+
+    // Resting ramps give their targets at every step. With no saturated part the stages stay at
+    // 0, and the noise, drawn for every loud sample, is added only to that part's input: the
+    // draws move the generator and nothing else.
+    const double h = weaknessRamp.getTargetValue();
+    if (saturatedGain (h, h) != 0.0)
+        return false;
+
+    const float f = chargeRamp.getTargetValue();
+    const double level = 0.5 * (f < 0.05f ? 0.0f : f);
+    const double dry = 1.0 - (double) (float) dryFade (h);
+    juce::uint64 draws = 0;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = channels[channel];
+        int loud = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            loud += std::abs (x) > 1e-4f ? 1 : 0;
+            samples[i] = (float) (level * (0.0 + dry * x));
+        }
+
+        draws += (juce::uint64) loud;
+    }
+
+    skipDraws (random, draws);
+    return true;
 }
 
 } // namespace zr5

@@ -39,6 +39,10 @@ private:
         double argument = -1.0, result = 0.0;
     };
 
+    /** The block while both ramps rest with no saturated part and the low-pass at rest: returns
+        false, having changed nothing, when that is not so. */
+    bool processAtFullStrength (float* const* channels, int numChannels, int numSamples) noexcept;
+
     double noiseLevel (double h) noexcept;
     double dryFade (double h) noexcept;
     double saturatedGain (double h2, double h3) noexcept;

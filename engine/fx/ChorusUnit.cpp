@@ -1,38 +1,16 @@
 #include "engine/fx/ChorusUnit.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace zr5
 {
-
-namespace
-{
-/** The seed of a juce::Random after that many draws: its recurrence x -> a x + c (mod 2^48)
-    composed with itself by squaring. */
-juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcept
-{
-    if (draws == 0)
-        return seed;
-
-    juce::uint64 a = 0x5deece66dULL, c = 11, multiplier = 1, increment = 0;
-
-    for (; draws != 0; draws >>= 1)
-    {
-        if ((draws & 1) != 0)
-        {
-            multiplier *= a;
-            increment = increment * a + c;
-        }
-
-        c *= a + 1;
-        a *= a;
-    }
-
-    return (juce::int64) ((multiplier * (juce::uint64) seed + increment) & 0xffffffffffffULL);
-}
-} // namespace
 
 ChorusUnit::ChorusUnit (float sampleRate, juce::int64 seed)
     : delays { { { sampleRate, 1, 0.5f, 7.0f },
@@ -72,33 +50,131 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
     }
 
-    for (int i = 0; i < n; ++i)
+    countSilentInputs (left, right, n);
+
+    // The delays run side by side over a stretch of the block, then the filters after them.
+    constexpr int stretch = 64;
+    alignas (16) float lines[4 * stretch];
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const float l = left[i];
-        const float r = right[i];
+        const int length = std::min (stretch, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
+        const float* const inputs[4] { l, r, l, r };
+        ChorusDelay::processFour (delays, inputs, lines, length);
 
-        // Zeros (of either sign) in both channels: one more sample of silence in the rings.
-        std::uint32_t lBits, rBits;
-        std::memcpy (&lBits, &l, sizeof (lBits));
-        std::memcpy (&rBits, &r, sizeof (rBits));
-        silentInputs = ((lBits | rBits) & 0x7fffffffu) == 0 ? silentInputs + 1 : 0;
+        if (! depthRamp.isSmoothing())
+        {
+            mixLinesAtRest (lines, l, r, length);
+            continue;
+        }
 
-        const float yA = lineBlockers[0].process (delays[0].processSample (l));
-        const float yB = lineBlockers[1].process (delays[1].processSample (r));
-        const float g = delays[2].processSample (l);
-        const float h = delays[3].processSample (r);
-        const float zL = lineBlockers[2].process (g + yA);
-        const float zR = lineBlockers[3].process (h + yB);
-        const float wL = lowPasses[0].process (outputBlockers[0].process (zL));
-        const float wR = lowPasses[1].process (outputBlockers[1].process (zR));
+        auto blockers = lineBlockers;
+        auto outputs = outputBlockers;
+        auto lows = lowPasses;
 
-        const double dL = depthRamp.getNextValue();
-        left[i] = (float) (l + 0.22 * (1.8 * wL * dL));
-        const double dR = depthRamp.getNextValue();
-        right[i] = (float) (r + 0.22 * (1.8 * wR * dR));
+        for (int i = 0; i < length; ++i)
+        {
+            const float* const y = lines + 4 * i;
+            const float yA = blockers[0].process (y[0]);
+            const float yB = blockers[1].process (y[1]);
+            const float zL = blockers[2].process (y[2] + yA);
+            const float zR = blockers[3].process (y[3] + yB);
+            const float wL = lows[0].process (outputs[0].process (zL));
+            const float wR = lows[1].process (outputs[1].process (zR));
+
+            const double dL = depthRamp.getNextValue();
+            l[i] = (float) (l[i] + 0.22 * (1.8 * wL * dL));
+            const double dR = depthRamp.getNextValue();
+            r[i] = (float) (r[i] + 0.22 * (1.8 * wR * dR));
+        }
+
+        lineBlockers = blockers;
+        outputBlockers = outputs;
+        lowPasses = lows;
     }
 
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+}
+
+void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
+                                 int numSamples) noexcept
+{
+    // The two channels side by side in the low lanes of a register, each doing the filters'
+    // float operations and its sum in double as the per-sample loop does; the resting depth is
+    // its target at every step.
+    auto pair = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+    __m128 lineIn = pair (lineBlockers[0].previousInput, lineBlockers[1].previousInput);
+    __m128 lineOut = pair (lineBlockers[0].previousOutput, lineBlockers[1].previousOutput);
+    __m128 sumIn = pair (lineBlockers[2].previousInput, lineBlockers[3].previousInput);
+    __m128 sumOut = pair (lineBlockers[2].previousOutput, lineBlockers[3].previousOutput);
+    __m128 outIn = pair (outputBlockers[0].previousInput, outputBlockers[1].previousInput);
+    __m128 outOut = pair (outputBlockers[0].previousOutput, outputBlockers[1].previousOutput);
+    __m128 low = pair (lowPasses[0].previousOutput, lowPasses[1].previousOutput);
+    const __m128 lineCoefficients = pair (lineBlockers[0].coefficient, lineBlockers[1].coefficient);
+    const __m128 sumCoefficients = pair (lineBlockers[2].coefficient, lineBlockers[3].coefficient);
+    const __m128 outCoefficients =
+        pair (outputBlockers[0].coefficient, outputBlockers[1].coefficient);
+    const __m128d depth = _mm_set1_pd ((double) depthRamp.getTargetValue());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 y = _mm_load_ps (lines + 4 * i);
+        lineOut = _mm_add_ps (_mm_sub_ps (y, lineIn), _mm_mul_ps (lineCoefficients, lineOut));
+        lineIn = y;
+
+        const __m128 sum = _mm_add_ps (_mm_movehl_ps (y, y), lineOut);
+        sumOut = _mm_add_ps (_mm_sub_ps (sum, sumIn), _mm_mul_ps (sumCoefficients, sumOut));
+        sumIn = sum;
+
+        outOut = _mm_add_ps (_mm_sub_ps (sumOut, outIn), _mm_mul_ps (outCoefficients, outOut));
+        outIn = sumOut;
+        low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.39483434f), outOut),
+                          _mm_mul_ps (_mm_set1_ps (0.60516566f), low));
+
+        const __m128d wet = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1.8), _mm_cvtps_pd (low)), depth);
+        const __m128d dry = _mm_setr_pd ((double) left[i], (double) right[i]);
+        const __m128 out = _mm_cvtpd_ps (_mm_add_pd (dry, _mm_mul_pd (_mm_set1_pd (0.22), wet)));
+        left[i] = _mm_cvtss_f32 (out);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+    }
+
+    alignas (16) float states[7][4];
+    _mm_store_ps (states[0], lineIn);
+    _mm_store_ps (states[1], lineOut);
+    _mm_store_ps (states[2], sumIn);
+    _mm_store_ps (states[3], sumOut);
+    _mm_store_ps (states[4], outIn);
+    _mm_store_ps (states[5], outOut);
+    _mm_store_ps (states[6], low);
+
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        lineBlockers[c] = { lineBlockers[c].coefficient, states[0][c], states[1][c] };
+        lineBlockers[c + 2] = { lineBlockers[c + 2].coefficient, states[2][c], states[3][c] };
+        outputBlockers[c] = { outputBlockers[c].coefficient, states[4][c], states[5][c] };
+        lowPasses[c].previousOutput = states[6][c];
+    }
+}
+
+void ChorusUnit::countSilentInputs (const float* left, const float* right, int numSamples) noexcept
+{
+    // Zeros (of either sign) in both channels: one more sample of silence in the rings; any other
+    // sample starts the count again.
+    auto isSilent = [left, right] (int i) noexcept
+    {
+        std::uint32_t lBits, rBits;
+        std::memcpy (&lBits, left + i, sizeof (lBits));
+        std::memcpy (&rBits, right + i, sizeof (rBits));
+        return ((lBits | rBits) & 0x7fffffffu) == 0;
+    };
+
+    int trailing = 0;
+    while (trailing < numSamples && isSilent (numSamples - 1 - trailing))
+        ++trailing;
+
+    silentInputs = trailing == numSamples ? silentInputs + numSamples : trailing;
 }
 
 bool ChorusUnit::canSkipSilence (const float* left, const float* right,
@@ -141,7 +217,7 @@ void ChorusUnit::skipSilence (int numSamples) noexcept
     // The triangles, positions and the widener's random flutter move on; the ramps rest.
     ChorusDelay::skipSilentSamples (delays, numSamples);
 
-    random.setSeed (seedAfterDraws (random.getSeed(), (juce::uint64) numSamples));
+    skipDraws (random, (juce::uint64) numSamples);
 
     silentInputs += numSamples;
 }
@@ -149,23 +225,55 @@ void ChorusUnit::skipSilence (int numSamples) noexcept
 void ChorusUnit::widen (float* left, float* right, int numSamples, float width,
                         float sideFactor) noexcept
 {
-    const float chaosTarget = chaos.load (std::memory_order_relaxed);
+    chaosRamp.setTargetValue (chaos.load (std::memory_order_relaxed));
+
+    const float keep = 1.0f - width;
+    auto widenSample = [=] (float& l, float& r, float sideGain, float midGain) noexcept
+    {
+        const float mid = 0.5f * (l + r);
+        const float side = 0.5f * (l - r);
+        const float wideSide = sideGain * (side * sideFactor);
+        const float narrowMid = mid * midGain;
+
+        l = width * (narrowMid + wideSide) + keep * l;
+        r = width * (narrowMid - wideSide) + keep * r;
+    };
+
+    // The generator's seed in a local, drawn from inline.
+    auto seed = random.getSeed();
+
+    if (chaosRamp.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float c1 = chaosRamp.getNextValue();
+            const float draw = nextFloatFrom (seed);
+            const float sideGain = (0.125f * std::abs (draw) + 2.0f) * c1 + 1.0f;
+            widenSample (left[i], right[i], sideGain, 1.0f - chaosRamp.getNextValue());
+        }
+        random.setSeed (seed);
+        return;
+    }
+
+    // A resting ramp gives its target at every step. At chaos 0 the side gain
+    // (0.125 |r| + 2) x 0 + 1 is exactly 1 for every draw r in 0 .. 1: the draws only move on.
+    const float c = chaosRamp.getTargetValue();
+    const float midGain = 1.0f - c;
+
+    if (c == 0.0f)
+    {
+        skipDraws (random, (juce::uint64) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            widenSample (left[i], right[i], 1.0f, midGain);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        chaosRamp.setTargetValue (chaosTarget);
-
-        const float mid = 0.5f * (left[i] + right[i]);
-        const float side = 0.5f * (left[i] - right[i]);
-        const float c1 = chaosRamp.getNextValue();
-        const float r = random.nextFloat();
-        const float wideSide = ((0.125f * std::abs (r) + 2.0f) * c1 + 1.0f) * (side * sideFactor);
-        const float c2 = chaosRamp.getNextValue();
-        const float narrowMid = mid * (1.0f - c2);
-
-        left[i] = width * (narrowMid + wideSide) + (1.0f - width) * left[i];
-        right[i] = width * (narrowMid - wideSide) + (1.0f - width) * right[i];
+        const float draw = nextFloatFrom (seed);
+        widenSample (left[i], right[i], (0.125f * std::abs (draw) + 2.0f) * c + 1.0f, midGain);
     }
+    random.setSeed (seed);
 }
 
 } // namespace zr5

@@ -63,6 +63,13 @@ private:
 
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
 
+    /** The filters after the delays and the wet part added, for a stretch of the block while
+        the depth rests; lines holds the four delays' outputs side by side. */
+    void mixLinesAtRest (const float* lines, float* left, float* right, int numSamples) noexcept;
+
+    /** Moves the count of silent input samples on over the block. */
+    void countSilentInputs (const float* left, const float* right, int numSamples) noexcept;
+
     /** Whether this silent block would leave the output silent and the rings full of zeros. */
     bool canSkipSilence (const float* left, const float* right, int numSamples) const noexcept;
 

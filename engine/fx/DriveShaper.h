@@ -37,14 +37,40 @@ public:
 private:
     const std::atomic<float>* driveValue;
     const std::atomic<float>* modeValue;
-    bool isAtRest() const noexcept
+    /** Three one-pole low-passes and a DC blocker: the copy of the signal that is shaped. */
+    struct Filters
     {
-        return lowPass1 == 0.0f && lowPass2 == 0.0f && lowPass3 == 0.0f && blockerInput == 0.0f
-            && blockerOutput == 0.0f;
-    }
+        float lowPass1 = 0.0f, lowPass2 = 0.0f, lowPass3 = 0.0f;
+        float blockerInput = 0.0f, blockerOutput = 0.0f;
 
-    float lowPass1 = 0.0f, lowPass2 = 0.0f, lowPass3 = 0.0f;
-    float blockerInput = 0.0f, blockerOutput = 0.0f;
+        bool isAtRest() const noexcept
+        {
+            return lowPass1 == 0.0f && lowPass2 == 0.0f && lowPass3 == 0.0f && blockerInput == 0.0f
+                && blockerOutput == 0.0f;
+        }
+
+        /** Takes one input sample and returns the blocker's output. */
+        float process (float x) noexcept
+        {
+            lowPass1 = 0.39483434f * x + 0.60516566f * lowPass1;
+            lowPass2 = 0.39483434f * lowPass1 + 0.60516566f * lowPass2;
+            lowPass3 = 0.39483434f * lowPass2 + 0.60516566f * lowPass3;
+
+            blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
+            blockerInput = lowPass3;
+            return blockerOutput;
+        }
+    };
+
+    /** The sample x with its shaped copy added, at drive d (not 1) and mode m; the norms are
+        tanh (3.6 d) and tanh (0.085 d). */
+    static float shape (float x, float shaped, float d, float m, double hardNorm,
+                        double softNorm) noexcept;
+
+    /** The block while both ramps rest. */
+    void processAtRest (float* samples, int numSamples) noexcept;
+
+    Filters filters;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp { 1.0f },
         modeRamp { 0.0f };
 };

@@ -1,27 +1,31 @@
 #include "engine/fx/FxChain.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace zr5
 {
 
 namespace
 {
-/** Whether any sample is other than a zero of either sign; without one the RMS level is 0. */
-bool holdsNonZero (const float* samples, int numSamples) noexcept
+/** Whether the RMS level of the samples is other than 0: getRMSLevel() adds the squares, each
+    rounded as a float, so its level is 0 exactly when every such square is (a NaN square counts
+    as other than 0, as its NaN level does). Looks in runs of 16 and stops at the first. */
+bool hasNonZeroLevel (const float* samples, int numSamples) noexcept
 {
-    std::uint32_t bits = 0;
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += 16)
     {
-        std::uint32_t b;
-        std::memcpy (&b, samples + i, sizeof (b));
-        bits |= b;
+        const int end = std::min (start + 16, numSamples);
+        bool found = false;
+
+        for (int i = start; i < end; ++i)
+            found |= samples[i] * samples[i] != 0.0f;
+
+        if (found)
+            return true;
     }
 
-    return (bits & 0x7fffffffu) != 0;
+    return false;
 }
 } // namespace
 
@@ -104,8 +108,7 @@ void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
     battery.setBatteryLevel (batteryLevel.load (std::memory_order_relaxed));
     battery.setChargeTarget (chargeRamp.getNextValue());
 
-    if (drain > 0.0f
-        || (holdsNonZero (buffer.getReadPointer (0), n) && buffer.getRMSLevel (0, 0, n) != 0.0f))
+    if (drain > 0.0f || hasNonZeroLevel (buffer.getReadPointer (0), n))
         battery.process (buffer.getArrayOfWritePointers(), 2, n);
 
     outputVolume.process (buffer);

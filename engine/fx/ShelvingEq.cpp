@@ -91,6 +91,13 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
         && juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>())
         return;
 
+    if (! lowShelf.gainRamp.isSmoothing() && ! highShelf.gainRamp.isSmoothing()
+        && ! compensationRamp.isSmoothing())
+    {
+        processAtRest (samples, n);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         compensationRamp.setTargetValue (compensation);
@@ -98,6 +105,32 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
         x = shelve (highShelf, x, highDb, true);
         samples[i] = x * compensationRamp.getNextValue();
     }
+}
+
+void ShelvingEq::Shelf::filterAtRest (float* samples, int numSamples, bool high) noexcept
+{
+    // A resting ramp gives its target at every step: the per-sample test and design come out the
+    // same for the whole block.
+    const float g = gainRamp.getTargetValue();
+    if (std::abs (g) < 0.001f)
+        return;
+
+    design (g, high);
+    auto filter = biquad;
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = filter.processSample (samples[i]);
+    biquad = filter;
+}
+
+void ShelvingEq::processAtRest (float* samples, int numSamples) noexcept
+{
+    lowShelf.filterAtRest (samples, numSamples, false);
+    highShelf.filterAtRest (samples, numSamples, true);
+
+    // x * 1 is x for every value arithmetic makes: flat settings leave the samples as they are.
+    const float gain = compensationRamp.getTargetValue();
+    if (gain != 1.0f)
+        juce::FloatVectorOperations::multiply (samples, gain, numSamples);
 }
 
 } // namespace zr5

@@ -52,7 +52,13 @@ private:
 
         void setFrequency (float hz) noexcept;
         void design (float gainDb, bool high) noexcept;
+
+        /** A block through the shelf while its ramp rests. */
+        void filterAtRest (float* samples, int numSamples, bool high) noexcept;
     };
+
+    /** The block while every ramp rests: each shelf and the compensation as a pass of its own. */
+    void processAtRest (float* samples, int numSamples) noexcept;
 
     static float shelve (Shelf& shelf, float x, float targetDb, bool high) noexcept;
 

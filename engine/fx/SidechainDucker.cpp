@@ -80,8 +80,10 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     const float* keySamples = external ? key->getReadPointer (0) : gain;
     const int keyLength = external ? std::min (n, key->getNumSamples()) : n;
 
-    // Locals: the gains' stores cannot then be taken to move the state.
+    // Locals: the gains' stores cannot then be taken to move the state or the settings.
     float state = gainState, previousKey = lastKey, previousLevel = lastLevel;
+    const float quiet = quietKey, limit = threshold, ratio = slope, gainOffset = makeup;
+    const float attack = attackCoefficient, release = releaseCoefficient;
 
     for (int i = 0; i < n; ++i)
     {
@@ -90,7 +92,7 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
         const float magnitude = std::abs (k);
         float target = 0.0f; // silence and NaN keys ask for no dip
 
-        if (! (magnitude < quietKey))
+        if (! (magnitude < quiet))
         {
             // The pump's plateaus repeat one key for many samples.
             if (! (magnitude == previousKey))
@@ -99,13 +101,13 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
                 previousLevel = 20.0f * std::log10 (magnitude);
             }
 
-            const float over = previousLevel - threshold;
-            target = over > 0.0f ? slope * over : 0.0f;
+            const float over = previousLevel - limit;
+            target = over > 0.0f ? ratio * over : 0.0f;
         }
 
         const float difference = target - state;
-        state += difference * (difference < 0.0f ? attackCoefficient : releaseCoefficient);
-        gain[i] = (state + makeup) * 0.05f;
+        state += difference * (difference < 0.0f ? attack : release);
+        gain[i] = (state + gainOffset) * 0.05f;
     }
 
     gainState = state;
@@ -178,8 +180,15 @@ void SidechainDucker::applyPre (juce::AudioBuffer<float>& buffer) noexcept
     if (passesUnchanged (buffer.getArrayOfReadPointers(), 1, n, preRamp))
         return;
 
-    makeGains();
     auto* samples = buffer.getWritePointer (0);
+
+    if (! depthRamp.isSmoothing() && ! preRamp.isSmoothing())
+    {
+        duckAtRest (samples, n, preRamp.getTargetValue());
+        return;
+    }
+
+    makeGains();
     const auto* gain = gains.getReadPointer (0);
 
     for (int i = 0; i < n; ++i)
@@ -204,9 +213,18 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
     if (passesUnchanged (buffer.getArrayOfReadPointers(), 2, n, postRamp))
         return;
 
-    makeGains();
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
+
+    if (! depthRamp.isSmoothing() && ! postRamp.isSmoothing())
+    {
+        const float route = postRamp.getTargetValue();
+        duckAtRest (left, n, route);
+        duckAtRest (right, n, route);
+        return;
+    }
+
+    makeGains();
     const auto* gain = gains.getReadPointer (0);
 
     auto duck = [this] (float x, float g) noexcept
@@ -222,6 +240,34 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
     {
         left[i] = duck (left[i], gain[i]);
         right[i] = duck (right[i], gain[i]);
+    }
+}
+
+void SidechainDucker::duckAtRest (float* samples, int numSamples, float route) noexcept
+{
+    // Resting ramps give their targets at every step.
+    const float depth = depthRamp.getTargetValue();
+    const float keep = 1.0f - depth, bypass = 1.0f - route;
+
+    // With finite levels every gain lies in 0 .. 1, where a zero depth times the gain is the
+    // same zero as times 0: the gains are not needed.
+    if (depth == 0.0f && levelsFinite)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = samples[i];
+            samples[i] = route * (depth * 0.0f * x + keep * x) + bypass * x;
+        }
+        return;
+    }
+
+    makeGains();
+    const auto* gain = gains.getReadPointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        samples[i] = route * (depth * gain[i] * x + keep * x) + bypass * x;
     }
 }
 

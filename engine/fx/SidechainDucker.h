@@ -62,6 +62,10 @@ private:
     bool passesUnchanged (const float* const* channels, int numChannels, int numSamples,
                           const Ramp& routingRamp) const noexcept;
 
+    /** The dip on one channel while the depth ramp and the given routing ramp rest at their
+        targets; route is the routing ramp's. */
+    void duckAtRest (float* samples, int numSamples, float route) noexcept;
+
     int usableSamples (const juce::AudioBuffer<float>& buffer) const noexcept;
     bool preRouting() const noexcept
     {

@@ -1,9 +1,11 @@
 #include "engine/dsp/ChorusDelay.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace zr5
 {
@@ -85,6 +87,64 @@ TEST (ChorusDelay, SkippingManySamplesAtOnceMatchesSingleSkips)
                 const float x = std::sin ((float) i * 0.05f);
                 ASSERT_EQ (many[k].processSample (x), single[k].processSample (x))
                     << n << " delay " << k << " sample " << i;
+            }
+        }
+    }
+}
+
+// Four delays run side by side must give, sample for sample and bit for bit, what each gives on
+// its own: through triangle turns, across the ring's wrap, at several rates, and in blocks of any
+// length. Delays whose write positions differ take the one-at-a-time path, with the same result.
+TEST (ChorusDelay, FourSideBySideMatchOneAtATime)
+{
+    struct Case
+    {
+        float rate;
+        float rateHz; ///< fast rates turn the triangles many times in a block
+        int skew;     ///< samples one delay is stepped ahead before the blocks
+    };
+    const Case cases[] { { 44100.0f, 0.5f, 0 },
+                         { 48000.0f, 0.83f, 0 },
+                         { 96000.0f, 400.0f, 0 },
+                         { 22050.0f, 1500.0f, 0 },
+                         { 48000.0f, 0.5f, 3 } };
+    const int lengths[] { 1, 7, 128, 1000, 64, 333 };
+
+    for (const auto& c : cases)
+    {
+        std::array<ChorusDelay, 4> together { { { c.rate, 1, c.rateHz, 7.0f },
+                                                { c.rate, 0, c.rateHz, 7.0f },
+                                                { c.rate, 0, 1.66f * c.rateHz, 7.0f },
+                                                { c.rate, 1, 1.66f * c.rateHz, 5.0f } } };
+        for (int i = 0; i < c.skew; ++i)
+            together[3].processSample (0.25f);
+        auto alone = together;
+
+        juce::Random noise (7);
+        std::vector<float> first (1000), second (1000), outputs (4000);
+
+        for (int block = 0; block < 24; ++block)
+        {
+            const int n = lengths[block % 6];
+            for (int i = 0; i < n; ++i)
+            {
+                first[(size_t) i] = noise.nextFloat() - 0.5f;
+                second[(size_t) i] = block % 5 == 4 ? 0.0f : noise.nextFloat() - 0.5f;
+            }
+
+            const float* const inputs[4] { first.data(), second.data(), second.data(),
+                                           first.data() };
+            ChorusDelay::processFour (together, inputs, outputs.data(), n);
+
+            for (int i = 0; i < n; ++i)
+                for (size_t k = 0; k < 4; ++k)
+                    ASSERT_EQ (outputs[4 * (size_t) i + k], alone[k].processSample (inputs[k][i]))
+                        << c.rate << " Hz block " << block << " sample " << i << " delay " << k;
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                ASSERT_EQ (together[k].getLfoValue(), alone[k].getLfoValue()) << k;
+                ASSERT_EQ (together[k].getDelaySamples(), alone[k].getDelaySamples()) << k;
             }
         }
     }

@@ -192,4 +192,126 @@ TEST (ChorusUnit, SilenceSkippedInLongBlocksMatchesSampleBySample)
     playNoise (10);
 }
 
+namespace
+{
+/** The chorus one sample at a time as the class describes it: each delay on its own, the blockers
+    and low-passes after them, the depth added, then the widener with one draw per sample. */
+struct ReferenceChorus
+{
+    ReferenceChorus (float rate, juce::int64 seed)
+        : delays { { { rate, 1, 0.5f, 7.0f },
+                     { rate, 0, 0.5f, 7.0f },
+                     { rate, 0, 0.83f, 7.0f },
+                     { rate, 1, 0.83f, 7.0f } } }
+        , random (seed)
+    {
+        for (size_t k = 0; k < 4; ++k)
+            delays[k].setLfoStep ((k < 2 ? 3.744f : 2.44f) / rate);
+        chaosRamp.reset ((int) std::floor (0.08 * rate));
+        depthRamp.reset ((int) std::floor (0.12 * rate));
+    }
+
+    static float onePole (float& state, float x)
+    {
+        return state = 0.39483434f * x + 0.60516566f * state;
+    }
+
+    void process (juce::AudioBuffer<float>& buffer, float amount, float chaos)
+    {
+        depthRamp.setTargetValue (amount);
+        if (depthRamp.getNextValue() <= 0.0f)
+            return;
+
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        const int n = buffer.getNumSamples();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = left[i], r = right[i];
+            const float a = lines[0].process (delays[0].processSample (l));
+            const float b = lines[1].process (delays[1].processSample (r));
+            const float c = lines[2].process (delays[2].processSample (l) + a);
+            const float d = lines[3].process (delays[3].processSample (r) + b);
+            const float wetL = onePole (lowPass[0], outputs[0].process (c));
+            const float wetR = onePole (lowPass[1], outputs[1].process (d));
+            left[i] = (float) (l + 0.22 * (1.8 * wetL * (double) depthRamp.getNextValue()));
+            right[i] = (float) (r + 0.22 * (1.8 * wetR * (double) depthRamp.getNextValue()));
+        }
+
+        const float width = depthRamp.getNextValue();
+        chaosRamp.setTargetValue (chaos);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]);
+            const float c1 = chaosRamp.getNextValue();
+            const float draw = random.nextFloat();
+            const float wide = ((0.125f * std::abs (draw) + 2.0f) * c1 + 1.0f) * (side * 1.5f);
+            const float narrow = mid * (1.0f - chaosRamp.getNextValue());
+            left[i] = width * (narrow + wide) + (1.0f - width) * left[i];
+            right[i] = width * (narrow - wide) + (1.0f - width) * right[i];
+        }
+    }
+
+    std::array<ChorusDelay, 4> delays;
+    std::array<DcBlocker, 4> lines { { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } } };
+    std::array<DcBlocker, 2> outputs { { { 0.995f }, { 0.995f } } };
+    float lowPass[2] {};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chaosRamp { 0.0f },
+        depthRamp { 0.0f };
+    juce::Random random;
+};
+} // namespace
+
+// The chorus's block paths (delays side by side, resting ramps, the widener's skipped draws at
+// chaos 0) against the sample-by-sample chorus: depth and chaos resting and moving, silence and
+// sound, blocks of 1 to 1000 samples, three rates.
+TEST (ChorusUnit, BlockPathsMatchTheSampleBySampleChorus)
+{
+    struct Step
+    {
+        float amount, chaos;
+        bool silent;
+    };
+    const Step steps[] { { 1.0f, 0.0f, false }, { 1.0f, 0.0f, false }, { 0.4f, 0.0f, false },
+                         { 0.4f, 0.3f, false }, { 0.4f, 0.3f, true },  { 0.0f, 0.3f, false },
+                         { 1.0f, 0.3f, false }, { 1.0f, 0.0f, false }, { 1.0f, 0.0f, true },
+                         { 0.7f, 1.0f, false }, { 0.7f, 1.0f, false }, { 0.7f, 0.0f, false } };
+    const int lengths[] { 1, 7, 128, 1000, 333 };
+
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        auto chorus = makeChorus (rate, 9);
+        ReferenceChorus reference (rate, 9);
+        juce::Random noise (5);
+        juce::AudioBuffer<float> a (2, 1000), b (2, 1000);
+
+        for (int block = 0; block < 240; ++block)
+        {
+            const auto& step = steps[(block / 10) % 12];
+            const int n = lengths[block % 5];
+            a.setSize (2, n, false, false, true);
+            b.setSize (2, n, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float x = step.silent ? 0.0f : noise.nextFloat() - 0.5f;
+                    a.setSample (c, i, x);
+                    b.setSample (c, i, x);
+                }
+
+            chorus->setAmount (step.amount);
+            chorus->setChaos (step.chaos);
+            chorus->process (a);
+            reference.process (b, step.amount, step.chaos);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
+                        << rate << " Hz block " << block << " channel " << c << " sample " << i;
+        }
+    }
+}
+
 } // namespace zr5

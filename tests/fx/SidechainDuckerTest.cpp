@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace zr5
 {
@@ -226,6 +227,89 @@ TEST (SidechainDucker, NonFiniteEnvelopeIsNotTakenForSilence)
     d.ducker.computeGain (d.buffer);
     d.ducker.applyPre (d.buffer);
     EXPECT_TRUE (std::isnan (d.buffer.getSample (0, 100)));
+}
+
+// While the depth and the routing rest the dips take a block path of their own, and at depth 0
+// they skip the gains. Depth and routing resting and moving, silence and sound, blocks of 1 to
+// 1000 samples at three rates: every sample must be the per-sample dip's, r1 (d1 g x +
+// (1 - d2) x) + (1 - r2) x with the ramps' steps in turn.
+TEST (SidechainDucker, BlockPathsMatchThePerSampleDip)
+{
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    struct Setting
+    {
+        float depth, routing;
+    };
+    const Setting settings[] { { 0.0f, 1.0f }, { 0.0f, 0.0f }, { 0.7f, 0.0f }, { 0.7f, 1.0f },
+                               { 1.0f, 1.0f }, { 0.0f, 1.0f }, { 0.3f, 0.0f } };
+    const int lengths[] { 1, 7, 128, 1000, 333 };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        std::atomic<int> mode { 0 };
+        std::atomic<float> depth { 0.0f }, routing { 1.0f };
+        juce::AudioBuffer<float> key (1, 1000), buffer (2, 1000);
+        key.clear();
+        SidechainDucker ducker (&mode, &key, &depth, &routing);
+        ducker.prepare ({ rate, 1000, 2 });
+        ReferenceEnvelope envelope (rate);
+        Ramp depthRamp { 1.0f }, preRamp { 1.0f }, postRamp { 1.0f }; // as the unit starts
+        for (auto* ramp : { &depthRamp, &preRamp, &postRamp })
+            ramp->reset ((int) std::floor (0.12 * rate));
+        juce::Random noise (12);
+
+        auto dip = [] (float x, float g, Ramp& d, Ramp& r)
+        {
+            const float d1 = d.getNextValue(), d2 = d.getNextValue();
+            const float r1 = r.getNextValue(), r2 = r.getNextValue();
+            return r1 * (d1 * g * x + (1.0f - d2) * x) + (1.0f - r2) * x;
+        };
+
+        for (int block = 0; block < 140; ++block)
+        {
+            const auto& setting = settings[(block / 10) % 7];
+            const int n = lengths[block % 5];
+            depth = setting.depth;
+            routing = setting.routing;
+            const bool silent = block % 6 == 5;
+
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, n);
+            std::vector<float> left ((size_t) n), right ((size_t) n), gains ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                left[(size_t) i] = silent ? 0.0f : noise.nextFloat() - 0.5f;
+                right[(size_t) i] = silent ? -0.0f : noise.nextFloat() - 0.5f;
+                gains[(size_t) i] = envelope.next (nullptr, i);
+                part.setSample (0, i, left[(size_t) i]);
+            }
+
+            ducker.computeGain (part);
+            ducker.applyPre (part);
+            for (int i = 0; i < n; ++i)
+                part.setSample (1, i, right[(size_t) i]);
+            ducker.applyPost (part);
+
+            depthRamp.setTargetValue (setting.depth);
+            preRamp.setTargetValue (setting.routing == 1.0f ? 1.0f : 0.0f);
+            for (size_t i = 0; i < (size_t) n; ++i)
+                left[i] = dip (left[i], gains[i], depthRamp, preRamp);
+
+            postRamp.setTargetValue (setting.routing == 1.0f ? 0.0f : 1.0f);
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                left[i] = dip (left[i], gains[i], depthRamp, postRamp);
+                right[i] = dip (right[i], gains[i], depthRamp, postRamp);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (bitsOf (part.getSample (0, i)), bitsOf (left[(size_t) i]))
+                    << rate << " Hz block " << block << " sample " << i;
+                ASSERT_EQ (bitsOf (part.getSample (1, i)), bitsOf (right[(size_t) i]))
+                    << rate << " Hz block " << block << " sample " << i;
+            }
+        }
+    }
 }
 
 } // namespace zr5

@@ -391,6 +391,152 @@ void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
             writeOne (k, i);
 }
 
+#if defined(__SSE2__)
+namespace
+{
+/** flushTiny() lane by lane: a magnitude below 1e-25 gives +0, anything else (NaN too) stays. */
+inline __m128 flushTinyLanes (__m128 x) noexcept
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    return _mm_and_ps (x, _mm_cmpnlt_ps (_mm_and_ps (x, magnitude), _mm_set1_ps (1e-25f)));
+}
+
+/** Rows [0 .. 4) of four lines from four rows of values, turned into one register per line. */
+inline void transposeRows (const std::array<float, 8>* rows, size_t h, __m128* lanes) noexcept
+{
+    __m128 r0 = _mm_loadu_ps (&rows[0][h]), r1 = _mm_loadu_ps (&rows[1][h]);
+    __m128 r2 = _mm_loadu_ps (&rows[2][h]), r3 = _mm_loadu_ps (&rows[3][h]);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    lanes[0] = r0;
+    lanes[1] = r1;
+    lanes[2] = r2;
+    lanes[3] = r3;
+}
+} // namespace
+#endif
+
+void ReverbUnit::readLines (const LinePlan& plan, const std::array<float*, numLines>& data,
+                            LineValues* outputs, int count) const noexcept
+{
+    // Each line's read at every step, damped: outputs[i + 1] from outputs[i].
+    const float gain = dampingGain, pole = dampingFeedback;
+
+#if defined(__SSE2__)
+    // Four lines at a time, each lane the scalar step below; a line's recursion runs along the
+    // chunk in its lane.
+    const __m128 gainV = _mm_set1_ps (gain), poleV = _mm_set1_ps (pole);
+    const __m128 nine = _mm_set1_ps (0.9f), oneF = _mm_set1_ps (1.0f);
+    for (size_t h = 0; h < numLines; h += 4)
+    {
+        const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
+        __m128 y = _mm_loadu_ps (&outputs[0][h]);
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const int* a = &plan.i0[i][h];
+            const int* b = &plan.i1[i][h];
+            const __m128 s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
+            const __m128 s1 = _mm_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]]);
+            const __m128 f = _mm_loadu_ps (&plan.fraction[i][h]);
+            const __m128 read = _mm_mul_ps (
+                nine, _mm_add_ps (_mm_mul_ps (f, s1), _mm_mul_ps (_mm_sub_ps (oneF, f), s0)));
+            y = flushTinyLanes (_mm_sub_ps (_mm_mul_ps (gainV, read), _mm_mul_ps (poleV, y)));
+            _mm_storeu_ps (&outputs[i + 1][h], y);
+        }
+    }
+#else
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const float f = plan.fraction[i][k];
+            const float* line = data[k];
+            const float read = 0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
+            outputs[i + 1][k] = flushTiny (gain * read - pole * outputs[i][k]);
+        }
+#endif
+}
+
+void ReverbUnit::tanksOf (const float* inputs, const LineValues* outputs, float* tanks,
+                          int count) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time, the lines turned into columns: each lane is tankAfter().
+    const __m128 quarter = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        __m128 lanes[numLines];
+        transposeRows (outputs + i, 0, lanes);
+        transposeRows (outputs + i, 4, lanes + 4);
+        __m128 e = _mm_setzero_ps();
+        for (const __m128 x : lanes)
+            e = _mm_mul_ps (quarter, _mm_add_ps (e, x));
+        _mm_storeu_ps (tanks + i, _mm_mul_ps (half, _mm_add_ps (_mm_loadu_ps (inputs + i), e)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        tanks[i] = tankAfter (inputs[i], outputs[i]);
+}
+
+void ReverbUnit::feedsOf (const float* tanks, const float* feedback, const LineValues* outputs,
+                          LineValues* feeds, int count) noexcept
+{
+    // feeds[i + 1]: sample i's (tank - output) x feedback for every line.
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+#if defined(__SSE2__)
+        const __m128 tank = _mm_set1_ps (tanks[i]), gain = _mm_set1_ps (feedback[i]);
+        for (size_t h = 0; h < numLines; h += 4)
+            _mm_storeu_ps (&feeds[i + 1][h],
+                           flushTinyLanes (_mm_mul_ps (
+                               _mm_sub_ps (tank, _mm_loadu_ps (&outputs[i][h])), gain)));
+#else
+        for (size_t k = 0; k < numLines; ++k)
+            feeds[i + 1][k] = flushTiny ((tanks[i] - outputs[i][k]) * feedback[i]);
+#endif
+    }
+}
+
+void ReverbUnit::addOutputs (const LineValues* outputs, const float* wetLeft, const float* wetRight,
+                             float* left, float* right, int count) noexcept
+{
+    // Even lines to the left, odd ones to the right, each sum from the first line on.
+    const auto addOne = [&] (size_t i)
+    {
+        const auto& y = outputs[i];
+        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
+        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
+    };
+
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Within one row, adding its upper half and then the other row's lanes gives the left sum in
+    // lane 0 and the right one in lane 1, in the scalar order; four samples' sums then line up.
+    const auto sums = [&] (size_t n)
+    {
+        const __m128 low = _mm_loadu_ps (&outputs[n][0]), high = _mm_loadu_ps (&outputs[n][4]);
+        const __m128 s = _mm_add_ps (_mm_add_ps (low, _mm_movehl_ps (low, low)), high);
+        return _mm_add_ps (s, _mm_movehl_ps (high, high));
+    };
+    const __m128 scale = _mm_set1_ps (1.6f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        const __m128 ab = _mm_movelh_ps (sums (i), sums (i + 1));
+        const __m128 cd = _mm_movelh_ps (sums (i + 2), sums (i + 3));
+        const __m128 l = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 r = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (left + i,
+                       _mm_add_ps (_mm_loadu_ps (left + i),
+                                   _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetLeft + i)), l)));
+        _mm_storeu_ps (
+            right + i,
+            _mm_add_ps (_mm_loadu_ps (right + i),
+                        _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetRight + i)), r)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        addOne (i);
+}
+
 void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept
 {
     // The ramps' steps of the chunk, in the order the samples take them.
@@ -454,28 +600,13 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     if (plan.readsBehindWrites)
     {
         // No read meets a slot written in the chunk, and the outputs hear the tank only through
-        // the lines: all reads first, then the outputs' recursion, the feeds, the writes.
-        std::array<LineValues, planChunk> damped;
-        for (size_t i = 0; i < (size_t) count; ++i)
-            for (size_t k = 0; k < numLines; ++k)
-            {
-                const float f = plan.fraction[i][k];
-                const float* line = data[k];
-                const float read =
-                    0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
-                damped[i][k] = gain * read;
-            }
+        // the lines: all reads with the outputs' recursion first, then the tanks, the feeds, the
+        // writes.
+        readLines (plan, data, outputs.data(), count);
 
-        for (size_t i = 0; i < (size_t) count; ++i)
-            for (size_t k = 0; k < numLines; ++k)
-                outputs[i + 1][k] = flushTiny (damped[i][k] - pole * outputs[i][k]);
-
-        for (size_t i = 0; i < (size_t) count; ++i)
-        {
-            const float tank = tankAfter (tankInput[i], outputs[i]);
-            for (size_t k = 0; k < numLines; ++k)
-                feeds[i + 1][k] = flushTiny ((tank - outputs[i][k]) * feedback[i]);
-        }
+        std::array<float, planChunk> tanks;
+        tanksOf (tankInput.data(), outputs.data(), tanks.data(), count);
+        feedsOf (tanks.data(), feedback.data(), outputs.data(), feeds.data(), count);
 
         writeFeeds (plan, feeds.data(), data, count);
     }
@@ -503,24 +634,24 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
         }
     }
 
-    for (size_t i = 0; i < (size_t) count; ++i)
-    {
-        const auto& y = outputs[i + 1];
-        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
-        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
-    }
+    addOutputs (outputs.data() + 1, wetLeft.data(), wetRight.data(), left, right, count);
 
     lineOutputs = outputs[(size_t) count];
     lineInputDelay = feeds[(size_t) count];
 
-    // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
-    for (size_t i = 0; i < (size_t) count; ++i)
+    // Zeros (of either sign) written everywhere: one more sample of silence in the lines. Of the
+    // chunk's samples only those after its last loud one count, unless none was loud.
+    const auto writesZeros = [&] (size_t i)
     {
         std::uint32_t bits = written[i];
         for (const float x : feeds[i])
             bits |= bitsOf (x);
-        silentWrites = (bits & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
-    }
+        return (bits & 0x7fffffffu) == 0;
+    };
+    juce::int64 quiet = 0;
+    while (quiet < count && writesZeros ((size_t) (count - 1 - quiet)))
+        ++quiet;
+    silentWrites = quiet == count ? silentWrites + count : quiet;
 }
 
 bool ReverbUnit::isSilent() const noexcept

@@ -156,6 +156,23 @@ private:
     void writeFeeds (const LinePlan& plan, const LineValues* feeds,
                      const std::array<float*, numLines>& data, int count) noexcept;
 
+    /** The damped reads of every line at the plan's steps, with the outputs' recursion:
+        outputs[1 .. count] from outputs[0]. */
+    void readLines (const LinePlan& plan, const std::array<float*, numLines>& data,
+                    LineValues* outputs, int count) const noexcept;
+
+    /** tankAfter() for samples 0 .. count - 1: inputs[i] with outputs[i]. */
+    static void tanksOf (const float* inputs, const LineValues* outputs, float* tanks,
+                         int count) noexcept;
+
+    /** feeds[i + 1] of every line from sample i's tank, feedback and outputs[i]. */
+    static void feedsOf (const float* tanks, const float* feedback, const LineValues* outputs,
+                         LineValues* feeds, int count) noexcept;
+
+    /** Adds outputs[i]'s even lines to left[i], its odd lines to right[i], at the wet levels. */
+    static void addOutputs (const LineValues* outputs, const float* wetLeft, const float* wetRight,
+                            float* left, float* right, int count) noexcept;
+
     /** The audio of one chunk through the tank, at its planned line steps. */
     void runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept;
 

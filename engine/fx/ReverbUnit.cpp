@@ -253,12 +253,18 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
                      _mm_loadu_si128 ((const __m128i*) &write[4]) };
     __m128i behind = _mm_set1_epi32 (-1);
 
+    // A delay of at least count + 2 samples reads at least count + 1 slots back from the one it
+    // writes, both taps, however the read position rounds (its error stays below 1/128 of a
+    // sample); one at most length - 4 keeps the wrapped position off the slot written. That
+    // holds the reads behind the chunk's writes, which the scalar steps below check slot by slot.
+    const __m128 nearest = _mm_set1_ps ((float) (count + 2));
+    const __m128 farthest = _mm_set1_ps ((float) (length - 4));
+
     const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
     { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
 
     for (int i = 0; i < count; ++i)
     {
-        const __m128i step = _mm_set1_epi32 (i);
         for (int h = 0; h < 2; ++h)
         {
             const auto at = (size_t) (4 * h);
@@ -282,13 +288,9 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
             _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
             _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
 
-            const auto back = [&] (__m128i slot)
-            {
-                const __m128i b = _mm_sub_epi32 (w[h], slot);
-                return _mm_add_epi32 (b, _mm_and_si128 (_mm_cmplt_epi32 (b, zeroI), lengthI));
-            };
-            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i0), step));
-            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i1), step));
+            behind = _mm_and_si128 (behind,
+                                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (delay, nearest),
+                                                                  _mm_cmple_ps (delay, farthest))));
 
             w[h] = wrapBack (_mm_add_epi32 (w[h], one));
         }

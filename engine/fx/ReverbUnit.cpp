@@ -8,6 +8,15 @@
 #include <emmintrin.h>
 #endif
 
+// The line steps take four doubles to a register where the processor has AVX (without FMA, so
+// that every product and sum rounds as the scalar steps round them).
+#if defined(__SSE2__) && defined(__GNUC__)
+#define ZR5_REVERB_WIDE_LANES 1
+#include <immintrin.h>
+#else
+#define ZR5_REVERB_WIDE_LANES 0
+#endif
+
 namespace zr5
 {
 
@@ -118,6 +127,180 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
+#if defined(__SSE2__)
+namespace
+{
+/** What the line targets need with the chaos ramp at rest: lineTarget()'s factors. */
+struct RestingLines
+{
+    const LFO& shape;
+    double scale, chaosFactor;
+    const double *depth, *base;
+};
+
+/** lineTarget() of four lines from their LFO values, two lines to a register of doubles. */
+struct NarrowTargets
+{
+    explicit NarrowTargets (const RestingLines& r)
+        : lines (r)
+        , scale (_mm_set1_pd (r.scale))
+        , chaos (_mm_set1_pd (r.chaosFactor))
+        , magnitude (_mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)))
+    {
+    }
+
+    __m128 operator() (__m128 v, size_t k) const noexcept
+    {
+        const auto two = [&] (__m128 x, size_t at) // lanes at, at + 1 from x's low half
+        {
+            const __m128d y =
+                _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scale, _mm_cvtps_pd (x)),
+                                                    _mm_loadu_pd (lines.depth + at)),
+                                        chaos),
+                            _mm_loadu_pd (lines.base + at));
+            return _mm_cvtpd_ps (_mm_and_pd (y, magnitude));
+        };
+        return _mm_movelh_ps (two (v, k), two (_mm_movehl_ps (v, v), k + 2));
+    }
+
+    const RestingLines& lines;
+    __m128d scale, chaos, magnitude;
+};
+
+/** The line targets of count steps with the chaos ramp at rest, four lines at a time, each lane
+    the scalar operations: LFO::valueAt() on its 8.24 phase (the fraction is the low 24 bits
+    times 2^-24), then toTargets, lineTarget() in double precision. */
+template <typename Targets>
+inline __attribute__ ((always_inline)) void
+stepRestingLanes (const RestingLines& lines, std::uint32_t* phases, const std::uint32_t* increments,
+                  std::array<float, 8>* targets, int count, const Targets& toTargets) noexcept
+{
+    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
+    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
+    __m128i phase[2], increment[2];
+    for (size_t h = 0; h < 2; ++h)
+    {
+        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
+        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
+    }
+
+    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
+    // again only when a lane's entry index changes.
+    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
+    __m128 entries0[2] {}, entries1[2] {};
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m128i at = _mm_srli_epi32 (phase[h], 24);
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
+            {
+                alignas (16) std::uint32_t index[4];
+                _mm_store_si128 ((__m128i*) index, at);
+                const auto entry = [&] (int lane, int next)
+                { return lines.shape.tableEntry ((int) index[lane] + next); };
+                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
+                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
+                entryIndex[h] = at;
+            }
+            const __m128 t0 = entries0[h], t1 = entries1[h];
+            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
+                                         fractionScale);
+            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
+            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
+
+            _mm_storeu_ps (&targets[i][4 * h], toTargets (v, 4 * h));
+        }
+
+    for (size_t h = 0; h < 2; ++h)
+        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
+}
+
+#if ZR5_REVERB_WIDE_LANES
+/** NarrowTargets with four lines to a register of doubles. */
+struct WideTargets
+{
+    __attribute__ ((target ("avx"))) explicit WideTargets (const RestingLines& r)
+        : scale (_mm256_set1_pd (r.scale))
+        , chaos (_mm256_set1_pd (r.chaosFactor))
+        , magnitude (_mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL)))
+        , depth { _mm256_loadu_pd (r.depth), _mm256_loadu_pd (r.depth + 4) }
+        , base { _mm256_loadu_pd (r.base), _mm256_loadu_pd (r.base + 4) }
+    {
+    }
+
+    __attribute__ ((target ("avx"))) __m128 operator() (__m128 v, size_t k) const noexcept
+    {
+        const size_t h = k / 4;
+        const __m256d y = _mm256_add_pd (
+            _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (scale, _mm256_cvtps_pd (v)), depth[h]),
+                           chaos),
+            base[h]);
+        return _mm256_cvtpd_ps (_mm256_and_pd (y, magnitude));
+    }
+
+    __m256d scale, chaos, magnitude, depth[2], base[2];
+};
+
+__attribute__ ((target ("avx"))) void stepRestingLinesWide (const RestingLines& lines,
+                                                            std::uint32_t* phases,
+                                                            const std::uint32_t* increments,
+                                                            std::array<float, 8>* targets,
+                                                            int count) noexcept
+{
+    stepRestingLanes (lines, phases, increments, targets, count, WideTargets (lines));
+}
+
+/** ReverbUnit::followLineTimes()'s steps, four lines to a register of doubles: each lane is
+    DelayLineUnit::followTime(), its result rounded to float before the next step. */
+__attribute__ ((target ("avx"))) void
+followLinesWide (std::array<float, 8>* times, std::array<float, 8>& smoothed, int count) noexcept
+{
+    const __m256d rate = _mm256_set1_pd (0.001);
+    __m128 s[2] = { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) };
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m256d from = _mm256_cvtps_pd (s[h]);
+            const __m256d to = _mm256_cvtps_pd (_mm_loadu_ps (&times[i][4 * h]));
+            s[h] = _mm256_cvtpd_ps (
+                _mm256_sub_pd (from, _mm256_mul_pd (_mm256_sub_pd (from, to), rate)));
+            _mm_storeu_ps (&times[i][4 * h], s[h]);
+        }
+    _mm_storeu_ps (&smoothed[0], s[0]);
+    _mm_storeu_ps (&smoothed[4], s[1]);
+}
+#endif
+
+std::atomic<bool> wideLanesAllowed { true };
+
+/** Whether the line steps run four doubles to a register: the processor has AVX and no test
+    has turned it off. */
+bool wideLanes() noexcept
+{
+#if ZR5_REVERB_WIDE_LANES
+    static const bool hasAvx = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+    return hasAvx && wideLanesAllowed.load (std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+} // namespace
+#endif
+
+void ReverbUnit::allowWideLanes (bool allowed) noexcept
+{
+#if defined(__SSE2__)
+    wideLanesAllowed.store (allowed, std::memory_order_relaxed);
+#else
+    juce::ignoreUnused (allowed);
+#endif
+}
+
 void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
 {
     jassert (count <= planChunk);
@@ -147,59 +330,14 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     std::array<LineValues, planChunk> targets;
 
 #if defined(__SSE2__)
-    // Four lines at a time, each lane the scalar operations: LFO::valueAt() on its 8.24 phase
-    // (the fraction is the low 24 bits times 2^-24), then lineTarget() in double precision.
-    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
-    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
-    const __m128d scaleD = _mm_set1_pd (scale), chaosD = _mm_set1_pd (chaosFactor);
-    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    __m128i phase[2], increment[2];
-    for (size_t h = 0; h < 2; ++h)
-    {
-        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
-        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
-    }
-
-    const auto target = [&] (__m128 v, size_t k) // lanes k, k + 1 of v's low half
-    {
-        const __m128d x = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scaleD, _mm_cvtps_pd (v)),
-                                                              _mm_loadu_pd (&depth[k])),
-                                                  chaosD),
-                                      _mm_loadu_pd (&base[k]));
-        return _mm_cvtpd_ps (_mm_and_pd (x, magnitude));
-    };
-
-    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
-    // again only when a lane's entry index changes.
-    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
-    __m128 entries0[2] {}, entries1[2] {};
-
-    for (size_t i = 0; i < (size_t) count; ++i)
-        for (size_t h = 0; h < 2; ++h)
-        {
-            const __m128i at = _mm_srli_epi32 (phase[h], 24);
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
-            {
-                alignas (16) std::uint32_t index[4];
-                _mm_store_si128 ((__m128i*) index, at);
-                const auto entry = [&] (int lane, int next)
-                { return shape.tableEntry ((int) index[lane] + next); };
-                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
-                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
-                entryIndex[h] = at;
-            }
-            const __m128 t0 = entries0[h], t1 = entries1[h];
-            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
-                                         fractionScale);
-            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
-            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
-
-            const __m128 low = target (v, 4 * h), high = target (_mm_movehl_ps (v, v), 4 * h + 2);
-            _mm_storeu_ps (&targets[i][4 * h], _mm_movelh_ps (low, high));
-        }
-
-    for (size_t h = 0; h < 2; ++h)
-        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
+    const RestingLines resting { shape, scale, chaosFactor, depth.data(), base.data() };
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        stepRestingLinesWide (resting, phases.data(), increments.data(), targets.data(), count);
+    else
+#endif
+        stepRestingLanes (resting, phases.data(), increments.data(), targets.data(), count,
+                          NarrowTargets (resting));
 #else
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
@@ -223,6 +361,14 @@ void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int c
         smoothed = times[count - 1];
         return;
     }
+
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        followLinesWide (times, smoothed, count);
+        return;
+    }
+#endif
 
     auto s = smoothed;
     for (int i = 0; i < count; ++i)

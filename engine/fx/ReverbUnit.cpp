@@ -272,6 +272,79 @@ followLinesWide (std::array<float, 8>* times, std::array<float, 8>& smoothed, in
 }
 #endif
 
+/** ReverbUnit::placeLineSteps() four lines at a time; each operation is the one the scalar step
+    takes, lane by lane. */
+template <typename Plan>
+inline __attribute__ ((always_inline)) bool placeLanes (Plan& plan,
+                                                        const std::array<float, 8>* times,
+                                                        int count, float rate, int length) noexcept
+{
+    const auto& write = plan.firstWrite;
+    const __m128 rateV = _mm_set1_ps (rate), zero = _mm_setzero_ps();
+    const __m128 beyond = _mm_set1_ps (44100.0f), longest = _mm_set1_ps ((float) (length - 1));
+    const __m128 lengthF = _mm_set1_ps ((float) length);
+    const __m128i lengthI = _mm_set1_epi32 (length), lastI = _mm_set1_epi32 (length - 1);
+    const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
+    __m128i w[2] = { _mm_loadu_si128 ((const __m128i*) &write[0]),
+                     _mm_loadu_si128 ((const __m128i*) &write[4]) };
+    __m128i behind = _mm_set1_epi32 (-1);
+
+    // A delay of at least count + 2 samples reads at least count + 1 slots back from the one it
+    // writes, both taps, however the read position rounds (its error stays below 1/128 of a
+    // sample); one at most length - 4 keeps the wrapped position off the slot written. That
+    // holds the reads behind the chunk's writes, which ReverbUnit's scalar steps check slot by
+    // slot.
+    const __m128 nearest = _mm_set1_ps ((float) (count + 2));
+    const __m128 farthest = _mm_set1_ps ((float) (length - 4));
+
+    const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
+    { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
+
+    for (int i = 0; i < count; ++i)
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            const auto at = (size_t) (4 * h);
+            __m128 delay = _mm_mul_ps (_mm_loadu_ps (&times[i][at]), rateV);
+            delay = _mm_and_ps (
+                delay, _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
+            delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
+
+            __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
+            const __m128 below = _mm_cmplt_ps (position, zero);
+            position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
+                                  _mm_andnot_ps (below, position));
+
+            __m128i i0 = _mm_cvttps_epi32 (position);
+            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
+            i0 = wrapBack (i0);
+            i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
+            const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
+
+            _mm_storeu_si128 ((__m128i*) &plan.i0[(size_t) i][at], i0);
+            _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
+            _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
+
+            behind = _mm_and_si128 (behind,
+                                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (delay, nearest),
+                                                                  _mm_cmple_ps (delay, farthest))));
+
+            w[h] = wrapBack (_mm_add_epi32 (w[h], one));
+        }
+    }
+    return _mm_movemask_epi8 (behind) == 0xffff;
+}
+
+#if ZR5_REVERB_WIDE_LANES
+/** placeLanes() in the processor's AVX encoding, which spares the SSE2 one its copies. */
+template <typename Plan>
+__attribute__ ((target ("avx"))) bool placeLanesWide (Plan& plan, const std::array<float, 8>* times,
+                                                      int count, float rate, int length) noexcept
+{
+    return placeLanes (plan, times, count, rate, length);
+}
+#endif
+
 std::atomic<bool> wideLanesAllowed { true };
 
 /** Whether the line steps run four doubles to a register: the processor has AVX and no test
@@ -386,63 +459,14 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
     // DelayLineUnit::storageReadAt() for every step, with a check on the way that no read meets
     // a slot written in the chunk: by step i the chunk has written the i + 1 slots up to the
     // current one.
-    auto write = plan.firstWrite;
-
 #if defined(__SSE2__)
-    // Four lines at a time; each operation is the one the scalar step takes, lane by lane.
-    const __m128 rateV = _mm_set1_ps (rate), zero = _mm_setzero_ps();
-    const __m128 beyond = _mm_set1_ps (44100.0f), longest = _mm_set1_ps ((float) (length - 1));
-    const __m128 lengthF = _mm_set1_ps ((float) length);
-    const __m128i lengthI = _mm_set1_epi32 (length), lastI = _mm_set1_epi32 (length - 1);
-    const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
-    __m128i w[2] = { _mm_loadu_si128 ((const __m128i*) &write[0]),
-                     _mm_loadu_si128 ((const __m128i*) &write[4]) };
-    __m128i behind = _mm_set1_epi32 (-1);
-
-    // A delay of at least count + 2 samples reads at least count + 1 slots back from the one it
-    // writes, both taps, however the read position rounds (its error stays below 1/128 of a
-    // sample); one at most length - 4 keeps the wrapped position off the slot written. That
-    // holds the reads behind the chunk's writes, which the scalar steps below check slot by slot.
-    const __m128 nearest = _mm_set1_ps ((float) (count + 2));
-    const __m128 farthest = _mm_set1_ps ((float) (length - 4));
-
-    const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
-    { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
-
-    for (int i = 0; i < count; ++i)
-    {
-        for (int h = 0; h < 2; ++h)
-        {
-            const auto at = (size_t) (4 * h);
-            __m128 delay = _mm_mul_ps (_mm_loadu_ps (&times[i][at]), rateV);
-            delay = _mm_and_ps (
-                delay, _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
-            delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
-
-            __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
-            const __m128 below = _mm_cmplt_ps (position, zero);
-            position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
-                                  _mm_andnot_ps (below, position));
-
-            __m128i i0 = _mm_cvttps_epi32 (position);
-            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
-            i0 = wrapBack (i0);
-            i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
-            const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
-
-            _mm_storeu_si128 ((__m128i*) &plan.i0[(size_t) i][at], i0);
-            _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
-            _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
-
-            behind = _mm_and_si128 (behind,
-                                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (delay, nearest),
-                                                                  _mm_cmple_ps (delay, farthest))));
-
-            w[h] = wrapBack (_mm_add_epi32 (w[h], one));
-        }
-    }
-    return _mm_movemask_epi8 (behind) == 0xffff;
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        return placeLanesWide (plan, times, count, rate, length);
+#endif
+    return placeLanes (plan, times, count, rate, length);
 #else
+    auto write = plan.firstWrite;
     bool behind = true;
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
@@ -549,6 +573,45 @@ inline __m128 flushTinyLanes (__m128 x) noexcept
     return _mm_and_ps (x, _mm_cmpnlt_ps (_mm_and_ps (x, magnitude), _mm_set1_ps (1e-25f)));
 }
 
+/** ReverbUnit::readLines() four lines at a time, each lane the scalar step; a line's recursion
+    runs along the chunk in its lane. */
+template <typename Plan>
+inline __attribute__ ((always_inline)) void
+readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
+           int count, float gain, float pole) noexcept
+{
+    const __m128 gainV = _mm_set1_ps (gain), poleV = _mm_set1_ps (pole);
+    const __m128 nine = _mm_set1_ps (0.9f), oneF = _mm_set1_ps (1.0f);
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
+        __m128 y = _mm_loadu_ps (&outputs[0][h]);
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            const int* a = &plan.i0[i][h];
+            const int* b = &plan.i1[i][h];
+            const __m128 s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
+            const __m128 s1 = _mm_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]]);
+            const __m128 f = _mm_loadu_ps (&plan.fraction[i][h]);
+            const __m128 read = _mm_mul_ps (
+                nine, _mm_add_ps (_mm_mul_ps (f, s1), _mm_mul_ps (_mm_sub_ps (oneF, f), s0)));
+            y = flushTinyLanes (_mm_sub_ps (_mm_mul_ps (gainV, read), _mm_mul_ps (poleV, y)));
+            _mm_storeu_ps (&outputs[i + 1][h], y);
+        }
+    }
+}
+
+#if ZR5_REVERB_WIDE_LANES
+/** readLanes() in the processor's AVX encoding, which gathers a register with fewer steps. */
+template <typename Plan>
+__attribute__ ((target ("avx"))) void
+readLanesWide (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
+               int count, float gain, float pole) noexcept
+{
+    readLanes (plan, data, outputs, count, gain, pole);
+}
+#endif
+
 /** Rows [0 .. 4) of four lines from four rows of values, turned into one register per line. */
 inline void transposeRows (const std::array<float, 8>* rows, size_t h, __m128* lanes) noexcept
 {
@@ -570,27 +633,14 @@ void ReverbUnit::readLines (const LinePlan& plan, const std::array<float*, numLi
     const float gain = dampingGain, pole = dampingFeedback;
 
 #if defined(__SSE2__)
-    // Four lines at a time, each lane the scalar step below; a line's recursion runs along the
-    // chunk in its lane.
-    const __m128 gainV = _mm_set1_ps (gain), poleV = _mm_set1_ps (pole);
-    const __m128 nine = _mm_set1_ps (0.9f), oneF = _mm_set1_ps (1.0f);
-    for (size_t h = 0; h < numLines; h += 4)
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
     {
-        const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
-        __m128 y = _mm_loadu_ps (&outputs[0][h]);
-        for (size_t i = 0; i < (size_t) count; ++i)
-        {
-            const int* a = &plan.i0[i][h];
-            const int* b = &plan.i1[i][h];
-            const __m128 s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
-            const __m128 s1 = _mm_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]]);
-            const __m128 f = _mm_loadu_ps (&plan.fraction[i][h]);
-            const __m128 read = _mm_mul_ps (
-                nine, _mm_add_ps (_mm_mul_ps (f, s1), _mm_mul_ps (_mm_sub_ps (oneF, f), s0)));
-            y = flushTinyLanes (_mm_sub_ps (_mm_mul_ps (gainV, read), _mm_mul_ps (poleV, y)));
-            _mm_storeu_ps (&outputs[i + 1][h], y);
-        }
+        readLanesWide (plan, data, outputs, count, gain, pole);
+        return;
     }
+#endif
+    readLanes (plan, data, outputs, count, gain, pole);
 #else
     for (size_t i = 0; i < (size_t) count; ++i)
         for (size_t k = 0; k < numLines; ++k)

@@ -127,6 +127,30 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
+namespace
+{
+/** The table's depths and base delays, each in a row of its own. */
+struct LineColumns
+{
+    std::array<double, 8> depth, base;
+};
+
+const LineColumns& lineColumns() noexcept
+{
+    static const LineColumns columns = []
+    {
+        LineColumns c;
+        for (size_t k = 0; k < c.depth.size(); ++k)
+        {
+            c.depth[k] = reverbLineTable[k].depthSeconds;
+            c.base[k] = reverbLineTable[k].baseDelaySeconds;
+        }
+        return c;
+    }();
+    return columns;
+}
+} // namespace
+
 #if defined(__SSE2__)
 namespace
 {
@@ -167,13 +191,25 @@ struct NarrowTargets
     __m128d scale, chaos, magnitude;
 };
 
+/** Stores step i's targets of lines 4h .. 4h + 3 at targets[i]. */
+struct StoreTargets
+{
+    void operator() (size_t i, size_t h, __m128 target) noexcept
+    {
+        _mm_storeu_ps (&targets[i][4 * h], target);
+    }
+
+    std::array<float, 8>* targets;
+};
+
 /** The line targets of count steps with the chaos ramp at rest, four lines at a time, each lane
     the scalar operations: LFO::valueAt() on its 8.24 phase (the fraction is the low 24 bits
-    times 2^-24), then toTargets, lineTarget() in double precision. */
-template <typename Targets>
+    times 2^-24), then toTargets, lineTarget() in double precision; sink takes step i's
+    targets of lines 4h .. 4h + 3. */
+template <typename Targets, typename Sink>
 inline __attribute__ ((always_inline)) void
 stepRestingLanes (const RestingLines& lines, std::uint32_t* phases, const std::uint32_t* increments,
-                  std::array<float, 8>* targets, int count, const Targets& toTargets) noexcept
+                  int count, const Targets& toTargets, Sink& sink) noexcept
 {
     const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
     const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
@@ -209,7 +245,7 @@ stepRestingLanes (const RestingLines& lines, std::uint32_t* phases, const std::u
             const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
             phase[h] = _mm_add_epi32 (phase[h], increment[h]);
 
-            _mm_storeu_ps (&targets[i][4 * h], toTargets (v, 4 * h));
+            sink (i, h, toTargets (v, 4 * h));
         }
 
     for (size_t h = 0; h < 2; ++h)
@@ -248,7 +284,41 @@ __attribute__ ((target ("avx"))) void stepRestingLinesWide (const RestingLines& 
                                                             std::array<float, 8>* targets,
                                                             int count) noexcept
 {
-    stepRestingLanes (lines, phases, increments, targets, count, WideTargets (lines));
+    StoreTargets store { targets };
+    stepRestingLanes (lines, phases, increments, count, WideTargets (lines), store);
+}
+
+/** Steps the followers of ReverbUnit::followLineTimes() right behind the targets, which nothing
+    else reads but the last step's. */
+struct FollowTargets
+{
+    __attribute__ ((target ("avx"))) void operator() (size_t, size_t h, __m128 target) noexcept
+    {
+        const __m256d from = _mm256_cvtps_pd (smoothed[h]);
+        const __m256d step =
+            _mm256_mul_pd (_mm256_sub_pd (from, _mm256_cvtps_pd (target)), _mm256_set1_pd (0.001));
+        smoothed[h] = _mm256_cvtpd_ps (_mm256_sub_pd (from, step));
+        last[h] = target;
+    }
+
+    __m128 smoothed[2], last[2];
+};
+
+/** stepRestingLinesWide() and followLinesWide() in one pass over count steps: the followers
+    from smoothed on, and the last step's targets. */
+__attribute__ ((target ("avx"))) void
+followRestingLinesWide (const RestingLines& lines, std::uint32_t* phases,
+                        const std::uint32_t* increments, std::array<float, 8>& smoothed,
+                        std::array<float, 8>& lastTarget, int count) noexcept
+{
+    FollowTargets follow { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) },
+                           { _mm_loadu_ps (&lastTarget[0]), _mm_loadu_ps (&lastTarget[4]) } };
+    stepRestingLanes (lines, phases, increments, count, WideTargets (lines), follow);
+    for (size_t h = 0; h < 2; ++h)
+    {
+        _mm_storeu_ps (&smoothed[4 * h], follow.smoothed[h]);
+        _mm_storeu_ps (&lastTarget[4 * h], follow.last[h]);
+    }
 }
 
 /** ReverbUnit::followLineTimes()'s steps, four lines to a register of doubles: each lane is
@@ -390,12 +460,8 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     // the table's values taken out of the loop, so that the eight lines step side by side.
     const double chaosFactor = 10.0 * (double) chaosRamp.getTargetValue() + 1.0;
     const auto scale = (double) depthScale;
-    std::array<double, numLines> depth, base;
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        depth[k] = reverbLineTable[k].depthSeconds;
-        base[k] = reverbLineTable[k].baseDelaySeconds;
-    }
+    const auto& depth = lineColumns().depth;
+    const auto& base = lineColumns().base;
 
     const LFO& shape = lineShape;
     auto phases = lfoPhases;
@@ -409,8 +475,11 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
         stepRestingLinesWide (resting, phases.data(), increments.data(), targets.data(), count);
     else
 #endif
-        stepRestingLanes (resting, phases.data(), increments.data(), targets.data(), count,
-                          NarrowTargets (resting));
+    {
+        StoreTargets store { targets.data() };
+        stepRestingLanes (resting, phases.data(), increments.data(), count, NarrowTargets (resting),
+                          store);
+    }
 #else
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
@@ -424,6 +493,25 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
 
     std::copy (targets.begin(), targets.begin() + count, times);
     lfoPhases = phases;
+}
+
+bool ReverbUnit::followRestingLines (LineValues& smoothed, LineValues& lastTarget,
+                                     int count) noexcept
+{
+#if ZR5_REVERB_WIDE_LANES
+    if (! wideLanes() || chaosRamp.isSmoothing() || lines[0].isFirstBlock())
+        return false;
+
+    const RestingLines resting { lineShape, (double) depthScale,
+                                 10.0 * (double) chaosRamp.getTargetValue() + 1.0,
+                                 lineColumns().depth.data(), lineColumns().base.data() };
+    followRestingLinesWide (resting, lfoPhases.data(), lfoIncrements.data(), smoothed, lastTarget,
+                            count);
+    return true;
+#else
+    juce::ignoreUnused (smoothed, lastTarget, count);
+    return false;
+#endif
 }
 
 void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
@@ -907,13 +995,16 @@ void ReverbUnit::skipSilence (int numSamples) noexcept
         smoothed[k] = clocks[k].smoothedTime;
     }
 
-    std::array<LineValues, planChunk> times;
-    for (int start = 0; start < numSamples; start += planChunk)
+    if (! followRestingLines (smoothed, lastTarget, numSamples))
     {
-        const int count = std::min (planChunk, numSamples - start);
-        stepLineTargets (times.data(), count);
-        lastTarget = times[(size_t) count - 1];
-        followLineTimes (times.data(), smoothed, count);
+        std::array<LineValues, planChunk> times;
+        for (int start = 0; start < numSamples; start += planChunk)
+        {
+            const int count = std::min (planChunk, numSamples - start);
+            stepLineTargets (times.data(), count);
+            lastTarget = times[(size_t) count - 1];
+            followLineTimes (times.data(), smoothed, count);
+        }
     }
 
     for (size_t k = 0; k < numLines; ++k)

@@ -157,6 +157,11 @@ private:
         last. */
     void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
 
+    /** stepLineTargets() and followLineTimes() over count steps (any number) in one pass that
+        keeps only the followers and the last targets, where the lines' steps take four doubles to
+        a register and the chaos ramp rests; returns false, changing nothing, where they do not. */
+    bool followRestingLines (LineValues& smoothed, LineValues& lastTarget, int count) noexcept;
+
     /** Writes feeds[0 .. count) into the lines at the plan's write slots. */
     void writeFeeds (const LinePlan& plan, const LineValues* feeds,
                      const std::array<float*, numLines>& data, int count) noexcept;

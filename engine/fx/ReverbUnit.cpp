@@ -827,11 +827,22 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
 {
     // The ramps' steps of the chunk, in the order the samples take them.
     std::array<float, planChunk> feedback, wetLeft, wetRight;
-    for (size_t i = 0; i < (size_t) count; ++i)
+    if (! feedbackRamp.isSmoothing() && ! wetRamp.isSmoothing())
     {
-        feedback[i] = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
-        wetLeft[i] = wetRamp.getNextValue();
-        wetRight[i] = wetRamp.getNextValue();
+        // Ramps at rest give their targets at every step.
+        std::fill_n (feedback.begin(), count,
+                     firstBlock ? feedbackValue : feedbackRamp.getTargetValue());
+        std::fill_n (wetLeft.begin(), count, wetRamp.getTargetValue());
+        std::fill_n (wetRight.begin(), count, wetRamp.getTargetValue());
+    }
+    else
+    {
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            feedback[i] = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+            wetLeft[i] = wetRamp.getNextValue();
+            wetRight[i] = wetRamp.getNextValue();
+        }
     }
 
     // The input: low-pass, pre-delay, high-pass; nothing in it hears the tank.

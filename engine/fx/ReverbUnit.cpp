@@ -1,15 +1,14 @@
 #include "engine/fx/ReverbUnit.h"
 
 #include "engine/dsp/ReverbLineTable.h"
+#include "engine/fx/ReverbLanes.h"
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zr5
 {
+
+using namespace reverbLanes;
 
 ReverbUnit::ReverbUnit() = default;
 
@@ -118,6 +117,15 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
+void ReverbUnit::allowWideLanes (bool allowed) noexcept
+{
+#if defined(__SSE2__)
+    wideLanesAllowed.store (allowed, std::memory_order_relaxed);
+#else
+    juce::ignoreUnused (allowed);
+#endif
+}
+
 void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
 {
     jassert (count <= planChunk);
@@ -134,12 +142,8 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     // the table's values taken out of the loop, so that the eight lines step side by side.
     const double chaosFactor = 10.0 * (double) chaosRamp.getTargetValue() + 1.0;
     const auto scale = (double) depthScale;
-    std::array<double, numLines> depth, base;
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        depth[k] = reverbLineTable[k].depthSeconds;
-        base[k] = reverbLineTable[k].baseDelaySeconds;
-    }
+    const auto& depth = lineColumns().depth;
+    const auto& base = lineColumns().base;
 
     const LFO& shape = lineShape;
     auto phases = lfoPhases;
@@ -147,59 +151,17 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     std::array<LineValues, planChunk> targets;
 
 #if defined(__SSE2__)
-    // Four lines at a time, each lane the scalar operations: LFO::valueAt() on its 8.24 phase
-    // (the fraction is the low 24 bits times 2^-24), then lineTarget() in double precision.
-    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
-    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
-    const __m128d scaleD = _mm_set1_pd (scale), chaosD = _mm_set1_pd (chaosFactor);
-    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    __m128i phase[2], increment[2];
-    for (size_t h = 0; h < 2; ++h)
+    const RestingLines resting { shape, scale, chaosFactor, depth.data(), base.data() };
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        stepRestingLinesWide (resting, phases.data(), increments.data(), targets.data(), count);
+    else
+#endif
     {
-        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
-        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
+        StoreTargets store { targets.data() };
+        stepRestingLanes (resting, phases.data(), increments.data(), count, NarrowTargets (resting),
+                          store);
     }
-
-    const auto target = [&] (__m128 v, size_t k) // lanes k, k + 1 of v's low half
-    {
-        const __m128d x = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scaleD, _mm_cvtps_pd (v)),
-                                                              _mm_loadu_pd (&depth[k])),
-                                                  chaosD),
-                                      _mm_loadu_pd (&base[k]));
-        return _mm_cvtpd_ps (_mm_and_pd (x, magnitude));
-    };
-
-    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
-    // again only when a lane's entry index changes.
-    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
-    __m128 entries0[2] {}, entries1[2] {};
-
-    for (size_t i = 0; i < (size_t) count; ++i)
-        for (size_t h = 0; h < 2; ++h)
-        {
-            const __m128i at = _mm_srli_epi32 (phase[h], 24);
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
-            {
-                alignas (16) std::uint32_t index[4];
-                _mm_store_si128 ((__m128i*) index, at);
-                const auto entry = [&] (int lane, int next)
-                { return shape.tableEntry ((int) index[lane] + next); };
-                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
-                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
-                entryIndex[h] = at;
-            }
-            const __m128 t0 = entries0[h], t1 = entries1[h];
-            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
-                                         fractionScale);
-            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
-            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
-
-            const __m128 low = target (v, 4 * h), high = target (_mm_movehl_ps (v, v), 4 * h + 2);
-            _mm_storeu_ps (&targets[i][4 * h], _mm_movelh_ps (low, high));
-        }
-
-    for (size_t h = 0; h < 2; ++h)
-        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
 #else
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
@@ -215,6 +177,25 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
     lfoPhases = phases;
 }
 
+bool ReverbUnit::followRestingLines (LineValues& smoothed, LineValues& lastTarget,
+                                     int count) noexcept
+{
+#if ZR5_REVERB_WIDE_LANES
+    if (! wideLanes() || chaosRamp.isSmoothing() || lines[0].isFirstBlock())
+        return false;
+
+    const RestingLines resting { lineShape, (double) depthScale,
+                                 10.0 * (double) chaosRamp.getTargetValue() + 1.0,
+                                 lineColumns().depth.data(), lineColumns().base.data() };
+    followRestingLinesWide (resting, lfoPhases.data(), lfoIncrements.data(), smoothed, lastTarget,
+                            count);
+    return true;
+#else
+    juce::ignoreUnused (smoothed, lastTarget, count);
+    return false;
+#endif
+}
+
 void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
 {
     // The followers are the only values one step carries to the next.
@@ -223,6 +204,14 @@ void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int c
         smoothed = times[count - 1];
         return;
     }
+
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        followLinesWide (times, smoothed, count);
+        return;
+    }
+#endif
 
     auto s = smoothed;
     for (int i = 0; i < count; ++i)
@@ -240,61 +229,14 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
     // DelayLineUnit::storageReadAt() for every step, with a check on the way that no read meets
     // a slot written in the chunk: by step i the chunk has written the i + 1 slots up to the
     // current one.
-    auto write = plan.firstWrite;
-
 #if defined(__SSE2__)
-    // Four lines at a time; each operation is the one the scalar step takes, lane by lane.
-    const __m128 rateV = _mm_set1_ps (rate), zero = _mm_setzero_ps();
-    const __m128 beyond = _mm_set1_ps (44100.0f), longest = _mm_set1_ps ((float) (length - 1));
-    const __m128 lengthF = _mm_set1_ps ((float) length);
-    const __m128i lengthI = _mm_set1_epi32 (length), lastI = _mm_set1_epi32 (length - 1);
-    const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
-    __m128i w[2] = { _mm_loadu_si128 ((const __m128i*) &write[0]),
-                     _mm_loadu_si128 ((const __m128i*) &write[4]) };
-    __m128i behind = _mm_set1_epi32 (-1);
-
-    const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
-    { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
-
-    for (int i = 0; i < count; ++i)
-    {
-        const __m128i step = _mm_set1_epi32 (i);
-        for (int h = 0; h < 2; ++h)
-        {
-            const auto at = (size_t) (4 * h);
-            __m128 delay = _mm_mul_ps (_mm_loadu_ps (&times[i][at]), rateV);
-            delay = _mm_and_ps (
-                delay, _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
-            delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
-
-            __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
-            const __m128 below = _mm_cmplt_ps (position, zero);
-            position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
-                                  _mm_andnot_ps (below, position));
-
-            __m128i i0 = _mm_cvttps_epi32 (position);
-            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
-            i0 = wrapBack (i0);
-            i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
-            const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
-
-            _mm_storeu_si128 ((__m128i*) &plan.i0[(size_t) i][at], i0);
-            _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
-            _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
-
-            const auto back = [&] (__m128i slot)
-            {
-                const __m128i b = _mm_sub_epi32 (w[h], slot);
-                return _mm_add_epi32 (b, _mm_and_si128 (_mm_cmplt_epi32 (b, zeroI), lengthI));
-            };
-            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i0), step));
-            behind = _mm_and_si128 (behind, _mm_cmpgt_epi32 (back (i1), step));
-
-            w[h] = wrapBack (_mm_add_epi32 (w[h], one));
-        }
-    }
-    return _mm_movemask_epi8 (behind) == 0xffff;
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        return placeLanesWide (plan, times, count, rate, length);
+#endif
+    return placeLanes (plan, times, count, rate, length);
 #else
+    auto write = plan.firstWrite;
     bool behind = true;
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
@@ -391,15 +333,135 @@ void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
             writeOne (k, i);
 }
 
+void ReverbUnit::readLines (const LinePlan& plan, const std::array<float*, numLines>& data,
+                            LineValues* outputs, int count) const noexcept
+{
+    // Each line's read at every step, damped: outputs[i + 1] from outputs[i].
+    const float gain = dampingGain, pole = dampingFeedback;
+
+#if defined(__SSE2__)
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        readLanesWide (plan, data, outputs, count, gain, pole);
+        return;
+    }
+#endif
+    readLanes (plan, data, outputs, count, gain, pole);
+#else
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const float f = plan.fraction[i][k];
+            const float* line = data[k];
+            const float read = 0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
+            outputs[i + 1][k] = flushTiny (gain * read - pole * outputs[i][k]);
+        }
+#endif
+}
+
+void ReverbUnit::tanksOf (const float* inputs, const LineValues* outputs, float* tanks,
+                          int count) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time, the lines turned into columns: each lane is tankAfter().
+    const __m128 quarter = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        __m128 lanes[numLines];
+        transposeRows (outputs + i, 0, lanes);
+        transposeRows (outputs + i, 4, lanes + 4);
+        __m128 e = _mm_setzero_ps();
+        for (const __m128 x : lanes)
+            e = _mm_mul_ps (quarter, _mm_add_ps (e, x));
+        _mm_storeu_ps (tanks + i, _mm_mul_ps (half, _mm_add_ps (_mm_loadu_ps (inputs + i), e)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        tanks[i] = tankAfter (inputs[i], outputs[i]);
+}
+
+void ReverbUnit::feedsOf (const float* tanks, const float* feedback, const LineValues* outputs,
+                          LineValues* feeds, int count) noexcept
+{
+    // feeds[i + 1]: sample i's (tank - output) x feedback for every line.
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+#if defined(__SSE2__)
+        const __m128 tank = _mm_set1_ps (tanks[i]), gain = _mm_set1_ps (feedback[i]);
+        for (size_t h = 0; h < numLines; h += 4)
+            _mm_storeu_ps (&feeds[i + 1][h],
+                           flushTinyLanes (_mm_mul_ps (
+                               _mm_sub_ps (tank, _mm_loadu_ps (&outputs[i][h])), gain)));
+#else
+        for (size_t k = 0; k < numLines; ++k)
+            feeds[i + 1][k] = flushTiny ((tanks[i] - outputs[i][k]) * feedback[i]);
+#endif
+    }
+}
+
+void ReverbUnit::addOutputs (const LineValues* outputs, const float* wetLeft, const float* wetRight,
+                             float* left, float* right, int count) noexcept
+{
+    // Even lines to the left, odd ones to the right, each sum from the first line on.
+    const auto addOne = [&] (size_t i)
+    {
+        const auto& y = outputs[i];
+        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
+        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
+    };
+
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Within one row, adding its upper half and then the other row's lanes gives the left sum in
+    // lane 0 and the right one in lane 1, in the scalar order; four samples' sums then line up.
+    const auto sums = [&] (size_t n)
+    {
+        const __m128 low = _mm_loadu_ps (&outputs[n][0]), high = _mm_loadu_ps (&outputs[n][4]);
+        const __m128 s = _mm_add_ps (_mm_add_ps (low, _mm_movehl_ps (low, low)), high);
+        return _mm_add_ps (s, _mm_movehl_ps (high, high));
+    };
+    const __m128 scale = _mm_set1_ps (1.6f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        const __m128 ab = _mm_movelh_ps (sums (i), sums (i + 1));
+        const __m128 cd = _mm_movelh_ps (sums (i + 2), sums (i + 3));
+        const __m128 l = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 r = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (left + i,
+                       _mm_add_ps (_mm_loadu_ps (left + i),
+                                   _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetLeft + i)), l)));
+        _mm_storeu_ps (
+            right + i,
+            _mm_add_ps (_mm_loadu_ps (right + i),
+                        _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetRight + i)), r)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        addOne (i);
+}
+
 void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept
 {
     // The ramps' steps of the chunk, in the order the samples take them.
     std::array<float, planChunk> feedback, wetLeft, wetRight;
-    for (size_t i = 0; i < (size_t) count; ++i)
+    if (! feedbackRamp.isSmoothing() && ! wetRamp.isSmoothing())
     {
-        feedback[i] = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
-        wetLeft[i] = wetRamp.getNextValue();
-        wetRight[i] = wetRamp.getNextValue();
+        // Ramps at rest give their targets at every step.
+        std::fill_n (feedback.begin(), count,
+                     firstBlock ? feedbackValue : feedbackRamp.getTargetValue());
+        std::fill_n (wetLeft.begin(), count, wetRamp.getTargetValue());
+        std::fill_n (wetRight.begin(), count, wetRamp.getTargetValue());
+    }
+    else
+    {
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            feedback[i] = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
+            wetLeft[i] = wetRamp.getNextValue();
+            wetRight[i] = wetRamp.getNextValue();
+        }
     }
 
     // The input: low-pass, pre-delay, high-pass; nothing in it hears the tank.
@@ -454,28 +516,13 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     if (plan.readsBehindWrites)
     {
         // No read meets a slot written in the chunk, and the outputs hear the tank only through
-        // the lines: all reads first, then the outputs' recursion, the feeds, the writes.
-        std::array<LineValues, planChunk> damped;
-        for (size_t i = 0; i < (size_t) count; ++i)
-            for (size_t k = 0; k < numLines; ++k)
-            {
-                const float f = plan.fraction[i][k];
-                const float* line = data[k];
-                const float read =
-                    0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
-                damped[i][k] = gain * read;
-            }
+        // the lines: all reads with the outputs' recursion first, then the tanks, the feeds, the
+        // writes.
+        readLines (plan, data, outputs.data(), count);
 
-        for (size_t i = 0; i < (size_t) count; ++i)
-            for (size_t k = 0; k < numLines; ++k)
-                outputs[i + 1][k] = flushTiny (damped[i][k] - pole * outputs[i][k]);
-
-        for (size_t i = 0; i < (size_t) count; ++i)
-        {
-            const float tank = tankAfter (tankInput[i], outputs[i]);
-            for (size_t k = 0; k < numLines; ++k)
-                feeds[i + 1][k] = flushTiny ((tank - outputs[i][k]) * feedback[i]);
-        }
+        std::array<float, planChunk> tanks;
+        tanksOf (tankInput.data(), outputs.data(), tanks.data(), count);
+        feedsOf (tanks.data(), feedback.data(), outputs.data(), feeds.data(), count);
 
         writeFeeds (plan, feeds.data(), data, count);
     }
@@ -503,24 +550,24 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
         }
     }
 
-    for (size_t i = 0; i < (size_t) count; ++i)
-    {
-        const auto& y = outputs[i + 1];
-        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
-        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
-    }
+    addOutputs (outputs.data() + 1, wetLeft.data(), wetRight.data(), left, right, count);
 
     lineOutputs = outputs[(size_t) count];
     lineInputDelay = feeds[(size_t) count];
 
-    // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
-    for (size_t i = 0; i < (size_t) count; ++i)
+    // Zeros (of either sign) written everywhere: one more sample of silence in the lines. Of the
+    // chunk's samples only those after its last loud one count, unless none was loud.
+    const auto writesZeros = [&] (size_t i)
     {
         std::uint32_t bits = written[i];
         for (const float x : feeds[i])
             bits |= bitsOf (x);
-        silentWrites = (bits & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
-    }
+        return (bits & 0x7fffffffu) == 0;
+    };
+    juce::int64 quiet = 0;
+    while (quiet < count && writesZeros ((size_t) (count - 1 - quiet)))
+        ++quiet;
+    silentWrites = quiet == count ? silentWrites + count : quiet;
 }
 
 bool ReverbUnit::isSilent() const noexcept
@@ -578,13 +625,16 @@ void ReverbUnit::skipSilence (int numSamples) noexcept
         smoothed[k] = clocks[k].smoothedTime;
     }
 
-    std::array<LineValues, planChunk> times;
-    for (int start = 0; start < numSamples; start += planChunk)
+    if (! followRestingLines (smoothed, lastTarget, numSamples))
     {
-        const int count = std::min (planChunk, numSamples - start);
-        stepLineTargets (times.data(), count);
-        lastTarget = times[(size_t) count - 1];
-        followLineTimes (times.data(), smoothed, count);
+        std::array<LineValues, planChunk> times;
+        for (int start = 0; start < numSamples; start += planChunk)
+        {
+            const int count = std::min (planChunk, numSamples - start);
+            stepLineTargets (times.data(), count);
+            lastTarget = times[(size_t) count - 1];
+            followLineTimes (times.data(), smoothed, count);
+        }
     }
 
     for (size_t k = 0; k < numLines; ++k)

@@ -71,6 +71,11 @@ public:
         running the tank. */
     bool isSilent() const noexcept;
 
+    /** Whether the line steps may take four doubles to a register on processors with AVX (they
+        do by default). Both ways give the same bits; a test turns it off to run the SSE2 steps
+        on such a processor too. */
+    static void allowWideLanes (bool allowed) noexcept;
+
     float getFeedback() const noexcept { return feedbackValue; }
     float getWet() const noexcept { return wetValue; }
     float getLineTimeTarget (int line) const noexcept
@@ -152,9 +157,31 @@ private:
         last. */
     void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
 
+    /** stepLineTargets() and followLineTimes() over count steps (any number) in one pass that
+        keeps only the followers and the last targets, where the lines' steps take four doubles to
+        a register and the chaos ramp rests; returns false, changing nothing, where they do not. */
+    bool followRestingLines (LineValues& smoothed, LineValues& lastTarget, int count) noexcept;
+
     /** Writes feeds[0 .. count) into the lines at the plan's write slots. */
     void writeFeeds (const LinePlan& plan, const LineValues* feeds,
                      const std::array<float*, numLines>& data, int count) noexcept;
+
+    /** The damped reads of every line at the plan's steps, with the outputs' recursion:
+        outputs[1 .. count] from outputs[0]. */
+    void readLines (const LinePlan& plan, const std::array<float*, numLines>& data,
+                    LineValues* outputs, int count) const noexcept;
+
+    /** tankAfter() for samples 0 .. count - 1: inputs[i] with outputs[i]. */
+    static void tanksOf (const float* inputs, const LineValues* outputs, float* tanks,
+                         int count) noexcept;
+
+    /** feeds[i + 1] of every line from sample i's tank, feedback and outputs[i]. */
+    static void feedsOf (const float* tanks, const float* feedback, const LineValues* outputs,
+                         LineValues* feeds, int count) noexcept;
+
+    /** Adds outputs[i]'s even lines to left[i], its odd lines to right[i], at the wet levels. */
+    static void addOutputs (const LineValues* outputs, const float* wetLeft, const float* wetRight,
+                            float* left, float* right, int count) noexcept;
 
     /** The audio of one chunk through the tank, at its planned line steps. */
     void runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept;

@@ -384,66 +384,75 @@ TEST (ReverbUnit, RestsAtZeroWetAndStartsFromAnEmptyTank)
     to exact silence, seconds of silence (which ReverbUnit skips), a chaos change and a rest at
     wet 0 inside them, then another burst; in blocks of odd sizes. At 768 kHz some lines' delays
     reach 44100 samples and read the slot just written, so ReverbUnit runs those chunks sample by
-    sample. Every output sample must match to the bit. */
+    sample. Every output sample must match to the bit, with the line steps four doubles to a
+    register (where the processor has AVX) and two. */
 TEST (ReverbUnit, PlannedAndSkippedStepsSoundAsPlainPerSampleSteps)
 {
-    for (const float rate : { 44100.0f, 48000.0f, 11025.0f, 768000.0f })
+    struct WideLanes
     {
-        ReverbUnit reverb;
-        PlainReverb plain;
-        const int sizes[] { 128, 37, 1, 300, 64, 5 };
-        reverb.prepare (rate, 300);
-        plain.prepare (rate, 300);
-        juce::Random random (3);
+        ~WideLanes() { ReverbUnit::allowWideLanes (true); }
+    } restore;
 
-        struct Stretch
+    for (const bool wide : { true, false })
+        for (const float rate : { 44100.0f, 48000.0f, 11025.0f, 768000.0f })
         {
-            double seconds;
-            bool sound;
-            float length, wet, chaos;
-        };
-        const Stretch script[] {
-            { 0.3, true, 0.2f, 0.6f, 0.3f },  { 4.0, false, 0.2f, 0.6f, 0.3f },
-            { 1.0, false, 0.2f, 0.6f, 0.9f }, { 1.0, false, 0.2f, 0.0f, 0.9f },
-            { 1.5, false, 0.2f, 0.8f, 0.9f }, { 0.2, true, 0.6f, 0.8f, 0.9f },
-            { 0.5, false, 0.6f, 0.8f, 0.9f },
-        };
+            ReverbUnit::allowWideLanes (wide);
+            SCOPED_TRACE (wide ? "wide lanes" : "SSE2 lanes");
+            ReverbUnit reverb;
+            PlainReverb plain;
+            const int sizes[] { 128, 37, 1, 300, 64, 5 };
+            reverb.prepare (rate, 300);
+            plain.prepare (rate, 300);
+            juce::Random random (3);
 
-        int block = 0;
-        bool skipped = false;
-        double tail = 0.0;
-        for (const auto& stretch : script)
-        {
-            reverb.setChaos (stretch.chaos);
-            for (int done = 0; done < (int) (stretch.seconds * rate); ++block)
+            struct Stretch
             {
-                const int n = sizes[(size_t) block % std::size (sizes)];
-                done += n;
-                reverb.setParameters (stretch.length, 80.0f, 12000.0f, stretch.wet);
-                plain.setParameters (stretch.length, stretch.wet);
+                double seconds;
+                bool sound;
+                float length, wet, chaos;
+            };
+            const Stretch script[] {
+                { 0.3, true, 0.2f, 0.6f, 0.3f },  { 4.0, false, 0.2f, 0.6f, 0.3f },
+                { 1.0, false, 0.2f, 0.6f, 0.9f }, { 1.0, false, 0.2f, 0.0f, 0.9f },
+                { 1.5, false, 0.2f, 0.8f, 0.9f }, { 0.2, true, 0.6f, 0.8f, 0.9f },
+                { 0.5, false, 0.6f, 0.8f, 0.9f },
+            };
 
-                auto a = noise (random, n);
-                if (! stretch.sound)
-                    std::fill (a.left.begin(), a.left.end(), 0.0f);
-                auto b = a;
-                skipped = skipped || reverb.isSilent();
-
-                reverb.process (a.left.data(), a.right.data(), n);
-                plain.process (b.left.data(), b.right.data(), n, stretch.chaos);
-                for (size_t i = 0; i < (size_t) n; ++i)
+            int block = 0;
+            bool skipped = false;
+            double tail = 0.0;
+            for (const auto& stretch : script)
+            {
+                reverb.setChaos (stretch.chaos);
+                for (int done = 0; done < (int) (stretch.seconds * rate); ++block)
                 {
-                    ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i]))
-                        << rate << " Hz, block " << block << ", sample " << i;
-                    ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i]))
-                        << rate << " Hz, block " << block << ", sample " << i;
-                    if (&stretch == &script[6])
-                        tail += (double) a.left[i] * a.left[i];
+                    const int n = sizes[(size_t) block % std::size (sizes)];
+                    done += n;
+                    reverb.setParameters (stretch.length, 80.0f, 12000.0f, stretch.wet);
+                    plain.setParameters (stretch.length, stretch.wet);
+
+                    auto a = noise (random, n);
+                    if (! stretch.sound)
+                        std::fill (a.left.begin(), a.left.end(), 0.0f);
+                    auto b = a;
+                    skipped = skipped || reverb.isSilent();
+
+                    reverb.process (a.left.data(), a.right.data(), n);
+                    plain.process (b.left.data(), b.right.data(), n, stretch.chaos);
+                    for (size_t i = 0; i < (size_t) n; ++i)
+                    {
+                        ASSERT_EQ (bitsOf (a.left[i]), bitsOf (b.left[i]))
+                            << rate << " Hz, block " << block << ", sample " << i;
+                        ASSERT_EQ (bitsOf (a.right[i]), bitsOf (b.right[i]))
+                            << rate << " Hz, block " << block << ", sample " << i;
+                        if (&stretch == &script[6])
+                            tail += (double) a.left[i] * a.left[i];
+                    }
                 }
             }
+            EXPECT_TRUE (skipped) << rate << " Hz: the tail never died away into skipped silence";
+            EXPECT_GT (tail, 1.0e-3) << rate << " Hz: the second burst rings on";
         }
-        EXPECT_TRUE (skipped) << rate << " Hz: the tail never died away into skipped silence";
-        EXPECT_GT (tail, 1.0e-3) << rate << " Hz: the second burst rings on";
-    }
 }
 
 } // namespace zr5

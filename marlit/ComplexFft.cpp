@@ -22,6 +22,39 @@ inline __m128 multiply (__m128 a, __m128 t) noexcept
     return _mm_add_ps (_mm_mul_ps (a, tReal), _mm_xor_ps (_mm_mul_ps (swapped, tImag), realSign));
 }
 
+/** Two complex values from anywhere. */
+inline __m128 pair (const std::complex<float>* first, const std::complex<float>* second) noexcept
+{
+    const auto low = _mm_load_sd (reinterpret_cast<const double*> (first));
+    return _mm_castpd_ps (_mm_loadh_pd (low, reinterpret_cast<const double*> (second)));
+}
+
+/** The sign that turns s4 by a quarter: (s4.im, -s4.re) forward, (-s4.im, s4.re) inverse. */
+inline __m128 turnSign (bool inverse) noexcept
+{
+    const int sign = (int) 0x80000000;
+    return _mm_castsi128_ps (inverse ? _mm_set_epi32 (0, sign, 0, sign)
+                                     : _mm_set_epi32 (sign, 0, sign, 0));
+}
+
+/** The framework's radix-4 butterfly on two independent sets of four values. */
+inline void radix4 (__m128& d0, __m128& d1, __m128& d2, __m128& d3, __m128 w1, __m128 w2, __m128 w3,
+                    __m128 sign) noexcept
+{
+    const __m128 s0 = multiply (d1, w1);
+    const __m128 s1 = multiply (d2, w2);
+    const __m128 s2 = multiply (d3, w3);
+    const __m128 s3 = _mm_add_ps (s0, s2);
+    const __m128 s4 = _mm_sub_ps (s0, s2);
+    const __m128 s5 = _mm_sub_ps (d0, s1);
+    const __m128 sum = _mm_add_ps (d0, s1);
+    d2 = _mm_sub_ps (sum, s3);
+    d0 = _mm_add_ps (sum, s3);
+    const __m128 turned = _mm_xor_ps (_mm_shuffle_ps (s4, s4, _MM_SHUFFLE (2, 3, 0, 1)), sign);
+    d1 = _mm_add_ps (s5, turned);
+    d3 = _mm_sub_ps (s5, turned);
+}
+
 inline __m128 load (const std::complex<float>* c) noexcept
 {
     return _mm_loadu_ps (reinterpret_cast<const float*> (c));
@@ -161,29 +194,18 @@ void ComplexFft::butterfly4 (const Pass& pass, const std::vector<Complex>* twidd
 
     if (length >= 2)
     {
-        // (s5.re + s4.im, s5.im - s4.re) forward, the signs swapped inverse.
-        const __m128 sign = inverse
-            ? _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000, 0, (int) 0x80000000))
-            : _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, 0, (int) 0x80000000, 0));
+        const __m128 sign = turnSign (inverse);
 
         for (; i + 2 <= length; i += 2)
         {
             auto* d = data + i;
-            const __m128 s0 = multiply (load (d + length), load (w1 + i));
-            const __m128 s1 = multiply (load (d + 2 * length), load (w2 + i));
-            const __m128 s2 = multiply (load (d + 3 * length), load (w3 + i));
-            const __m128 s3 = _mm_add_ps (s0, s2);
-            const __m128 s4 = _mm_sub_ps (s0, s2);
-            const __m128 d0 = load (d);
-            const __m128 s5 = _mm_sub_ps (d0, s1);
-            const __m128 sum = _mm_add_ps (d0, s1);
-            store (d + 2 * length, _mm_sub_ps (sum, s3));
-            store (d, _mm_add_ps (sum, s3));
-
-            const __m128 turned =
-                _mm_xor_ps (_mm_shuffle_ps (s4, s4, _MM_SHUFFLE (2, 3, 0, 1)), sign);
-            store (d + length, _mm_add_ps (s5, turned));
-            store (d + 3 * length, _mm_sub_ps (s5, turned));
+            __m128 d0 = load (d), d1 = load (d + length), d2 = load (d + 2 * length),
+                   d3 = load (d + 3 * length);
+            radix4 (d0, d1, d2, d3, load (w1 + i), load (w2 + i), load (w3 + i), sign);
+            store (d, d0);
+            store (d + length, d1);
+            store (d + 2 * length, d2);
+            store (d + 3 * length, d3);
         }
     }
 
@@ -218,22 +240,73 @@ void ComplexFft::butterfly4 (const Pass& pass, const std::vector<Complex>* twidd
     }
 }
 
+void ComplexFft::gatherWithButterflies2 (const Complex* input, Complex* output,
+                                         const Complex* twiddles) const noexcept
+{
+    // Two blocks of the deepest level at a time: the first values of both in one register, the
+    // second values in another.
+    const __m128 w = pair (twiddles, twiddles);
+    const auto* order = gatherOrder.data();
+
+    for (int j = 0; j < size; j += 4)
+    {
+        const __m128 a = pair (input + order[j], input + order[j + 2]);
+        const __m128 s = multiply (pair (input + order[j + 1], input + order[j + 3]), w);
+        const __m128 sum = _mm_add_ps (a, s), difference = _mm_sub_ps (a, s);
+        store (output + j, _mm_movelh_ps (sum, difference));
+        store (output + j + 2, _mm_movehl_ps (difference, sum));
+    }
+}
+
+void ComplexFft::gatherWithButterflies4 (const Complex* input, Complex* output,
+                                         const Complex* twiddles, bool inverse) const noexcept
+{
+    // Two blocks of the deepest level at a time, each value of both blocks in one register.
+    const __m128 w = pair (twiddles, twiddles);
+    const __m128 sign = turnSign (inverse);
+    const auto* order = gatherOrder.data();
+
+    for (int j = 0; j < size; j += 8)
+    {
+        __m128 d[4];
+        for (int q = 0; q < 4; ++q)
+            d[q] = pair (input + order[j + q], input + order[j + 4 + q]);
+
+        radix4 (d[0], d[1], d[2], d[3], w, w, w, sign);
+
+        for (int q = 0; q < 4; ++q)
+        {
+            _mm_storel_pi (reinterpret_cast<__m64*> (output + j + q), d[q]);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (output + j + 4 + q), d[q]);
+        }
+    }
+}
+
 void ComplexFft::transform (const Complex* input, Complex* output, bool inverse) const noexcept
 {
-    for (int j = 0; j < size; ++j)
-        output[j] = input[gatherOrder[(size_t) j]];
+    const auto& deepest = passes.front();
+    const auto* deepestTwiddles = inverse ? deepest.inverse : deepest.forward;
+    const bool fused = deepest.length == 1 && size >= 8;
 
-    for (const auto& pass : passes)
+    if (fused && deepest.radix == 2)
+        gatherWithButterflies2 (input, output, deepestTwiddles[0].data());
+    else if (fused)
+        gatherWithButterflies4 (input, output, deepestTwiddles[0].data(), inverse);
+    else
+        for (int j = 0; j < size; ++j)
+            output[j] = input[gatherOrder[(size_t) j]];
+
+    for (auto pass = passes.begin() + (fused ? 1 : 0); pass != passes.end(); ++pass)
     {
-        const int blockLength = pass.radix * pass.length;
-        const auto* twiddles = inverse ? pass.inverse : pass.forward;
+        const int blockLength = pass->radix * pass->length;
+        const auto* twiddles = inverse ? pass->inverse : pass->forward;
 
         for (int start = 0; start < size; start += blockLength)
         {
-            if (pass.radix == 4)
-                butterfly4 (pass, twiddles, inverse, output + start);
+            if (pass->radix == 4)
+                butterfly4 (*pass, twiddles, inverse, output + start);
             else
-                butterfly2 (pass, twiddles[0].data(), output + start);
+                butterfly2 (*pass, twiddles[0].data(), output + start);
         }
     }
 }

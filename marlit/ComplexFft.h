@@ -49,6 +49,11 @@ private:
 
     static std::vector<Complex> makeTwiddles (int fftSize, bool inverse);
     void transform (const Complex* input, Complex* output, bool inverse) const noexcept;
+    /** The gather fused with the deepest level's butterflies, of radix 2 or 4 and length 1. */
+    void gatherWithButterflies2 (const Complex* input, Complex* output,
+                                 const Complex* twiddles) const noexcept;
+    void gatherWithButterflies4 (const Complex* input, Complex* output, const Complex* twiddles,
+                                 bool inverse) const noexcept;
     static void butterfly2 (const Pass& pass, const Complex* twiddles, Complex* data) noexcept;
     static void butterfly4 (const Pass& pass, const std::vector<Complex>* twiddles, bool inverse,
                             Complex* data) noexcept;

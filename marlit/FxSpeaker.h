@@ -2,6 +2,7 @@
 
 #include "marlit/LinearRamp.h"
 #include "marlit/SpeakerConvolution.h"
+#include "marlit/SpeakerRoom.h"
 
 #include "engine/dsp/DryWetMixer.h"
 
@@ -78,7 +79,7 @@ private:
     bool prepared = false;
     juce::Random noise;
     const std::atomic<float>* speakerParam;
-    juce::Reverb room;
+    SpeakerRoom room;
     zr5::DryWetMixer mixer;
     SpeakerConvolution convolution;
     LinearRamp speakerRamp { 0.0f };

@@ -1,4 +1,5 @@
 #include "marlit/FxReverbUnit.h"
+#include "marlit/FourLineSteps.h"
 
 #include "engine/dsp/ReverbLineTable.h"
 
@@ -138,25 +139,15 @@ void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
         lfo->skip ((std::uint32_t) count);
 
     std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
-    std::array<float, 8> smoothed, lastTarget;
+    std::array<float, 8> lastTarget;
     for (size_t n = 0; n < lines.size(); ++n)
     {
         clocks[n] = lines[n].getStorageClock();
-        smoothed[n] = clocks[n].smoothedTime;
         lastTarget[n] = times[(size_t) count - 1][n];
     }
 
-    for (int i = 0; i < count; ++i)
-        for (size_t n = 0; n < lines.size(); ++n)
-        {
-            smoothed[n] =
-                zr5::DelayLineUnit::followTime (smoothed[n], times[(size_t) i][n], clocks[n].rearm);
-            times[(size_t) i][n] = smoothed[n];
-        }
-
-    for (int i = 0; i < count; ++i)
-        for (size_t n = 0; n < lines.size(); ++n)
-            taps[i][n] = zr5::DelayLineUnit::placeStep (clocks[n], times[(size_t) i][n]);
+    for (size_t half = 0; half < 2; ++half)
+        FourLineSteps::place (clocks.data() + 4 * half, times.data(), 4 * half, taps, count);
 
     for (size_t n = 0; n < lines.size(); ++n)
         lines[n].setStorageClock (clocks[n], lastTarget[n]);

@@ -131,13 +131,26 @@ ComplexFft::ComplexFft (int order)
     std::vector<Pass> levels;
     for (const auto& factor : factors)
     {
-        Pass pass { factor.radix, factor.length, stride, {}, {} };
+        Pass pass { factor.radix, factor.length, stride, {}, {}, {}, {} };
         for (int q = 1; q < factor.radix; ++q)
+        {
             for (int i = 0; i < factor.length; ++i)
             {
                 pass.forward[q - 1].push_back (forwardTable[(size_t) (q * i * stride)]);
                 pass.inverse[q - 1].push_back (inverseTable[(size_t) (q * i * stride)]);
             }
+
+            for (int i = 0; i + 2 <= factor.length; i += 2)
+                for (auto [twiddles, pairs] :
+                     { std::pair { &pass.forward[q - 1], &pass.forwardPairs[q - 1] },
+                       std::pair { &pass.inverse[q - 1], &pass.inversePairs[q - 1] } })
+                {
+                    const auto t0 = (*twiddles)[(size_t) i], t1 = (*twiddles)[(size_t) i + 1];
+                    pairs->insert (pairs->end(),
+                                   { t0.real(), t0.real(), t1.real(), t1.real(), -t0.imag(),
+                                     t0.imag(), -t1.imag(), t1.imag() });
+                }
+        }
         levels.push_back (std::move (pass));
         stride *= factor.radix;
     }
@@ -183,6 +196,56 @@ void ComplexFft::butterfly2 (const Pass& pass, const Complex* twiddles, Complex*
     }
 }
 
+void ComplexFft::butterflies4 (const Pass& pass, bool inverse, Complex* data) const noexcept
+{
+    const int length = pass.length, blockLength = 4 * length;
+
+    if (length < 2)
+    {
+        for (int start = 0; start < size; start += blockLength)
+            butterfly4 (pass, inverse ? pass.inverse : pass.forward, inverse, data + start);
+        return;
+    }
+
+    // (a.re t.re + a.im (-t.im), a.im t.re + a.re t.im): a c - b d and a d + b c, as x + (-y) is
+    // x - y and a negated factor negates the product exactly.
+    const auto multiplyPair = [] (__m128 a, const float* t)
+    {
+        const __m128 swapped = _mm_shuffle_ps (a, a, _MM_SHUFFLE (2, 3, 0, 1));
+        return _mm_add_ps (_mm_mul_ps (a, _mm_loadu_ps (t)),
+                           _mm_mul_ps (swapped, _mm_loadu_ps (t + 4)));
+    };
+
+    const auto* pairs = inverse ? pass.inversePairs : pass.forwardPairs;
+    const __m128 sign = turnSign (inverse);
+
+    for (int start = 0; start < size; start += blockLength)
+    {
+        const float* w1 = pairs[0].data();
+        const float* w2 = pairs[1].data();
+        const float* w3 = pairs[2].data();
+
+        for (int i = 0; i < length; i += 2, w1 += 8, w2 += 8, w3 += 8)
+        {
+            auto* d = data + start + i;
+            const __m128 d0 = load (d);
+            const __m128 s0 = multiplyPair (load (d + length), w1);
+            const __m128 s1 = multiplyPair (load (d + 2 * length), w2);
+            const __m128 s2 = multiplyPair (load (d + 3 * length), w3);
+            const __m128 s3 = _mm_add_ps (s0, s2);
+            const __m128 s4 = _mm_sub_ps (s0, s2);
+            const __m128 s5 = _mm_sub_ps (d0, s1);
+            const __m128 sum = _mm_add_ps (d0, s1);
+            store (d + 2 * length, _mm_sub_ps (sum, s3));
+            store (d, _mm_add_ps (sum, s3));
+            const __m128 turned =
+                _mm_xor_ps (_mm_shuffle_ps (s4, s4, _MM_SHUFFLE (2, 3, 0, 1)), sign);
+            store (d + length, _mm_add_ps (s5, turned));
+            store (d + 3 * length, _mm_sub_ps (s5, turned));
+        }
+    }
+}
+
 void ComplexFft::butterfly4 (const Pass& pass, const std::vector<Complex>* twiddles, bool inverse,
                              Complex* data) noexcept
 {
@@ -190,26 +253,9 @@ void ComplexFft::butterfly4 (const Pass& pass, const std::vector<Complex>* twidd
     const Complex* w1 = twiddles[0].data();
     const Complex* w2 = twiddles[1].data();
     const Complex* w3 = twiddles[2].data();
-    int i = 0;
 
-    if (length >= 2)
-    {
-        const __m128 sign = turnSign (inverse);
-
-        for (; i + 2 <= length; i += 2)
-        {
-            auto* d = data + i;
-            __m128 d0 = load (d), d1 = load (d + length), d2 = load (d + 2 * length),
-                   d3 = load (d + 3 * length);
-            radix4 (d0, d1, d2, d3, load (w1 + i), load (w2 + i), load (w3 + i), sign);
-            store (d, d0);
-            store (d + length, d1);
-            store (d + 2 * length, d2);
-            store (d + 3 * length, d3);
-        }
-    }
-
-    for (; i < length; ++i)
+    // The framework's butterfly as it is (for a length of 1: the four values of a size of 4).
+    for (int i = 0; i < length; ++i)
     {
         auto* d = data + i;
         auto s0 = d[length] * w1[i];
@@ -298,16 +344,15 @@ void ComplexFft::transform (const Complex* input, Complex* output, bool inverse)
 
     for (auto pass = passes.begin() + (fused ? 1 : 0); pass != passes.end(); ++pass)
     {
-        const int blockLength = pass->radix * pass->length;
-        const auto* twiddles = inverse ? pass->inverse : pass->forward;
-
-        for (int start = 0; start < size; start += blockLength)
+        if (pass->radix == 4)
         {
-            if (pass->radix == 4)
-                butterfly4 (*pass, twiddles, inverse, output + start);
-            else
-                butterfly2 (*pass, twiddles[0].data(), output + start);
+            butterflies4 (*pass, inverse, output);
+            continue;
         }
+
+        const int blockLength = 2 * pass->length;
+        for (int start = 0; start < size; start += blockLength)
+            butterfly2 (*pass, (inverse ? pass->inverse : pass->forward)[0].data(), output + start);
     }
 }
 

@@ -45,6 +45,10 @@ private:
         /** The twiddles of each multiple of the stride a butterfly of this level reads, per
             direction: index [q - 1][i] holds the table's entry q i stride. */
         std::vector<Complex> forward[3], inverse[3];
+        /** The same twiddles for pairs of butterflies, per pair eight floats: the real parts
+            twice each (t0.re, t0.re, t1.re, t1.re), then the imaginary parts with the first of
+            each negated (-t0.im, t0.im, -t1.im, t1.im). */
+        std::vector<float> forwardPairs[3], inversePairs[3];
     };
 
     static std::vector<Complex> makeTwiddles (int fftSize, bool inverse);
@@ -55,6 +59,9 @@ private:
     void gatherWithButterflies4 (const Complex* input, Complex* output, const Complex* twiddles,
                                  bool inverse) const noexcept;
     static void butterfly2 (const Pass& pass, const Complex* twiddles, Complex* data) noexcept;
+    /** Every block of a radix-4 level. */
+    void butterflies4 (const Pass& pass, bool inverse, Complex* data) const noexcept;
+    /** One block of a radix-4 level, value by value. */
     static void butterfly4 (const Pass& pass, const std::vector<Complex>* twiddles, bool inverse,
                             Complex* data) noexcept;
 

@@ -1,5 +1,6 @@
 #include "marlit/SpeakerRoom.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 
 namespace marlit
@@ -75,6 +76,13 @@ void SpeakerRoom::setSampleRate (double sampleRate)
             (intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
     }
 
+    chunkLength = maximumChunk;
+    for (const auto& line : combs)
+        chunkLength = std::min (chunkLength, line.size);
+    for (const auto& line : allPasses)
+        chunkLength = std::min (chunkLength, line.size);
+    chunkLength = std::max (1, chunkLength);
+
     for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
         smoothed->reset (sampleRate, 0.01);
 }
@@ -110,73 +118,99 @@ float SpeakerRoom::processAllPass (int channel, int allPass, float input) noexce
     return bufferedValue - input;
 }
 
+void SpeakerRoom::Line::read (float* staged, int stride, int count) const noexcept
+{
+    // Slots index .. index + count - 1, wrapped: each is read before it is written, and a chunk
+    // is no longer than the line, so none of them is one this chunk writes first.
+    const int first = std::min (count, size - index);
+    for (int s = 0; s < first; ++s)
+        staged[s * stride] = buffer[(size_t) (index + s)];
+    for (int s = first; s < count; ++s)
+        staged[s * stride] = buffer[(size_t) (s - first)];
+}
+
+void SpeakerRoom::Line::write (const float* staged, int stride, int count) noexcept
+{
+    const int first = std::min (count, size - index);
+    for (int s = 0; s < first; ++s)
+        buffer[(size_t) (index + s)] = staged[s * stride];
+    for (int s = first; s < count; ++s)
+        buffer[(size_t) (s - first)] = staged[s * stride];
+    index = (int) (((long long) index + count) % size);
+}
+
 void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    constexpr int lanes = 2 * numCombs;
-    std::array<float*, lanes> lines;
-    std::array<int, lanes> indices, sizes;
-    for (size_t k = 0; k < (size_t) lanes; ++k)
-    {
-        lines[k] = combs[k].buffer.data();
-        indices[k] = combs[k].index;
-        sizes[k] = combs[k].size;
-    }
+    constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
+
+    // A chunk's reads of every line are staged first, its writes stored after it: the combs'
+    // sixteen steps of a sample then run on one row, side by side.
+    alignas (16) float combRows[maximumChunk][lanes];
+    float allPassRows[maximumChunk][allPassLanes];
 
     __m128 last[4];
     for (int r = 0; r < 4; ++r)
         last[r] = _mm_load_ps (combLast.data() + 4 * r);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        const float input = (left[i] + right[i]) * gain;
-        const float damp = damping.getNextValue();
-        const float feedbackLevel = feedback.getNextValue();
-        const __m128 damp4 = _mm_set1_ps (damp), undamp4 = _mm_set1_ps (1.0f - damp);
-        const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbackLevel);
+        const int count = std::min (chunkLength, numSamples - start);
+        for (int k = 0; k < lanes; ++k)
+            combs[(size_t) k].read (&combRows[0][k], lanes, count);
+        for (int k = 0; k < allPassLanes; ++k)
+            allPasses[(size_t) k].read (&allPassRows[0][k], allPassLanes, count);
 
-        // Every comb's step at once: read, filter, write back, move on.
-        alignas (16) std::array<float, lanes> outputs, written;
-        for (size_t k = 0; k < (size_t) lanes; ++k)
-            outputs[k] = lines[k][indices[k]];
-
-        for (int r = 0; r < 4; ++r)
+        for (int s = 0; s < count; ++s)
         {
-            const __m128 output = _mm_load_ps (outputs.data() + 4 * r);
-            last[r] = undenormalise (
-                _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
-            _mm_store_ps (written.data() + 4 * r,
-                          undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4))));
+            const int i = start + s;
+            const float input = (left[i] + right[i]) * gain;
+            const float damp = damping.getNextValue();
+            const float feedbackLevel = feedback.getNextValue();
+            const __m128 damp4 = _mm_set1_ps (damp), undamp4 = _mm_set1_ps (1.0f - damp);
+            const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbackLevel);
+
+            float* row = combRows[s];
+            float outL = 0, outR = 0;
+            for (int j = 0; j < numCombs; ++j)
+            {
+                outL += row[j];
+                outR += row[numCombs + j];
+            }
+
+            for (int r = 0; r < 4; ++r)
+            {
+                const __m128 output = _mm_load_ps (row + 4 * r);
+                last[r] = undenormalise (
+                    _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
+                _mm_store_ps (row + 4 * r,
+                              undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4))));
+            }
+
+            float* allPassRow = allPassRows[s];
+            for (int j = 0; j < numAllPasses; ++j)
+            {
+                const float bufferedLeft = allPassRow[j],
+                            bufferedRight = allPassRow[numAllPasses + j];
+                allPassRow[j] = undenormalise (outL + (bufferedLeft * 0.5f));
+                allPassRow[numAllPasses + j] = undenormalise (outR + (bufferedRight * 0.5f));
+                outL = bufferedLeft - outL;
+                outR = bufferedRight - outR;
+            }
+
+            const float dry = dryGain.getNextValue();
+            const float wet1 = wetGain1.getNextValue();
+            const float wet2 = wetGain2.getNextValue();
+
+            left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
+            right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
         }
 
-        for (size_t k = 0; k < (size_t) lanes; ++k)
-        {
-            lines[k][indices[k]] = written[k];
-            indices[k] = indices[k] + 1 == sizes[k] ? 0 : indices[k] + 1;
-        }
-
-        float outL = 0, outR = 0;
-        for (size_t j = 0; j < (size_t) numCombs; ++j)
-        {
-            outL += outputs[j];
-            outR += outputs[numCombs + j];
-        }
-
-        for (int j = 0; j < numAllPasses; ++j)
-        {
-            outL = processAllPass (0, j, outL);
-            outR = processAllPass (1, j, outR);
-        }
-
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-        const float wet2 = wetGain2.getNextValue();
-
-        left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
-        right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        for (int k = 0; k < lanes; ++k)
+            combs[(size_t) k].write (&combRows[0][k], lanes, count);
+        for (int k = 0; k < allPassLanes; ++k)
+            allPasses[(size_t) k].write (&allPassRows[0][k], allPassLanes, count);
     }
 
-    for (size_t k = 0; k < (size_t) lanes; ++k)
-        combs[k].index = indices[k];
     for (int r = 0; r < 4; ++r)
         _mm_store_ps (combLast.data() + 4 * r, last[r]);
 }

@@ -9,8 +9,9 @@ namespace marlit
 {
 
 /** The speaker's small room: the framework's juce::Reverb (eight combs and four all-passes per
-    channel), float for float, with the sixteen combs of a stereo frame side by side in SSE2 and
-    each delay position wrapped by a compare where the framework divides.
+    channel), float for float, with the sixteen combs of a stereo frame side by side in SSE2. A
+    stereo block runs in chunks no longer than the shortest line: each line's slots for the chunk
+    are read before it and written after it, as no slot is read after the chunk writes it.
 
     The combs' and all-passes' positions carry on through setSampleRate() and reset() as the
     framework's do: only a change of size sends a line back to its start.
@@ -35,6 +36,8 @@ public:
 
 private:
     static constexpr int numCombs = 8, numAllPasses = 4;
+    /** Samples of a stereo chunk: at most this, and no more than the shortest line. */
+    static constexpr int maximumChunk = 64;
 
     struct Line
     {
@@ -44,6 +47,10 @@ private:
         void setSize (int newSize);
         void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
         void step() noexcept { index = index + 1 == size ? 0 : index + 1; }
+        /** The next count slots' values to staged[0], staged[stride], ... (count at most the
+            size), and back from there, moving on by count. */
+        void read (float* staged, int stride, int count) const noexcept;
+        void write (const float* staged, int stride, int count) noexcept;
     };
 
     float processComb (int channel, int comb, float input, float damp,
@@ -57,6 +64,7 @@ private:
 
     juce::Reverb::Parameters parameters;
     float gain = 0.0f;
+    int chunkLength = 1;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
 

@@ -22,11 +22,12 @@ inline __m128 multiply (__m128 a, __m128 t) noexcept
     return _mm_add_ps (_mm_mul_ps (a, tReal), _mm_xor_ps (_mm_mul_ps (swapped, tImag), realSign));
 }
 
-/** Two complex values from anywhere. */
+/** Two complex values from anywhere (through the vector unit's pair loads, which may read
+    any type). */
 inline __m128 pair (const std::complex<float>* first, const std::complex<float>* second) noexcept
 {
-    const auto low = _mm_load_sd (reinterpret_cast<const double*> (first));
-    return _mm_castpd_ps (_mm_loadh_pd (low, reinterpret_cast<const double*> (second)));
+    const __m128 low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (first));
+    return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (second));
 }
 
 /** The sign that turns s4 by a quarter: (s4.im, -s4.re) forward, (-s4.im, s4.re) inverse. */

@@ -108,9 +108,11 @@ TEST (AtRestWork, DriveFrameByFrameMatchesItsPerSamplePath)
                 auto work = drive.atRest();
                 for (size_t i = 0; i < block.getNumSamples(); ++i)
                     if (block.getNumChannels() == 2)
-                        work.process (block.getChannelPointer (0)[i], block.getChannelPointer (1)[i]);
+                        work.process (block.getChannelPointer (0)[i],
+                                      block.getChannelPointer (1)[i]);
                     else
-                        block.setSample (0, (int) i, work.process (0, block.getSample (0, (int) i)));
+                        block.setSample (0, (int) i,
+                                         work.process (0, block.getSample (0, (int) i)));
                 drive.end (work);
             });
     }

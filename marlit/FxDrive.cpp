@@ -123,7 +123,13 @@ FxDrive::AtRest FxDrive::atRest() noexcept
     }
 
     AtRest work;
-    work.filters = filters;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (size_t k = 0; k < 3; ++k)
+            work.lowPass[k][ch] = filters[ch].lowPass[k];
+        work.dcInput[ch] = filters[ch].dcInput;
+        work.dcOutput[ch] = filters[ch].dcOutput;
+    }
     work.t = t;
     work.m = m;
     work.hardNormaliser = hardNormaliser;
@@ -134,7 +140,13 @@ FxDrive::AtRest FxDrive::atRest() noexcept
 
 void FxDrive::end (const AtRest& work) noexcept
 {
-    filters = work.filters;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (size_t k = 0; k < 3; ++k)
+            filters[ch].lowPass[k] = work.lowPass[k][ch];
+        filters[ch].dcInput = work.dcInput[ch];
+        filters[ch].dcOutput = work.dcOutput[ch];
+    }
 }
 
 void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
@@ -147,10 +159,7 @@ void FxDrive::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
         auto* left = block.getChannelPointer (0);
         auto* right = block.getChannelPointer (1);
         for (size_t i = 0; i < n; ++i)
-        {
-            left[i] = work.process (0, left[i]);
-            right[i] = work.process (1, right[i]);
-        }
+            work.process (left[i], right[i]);
     }
     else
     {

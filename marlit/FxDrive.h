@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <emmintrin.h>
 
 namespace marlit
 {
@@ -99,8 +100,56 @@ public:
         /** One sample of a channel (0 or 1). */
         float process (size_t channel, float x) noexcept
         {
-            const float filtered = filters[channel].process (x);
+            ChannelFilter filter { { lowPass[0][channel], lowPass[1][channel],
+                                     lowPass[2][channel] },
+                                   dcInput[channel],
+                                   dcOutput[channel] };
+            const float filtered = filter.process (x);
+            for (size_t k = 0; k < 3; ++k)
+                lowPass[k][channel] = filter.lowPass[k];
+            dcInput[channel] = filter.dcInput;
+            dcOutput[channel] = filter.dcOutput;
+            return withCopy (x, filtered);
+        }
 
+        /** One frame of two channels: ChannelFilter::process on both side by side, left in
+            lane 0 and right in lane 1, with the same operations. */
+        void process (float& left, float& right) noexcept
+        {
+            // Two floats at a time through the vector unit's own pair loads and stores.
+            const auto loadPair = [] (const float* v)
+            { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (v)); };
+            const auto storePair = [] (float* v, __m128 x)
+            { _mm_storel_pi (reinterpret_cast<__m64*> (v), x); };
+
+            const __m128 x = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
+            const __m128 input = _mm_set1_ps (0.39483434f), keep = _mm_set1_ps (0.60516566f);
+            __m128 u = x;
+            for (auto* y : { lowPass[0], lowPass[1], lowPass[2] })
+            {
+                u = _mm_add_ps (_mm_mul_ps (input, u), _mm_mul_ps (keep, loadPair (y)));
+                storePair (y, u);
+            }
+
+            const __m128 out = _mm_add_ps (_mm_sub_ps (u, loadPair (dcInput)),
+                                           _mm_mul_ps (_mm_set1_ps (0.959f), loadPair (dcOutput)));
+            storePair (dcOutput, out);
+            storePair (dcInput, u);
+
+            if (! addsCopy)
+                return;
+
+            alignas (16) float filtered[4];
+            _mm_store_ps (filtered, out);
+            left = withCopy (left, filtered[0]);
+            right = withCopy (right, filtered[1]);
+        }
+
+    private:
+        friend class FxDrive;
+
+        float withCopy (float x, float filtered) const noexcept
+        {
             // At amount 1 the added copy is weighted by 0: only the filter states move on.
             if (! addsCopy)
                 return x;
@@ -108,10 +157,9 @@ public:
             return x + addedCopy (filtered, t, m, hardNormaliser, softNormaliser);
         }
 
-    private:
-        friend class FxDrive;
-
-        std::array<ChannelFilter, 2> filters;
+        /** The channel filters' states by channel (index 0 left, 1 right). */
+        alignas (8) float lowPass[3][2];
+        alignas (8) float dcInput[2], dcOutput[2];
         float t, m;
         double hardNormaliser, softNormaliser;
         bool addsCopy;

@@ -133,7 +133,13 @@ FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
 
     AtRest work;
     work.coefficients = coefficients;
-    work.sections = sections;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        work.firstS1[ch] = sections[2 * ch].s1;
+        work.firstS2[ch] = sections[2 * ch].s2;
+        work.secondS1[ch] = sections[2 * ch + 1].s1;
+        work.secondS2[ch] = sections[2 * ch + 1].s2;
+    }
     work.fade = fade;
     work.dryWeight = (double) (1.0f - fade);
     work.sineIncrement = sineHz * tableSize / sampleRate;
@@ -144,7 +150,11 @@ FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
 
 void FxFilter::end (const AtRest& work) noexcept
 {
-    sections = work.sections;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        sections[2 * ch] = { work.firstS1[ch], work.firstS2[ch] };
+        sections[2 * ch + 1] = { work.secondS1[ch], work.secondS2[ch] };
+    }
     sinePhase = work.sinePhase;
     sineReadIndex = work.sineReadIndex;
     sineIncrement = work.sineIncrement;

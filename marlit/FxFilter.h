@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace marlit
 {
@@ -140,28 +141,47 @@ public:
     class AtRest
     {
     public:
-        /** One frame of a two-channel block. */
+        /** One frame of a two-channel block: both channels' sections side by side, left in
+            the low lane, each lane beforeTanh() and afterTanh() with the same operations. */
         void process (float& left, float& right) noexcept
         {
+            const __m128d b0 = _mm_set1_pd (coefficients.b0), b1 = _mm_set1_pd (coefficients.b1),
+                          a1 = _mm_set1_pd (coefficients.a1), a2 = _mm_set1_pd (coefficients.a2);
+            const __m128d x = _mm_set_pd ((double) right, (double) left);
+
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), _mm_load_pd (firstS1));
+            _mm_store_pd (firstS1,
+                          _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, x), _mm_load_pd (firstS2)),
+                                      _mm_mul_pd (a1, y)));
+            _mm_store_pd (firstS2, _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a2, y)));
+            const __m128d y1 = _mm_cvtps_pd (_mm_cvtpd_ps (y));
+            alignas (16) double u[2];
+            _mm_store_pd (u, _mm_add_pd (_mm_mul_pd (b0, y1), _mm_load_pd (secondS1)));
+
             // Both tanh calls in a row: what lives across a call is kept aside once.
-            double y1Left, y1Right;
-            const double uLeft = beforeTanh (coefficients, sections[0], sections[1], left, y1Left);
-            const double uRight =
-                beforeTanh (coefficients, sections[2], sections[3], right, y1Right);
-            const double filteredLeft = std::tanh (uLeft);
-            const double filteredRight = std::tanh (uRight);
-            afterTanh (coefficients, sections[1], y1Left, filteredLeft);
-            afterTanh (coefficients, sections[3], y1Right, filteredRight);
             const double sine = 0.15 * (double) (fade * nextSine());
+            const double filteredLeft = std::tanh (u[0]);
+            const double filteredRight = std::tanh (u[1]);
+            const __m128d y2 = _mm_set_pd (filteredRight, filteredLeft);
+
+            _mm_store_pd (secondS1,
+                          _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, y1), _mm_load_pd (secondS2)),
+                                      _mm_mul_pd (a1, y2)));
+            _mm_store_pd (secondS2, _mm_sub_pd (_mm_mul_pd (b0, y1), _mm_mul_pd (a2, y2)));
 
             left = (float) (sine + dryWeight * filteredLeft);
             right = (float) (sine + dryWeight * filteredRight);
         }
 
-        /** One sample of a one-channel block. */
+        /** One sample of a one-channel block (the left lane). */
         float process (float x) noexcept
         {
-            const double filtered = filterSample (coefficients, sections[0], sections[1], x);
+            Section first { firstS1[0], firstS2[0] }, second { secondS1[0], secondS2[0] };
+            const double filtered = filterSample (coefficients, first, second, x);
+            firstS1[0] = first.s1;
+            firstS2[0] = first.s2;
+            secondS1[0] = second.s1;
+            secondS2[0] = second.s2;
             const double sine = 0.15 * (double) (fade * nextSine());
             return (float) (sine + dryWeight * filtered);
         }
@@ -179,7 +199,8 @@ public:
         }
 
         Coefficients coefficients;
-        std::array<Section, 4> sections;
+        /** The sections' states by channel: index 0 left, 1 right. */
+        alignas (16) double firstS1[2], firstS2[2], secondS1[2], secondS2[2];
         float fade, sineReadIndex, sinePhase, sineIncrement;
         double dryWeight;
     };

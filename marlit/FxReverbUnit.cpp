@@ -1,9 +1,11 @@
 #include "marlit/FxReverbUnit.h"
+#include "marlit/FourLineSteps.h"
 
 #include "engine/dsp/ReverbLineTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace marlit
@@ -36,7 +38,7 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     preDelay.restartStorage();
     preDelay.setTimeTarget (0.015f);
 
-    diffusers.fill ({});
+    diffuserStates.fill (0.0f);
     lineOutputs.fill (0.0f);
     silentWrites = 0;
     inputHighPass.reset();
@@ -138,25 +140,15 @@ void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
         lfo->skip ((std::uint32_t) count);
 
     std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
-    std::array<float, 8> smoothed, lastTarget;
+    std::array<float, 8> lastTarget;
     for (size_t n = 0; n < lines.size(); ++n)
     {
         clocks[n] = lines[n].getStorageClock();
-        smoothed[n] = clocks[n].smoothedTime;
         lastTarget[n] = times[(size_t) count - 1][n];
     }
 
-    for (int i = 0; i < count; ++i)
-        for (size_t n = 0; n < lines.size(); ++n)
-        {
-            smoothed[n] =
-                zr5::DelayLineUnit::followTime (smoothed[n], times[(size_t) i][n], clocks[n].rearm);
-            times[(size_t) i][n] = smoothed[n];
-        }
-
-    for (int i = 0; i < count; ++i)
-        for (size_t n = 0; n < lines.size(); ++n)
-            taps[i][n] = zr5::DelayLineUnit::placeStep (clocks[n], times[(size_t) i][n]);
+    for (size_t half = 0; half < 2; ++half)
+        FourLineSteps::place (clocks.data() + 4 * half, times.data(), 4 * half, taps, count);
 
     for (size_t n = 0; n < lines.size(); ++n)
         lines[n].setStorageClock (clocks[n], lastTarget[n]);
@@ -176,17 +168,50 @@ void FxReverbUnit::runSample (float& left, float* right, const LineTaps& taps) n
     const float d = (h + m) * 0.5f;
     const float g = firstBlock ? feedback : feedbackRamp.getNextValue();
 
+    // The eight lines side by side, each lane the scalar steps: the diffuser, the write, then
+    // the interpolated read and the damping. A line's write comes before its read.
+    const __m128 d4 = _mm_set1_ps (d), g4 = _mm_set1_ps (g);
+    alignas (16) std::array<float, 8> toLines, later, earlier, fractions;
+    __m128i writtenLanes = _mm_setzero_si128();
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const __m128 coefficient = _mm_load_ps (diffuserCoefficients.data() + h);
+        const __m128 in = _mm_mul_ps (_mm_sub_ps (d4, _mm_load_ps (lineOutputs.data() + h)), g4);
+        const __m128 w =
+            _mm_sub_ps (_mm_load_ps (diffuserStates.data() + h), _mm_mul_ps (coefficient, in));
+        _mm_store_ps (diffuserStates.data() + h,
+                      flushTiny (_mm_add_ps (_mm_mul_ps (coefficient, w), in)));
+        _mm_store_ps (toLines.data() + h, w);
+        writtenLanes = _mm_or_si128 (writtenLanes, _mm_castps_si128 (w));
+    }
+
     for (size_t n = 0; n < lines.size(); ++n)
     {
-        auto& diffuser = diffusers[n];
-        const float in = (d - lineOutputs[n]) * g;
-        const float w = diffuser.state - diffuser.coefficient * in;
-        diffuser.state = flushTiny (diffuser.coefficient * w + in);
-
-        const float read = lines[n].writeStorageTap (taps[n], w);
-        written |= bitsOf (w);
-        lineOutputs[n] = flushTiny (dampingGain * read * 0.9f - dampingFeedback * lineOutputs[n]);
+        const auto& tap = taps[n];
+        float* line = lines[n].getStorageLine();
+        line[tap.write] = toLines[n];
+        later[n] = line[tap.i1];
+        earlier[n] = line[tap.i0];
+        fractions[n] = tap.fraction;
     }
+
+    const __m128 one = _mm_set1_ps (1.0f), gain = _mm_set1_ps (dampingGain),
+                 damping = _mm_set1_ps (dampingFeedback), scale = _mm_set1_ps (0.9f);
+    for (size_t h = 0; h < 8; h += 4)
+    {
+        const __m128 fraction = _mm_load_ps (fractions.data() + h);
+        const __m128 read =
+            _mm_add_ps (_mm_mul_ps (fraction, _mm_load_ps (later.data() + h)),
+                        _mm_mul_ps (_mm_sub_ps (one, fraction), _mm_load_ps (earlier.data() + h)));
+        const __m128 previous = _mm_load_ps (lineOutputs.data() + h);
+        _mm_store_ps (lineOutputs.data() + h,
+                      flushTiny (_mm_sub_ps (_mm_mul_ps (_mm_mul_ps (gain, read), scale),
+                                             _mm_mul_ps (damping, previous))));
+    }
+
+    alignas (16) std::uint32_t writtenBits[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (writtenBits), writtenLanes);
+    written |= writtenBits[0] | writtenBits[1] | writtenBits[2] | writtenBits[3];
 
     left += wetRamp.getNextValue() * 1.6f
         * (lineOutputs[0] + lineOutputs[2] + lineOutputs[4] + lineOutputs[6]);
@@ -214,7 +239,7 @@ bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noex
         return false;
 
     for (size_t n = 0; n < lines.size(); ++n)
-        if (lineOutputs[n] != 0.0f || diffusers[n].state != 0.0f)
+        if (lineOutputs[n] != 0.0f || diffuserStates[n] != 0.0f)
             return false;
 
     for (int i = 0; i < numSamples; ++i)
@@ -270,7 +295,7 @@ void FxReverbUnit::wake() noexcept
     }
 
     preDelay.clearLines();
-    diffusers.fill ({});
+    diffuserStates.fill (0.0f);
     lineOutputs.fill (0.0f);
     inputHighPass.reset();
     inputLowPass.reset();

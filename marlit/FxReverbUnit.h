@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 
 namespace marlit
@@ -63,12 +64,12 @@ public:
     size_t getLineBytes() const noexcept;
 
 private:
-    struct Diffuser
+    /** Four lanes of values below 1e-25 in size (either sign) flushed to 0. */
+    static __m128 flushTiny (__m128 x) noexcept
     {
-        float coefficient = 0.0f, state = 0.0f;
-    };
-
-    static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
+        const __m128 size = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+        return _mm_andnot_ps (_mm_cmplt_ps (size, _mm_set1_ps (1e-25f)), x);
+    }
 
     static std::uint32_t bitsOf (float x) noexcept
     {
@@ -112,8 +113,9 @@ private:
     std::array<std::unique_ptr<zr5::LFO>, 8> lineLfos;
     std::array<float, 8> lineBaseDelays {},
         lineDepths {}; // seconds; the depths times lfoDepthScale
-    std::array<Diffuser, 8> diffusers;
-    std::array<float, 8> lineOutputs {};
+    // The diffusers' coefficients (all 0: each line's input is one sample late) and states.
+    alignas (16) std::array<float, 8> diffuserCoefficients {}, diffuserStates {};
+    alignas (16) std::array<float, 8> lineOutputs {};
     float dampingGain = 1.0f, dampingFeedback = 0.0f;
     float sampleRate = 44100.0f;
     bool firstBlock = true;

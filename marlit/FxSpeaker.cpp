@@ -69,9 +69,7 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
 
     loadedImpulse = impulseFor (newSampleRate);
     const auto impulse = embeddedImpulse (loadedImpulse);
-    convolution.loadImpulseResponse (
-        impulse.data, (size_t) impulse.size, juce::dsp::Convolution::Stereo::no,
-        juce::dsp::Convolution::Trim::no, 1024, juce::dsp::Convolution::Normalise::yes);
+    convolution.loadImpulseResponse (impulse.data, (size_t) impulse.size, 1024);
     convolution.reset();
 
     // The mixer and the ramp start where SPEAKER stands, so a prepare fades nothing in or out.
@@ -137,7 +135,7 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
 
     auto processed = block.getSubsetChannelBlock (0, juce::jmin (numChannels, (size_t) 2));
     mixer.pushDrySamples (processed);
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (processed));
+    convolution.process (processed);
     processed.multiplyBy (6.0f);
 
     for (size_t ch = 0; ch < processed.getNumChannels(); ++ch)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "marlit/LinearRamp.h"
+#include "marlit/SpeakerConvolution.h"
+#include "marlit/SpeakerRoom.h"
 
 #include "engine/dsp/DryWetMixer.h"
 
@@ -20,8 +22,8 @@ namespace marlit
     SPEAKER feeds a 0.08 s ramp whose value, sample by sample, sets both the saturation's drive and
     the wet proportion of a mixer with 0.25 s volume ramps; the mixer crossfades between the
     roomed signal and the speaker signal. Once the mixer's wet volume has reached 0 the stage leaves
-    the block untouched (the room included). The impulse response is chosen by sample rate and
-    installed by the convolution's background loader, so prepare never waits for it.
+    the block untouched (the room included). The impulse response is chosen by sample rate; prepare
+    loads it and the first block installs it, fading to it from the previous one over 0.05 s.
 */
 class FxSpeaker
 {
@@ -60,7 +62,8 @@ public:
     void setSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
 
     Impulse getLoadedImpulse() const noexcept { return loadedImpulse; }
-    /** Size of the response the convolution runs (0 until its loader has installed one). */
+    /** Size of the response the convolution runs (1 until the first block after the
+        first prepare has installed the speaker's). */
     int getCurrentImpulseSize() const { return convolution.getCurrentIRSize(); }
     /** The convolution's latency in samples (0: it runs without added latency). */
     int getLatencyInSamples() const noexcept { return convolution.getLatency(); }
@@ -76,9 +79,9 @@ private:
     bool prepared = false;
     juce::Random noise;
     const std::atomic<float>* speakerParam;
-    juce::Reverb room;
+    SpeakerRoom room;
     zr5::DryWetMixer mixer;
-    juce::dsp::Convolution convolution;
+    SpeakerConvolution convolution;
     LinearRamp speakerRamp { 0.0f };
     double sampleRate = 44100.0;
     Impulse loadedImpulse = Impulse::rate44100;

@@ -1,6 +1,7 @@
 #include "marlit/FxTone.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace marlit
 {
@@ -182,34 +183,52 @@ void FxTone::AtRest::process (float* left, float* right, size_t n) noexcept
     if (flat)
         return;
 
-    // Shelf::process on both channels, each state a local of its own (an array indexed by
-    // channel would pass every state through memory). Two channels always take the low shelf.
+    // Shelf::process on both channels side by side, left in lane 0 and right in lane 1 of each
+    // vector, so their shelves' feedback chains overlap. Two channels always take the low shelf.
     jassert (useLowShelf);
-    float lowS1Left = low.s1[0], lowS2Left = low.s2[0], lowS1Right = low.s1[1],
-          lowS2Right = low.s2[1];
-    float highS1Left = high.s1[0], highS2Left = high.s2[0], highS1Right = high.s1[1],
-          highS2Right = high.s2[1];
-
-    const auto shelf = [] (const Shelf& c, float x, float& s1, float& s2)
+    struct Lanes
     {
-        const float y = c.b0 * x + s1;
-        s1 = c.b1 * x + s2 - c.a1 * y;
-        s2 = c.b2 * x - c.a2 * y;
+        __m128 b0, b1, b2, a1, a2, s1, s2;
+    };
+    const auto lanesOf = [] (const Shelf& c)
+    {
+        return Lanes { _mm_set1_ps (c.b0),
+                       _mm_set1_ps (c.b1),
+                       _mm_set1_ps (c.b2),
+                       _mm_set1_ps (c.a1),
+                       _mm_set1_ps (c.a2),
+                       _mm_setr_ps (c.s1[0], c.s1[1], 0.0f, 0.0f),
+                       _mm_setr_ps (c.s2[0], c.s2[1], 0.0f, 0.0f) };
+    };
+    const auto shelf = [] (Lanes& c, __m128 x)
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (c.b0, x), c.s1);
+        c.s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (c.b1, x), c.s2), _mm_mul_ps (c.a1, y));
+        c.s2 = _mm_sub_ps (_mm_mul_ps (c.b2, x), _mm_mul_ps (c.a2, y));
         return y;
     };
+    const auto storeStates = [] (const Lanes& lanes, Shelf& c)
+    {
+        alignas (16) float s1[4], s2[4];
+        _mm_store_ps (s1, lanes.s1);
+        _mm_store_ps (s2, lanes.s2);
+        c.s1 = { s1[0], s1[1] };
+        c.s2 = { s2[0], s2[1] };
+    };
+
+    Lanes lowLanes = lanesOf (low), highLanes = lanesOf (high);
+    const __m128 gain4 = _mm_set1_ps (gain);
 
     for (size_t i = 0; i < n; ++i)
     {
-        const float l = shelf (low, left[i], lowS1Left, lowS2Left);
-        const float r = shelf (low, right[i], lowS1Right, lowS2Right);
-        left[i] = shelf (high, l, highS1Left, highS2Left) * gain;
-        right[i] = shelf (high, r, highS1Right, highS2Right) * gain;
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        const __m128 y = _mm_mul_ps (shelf (highLanes, shelf (lowLanes, x)), gain4);
+        _mm_store_ss (left + i, y);
+        _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    low.s1 = { lowS1Left, lowS1Right };
-    low.s2 = { lowS2Left, lowS2Right };
-    high.s1 = { highS1Left, highS1Right };
-    high.s2 = { highS2Left, highS2Right };
+    storeStates (lowLanes, low);
+    storeStates (highLanes, high);
 }
 
 void FxTone::end (const AtRest& work) noexcept

@@ -258,8 +258,7 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
         auto* right = block.getChannelPointer (1);
         const auto stereoFrame = [&](size_t i, float l, float r) __attribute__ ((always_inline))
         {
-            l = driveWork.process (0, l);
-            r = driveWork.process (1, r);
+            driveWork.process (l, r);
             filterWork.process (l, r);
             left[i] = l;
             right[i] = r;

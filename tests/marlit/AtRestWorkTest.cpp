@@ -104,11 +104,15 @@ TEST (AtRestWork, DriveFrameByFrameMatchesItsPerSamplePath)
             },
             [] (FxDrive& drive, juce::dsp::AudioBlock<float> block)
             {
+                // Two channels a frame at a time, one channel sample by sample.
                 auto work = drive.atRest();
                 for (size_t i = 0; i < block.getNumSamples(); ++i)
-                    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                        block.setSample ((int) ch, (int) i,
-                                         work.process (ch, block.getSample ((int) ch, (int) i)));
+                    if (block.getNumChannels() == 2)
+                        work.process (block.getChannelPointer (0)[i],
+                                      block.getChannelPointer (1)[i]);
+                    else
+                        block.setSample (0, (int) i,
+                                         work.process (0, block.getSample (0, (int) i)));
                 drive.end (work);
             });
     }

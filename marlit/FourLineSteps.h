@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/dsp/DelayLineUnit.h"
+
+#include <array>
+#include <cstddef>
+
+namespace marlit
+{
+
+/** The time followers and storage steps of four of the reverb's eight lines side by side in SSE2:
+    DelayLineUnit::followTime() and placeStep(), lane by lane the same operations, for lines that
+    the reverb plans ahead of the audio.
+*/
+struct FourLineSteps
+{
+    using LineTaps = std::array<zr5::DelayLineUnit::StorageTap, 8>;
+
+    /** Steps clocks[0..3] (the lines from firstLine on) through count samples: sample i's time
+        targets are times[i][firstLine..firstLine + 3], and its taps go to
+        taps[i][firstLine..firstLine + 3]. */
+    static void place (zr5::DelayLineUnit::StorageClock* clocks, const std::array<float, 8>* times,
+                       size_t firstLine, LineTaps* taps, int count) noexcept;
+};
+
+} // namespace marlit

@@ -1,0 +1,241 @@
+#include "marlit/SpeakerRoom.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+
+namespace marlit
+{
+
+namespace
+{
+/** The framework's guard against denormals: 0.1 added and taken away again. */
+inline __m128 undenormalise (__m128 x) noexcept
+{
+    const __m128 tenth = _mm_set1_ps (0.1f);
+    return _mm_sub_ps (_mm_add_ps (x, tenth), tenth);
+}
+
+inline float undenormalise (float x) noexcept
+{
+    x += 0.1f;
+    x -= 0.1f;
+    return x;
+}
+} // namespace
+
+void SpeakerRoom::Line::setSize (int newSize)
+{
+    if (newSize != size)
+    {
+        index = 0;
+        buffer.assign ((size_t) newSize, 0.0f);
+        size = newSize;
+    }
+    clear();
+}
+
+SpeakerRoom::SpeakerRoom()
+{
+    setParameters (juce::Reverb::Parameters());
+    setSampleRate (44100.0);
+}
+
+void SpeakerRoom::setParameters (const juce::Reverb::Parameters& newParameters)
+{
+    const float wet = newParameters.wetLevel * 3.0f;
+    dryGain.setTargetValue (newParameters.dryLevel * 2.0f);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + newParameters.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - newParameters.width));
+    const bool frozen = newParameters.freezeMode >= 0.5f;
+    gain = frozen ? 0.0f : 0.015f;
+    parameters = newParameters;
+
+    damping.setTargetValue (frozen ? 0.0f : parameters.damping * 0.4f);
+    feedback.setTargetValue (frozen ? 1.0f : parameters.roomSize * 0.28f + 0.7f);
+}
+
+void SpeakerRoom::setSampleRate (double sampleRate)
+{
+    static constexpr short combTunings[] { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+    static constexpr short allPassTunings[] { 556, 441, 341, 225 };
+    const int stereoSpread = 23;
+    const int intSampleRate = (int) sampleRate;
+
+    for (int i = 0; i < numCombs; ++i)
+    {
+        combs[(size_t) i].setSize ((intSampleRate * combTunings[i]) / 44100);
+        combs[(size_t) (numCombs + i)].setSize ((intSampleRate * (combTunings[i] + stereoSpread))
+                                                / 44100);
+        combLast[(size_t) i] = combLast[(size_t) (numCombs + i)] = 0.0f;
+    }
+
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        allPasses[(size_t) i].setSize ((intSampleRate * allPassTunings[i]) / 44100);
+        allPasses[(size_t) (numAllPasses + i)].setSize (
+            (intSampleRate * (allPassTunings[i] + stereoSpread)) / 44100);
+    }
+
+    chunkLength = maximumChunk;
+    for (const auto& line : combs)
+        chunkLength = std::min (chunkLength, line.size);
+    for (const auto& line : allPasses)
+        chunkLength = std::min (chunkLength, line.size);
+    chunkLength = std::max (1, chunkLength);
+
+    for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoothed->reset (sampleRate, 0.01);
+}
+
+void SpeakerRoom::reset() noexcept
+{
+    for (auto& comb : combs)
+        comb.clear();
+    combLast.fill (0.0f);
+    for (auto& allPass : allPasses)
+        allPass.clear();
+}
+
+float SpeakerRoom::processComb (int channel, int comb, float input, float damp,
+                                float feedbackLevel) noexcept
+{
+    const auto lane = (size_t) (channel * numCombs + comb);
+    auto& line = combs[lane];
+    auto& last = combLast[lane];
+    const float output = line.buffer[(size_t) line.index];
+    last = undenormalise ((output * (1.0f - damp)) + (last * damp));
+    line.buffer[(size_t) line.index] = undenormalise (input + (last * feedbackLevel));
+    line.step();
+    return output;
+}
+
+float SpeakerRoom::processAllPass (int channel, int allPass, float input) noexcept
+{
+    auto& line = allPasses[(size_t) (channel * numAllPasses + allPass)];
+    const float bufferedValue = line.buffer[(size_t) line.index];
+    line.buffer[(size_t) line.index] = undenormalise (input + (bufferedValue * 0.5f));
+    line.step();
+    return bufferedValue - input;
+}
+
+void SpeakerRoom::Line::read (float* staged, int stride, int count) const noexcept
+{
+    // Slots index .. index + count - 1, wrapped: each is read before it is written, and a chunk
+    // is no longer than the line, so none of them is one this chunk writes first.
+    const int first = std::min (count, size - index);
+    for (int s = 0; s < first; ++s)
+        staged[s * stride] = buffer[(size_t) (index + s)];
+    for (int s = first; s < count; ++s)
+        staged[s * stride] = buffer[(size_t) (s - first)];
+}
+
+void SpeakerRoom::Line::write (const float* staged, int stride, int count) noexcept
+{
+    const int first = std::min (count, size - index);
+    for (int s = 0; s < first; ++s)
+        buffer[(size_t) (index + s)] = staged[s * stride];
+    for (int s = first; s < count; ++s)
+        buffer[(size_t) (s - first)] = staged[s * stride];
+    index = (int) (((long long) index + count) % size);
+}
+
+void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
+
+    // A chunk's reads of every line are staged first, its writes stored after it: the combs'
+    // sixteen steps of a sample then run on one row, side by side.
+    alignas (16) float combRows[maximumChunk][lanes];
+    float allPassRows[maximumChunk][allPassLanes];
+
+    __m128 last[4];
+    for (int r = 0; r < 4; ++r)
+        last[r] = _mm_load_ps (combLast.data() + 4 * r);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int count = std::min (chunkLength, numSamples - start);
+        for (int k = 0; k < lanes; ++k)
+            combs[(size_t) k].read (&combRows[0][k], lanes, count);
+        for (int k = 0; k < allPassLanes; ++k)
+            allPasses[(size_t) k].read (&allPassRows[0][k], allPassLanes, count);
+
+        for (int s = 0; s < count; ++s)
+        {
+            const int i = start + s;
+            const float input = (left[i] + right[i]) * gain;
+            const float damp = damping.getNextValue();
+            const float feedbackLevel = feedback.getNextValue();
+            const __m128 damp4 = _mm_set1_ps (damp), undamp4 = _mm_set1_ps (1.0f - damp);
+            const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbackLevel);
+
+            float* row = combRows[s];
+            float outL = 0, outR = 0;
+            for (int j = 0; j < numCombs; ++j)
+            {
+                outL += row[j];
+                outR += row[numCombs + j];
+            }
+
+            for (int r = 0; r < 4; ++r)
+            {
+                const __m128 output = _mm_load_ps (row + 4 * r);
+                last[r] = undenormalise (
+                    _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
+                _mm_store_ps (row + 4 * r,
+                              undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4))));
+            }
+
+            float* allPassRow = allPassRows[s];
+            for (int j = 0; j < numAllPasses; ++j)
+            {
+                const float bufferedLeft = allPassRow[j],
+                            bufferedRight = allPassRow[numAllPasses + j];
+                allPassRow[j] = undenormalise (outL + (bufferedLeft * 0.5f));
+                allPassRow[numAllPasses + j] = undenormalise (outR + (bufferedRight * 0.5f));
+                outL = bufferedLeft - outL;
+                outR = bufferedRight - outR;
+            }
+
+            const float dry = dryGain.getNextValue();
+            const float wet1 = wetGain1.getNextValue();
+            const float wet2 = wetGain2.getNextValue();
+
+            left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
+            right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        }
+
+        for (int k = 0; k < lanes; ++k)
+            combs[(size_t) k].write (&combRows[0][k], lanes, count);
+        for (int k = 0; k < allPassLanes; ++k)
+            allPasses[(size_t) k].write (&allPassRows[0][k], allPassLanes, count);
+    }
+
+    for (int r = 0; r < 4; ++r)
+        _mm_store_ps (combLast.data() + 4 * r, last[r]);
+}
+
+void SpeakerRoom::processMono (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float input = samples[i] * gain;
+        float output = 0;
+
+        const float damp = damping.getNextValue();
+        const float feedbackLevel = feedback.getNextValue();
+
+        for (int j = 0; j < numCombs; ++j)
+            output += processComb (0, j, input, damp, feedbackLevel);
+
+        for (int j = 0; j < numAllPasses; ++j)
+            output = processAllPass (0, j, output);
+
+        const float dry = dryGain.getNextValue();
+        const float wet1 = wetGain1.getNextValue();
+
+        samples[i] = output * wet1 + samples[i] * dry;
+    }
+}
+
+} // namespace marlit

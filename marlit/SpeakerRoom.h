@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace marlit
+{
+
+/** The speaker's small room: the framework's juce::Reverb (eight combs and four all-passes per
+    channel), float for float, with the sixteen combs of a stereo frame side by side in SSE2. A
+    stereo block runs in chunks no longer than the shortest line: each line's slots for the chunk
+    are read before it and written after it, as no slot is read after the chunk writes it.
+
+    The combs' and all-passes' positions carry on through setSampleRate() and reset() as the
+    framework's do: only a change of size sends a line back to its start.
+*/
+class SpeakerRoom
+{
+public:
+    SpeakerRoom();
+
+    /** As juce::Reverb::setParameters: the smoothed values glide to the new targets. */
+    void setParameters (const juce::Reverb::Parameters& parameters);
+
+    /** Sizes the lines for the rate and sets the smoothed values on their targets. Not for the
+        audio thread when the sizes change. */
+    void setSampleRate (double sampleRate);
+
+    /** Clears the lines and the combs' filter states. */
+    void reset() noexcept;
+
+    void processStereo (float* left, float* right, int numSamples) noexcept;
+    void processMono (float* samples, int numSamples) noexcept;
+
+private:
+    static constexpr int numCombs = 8, numAllPasses = 4;
+    /** Samples of a stereo chunk: at most this, and no more than the shortest line. */
+    static constexpr int maximumChunk = 64;
+
+    struct Line
+    {
+        std::vector<float> buffer;
+        int size = 0, index = 0;
+
+        void setSize (int newSize);
+        void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+        void step() noexcept { index = index + 1 == size ? 0 : index + 1; }
+        /** The next count slots' values to staged[0], staged[stride], ... (count at most the
+            size), and back from there, moving on by count. */
+        void read (float* staged, int stride, int count) const noexcept;
+        void write (const float* staged, int stride, int count) noexcept;
+    };
+
+    float processComb (int channel, int comb, float input, float damp,
+                       float feedbackLevel) noexcept;
+    float processAllPass (int channel, int allPass, float input) noexcept;
+
+    // Combs by lane: the left channel's eight, then the right's.
+    std::array<Line, 2 * numCombs> combs;
+    alignas (16) std::array<float, 2 * numCombs> combLast {};
+    std::array<Line, 2 * numAllPasses> allPasses;
+
+    juce::Reverb::Parameters parameters;
+    float gain = 0.0f;
+    int chunkLength = 1;
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+};
+
+} // namespace marlit

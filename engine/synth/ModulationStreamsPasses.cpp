@@ -6,6 +6,8 @@
 
 #include "engine/synth/ModulationFunctions.h"
 
+#include <algorithm>
+
 namespace zr5
 {
 
@@ -36,26 +38,29 @@ void ModulationStreams::renderLfo (int numSamples, const Inputs& in, float* seco
         return;
     }
 
-    auto phase = lfo.getPhase();
-    const auto increment = lfo.getPhaseIncrement();
+    // Two values a sample, read a run of samples at a time.
+    constexpr int chunk = 64;
+    float values[2 * chunk];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        float u = lfo.valueAt (phase) - 0.05f;
-        const float s = lfo.valueAt (phase + increment);
-        phase += 2u * increment;
+        const int count = std::min (chunk, numSamples - start);
+        lfo.renderValues (values, 2 * count);
 
-        if (second != nullptr)
-            second[i] = s;
+        for (int j = 0; j < count; ++j)
+        {
+            float u = values[2 * j] - 0.05f;
 
-        if (in.fading)
-            u *= lfoFade.advance();
+            if (second != nullptr)
+                second[start + j] = values[2 * j + 1];
 
-        if (routed != nullptr)
-            routed[i] = in.routedDepth * u;
+            if (in.fading)
+                u *= lfoFade.advance();
+
+            if (routed != nullptr)
+                routed[start + j] = in.routedDepth * u;
+        }
     }
-
-    lfo.setPhase (phase);
 }
 
 void ModulationStreams::renderMix (int numSamples, float levelBase, const float* second) noexcept
@@ -233,17 +238,10 @@ void ModulationStreams::renderResonance (int numSamples) noexcept
 void ModulationStreams::renderPulseWidth (int numSamples) noexcept
 {
     float* pulseWidth = buffers.getWritePointer (Mod::pulseWidthMod);
-    auto& lfo = *lfo2;
-    auto phase = lfo.getPhase();
-    const auto increment = lfo.getPhaseIncrement();
+    lfo2->renderValues (pulseWidth, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        pulseWidth[i] = std::abs (lfo.valueAt (phase)) * 1.2f + 0.2f;
-        phase += increment;
-    }
-
-    lfo.setPhase (phase);
+        pulseWidth[i] = std::abs (pulseWidth[i]) * 1.2f + 0.2f;
 }
 
 } // namespace zr5

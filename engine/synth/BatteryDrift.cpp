@@ -36,15 +36,15 @@ constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
 /** The 32 bits of two juce::Random::nextFloat() draws on a seed held locally: the same
     recurrence (x -> a x + c modulo 2^48). Both seeds come from the one before them (the second by
     the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws wait for one
-    multiplication rather than two. */
-void nextTwoDraws (juce::int64& seed, std::uint32_t& first, std::uint32_t& second) noexcept
+    multiplication rather than two. The seed runs modulo 2^64, whose low 48 bits are the seed
+    modulo 2^48: the draws take bits 16 .. 47, and the mask is applied once, at the end. */
+void nextTwoDraws (std::uint64_t& seed, std::uint32_t& first, std::uint32_t& second) noexcept
 {
     constexpr auto a = randomMultiplier, c = randomIncrement;
-    const auto x = (juce::uint64) seed;
-    const auto firstSeed = (juce::int64) ((x * a + c) & randomMask);
-    seed = (juce::int64) ((x * (a * a) + (a + 1) * c) & randomMask);
-    first = (std::uint32_t) (int) (firstSeed >> 16);
-    second = (std::uint32_t) (int) (seed >> 16);
+    const auto x = seed;
+    first = (std::uint32_t) ((x * a + c) >> 16);
+    seed = x * (a * a) + (a + 1) * c;
+    second = (std::uint32_t) (seed >> 16);
 }
 
 /** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
@@ -98,7 +98,7 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
 
     auto& a = *lfoA;
     auto& b = *lfoB;
-    auto seed = random.getSeed();
+    auto seed = (std::uint64_t) random.getSeed();
     auto phaseA = a.getPhase(), phaseB = b.getPhase();
     std::uint32_t lastBitsA = 0, lastBitsB = 0;
 
@@ -184,7 +184,7 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
         lastBitsB = bitsB[count - 1];
     }
 
-    random.setSeed (seed);
+    random.setSeed ((juce::int64) (seed & randomMask));
     a.setFrequency (driftRate (floatOfBits (lastBitsA)));
     b.setFrequency (driftRate (floatOfBits (lastBitsB)));
     a.setPhase (phaseA);

@@ -62,6 +62,10 @@ public:
         return value;
     }
 
+    /** numSamples values of nextValue() into out, advancing as many steps; four samples at a
+        time where SSE2 is there, each with the scalar arithmetic. */
+    void renderValues (float* out, int numSamples) noexcept;
+
     /** Advances the phase as that many nextValue() calls would, without reading the table. */
     void skip (std::uint32_t steps) noexcept { phase += phaseIncrement * steps; }
 

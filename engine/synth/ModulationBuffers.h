@@ -27,10 +27,9 @@ public:
         fmAmount = 11,        // FM range switch 0..1
         basePitchFactor = 12, // pitch bend, drift and sag without octave or LFO
         levelComp = 13,       // oscillator level compensation
-        stereoDrift = 14,     // battery stereo drift -1..1 (engine only)
-        lfoSecond = 15,       // the modulation LFO's second value of the sample
-        pitchWheel = 16,      // frequency factor of the pitch wheel
-        numChannels = 17
+        stereoDrift = 14,     // battery stereo drift -1..1 (engine only, while the battery drains)
+        pitchWheel = 15,      // frequency factor of the pitch wheel
+        numChannels = 16
     };
 
     /** Makes room for blocks of up to the given number of samples; allocates when it grows. */

@@ -1,87 +1,13 @@
 #include "engine/synth/ModulationStreams.h"
 
-#include <algorithm>
+#include "engine/synth/ModulationFunctions.h"
+
 #include <cstdint>
-#include <utility>
 
 namespace zr5
 {
 
-namespace
-{
-using Mod = ModulationBuffers;
-
-float load (EngineParameters::Value value) noexcept
-{
-    return value->load (std::memory_order_relaxed);
-}
-
-/** FM depth 0..1: the distance of "FM" from its centre, doubled. */
-float fmDepthFor (float fm) noexcept
-{
-    const double x = (double) fm;
-    return (float) (x <= 0.5 ? (0.5 - x) * 2.0 : (x - 0.5) * 2.0);
-}
-
-float powerOfTwo (double exponent) noexcept
-{
-    return (float) std::exp2 (exponent);
-}
-
-// 1.16 is the single-precision constant; one unit of LFO moves the cutoff by 1.16^12.
-float cutoffPower (double exponent) noexcept
-{
-    return (float) std::pow ((double) 1.16f, exponent);
-}
-
-/** The cutoff factor of the LFO's filter ramp. */
-float lfoCutoff (float l) noexcept
-{
-    return cutoffPower ((double) l * 16.0 * 0.75);
-}
-
-/** juce::Random's float of the 32 bits it takes from a seed (see floatOfSeed()). */
-float floatOfBits (juce::uint32 bits) noexcept
-{
-    const auto result = static_cast<float> (bits)
-        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-}
-
-/** juce::Random's float of a seed it has just stepped to: the same conversion, inline. */
-float floatOfSeed (juce::int64 seed) noexcept
-{
-    return floatOfBits (static_cast<juce::uint32> ((int) (seed >> 16)));
-}
-
-constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
-                       randomMask = 0xffffffffffffULL;
-
-/** Two juce::Random::nextFloat() draws on a seed held locally, inline: the same recurrence
-    (x -> a x + c modulo 2^48) and the same conversion. Both seeds come from the one before them
-    (the second by the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws
-    wait for one multiplication rather than two. */
-std::pair<juce::int64, juce::int64> nextTwoSeedsOf (juce::int64& seed) noexcept
-{
-    constexpr auto a = randomMultiplier, c = randomIncrement;
-    const auto x = (juce::uint64) seed;
-    const auto first = (juce::int64) ((x * a + c) & randomMask);
-    seed = (juce::int64) ((x * (a * a) + (a + 1) * c) & randomMask);
-    return { first, seed };
-}
-
-std::pair<float, float> nextTwoFloatsOf (juce::int64& seed) noexcept
-{
-    const auto [first, second] = nextTwoSeedsOf (seed);
-    return { floatOfSeed (first), floatOfSeed (second) };
-}
-
-/** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
-float driftRate (float r) noexcept
-{
-    return (std::abs (r) * 0.8f + 1.0f) * 0.18f;
-}
-} // namespace
+using namespace modulation;
 
 ModulationStreams::ModulationStreams (const EngineParameters& parameters)
     : params (parameters)
@@ -92,7 +18,7 @@ void ModulationStreams::prepare (double sampleRate, int maximumBlockSize)
 {
     const auto rate = (float) sampleRate;
     lfoFade.prepare (rate);
-    driftSampleRate = rate;
+    drift.prepare (rate);
 
     auto makeLfo = [rate] (int shape, float hz)
     {
@@ -102,8 +28,6 @@ void ModulationStreams::prepare (double sampleRate, int maximumBlockSize)
         return lfo;
     };
 
-    driftLfoA = makeLfo (LFO::sinus, 0.8f);
-    driftLfoB = makeLfo (LFO::triangle, 0.8f);
     lfo1 = makeLfo (LFO::sinus, 0.8f);
     lfo2 = makeLfo (LFO::triangle, 0.4f);
 
@@ -122,6 +46,8 @@ void ModulationStreams::prepare (double sampleRate, int maximumBlockSize)
     selfOscRamp.reset (sampleRate, (double) 0.025f);
 
     buffers.ensureSize (maximumBlockSize);
+    if (maximumBlockSize > work.getNumSamples())
+        work.setSize (numWorkRows, maximumBlockSize, false, true, true);
 }
 
 void ModulationStreams::beginBlock (const BlockState& state) noexcept
@@ -168,10 +94,13 @@ float ModulationStreams::nextLevelCompensation (float base) noexcept
     return f;
 }
 
-float ModulationStreams::nextDriftOctaves (float a1, float a2, float battery) noexcept
+void ModulationStreams::setFadeLength (float fadeLength) noexcept
 {
-    const float driftBase = (a2 * 0.01f + 0.87f) * battery;
-    return (driftBase == 0.0f ? 0.0f : std::pow (driftBase, 1.7f)) * a1 / 24.0f;
+    if (fadeLength != lastFadeLength)
+    {
+        lfoFade.setLength (fadeLength);
+        lastFadeLength = fadeLength;
+    }
 }
 
 bool ModulationStreams::restsThroughBlock (const BlockState& state) noexcept
@@ -217,256 +146,87 @@ void ModulationStreams::renderAtRest (int numSamples, const BlockState& state) n
     const float fadeLength = load (params.lfoFadeAmount);
     if (fadeLength > 0.01f)
     {
-        if (fadeLength != lastFadeLength)
-        {
-            lfoFade.setLength (fadeLength);
-            lastFadeLength = fadeLength;
-        }
+        setFadeLength (fadeLength);
         lfoFade.skip (numSamples);
     }
 
     // The drift rates still take their draws every sample; the stereo drift is the one stream
     // the engine reads itself, and only with a draining battery.
-    float* stereo = buffers.getWritePointer (Mod::stereoDrift);
-    const bool writeStereo = state.batteryDrain != 0.0f;
-    auto& driftA = *driftLfoA;
-    auto& driftB = *driftLfoB;
-    auto seed = random.getSeed();
-    auto phaseA = driftA.getPhase(), phaseB = driftB.getPhase();
-    float rateA = driftA.getFrequency(), rateB = driftB.getFrequency();
+    drift.render (numSamples, 1.0f - state.batteryLevel, nullptr,
+                  state.batteryDrain != 0.0f ? buffers.getWritePointer (Mod::stereoDrift)
+                                             : nullptr);
+}
 
-    // Every draw lies in 0 .. 1, so every rate in 0.18 .. 0.324 Hz: finite, inside the LFOs'
-    // clamp (0 .. half the sample rate) and, times 2^32 / the rate, below 2^31. Then each
-    // increment is incrementFor()'s arithmetic without its branches, which runs on many samples
-    // at once; the phases are sums of whole increments, the same in any order.
-    if (driftSampleRate >= 1.0f)
-    {
-        constexpr int chunk = 64;
-        const float sampleRate = driftSampleRate;
-
-        for (int start = 0; start < numSamples; start += chunk)
-        {
-            const int count = std::min (chunk, numSamples - start);
-            std::uint32_t bitsA[chunk], bitsB[chunk], incrementA[chunk], incrementB[chunk];
-
-            for (int j = 0; j < count; ++j)
-            {
-                const auto [first, second] = nextTwoSeedsOf (seed);
-                bitsA[j] = (std::uint32_t) (int) (first >> 16);
-                bitsB[j] = (std::uint32_t) (int) (second >> 16);
-            }
-
-            auto increment = [sampleRate] (std::uint32_t bits) noexcept
-            {
-                const float rate = driftRate (floatOfBits (bits));
-                return (std::uint32_t) (std::int32_t) (rate * 256.0f / sampleRate * 16777216.0f);
-            };
-
-            for (int j = 0; j < count; ++j)
-            {
-                incrementA[j] = increment (bitsA[j]);
-                incrementB[j] = increment (bitsB[j]);
-            }
-
-            std::uint32_t sumA = 0;
-            for (int j = 0; j < count; ++j)
-                sumA += incrementA[j];
-            phaseA += 2u * sumA;
-
-            if (writeStereo)
-            {
-                for (int j = 0; j < count; ++j)
-                {
-                    stereo[start + j] = driftB.valueAt (phaseB);
-                    phaseB += incrementB[j];
-                }
-            }
-            else
-            {
-                std::uint32_t sumB = 0;
-                for (int j = 0; j < count; ++j)
-                    sumB += incrementB[j];
-                phaseB += sumB;
-            }
-
-            rateA = driftRate (floatOfBits (bitsA[count - 1]));
-            rateB = driftRate (floatOfBits (bitsB[count - 1]));
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto [drawA, drawB] = nextTwoFloatsOf (seed);
-            rateA = driftRate (drawA);
-            rateB = driftRate (drawB);
-            phaseA += 2u * driftA.incrementFor (rateA);
-
-            if (writeStereo)
-                stereo[i] = driftB.valueAt (phaseB);
-
-            phaseB += driftB.incrementFor (rateB);
-        }
-    }
-
-    random.setSeed (seed);
-    driftA.setFrequency (rateA);
-    driftB.setFrequency (rateB);
-    driftA.setPhase (phaseA);
-    driftB.setPhase (phaseB);
-
-    // The last sample's drift, as the full render leaves it.
-    const auto phase = driftA.getPhase(), increment = driftA.getPhaseIncrement();
-    driftOctaves = nextDriftOctaves (driftA.valueAt (phase - 2u * increment),
-                                     driftA.valueAt (phase - increment), 1.0f - state.batteryLevel);
+ModulationStreams::Inputs ModulationStreams::loadInputs (const BlockState& state,
+                                                         bool octaveRange) noexcept
+{
+    Inputs in {};
+    in.sustain = load (params.sustain);
+    in.fmDepth = fmDepthFor (load (params.fm));
+    in.levelBase = detuneAmount != 0.0f ? 1.13f : 1.0f;
+    in.fadeLength = load (params.lfoFadeAmount);
+    in.fading = in.fadeLength > 0.01f;
+    in.lfoDepth = load (params.lfoMod);
+    in.routedDepth = in.lfoDepth + state.modWheel;
+    in.toOsc1 = load (params.modDest) == 1.0f;
+    in.bend = bendFactor.get (load (params.pitchBend),
+                              [] (float x) { return powerOfTwo ((double) x / 12.0); });
+    in.detune = detuneFactor.get (detuneAmount,
+                                  [octaveRange] (float p)
+                                  { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
+    in.sag = sagFactor.get (state.batteryDrain,
+                            [] (float x) { return powerOfTwo (-4.0 * (double) (x * x * x)); });
+    in.battery = 1.0f - state.batteryLevel;
+    return in;
 }
 
 void ModulationStreams::render (int numSamples, const BlockState& state) noexcept
 {
-    buffers.ensureSize (numSamples);
+    const bool octaveRange = startBlock (numSamples);
 
-    const bool octaveRange = load (params.detuneRange) == 1.0f;
-    detuneAmount = octaveRange ? load (params.detune) : load (params.detune2);
+    if (numSamples <= 0)
+        return;
 
-    if (! state.voicesRead && ! state.firstBlock && numSamples > 0 && restsThroughBlock (state))
+    if (! state.voicesRead && ! state.firstBlock && restsThroughBlock (state))
     {
         renderAtRest (numSamples, state);
         return;
     }
 
-    float* pulseWidth = buffers.getWritePointer (Mod::pulseWidthMod);
-    float* fmDepth = buffers.getWritePointer (Mod::fmDepth);
-    float* osc1Pitch = buffers.getWritePointer (Mod::osc1PitchFactor);
-    float* cutoff = buffers.getWritePointer (Mod::cutoffHz);
-    float* osc2Pitch = buffers.getWritePointer (Mod::osc2PitchFactor);
-    float* mix = buffers.getWritePointer (Mod::oscMix);
-    float* envDepth = buffers.getWritePointer (Mod::filterEnvDepth);
-    float* resonance = buffers.getWritePointer (Mod::resonance);
-    float* resonanceInput = buffers.getWritePointer (Mod::resonanceInput);
-    float* selfOsc = buffers.getWritePointer (Mod::selfOscLevel);
-    float* sustain = buffers.getWritePointer (Mod::sustainLevel);
-    float* fmAmount = buffers.getWritePointer (Mod::fmAmount);
-    float* basePitch = buffers.getWritePointer (Mod::basePitchFactor);
-    float* levelComp = buffers.getWritePointer (Mod::levelComp);
-    float* stereo = buffers.getWritePointer (Mod::stereoDrift);
-    float* lfoSecond = buffers.getWritePointer (Mod::lfoSecond);
-    float* wheel = buffers.getWritePointer (Mod::pitchWheel);
+    // The per-sample loop sets these targets every sample, each time to the same value: the
+    // first sets them, the others change nothing.
+    const Inputs in = loadInputs (state, octaveRange);
+    sustainRamp.setTargetValue (in.sustain);
+    fmDepthRamp.setTargetValue (in.fmDepth);
+    lfoDepthRamp.setTargetValue (in.lfoDepth);
+    if (in.fading)
+        setFadeLength (in.fadeLength);
 
-    const float battery = 1.0f - state.batteryLevel;
-    const float drain = state.batteryDrain;
-    auto seed = random.getSeed();
+    // With no depth every routed value is a zero, the target a resting ramp at 0 has.
+    Ramp& routedRamp = in.toOsc1 ? lfoToOsc1Ramp : lfoToFilterRamp;
+    const bool routedRestsAtZero =
+        in.routedDepth == 0.0f && ! routedRamp.isSmoothing() && routedRamp.getTargetValue() == 0.0f;
+    float* second = mixFollowsLfo() ? work.getWritePointer (lfoSecondRow) : nullptr;
+    float* routed = routedRestsAtZero ? nullptr : work.getWritePointer (routedLfoRow);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        // 1, 2. Per-sample targets.
-        sustainRamp.setTargetValue (load (params.sustain));
-        fmDepthRamp.setTargetValue (fmDepthFor (load (params.fm)));
+    renderLfo (numSamples, in, second, routed);
+    renderMix (numSamples, in.levelBase, second);
+    renderCutoff (numSamples, in.toOsc1 ? nullptr : routed, state.firstBlock);
 
-        // 3. Level compensation of the oscillator mix.
-        levelCompRamp.setTargetValue (nextLevelCompensation (detuneAmount != 0.0f ? 1.13f : 1.0f));
+    float osc1LfoConstant = 1.0f, driftConstant = 1.0f;
+    const float* osc1Lfo =
+        renderOsc1Lfo (numSamples, in.toOsc1 ? routed : nullptr, osc1LfoConstant);
+    const float* driftFactors = renderDrift (numSamples, in, state, driftConstant);
+    renderPitch (numSamples, in, state, osc1Lfo, osc1LfoConstant, driftFactors, driftConstant);
 
-        // 4, 5. The modulation LFO, read twice, faded in after note events.
-        float u = lfo1->nextValue() - 0.05f;
-        lfoSecond[i] = lfo1->nextValue();
-
-        const float fadeLength = load (params.lfoFadeAmount);
-        if (fadeLength > 0.01f)
-        {
-            if (fadeLength != lastFadeLength)
-            {
-                lfoFade.setLength (fadeLength);
-                lastFadeLength = fadeLength;
-            }
-            u *= lfoFade.advance();
-        }
-
-        // 6, 7. Routing.
-        const float lfoDepth = load (params.lfoMod);
-        const float w = (lfoDepth + state.modWheel) * u;
-        const bool toOsc1 = load (params.modDest) == 1.0f;
-        lfoToOsc1Ramp.setTargetValue (toOsc1 ? w : 0.0f);
-        lfoToFilterRamp.setTargetValue (toOsc1 ? 0.0f : w);
-        lfoDepthRamp.setTargetValue (lfoDepth);
-
-        // 8. Cutoff target.
-        if (state.firstBlock)
-        {
-            cutoffModRamp.setCurrentAndTargetValue (
-                cutoffLfoFactor.get (lfoToFilterRamp.getTargetValue(), lfoCutoff)
-                * cutoffRamp.getTargetValue());
-        }
-        else
-        {
-            const float c = cutoffRamp.getNextValue();
-            const float l = lfoToFilterRamp.getNextValue();
-            cutoffModRamp.setTargetValue (cutoffLfoFactor.get (l, lfoCutoff) * c);
-        }
-
-        // 9, 10. Pulse width and FM depth.
-        pulseWidth[i] = std::abs (lfo2->nextValue()) * 1.2f + 0.2f;
-        fmDepth[i] = fmDepthRamp.getNextValue();
-
-        // 11. Oscillator 2's detune: octaves in the octave range, semitones otherwise.
-        const float detune =
-            detuneFactor.get (detuneAmount,
-                              [octaveRange] (float p)
-                              { return powerOfTwo ((double) (octaveRange ? p : p / 12.0f)); });
-
-        // 12 .. 16. Battery drift, with rates that wander every sample, and sag.
-        const auto [drawA, drawB] = nextTwoFloatsOf (seed);
-        driftLfoA->setFrequency (driftRate (drawA));
-        driftLfoB->setFrequency (driftRate (drawB));
-        const float a1 = driftLfoA->nextValue();
-        const float a2 = driftLfoA->nextValue();
-        driftOctaves = nextDriftOctaves (a1, a2, battery);
-        const float sag = sagFactor.get (
-            drain, [] (float x) { return powerOfTwo (-4.0 * (double) (x * x * x)); });
-        const float drift =
-            driftFactor.get (driftOctaves, [] (float x) { return powerOfTwo ((double) x); });
-
-        // 17 .. 19. Pitch factors; oscillator 2 gets no LFO.
-        const float o = lfoToOsc1Ramp.getNextValue();
-        const float bend = bendFactor.get (load (params.pitchBend),
-                                           [] (float x) { return powerOfTwo ((double) x / 12.0); });
-        const float osc1Lfo =
-            osc1LfoFactor.get (o, [] (float x) { return cutoffPower ((double) x * 0.25); });
-        osc1Pitch[i] = bend * state.osc1OctaveFactor * osc1Lfo * drift * sag;
-        osc2Pitch[i] = bend * (detune * state.osc2OctaveFactor) * drift * sag;
-
-        // 20. Cutoff.
-        cutoff[i] =
-            state.firstBlock ? cutoffModRamp.getTargetValue() : cutoffModRamp.getNextValue();
-
-        // 21. Mix, blended with the LFO when the crossfade modulation is on.
-        const float q = xfadeModRamp.getNextValue();
-        const float dA = lfoDepthRamp.getNextValue();
-        const float dB = lfoDepthRamp.getNextValue();
-        const float m1 = mixRamp.getNextValue();
-        const float x1 = xfadeModRamp.getNextValue();
-        const float x2 = xfadeModRamp.getNextValue();
-        const float m2 = mixRamp.getNextValue();
-        mix[i] = (1.0f - dB) * m1 * x1 + q * lfoSecond[i] * dA + (1.0f - x2) * m2;
-
-        // 22 .. 26. Filter envelope depth, resonance and the self-oscillation switch.
-        envDepth[i] = filterEgRamp.getNextValue();
-        const float r = resonanceRamp.getNextValue();
-        resonance[i] = r;
-        selfOscRamp.setTargetValue (r >= 0.95f ? 1.0f : 0.0f);
-        const float rPower =
-            resonancePower.get (r, [] (float x) { return (float) std::pow ((double) x, 1.2); });
-        resonanceInput[i] = (1.0f - rPower) * (1.0f - selfOscRamp.getNextValue());
-        selfOsc[i] = selfOscRamp.getNextValue() * 0.01f;
-
-        // 27 .. 32.
-        sustain[i] = sustainRamp.getNextValue();
-        fmAmount[i] = fmRamp.getNextValue();
-        basePitch[i] = bend * drift * sag;
-        levelComp[i] = levelCompRamp.getNextValue();
-        stereo[i] = driftLfoB->nextValue();
-        wheel[i] = pitchWheelFactor;
-    }
-
-    random.setSeed (seed);
+    renderResonance (numSamples);
+    renderPulseWidth (numSamples);
+    fillFromRamp (sustainRamp, buffers.getWritePointer (Mod::sustainLevel), numSamples);
+    fillFromRamp (fmDepthRamp, buffers.getWritePointer (Mod::fmDepth), numSamples);
+    fillFromRamp (fmRamp, buffers.getWritePointer (Mod::fmAmount), numSamples);
+    fillFromRamp (filterEgRamp, buffers.getWritePointer (Mod::filterEnvDepth), numSamples);
+    juce::FloatVectorOperations::fill (buffers.getWritePointer (Mod::pitchWheel), pitchWheelFactor,
+                                       numSamples);
 }
 
 } // namespace zr5

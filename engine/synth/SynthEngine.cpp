@@ -117,7 +117,7 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 
         runDuckerAndChain (buffer, numSamples);
 
-        // Without drain the drift's gain is exactly 1 (and the stream is not filled at rest).
+        // Without drain the drift's gain is exactly 1 (and the stereo drift is not filled).
         if (buffer.getNumChannels() > 1 && state.batteryDrain != 0.0f)
         {
             applyStereoDrift (buffer.getWritePointer (0), buffer.getWritePointer (1),

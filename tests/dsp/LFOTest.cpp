@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace zr5
 {
@@ -101,6 +104,40 @@ TEST (LFO, ZeroRateHoldsAndOutOfRangeRatesAreClamped)
         EXPECT_LE (lfo.getPhaseIncrement(), 0x80000000u);
         EXPECT_TRUE (std::isfinite (lfo.nextValue()));
     }
+}
+
+// A run of values, four at a time, is the run of nextValue() calls bit for bit, and leaves the
+// phase where they leave it: every shape, rates that wrap the phase in a few steps, runs that end
+// inside a group of four.
+TEST (LFO, RenderValuesMatchesNextValue)
+{
+    std::vector<float> run (1000);
+
+    for (int shape = LFO::triangle; shape <= LFO::pump; ++shape)
+        for (const float hz : { 0.0f, 0.3f, 7.3f, 5000.0f, 22050.0f })
+        {
+            LFO block (44100.0f), single (44100.0f);
+            for (auto* lfo : { &block, &single })
+            {
+                lfo->setShape (shape);
+                lfo->setFrequency (hz);
+                lfo->setPhase (0xfff00000u);
+            }
+
+            for (const int n : { 0, 1, 3, 4, 5, 7, 128, 1000 })
+            {
+                block.renderValues (run.data(), n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float expected = single.nextValue();
+                    std::uint32_t a, e;
+                    std::memcpy (&a, &run[(size_t) i], sizeof (a));
+                    std::memcpy (&e, &expected, sizeof (e));
+                    ASSERT_EQ (a, e) << "shape " << shape << ", " << hz << " Hz, sample " << i;
+                }
+                ASSERT_EQ (block.getPhase(), single.getPhase()) << "shape " << shape << ", " << n;
+            }
+        }
 }
 
 } // namespace zr5

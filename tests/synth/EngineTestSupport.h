@@ -90,7 +90,7 @@ inline void fillModulationAtRest (ModulationBuffers& buffers, int numSamples)
         { M::filterEnvDepth, 0.0f },  { M::resonance, 0.0f },       { M::resonanceInput, 1.0f },
         { M::selfOscLevel, 0.0f },    { M::sustainLevel, 1.0f },    { M::fmAmount, 0.5f },
         { M::basePitchFactor, 1.0f }, { M::levelComp, 1.0f },       { M::stereoDrift, 0.0f },
-        { M::lfoSecond, 0.0f },       { M::pitchWheel, 1.0f }
+        { M::pitchWheel, 1.0f }
     };
     for (auto [channel, value] : rest)
         juce::FloatVectorOperations::fill (buffers.getWritePointer (channel), value, numSamples);

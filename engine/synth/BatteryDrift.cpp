@@ -1,0 +1,205 @@
+#include "engine/synth/BatteryDrift.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace zr5
+{
+
+namespace
+{
+/** juce::Random's float of the 32 bits it takes from a seed. */
+float floatOfBits (std::uint32_t bits) noexcept
+{
+    const auto result = static_cast<float> (bits)
+        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+/** floatOfBits() in operations that run on many values at once. The two 16-bit halves convert
+    exactly and their sum rounds once, as the conversion of all 32 bits does; the division by 2^32
+    is exact, a multiplication by 2^-32.
+*/
+float floatOfBitsInHalves (std::uint32_t bits) noexcept
+{
+    const float value =
+        (float) (std::int32_t) (bits >> 16) * 65536.0f + (float) (std::int32_t) (bits & 0xffffu);
+    const float result = value * (1.0f / 4294967296.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
+                       randomMask = 0xffffffffffffULL;
+
+/** The 32 bits of two juce::Random::nextFloat() draws on a seed held locally: the same
+    recurrence (x -> a x + c modulo 2^48). Both seeds come from the one before them (the second by
+    the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws wait for one
+    multiplication rather than two. The seed runs modulo 2^64, whose low 48 bits are the seed
+    modulo 2^48: the draws take bits 16 .. 47, and the mask is applied once, at the end. */
+void nextTwoDraws (std::uint64_t& seed, std::uint32_t& first, std::uint32_t& second) noexcept
+{
+    constexpr auto a = randomMultiplier, c = randomIncrement;
+    const auto x = seed;
+    first = (std::uint32_t) ((x * a + c) >> 16);
+    seed = x * (a * a) + (a + 1) * c;
+    second = (std::uint32_t) (seed >> 16);
+}
+
+/** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
+float driftRate (float r) noexcept
+{
+    return (std::abs (r) * 0.8f + 1.0f) * 0.18f;
+}
+
+std::unique_ptr<LFO> makeLfo (float sampleRate, int shape)
+{
+    auto lfo = std::make_unique<LFO> (sampleRate);
+    lfo->setShape (shape);
+    lfo->setFrequency (0.8f);
+    return lfo;
+}
+} // namespace
+
+BatteryDrift::BatteryDrift()
+{
+    prepare (sampleRate);
+}
+
+void BatteryDrift::prepare (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    lfoA = makeLfo (sampleRate, LFO::sinus);
+    lfoB = makeLfo (sampleRate, LFO::triangle);
+}
+
+float BatteryDrift::octavesFor (float a1, float a2, float battery) noexcept
+{
+    const float driftBase = (a2 * 0.01f + 0.87f) * battery;
+    return (driftBase == 0.0f ? 0.0f : std::pow (driftBase, 1.7f)) * a1 / 24.0f;
+}
+
+float BatteryDrift::nextSample (float battery, float& stereo) noexcept
+{
+    lfoA->setFrequency (driftRate (random.nextFloat()));
+    lfoB->setFrequency (driftRate (random.nextFloat()));
+    const float a1 = lfoA->nextValue();
+    const float a2 = lfoA->nextValue();
+    octaves = octavesFor (a1, a2, battery);
+    stereo = lfoB->nextValue();
+    return octaves;
+}
+
+void BatteryDrift::render (int numSamples, float battery, float* octavesOut, float* stereo) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    auto& a = *lfoA;
+    auto& b = *lfoB;
+    auto seed = (std::uint64_t) random.getSeed();
+    auto phaseA = a.getPhase(), phaseB = b.getPhase();
+    std::uint32_t lastBitsA = 0, lastBitsB = 0;
+
+    // Every draw lies in 0 .. 1, so every rate in 0.18 .. 0.324 Hz: finite, inside the LFOs'
+    // clamp (0 .. half the sample rate) and, times 2^32 / the rate, below 2^31. Then each
+    // increment is incrementFor()'s arithmetic without its branches, which runs on many samples
+    // at once; the phases are sums of whole increments, the same in any order.
+    const bool ratesInsideClamp = sampleRate >= 1.0f;
+    const float rate = sampleRate;
+    constexpr int chunk = 64;
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const int count = std::min (chunk, numSamples - start);
+        std::uint32_t bitsA[chunk], bitsB[chunk], incrementA[chunk], incrementB[chunk];
+
+        for (int j = 0; j < count; ++j)
+            nextTwoDraws (seed, bitsA[j], bitsB[j]);
+
+        if (ratesInsideClamp)
+        {
+            auto increments =
+                [rate, count] (const std::uint32_t* bits, std::uint32_t* increments) noexcept
+            {
+                // Two loops: in one, the select of the draw's conversion would keep the
+                // compiler from running the rate's arithmetic on several samples at once.
+                float draws[chunk];
+                for (int j = 0; j < count; ++j)
+                    draws[j] = floatOfBitsInHalves (bits[j]);
+
+                for (int j = 0; j < count; ++j)
+                    increments[j] = (std::uint32_t) (std::int32_t) (driftRate (draws[j]) * 256.0f
+                                                                    / rate * 16777216.0f);
+            };
+
+            increments (bitsA, incrementA);
+            increments (bitsB, incrementB);
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                incrementA[j] = a.incrementFor (driftRate (floatOfBits (bitsA[j])));
+                incrementB[j] = b.incrementFor (driftRate (floatOfBits (bitsB[j])));
+            }
+        }
+
+        if (octavesOut != nullptr)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const float a1 = a.valueAt (phaseA);
+                const float a2 = a.valueAt (phaseA + incrementA[j]);
+                phaseA += 2u * incrementA[j];
+                octavesOut[start + j] = octavesFor (a1, a2, battery);
+            }
+        }
+        else
+        {
+            std::uint32_t sum = 0;
+            for (int j = 0; j < count; ++j)
+                sum += incrementA[j];
+            phaseA += 2u * sum;
+        }
+
+        if (stereo != nullptr)
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                stereo[start + j] = b.valueAt (phaseB);
+                phaseB += incrementB[j];
+            }
+        }
+        else
+        {
+            std::uint32_t sum = 0;
+            for (int j = 0; j < count; ++j)
+                sum += incrementB[j];
+            phaseB += sum;
+        }
+
+        lastBitsA = bitsA[count - 1];
+        lastBitsB = bitsB[count - 1];
+    }
+
+    random.setSeed ((juce::int64) (seed & randomMask));
+    a.setFrequency (driftRate (floatOfBits (lastBitsA)));
+    b.setFrequency (driftRate (floatOfBits (lastBitsB)));
+    a.setPhase (phaseA);
+    b.setPhase (phaseB);
+
+    if (octavesOut != nullptr)
+    {
+        octaves = octavesOut[numSamples - 1];
+    }
+    else
+    {
+        const auto increment = a.getPhaseIncrement();
+        octaves = octavesFor (a.valueAt (phaseA - 2u * increment), a.valueAt (phaseA - increment),
+                              battery);
+    }
+}
+
+} // namespace zr5

@@ -181,27 +181,39 @@ float VoiceDsp::glideMove (float glideAmount) noexcept
     return glideHz;
 }
 
-forcedinline float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue,
-                                        bool keyFollow) noexcept
+void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
+                             float* out, int numSamples) noexcept
 {
-    if (envelopeValue != lastEnvelopeForCutoff)
+    // The envelope's factor is kept from the previous sample while the envelope rests; the
+    // values the loop reads and moves are locals, as the rows it writes could alias members.
+    float lastEnvelope = lastEnvelopeForCutoff, factor = envelopeCutoffFactor;
+    const float noteHz = targetHz, ceiling = 0.92f * nyquist;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        lastEnvelopeForCutoff = envelopeValue;
-        envelopeCutoffFactor = (float) std::exp2 (8.0 * (double) envelopeValue);
+        const float envelopeValue = envelopeValues[i];
+        if (envelopeValue != lastEnvelope)
+        {
+            lastEnvelope = envelopeValue;
+            factor = (float) std::exp2 (8.0 * (double) envelopeValue);
+        }
+
+        // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is
+        // the base cutoff itself.
+        const float base = baseCutoff[i];
+        float fc = factor * (keyFollow ? base * 128.0f / 18000.0f * noteHz : base);
+
+        if (fc > ceiling)
+            fc = ceiling;
+
+        if (! (fc >= lowestCutoff)) // also catches a cutoff that is no number
+            fc = lowestCutoff;
+
+        out[i] = fc;
     }
 
-    // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
-    // base cutoff itself.
-    float fc =
-        envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
-
-    if (fc > 0.92f * nyquist)
-        fc = 0.92f * nyquist;
-
-    if (! (fc >= lowestCutoff)) // also catches a cutoff that is no number
-        fc = lowestCutoff;
-
-    return fc;
+    lastEnvelopeForCutoff = lastEnvelope;
+    envelopeCutoffFactor = factor;
 }
 
 void VoiceDsp::updateFilterCoefficients (float cutoff, float resonanceValue) noexcept
@@ -302,8 +314,7 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     }
 
     // k. Cutoff with envelope and key follow.
-    for (int j = 0; j < numSamples; ++j)
-        cutoffOut[j] = cutoffFor (cutoffHz[j], filterSteps[j], keyFollow);
+    renderCutoff (cutoffHz, filterSteps, keyFollow, cutoffOut, numSamples);
 
     std::copy (resonanceIn, resonanceIn + numSamples, resonanceOut);
 

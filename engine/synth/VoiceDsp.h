@@ -117,7 +117,9 @@ private:
         return glideHz;
     }
 
-    float cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept;
+    /** The filter's cutoff per sample from the base cutoff and the filter envelope's steps. */
+    void renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
+                       float* out, int numSamples) noexcept;
     void updateFilterCoefficients (float cutoff, float resonanceValue) noexcept;
     bool clearNonFiniteState() noexcept;
     float filterSample (int index, float filterLevel, float toneLevel) noexcept;

@@ -71,6 +71,12 @@ public:
         const float releaseStep = releaseCoef.get (releaseRatio, newRelease, sampleRate);
         auto r = running;
 
+        // The times and the rate match the rates' inputs from the first update on, unless one is
+        // no number (which never equals itself, so that every sample updates).
+        const bool timesAreNumbers = newAttack == newAttack && newDecay == newDecay
+            && newRelease == newRelease && sampleRate == sampleRate;
+        bool timesMatch = r.timesMatch (newAttack, newDecay, newRelease, sampleRate);
+
         for (int i = 0; i < numSamples; ++i)
         {
             const float level = sustain[i];
@@ -85,7 +91,14 @@ public:
                 continue;
             }
 
-            r.recalculate (newAttack, newDecay, newRelease, sampleRate);
+            // recalculateRates() with the times' comparison known.
+            if (! timesMatch || level != r.ratesSustain)
+            {
+                r.updateRates (newAttack, newDecay, newRelease, sampleRate);
+                timesMatch = timesAreNumbers;
+            }
+
+            r.leaveEndedSegments();
             first[i] = r.step (attackStep, decayStep, releaseStep);
             second[i] = r.step (attackStep, decayStep, releaseStep);
         }
@@ -143,22 +156,39 @@ private:
         float ratesAttack = -1.0f, ratesDecay = -1.0f, ratesSustain = -1.0f, ratesRelease = -1.0f,
               ratesRate = -1.0f;
 
+        /** True while the rates were computed from these times and this rate. */
+        bool timesMatch (float attackTime, float decayTime, float releaseTime,
+                         float sampleRate) const noexcept
+        {
+            return attackTime == ratesAttack && decayTime == ratesDecay
+                && releaseTime == ratesRelease && sampleRate == ratesRate;
+        }
+
         void recalculate (float attackTime, float decayTime, float releaseTime,
                           float sampleRate) noexcept
         {
-            if (attackTime != ratesAttack || decayTime != ratesDecay || sustainLevel != ratesSustain
-                || releaseTime != ratesRelease || sampleRate != ratesRate)
-            {
-                attackRate = rateOf (1.0f, attackTime, sampleRate);
-                decayRate = rateOf (1.0f - sustainLevel, decayTime, sampleRate);
-                releaseRate = rateOf (sustainLevel, releaseTime, sampleRate);
-                ratesAttack = attackTime;
-                ratesDecay = decayTime;
-                ratesSustain = sustainLevel;
-                ratesRelease = releaseTime;
-                ratesRate = sampleRate;
-            }
+            if (! timesMatch (attackTime, decayTime, releaseTime, sampleRate)
+                || sustainLevel != ratesSustain)
+                updateRates (attackTime, decayTime, releaseTime, sampleRate);
 
+            leaveEndedSegments();
+        }
+
+        void updateRates (float attackTime, float decayTime, float releaseTime,
+                          float sampleRate) noexcept
+        {
+            attackRate = rateOf (1.0f, attackTime, sampleRate);
+            decayRate = rateOf (1.0f - sustainLevel, decayTime, sampleRate);
+            releaseRate = rateOf (sustainLevel, releaseTime, sampleRate);
+            ratesAttack = attackTime;
+            ratesDecay = decayTime;
+            ratesSustain = sustainLevel;
+            ratesRelease = releaseTime;
+            ratesRate = sampleRate;
+        }
+
+        void leaveEndedSegments() noexcept
+        {
             if (state == attack && attackRate <= 0.0f)
             {
                 state = decayRate > 0.0f ? decay : sustain;

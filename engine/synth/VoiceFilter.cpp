@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace zr5
 {
 
@@ -11,6 +15,32 @@ namespace
 {
 constexpr float singlePi = 3.1415927f;
 }
+
+namespace
+{
+/** True when every cutoff[i] equals restingCutoff and every resonance[i] restingResonance (a
+    value that is no number differs). */
+bool resting (const float* cutoff, const float* resonance, float restingCutoff,
+              float restingResonance, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 c = _mm_set1_ps (restingCutoff), r = _mm_set1_ps (restingResonance);
+    __m128 differs = _mm_setzero_ps();
+    for (; i + 4 <= numSamples; i += 4)
+        differs = _mm_or_ps (differs,
+                             _mm_or_ps (_mm_cmpneq_ps (_mm_loadu_ps (cutoff + i), c),
+                                        _mm_cmpneq_ps (_mm_loadu_ps (resonance + i), r)));
+    if (_mm_movemask_ps (differs) != 0)
+        return false;
+#endif
+    for (; i < numSamples; ++i)
+        if (cutoff[i] != restingCutoff || resonance[i] != restingResonance)
+            return false;
+
+    return true;
+}
+} // namespace
 
 void VoiceFilter::prepare (float newSampleRate) noexcept
 {
@@ -46,18 +76,22 @@ void VoiceFilter::ensureSize (int numSamples)
 void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
                                     const float* source, int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
+
     ensureSize (numSamples);
     double* c = coefficients.get();
     float* steps = toneSteps.get();
     float* out = firstStage.get();
 
     // The coefficients, computed again only when cutoff or resonance moved; the tan calls do not
-    // wait for the filter.
+    // wait for the filter. A block where neither moves keeps one row for all its samples.
     auto now = current;
     float lastCutoff = lastCoefficientCutoff, lastResonance = lastCoefficientResonance;
     const float rate = sampleRate;
+    rowStride = resting (cutoff, resonance, lastCutoff, lastResonance, numSamples) ? 0 : 1;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < (rowStride == 0 ? 1 : numSamples); ++i)
     {
         const float fc = cutoff[i], res = resonance[i];
         if (fc != lastCutoff || res != lastResonance)
@@ -83,7 +117,7 @@ void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
     double z1 = stage1z1, z2 = stage1z2;
     for (int i = 0; i < numSamples; ++i)
     {
-        const double* ci = c + 4 * i;
+        const double* ci = c + 4 * rowStride * i;
         const double x1 = (double) source[i];
         const double y1 = ci[0] * x1 + z1;
         z1 = ci[1] * x1 + z2 - ci[2] * y1;
@@ -107,7 +141,7 @@ void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel
     {
         // The tone at the cutoff frequency.
         const float readPosition = phase;
-        phase += steps[i];
+        phase += steps[rowStride * i];
         while (phase >= (float) sineTableSize)
             phase -= (float) sineTableSize;
         while (phase < 0.0f)

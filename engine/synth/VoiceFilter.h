@@ -34,7 +34,7 @@ public:
     /** Sample i of the second stage, after renderFirstStage. */
     void stepSecondStage (int i) noexcept
     {
-        const double* c = coefficients.get() + 4 * i;
+        const double* c = coefficients.get() + 4 * rowStride * i;
         const double x2 = (double) firstStage[i];
         const double y2 = tanhViaExp (c[0] * x2 + stage2z1);
         stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
@@ -72,10 +72,11 @@ private:
     OnePoleSmoother outputSmoother;
     float sampleRate = 44100.0f;
 
-    // Per sample: b0, b1, a1, a2; the tone's phase step; both stages' outputs.
+    // Per sample: b0, b1, a1, a2; the tone's phase step; both stages' outputs. With a row stride
+    // of 0 the block's samples share the first row of coefficients and tone steps.
     juce::HeapBlock<double> coefficients;
     juce::HeapBlock<float> toneSteps, firstStage, secondStage;
-    int size = 0;
+    int size = 0, rowStride = 1;
 };
 
 } // namespace zr5

@@ -71,7 +71,8 @@ struct ReferenceFilter
 TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
 {
     // Three filters side by side, as the voices step them, through blocks of several sizes: a
-    // cutoff and resonance that rest, then ramp, then jump; a source that sounds, then is silent.
+    // cutoff and resonance that rest, then ramp, then jump, then rest again (a block that moves
+    // only at its first sample, then a block at rest); a source that sounds, then is silent.
     // Each output sample and the state carried into the next block must be the per-sample one's.
     constexpr int numFilters = 3;
 
@@ -86,7 +87,7 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
         }
 
         int position = 0;
-        for (const int blockSize : { 1, 7, 128, 1000, 128, 7 })
+        for (const int blockSize : { 1, 7, 128, 1000, 128, 7, 128 })
         {
             std::vector<float> cutoff[numFilters], resonance[numFilters], source[numFilters],
                 amplitude[numFilters], out[numFilters];
@@ -108,11 +109,13 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
                 {
                     const int t = position + i;
                     const float resting = 800.0f * (float) (f + 1);
-                    cutoff[f][(size_t) i] = t < 300 ? resting
-                        : t < 900                   ? resting + 13.0f * (float) (t - 300)
-                        : (t / 50) % 2 == 0         ? 30.0f
-                                                    : 0.45f * rate;
-                    resonance[f][(size_t) i] = t < 500 ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
+                    const bool rests = t < 300 || t >= 1264;
+                    cutoff[f][(size_t) i] = rests ? resting
+                        : t < 900                 ? resting + 13.0f * (float) (t - 300)
+                        : (t / 50) % 2 == 0       ? 30.0f
+                                                  : 0.45f * rate;
+                    resonance[f][(size_t) i] =
+                        t < 500 || rests ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
                     source[f][(size_t) i] =
                         (t / 200) % 3 == 2 ? 0.0f : 0.2f * std::sin (0.05f * (float) (t * (f + 1)));
                     amplitude[f][(size_t) i] = 0.5f + 0.001f * (float) (t % 300);
@@ -144,7 +147,7 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
             position += blockSize;
         }
 
-        EXPECT_GT (position, 1200); // past the ramps and jumps
+        EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
         EXPECT_TRUE (filters[0].isFinite());
     }
 }

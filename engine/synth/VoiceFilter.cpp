@@ -26,13 +26,11 @@ bool resting (const float* cutoff, const float* resonance, float restingCutoff,
     int i = 0;
 #if defined(__SSE2__)
     const __m128 c = _mm_set1_ps (restingCutoff), r = _mm_set1_ps (restingResonance);
-    __m128 differs = _mm_setzero_ps();
     for (; i + 4 <= numSamples; i += 4)
-        differs = _mm_or_ps (differs,
-                             _mm_or_ps (_mm_cmpneq_ps (_mm_loadu_ps (cutoff + i), c),
-                                        _mm_cmpneq_ps (_mm_loadu_ps (resonance + i), r)));
-    if (_mm_movemask_ps (differs) != 0)
-        return false;
+        if (_mm_movemask_ps (_mm_or_ps (_mm_cmpneq_ps (_mm_loadu_ps (cutoff + i), c),
+                                        _mm_cmpneq_ps (_mm_loadu_ps (resonance + i), r)))
+            != 0)
+            return false;
 #endif
     for (; i < numSamples; ++i)
         if (cutoff[i] != restingCutoff || resonance[i] != restingResonance)
@@ -82,7 +80,6 @@ void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
     ensureSize (numSamples);
     double* c = coefficients.get();
     float* steps = toneSteps.get();
-    float* out = firstStage.get();
 
     // The coefficients, computed again only when cutoff or resonance moved; the tan calls do not
     // wait for the filter. A block where neither moves keeps one row for all its samples.
@@ -114,10 +111,22 @@ void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
     lastCoefficientResonance = lastResonance;
 
     // The first stage is linear and its own: its state stays in registers.
+    if (rowStride == 0)
+        runFirstStage<0> (source, numSamples);
+    else
+        runFirstStage<4> (source, numSamples);
+}
+
+template <int stride>
+void VoiceFilter::runFirstStage (const float* source, int numSamples) noexcept
+{
+    const double* c = coefficients.get();
+    float* out = firstStage.get();
     double z1 = stage1z1, z2 = stage1z2;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double* ci = c + 4 * rowStride * i;
+        const double* ci = c + stride * i;
         const double x1 = (double) source[i];
         const double y1 = ci[0] * x1 + z1;
         z1 = ci[1] * x1 + z2 - ci[2] * y1;

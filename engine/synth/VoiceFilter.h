@@ -64,6 +64,11 @@ public:
     static Coefficients coefficientsFor (float cutoff, float resonance, float sampleRate) noexcept;
 
 private:
+    /** The first stage over the block, reading the coefficients' rows with a stride of 4
+        doubles per sample, or of 0 when the block's samples share the first row. */
+    template <int stride>
+    void runFirstStage (const float* source, int numSamples) noexcept;
+
     double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
     float sinePhase = 0.0f;
     float lastCoefficientCutoff = -1.0f, lastCoefficientResonance = -1.0f;

@@ -1,9 +1,5 @@
 #include "engine/synth/VoiceDsp.h"
 
-#include "engine/dsp/TanhViaExp.h"
-
-#include "engine/dsp/SineTable.h"
-
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -17,7 +13,6 @@ namespace
 {
 using Mod = ModulationBuffers;
 
-constexpr float singlePi = 3.1415927f;
 constexpr float lowestCutoff = 10.0f;
 
 // Above this modulator frequency the FM index drops, and at the last step to nothing.
@@ -105,10 +100,8 @@ void VoiceDsp::prepare (float newSampleRate, int maximumBlockSize)
 {
     ensureScratch (maximumBlockSize);
     sampleRate = newSampleRate;
-    filterSampleRate = newSampleRate;
     nyquist = newSampleRate * 0.5f;
-    dcLastInput = dcLastOutput = 0.0f;
-    outputSmoother.reset();
+    filter.prepare (newSampleRate);
 
     for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })
         osc->setSampleRate ((double) newSampleRate);
@@ -118,7 +111,6 @@ void VoiceDsp::prepare (float newSampleRate, int maximumBlockSize)
 
     envelope.prepare (newSampleRate);
     velocityGain.reset ((double) newSampleRate, 0.002);
-    lastCoefficientCutoff = -1.0f;
     firstRender = true;
 }
 
@@ -181,46 +173,39 @@ float VoiceDsp::glideMove (float glideAmount) noexcept
     return glideHz;
 }
 
-forcedinline float VoiceDsp::cutoffFor (float baseCutoff, float envelopeValue,
-                                        bool keyFollow) noexcept
+void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
+                             float* out, int numSamples) noexcept
 {
-    if (envelopeValue != lastEnvelopeForCutoff)
+    // The envelope's factor is kept from the previous sample while the envelope rests; the
+    // values the loop reads and moves are locals, as the rows it writes could alias members.
+    float lastEnvelope = lastEnvelopeForCutoff, factor = envelopeCutoffFactor;
+    const float noteHz = targetHz, ceiling = 0.92f * nyquist;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        lastEnvelopeForCutoff = envelopeValue;
-        envelopeCutoffFactor = (float) std::exp2 (8.0 * (double) envelopeValue);
+        const float envelopeValue = envelopeValues[i];
+        if (envelopeValue != lastEnvelope)
+        {
+            lastEnvelope = envelopeValue;
+            factor = (float) std::exp2 (8.0 * (double) envelopeValue);
+        }
+
+        // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is
+        // the base cutoff itself.
+        const float base = baseCutoff[i];
+        float fc = factor * (keyFollow ? base * 128.0f / 18000.0f * noteHz : base);
+
+        if (fc > ceiling)
+            fc = ceiling;
+
+        if (! (fc >= lowestCutoff)) // also catches a cutoff that is no number
+            fc = lowestCutoff;
+
+        out[i] = fc;
     }
 
-    // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is the
-    // base cutoff itself.
-    float fc =
-        envelopeCutoffFactor * (keyFollow ? baseCutoff * 128.0f / 18000.0f * targetHz : baseCutoff);
-
-    if (fc > 0.92f * nyquist)
-        fc = 0.92f * nyquist;
-
-    if (! (fc >= lowestCutoff)) // also catches a cutoff that is no number
-        fc = lowestCutoff;
-
-    return fc;
-}
-
-void VoiceDsp::updateFilterCoefficients (float cutoff, float resonanceValue) noexcept
-{
-    if (cutoff == lastCoefficientCutoff && resonanceValue == lastCoefficientResonance)
-        return;
-
-    lastCoefficientCutoff = cutoff;
-    lastCoefficientResonance = resonanceValue;
-
-    const double k = std::tan ((double) singlePi * (double) cutoff / (double) filterSampleRate);
-    const double d = juce::jmax (2.0 * (1.0 - (double) resonanceValue), 0.001);
-    const double kk = k * k;
-    const double n = 1.0 + d * k + kk;
-    b0 = kk / n;
-    b1 = 2.0 * b0;
-    a1 = 2.0 * (kk - 1.0) / n;
-    a2 = (1.0 - d * k + kk) / n;
-    sineIncrement = cutoff * (float) sineTableSize / filterSampleRate;
+    lastEnvelopeForCutoff = lastEnvelope;
+    envelopeCutoffFactor = factor;
 }
 
 void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
@@ -302,8 +287,7 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     }
 
     // k. Cutoff with envelope and key follow.
-    for (int j = 0; j < numSamples; ++j)
-        cutoffOut[j] = cutoffFor (cutoffHz[j], filterSteps[j], keyFollow);
+    renderCutoff (cutoffHz, filterSteps, keyFollow, cutoffOut, numSamples);
 
     std::copy (resonanceIn, resonanceIn + numSamples, resonanceOut);
 
@@ -363,58 +347,39 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     firstRender = false;
 }
 
-float VoiceDsp::filterSample (int i, float filterLevel, float toneLevel) noexcept
-{
-    // l. Coefficients, when cutoff or resonance moved.
-    updateFilterCoefficients (scratchCutoff[i], scratchResonance[i]);
-
-    // m, n. Two stages; the second saturates and feeds its own state.
-    const double x1 = (double) scratchSource[i];
-    const double y1 = b0 * x1 + stage1z1;
-    stage1z1 = b1 * x1 + stage1z2 - a1 * y1;
-    stage1z2 = b0 * x1 - a2 * y1;
-
-    const double x2 = (double) (float) y1;
-    const double y2 = tanhViaExp (b0 * x2 + stage2z1);
-    stage2z1 = b1 * x2 + stage2z2 - a1 * y2;
-    stage2z2 = b0 * x2 - a2 * y2;
-
-    // o. The tone at the cutoff frequency.
-    const float readPosition = sinePhase;
-    sinePhase += sineIncrement;
-    while (sinePhase >= (float) sineTableSize)
-        sinePhase -= (float) sineTableSize;
-    while (sinePhase < 0.0f)
-        sinePhase += (float) sineTableSize;
-    const float tone = sineTable[(size_t) (int) readPosition];
-
-    // p, q, r. Output level, DC blocker, smoother.
-    const float level = ((float) y2 * filterLevel + tone * toneLevel) * scratchAmp[i];
-    const float blocked = level - dcLastInput + 0.995f * dcLastOutput;
-    dcLastInput = level;
-    dcLastOutput = blocked;
-    return outputSmoother.process (blocked);
-}
-
 void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices,
                               int numSamples, int modulationOffset) noexcept
 {
     if (numVoices <= 0)
         return;
 
-    // Every voice shares the streams. The voices' filters are independent chains: stepping them
-    // side by side lets the processor overlap one voice's saturation with the next one's.
+    // l, m. Coefficients and the first stage, a voice at a time.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& dsp = *dsps[v];
+        dsp.filter.renderFirstStage (dsp.scratchCutoff.get(), dsp.scratchResonance.get(),
+                                     dsp.scratchSource.get(), numSamples);
+    }
+
+    // n. The second stages are independent chains: stepping them side by side lets the processor
+    // overlap one voice's saturation with the next one's.
+    for (int i = 0; i < numSamples; ++i)
+        for (int v = 0; v < numVoices; ++v)
+            dsps[v]->filter.stepSecondStage (i);
+
+    // o, p, q, r. Tone, output level, DC blocker and smoother; every voice shares the streams.
     const auto& streams = dsps[0]->modulation;
     const float* filterLevel = streams.getReadPointer (Mod::resonanceInput) + modulationOffset;
     const float* toneLevel = streams.getReadPointer (Mod::selfOscLevel) + modulationOffset;
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int v = 0; v < numVoices; ++v)
-            outs[v][i] = dsps[v]->filterSample (i, filterLevel[i], toneLevel[i]);
-
     for (int v = 0; v < numVoices; ++v)
-        if (dsps[v]->clearNonFiniteState())
+    {
+        auto& dsp = *dsps[v];
+        dsp.filter.renderOutput (filterLevel, toneLevel, dsp.scratchAmp.get(), outs[v], numSamples);
+
+        if (dsp.clearNonFiniteState())
             juce::FloatVectorOperations::clear (outs[v], numSamples);
+    }
 }
 
 void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcept
@@ -434,14 +399,14 @@ void VoiceDsp::ensureScratch (int numSamples)
          { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0, &scratchEnv,
            &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
+
+    filter.ensureSize (numSamples);
 }
 
 bool VoiceDsp::clearNonFiniteState() noexcept
 {
-    const bool finite = std::isfinite (stage1z1) && std::isfinite (stage1z2)
-        && std::isfinite (stage2z1) && std::isfinite (stage2z2) && std::isfinite (dcLastInput)
-        && std::isfinite (dcLastOutput) && std::isfinite (outputSmoother.getState())
-        && std::isfinite (sinePhase) && std::isfinite (glideHz) && std::isfinite (glideOctaves);
+    const bool finite =
+        filter.isFinite() && std::isfinite (glideHz) && std::isfinite (glideOctaves);
 
     bool cleared = false;
     for (auto* osc : { &osc1, &osc2, &fmModulator, &fmCarrier })
@@ -450,13 +415,9 @@ bool VoiceDsp::clearNonFiniteState() noexcept
     if (finite && ! cleared)
         return false;
 
-    stage1z1 = stage1z2 = stage2z1 = stage2z2 = 0.0;
-    dcLastInput = dcLastOutput = 0.0f;
-    outputSmoother.reset();
-    sinePhase = 0.0f;
+    filter.clearState();
     glideOctaves = 0.0f;
     glideHz = targetHz;
-    lastCoefficientCutoff = -1.0f;
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/synth/ModulationBuffers.h"
-#include "engine/synth/OnePoleSmoother.h"
 #include "engine/synth/PolyBLEPOscillator.h"
 #include "engine/synth/VoiceEnvelope.h"
+#include "engine/synth/VoiceFilter.h"
 
 #include <atomic>
 
@@ -117,10 +117,10 @@ private:
         return glideHz;
     }
 
-    float cutoffFor (float baseCutoff, float envelopeValue, bool keyFollow) noexcept;
-    void updateFilterCoefficients (float cutoff, float resonanceValue) noexcept;
+    /** The filter's cutoff per sample from the base cutoff and the filter envelope's steps. */
+    void renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
+                       float* out, int numSamples) noexcept;
     bool clearNonFiniteState() noexcept;
-    float filterSample (int index, float filterLevel, float toneLevel) noexcept;
     void ensureScratch (int numSamples);
 
     const ModulationBuffers& modulation;
@@ -136,17 +136,11 @@ private:
     std::atomic<float> halfOsc1Hz { 440.0f };
 
     float filterEnv = 0.0f, filterCutoff = 18000.0f, resonance = 0.0f;
-    float filterSampleRate = 44100.0f, nyquist = 22050.0f;
-    double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
-    float sinePhase = 0.0f, sineIncrement = 0.0f;
+    float nyquist = 22050.0f;
+    VoiceFilter filter;
 
     // Values that only change when their inputs do, kept from the previous sample.
     float lastEnvelopeForCutoff = 0.0f, envelopeCutoffFactor = 1.0f;
-    float lastCoefficientCutoff = -1.0f, lastCoefficientResonance = -1.0f;
-    double b0 = 0.0, b1 = 0.0, a1 = 0.0, a2 = 0.0;
-
-    float dcLastInput = 0.0f, dcLastOutput = 0.0f;
-    OnePoleSmoother outputSmoother;
     float sampleRate = 0.0f;
 
     // The first half's results per sample: filter input, amplitude, cutoff and resonance.

@@ -20,31 +20,16 @@ void VoiceEnvelope::prepare (float newSampleRate) noexcept
     recalculateRates();
 }
 
-void VoiceEnvelope::updateRates() noexcept
-{
-    auto rateOf = [this] (float distance, float time)
-    { return time > 0.0f ? distance / (time * sampleRate) : -1.0f; };
-
-    attackRate = rateOf (1.0f, attackTime);
-    decayRate = rateOf (1.0f - sustainLevel, decayTime);
-    releaseRate = rateOf (sustainLevel, releaseTime);
-    ratesAttack = attackTime;
-    ratesDecay = decayTime;
-    ratesSustain = sustainLevel;
-    ratesRelease = releaseTime;
-    ratesRate = sampleRate;
-}
-
 void VoiceEnvelope::noteOff() noexcept
 {
-    if (state == idle)
+    if (running.state == idle)
         return;
 
     if (releaseTime > 0.0f)
     {
-        releaseRate = value / (releaseTime * sampleRate);
-        ratesRate = -1.0f;
-        state = release;
+        running.releaseRate = running.value / (releaseTime * sampleRate);
+        running.ratesRate = -1.0f;
+        running.state = release;
     }
     else
     {

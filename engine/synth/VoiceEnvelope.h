@@ -35,86 +35,22 @@ public:
     {
         attackTime = newAttack;
         decayTime = newDecay;
-        sustainLevel = newSustain;
+        running.sustainLevel = newSustain;
         releaseTime = newRelease;
     }
 
-    /** Recomputes the linear rates and leaves segments whose rate says they are over. The
-        voices call it every sample, so what it does while nothing moved stays inline. */
+    /** Recomputes the linear rates and leaves segments whose rate says they are over. */
     void recalculateRates() noexcept
     {
-        if (attackTime != ratesAttack || decayTime != ratesDecay || sustainLevel != ratesSustain
-            || releaseTime != ratesRelease || sampleRate != ratesRate)
-            updateRates();
-
-        if (state == attack && attackRate <= 0.0f)
-        {
-            state = decayRate > 0.0f ? decay : sustain;
-        }
-        else if (state == decay && (decayRate <= 0.0f || sustainLevel >= value))
-        {
-            state = sustain;
-        }
-        else if (state == release && releaseRate <= 0.0f)
-        {
-            value = 0.0f;
-            state = idle;
-        }
+        running.recalculate (attackTime, decayTime, releaseTime, sampleRate);
     }
 
     /** Advances one step and returns the level 0..1 (0 while idle). */
     float step() noexcept
     {
-        switch (state)
-        {
-            case attack:
-            {
-                const float coef = attackCoef.get (attackRatio, attackTime, sampleRate);
-                value = coef * value + (1.0f + attackRatio) * (1.0f - coef);
-
-                if (value >= 1.0f)
-                {
-                    value = 1.0f;
-                    state = decayRate > 0.0f ? decay : sustain;
-                }
-                break;
-            }
-
-            case decay:
-            {
-                const float coef = decayCoef.get (decayRatio, decayTime, sampleRate);
-                value = coef * value + (sustainLevel - decayRatio) * (1.0f - coef);
-
-                if (sustainLevel >= value)
-                {
-                    value = sustainLevel;
-                    state = sustain;
-                }
-                break;
-            }
-
-            case sustain: value = sustainLevel; break;
-
-            case release:
-            {
-                const float coef = releaseCoef.get (releaseRatio, releaseTime, sampleRate);
-                value = coef * value - releaseRatio * (1.0f - coef);
-
-                if (0.0f >= value)
-                {
-                    value = 0.0f;
-                    state = idle;
-                }
-                break;
-            }
-
-            default: return 0.0f;
-        }
-
-        if (! std::isfinite (value))
-            clear();
-
-        return value;
+        return running.step (attackCoef.get (attackRatio, attackTime, sampleRate),
+                             decayCoef.get (decayRatio, decayTime, sampleRate),
+                             releaseCoef.get (releaseRatio, releaseTime, sampleRate));
     }
 
     /** numSamples samples of the voices' stepping: per sample setParameters (attack, decay,
@@ -125,36 +61,57 @@ public:
     void renderPairs (float newAttack, float newDecay, const float* sustain, float newRelease,
                       float* first, float* second, int numSamples) noexcept
     {
+        if (numSamples <= 0)
+            return;
+
+        // The segments' coefficients only depend on the times and the rate, which hold for the
+        // block; the running values stay in locals, apart from the rows written.
+        const float attackStep = attackCoef.get (attackRatio, newAttack, sampleRate);
+        const float decayStep = decayCoef.get (decayRatio, newDecay, sampleRate);
+        const float releaseStep = releaseCoef.get (releaseRatio, newRelease, sampleRate);
+        auto r = running;
+
+        // The times and the rate match the rates' inputs from the first update on, unless one is
+        // no number (which never equals itself, so that every sample updates).
+        const bool timesAreNumbers = newAttack == newAttack && newDecay == newDecay
+            && newRelease == newRelease && sampleRate == sampleRate;
+        bool timesMatch = r.timesMatch (newAttack, newDecay, newRelease, sampleRate);
+
         for (int i = 0; i < numSamples; ++i)
         {
             const float level = sustain[i];
+            r.sustainLevel = level;
 
-            if (state == State::sustain && std::isfinite (level))
+            if (r.state == State::sustain && std::isfinite (level))
             {
-                // What setParameters, recalculateRates (apart from the rates) and both steps
-                // do in the sustain.
-                sustainLevel = level;
-                value = level;
+                // What recalculateRates (apart from the rates) and both steps do in the sustain.
+                r.value = level;
                 first[i] = level;
                 second[i] = level;
                 continue;
             }
 
-            setParameters (newAttack, newDecay, level, newRelease);
-            recalculateRates();
-            first[i] = step();
-            second[i] = step();
+            // recalculateRates() with the times' comparison known.
+            if (! timesMatch || level != r.ratesSustain)
+            {
+                r.updateRates (newAttack, newDecay, newRelease, sampleRate);
+                timesMatch = timesAreNumbers;
+            }
+
+            r.leaveEndedSegments();
+            first[i] = r.step (attackStep, decayStep, releaseStep);
+            second[i] = r.step (attackStep, decayStep, releaseStep);
         }
 
-        if (numSamples > 0 && state == State::sustain)
-        {
-            setParameters (newAttack, newDecay, sustainLevel, newRelease);
+        running = r;
+        setParameters (newAttack, newDecay, running.sustainLevel, newRelease);
+
+        if (running.state == State::sustain)
             recalculateRates();
-        }
     }
 
     /** Starts (or restarts) the attack from the present level. */
-    void startAttack() noexcept { state = attack; }
+    void startAttack() noexcept { running.state = attack; }
 
     /** Releases from the present level, or goes silent at once with a release time of 0. */
     void noteOff() noexcept;
@@ -162,13 +119,13 @@ public:
     /** Silences at once: level 0, idle. */
     void clear() noexcept
     {
-        value = 0.0f;
-        state = idle;
+        running.value = 0.0f;
+        running.state = idle;
     }
 
-    int getState() const noexcept { return state; }
-    bool isIdle() const noexcept { return state == idle; }
-    float getValue() const noexcept { return value; }
+    int getState() const noexcept { return running.state; }
+    bool isIdle() const noexcept { return running.state == idle; }
+    float getValue() const noexcept { return running.value; }
     float getAttackTime() const noexcept { return attackTime; }
 
 private:
@@ -187,22 +144,129 @@ private:
         float lastTime = -1.0f, lastRate = -1.0f, coef = 0.0f;
     };
 
-    /** The linear rates for the present times, sustain level and sample rate. */
-    void updateRates() noexcept;
+    /** The values a step reads and moves, in a struct of their own so that a block's loop can
+        hold a copy in registers. */
+    struct Running
+    {
+        int state = idle;
+        float value = 0.0f, sustainLevel = 1.0f;
+        float attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
+        // The inputs the rates were last computed from; the note-off's own release rate forgets
+        // them.
+        float ratesAttack = -1.0f, ratesDecay = -1.0f, ratesSustain = -1.0f, ratesRelease = -1.0f,
+              ratesRate = -1.0f;
 
-    int state = idle;
-    float value = 0.0f;
-    float attackTime = 0.1f, decayTime = 0.1f, releaseTime = 0.1f, sustainLevel = 1.0f;
+        /** True while the rates were computed from these times and this rate. */
+        bool timesMatch (float attackTime, float decayTime, float releaseTime,
+                         float sampleRate) const noexcept
+        {
+            return attackTime == ratesAttack && decayTime == ratesDecay
+                && releaseTime == ratesRelease && sampleRate == ratesRate;
+        }
+
+        void recalculate (float attackTime, float decayTime, float releaseTime,
+                          float sampleRate) noexcept
+        {
+            if (! timesMatch (attackTime, decayTime, releaseTime, sampleRate)
+                || sustainLevel != ratesSustain)
+                updateRates (attackTime, decayTime, releaseTime, sampleRate);
+
+            leaveEndedSegments();
+        }
+
+        void updateRates (float attackTime, float decayTime, float releaseTime,
+                          float sampleRate) noexcept
+        {
+            attackRate = rateOf (1.0f, attackTime, sampleRate);
+            decayRate = rateOf (1.0f - sustainLevel, decayTime, sampleRate);
+            releaseRate = rateOf (sustainLevel, releaseTime, sampleRate);
+            ratesAttack = attackTime;
+            ratesDecay = decayTime;
+            ratesSustain = sustainLevel;
+            ratesRelease = releaseTime;
+            ratesRate = sampleRate;
+        }
+
+        void leaveEndedSegments() noexcept
+        {
+            if (state == attack && attackRate <= 0.0f)
+            {
+                state = decayRate > 0.0f ? decay : sustain;
+            }
+            else if (state == decay && (decayRate <= 0.0f || sustainLevel >= value))
+            {
+                state = sustain;
+            }
+            else if (state == release && releaseRate <= 0.0f)
+            {
+                value = 0.0f;
+                state = idle;
+            }
+        }
+
+        /** One step with the segments' coefficients. */
+        float step (float attackStep, float decayStep, float releaseStep) noexcept
+        {
+            switch (state)
+            {
+                case attack:
+                    value = attackStep * value + (1.0f + attackRatio) * (1.0f - attackStep);
+
+                    if (value >= 1.0f)
+                    {
+                        value = 1.0f;
+                        state = decayRate > 0.0f ? decay : sustain;
+                    }
+                    break;
+
+                case decay:
+                    value = decayStep * value + (sustainLevel - decayRatio) * (1.0f - decayStep);
+
+                    if (sustainLevel >= value)
+                    {
+                        value = sustainLevel;
+                        state = sustain;
+                    }
+                    break;
+
+                case sustain: value = sustainLevel; break;
+
+                case release:
+                    value = releaseStep * value - releaseRatio * (1.0f - releaseStep);
+
+                    if (0.0f >= value)
+                    {
+                        value = 0.0f;
+                        state = idle;
+                    }
+                    break;
+
+                default: return 0.0f;
+            }
+
+            if (! std::isfinite (value))
+            {
+                value = 0.0f;
+                state = idle;
+            }
+
+            return value;
+        }
+    };
+
+    /** The linear rate of a segment that covers distance in time seconds; -1 for no time. */
+    static float rateOf (float distance, float time, float rate) noexcept
+    {
+        return time > 0.0f ? distance / (time * rate) : -1.0f;
+    }
+
+    Running running;
+    float attackTime = 0.1f, decayTime = 0.1f, releaseTime = 0.1f;
     float sampleRate = 44100.0f;
-    float attackRate = 0.0f, decayRate = 0.0f, releaseRate = 0.0f;
-    const float attackRatio = 0.22313017f;  // e^-1.5
-    const float decayRatio = 0.0070834090f; // e^-4.95
-    const float releaseRatio = 0.0070834090f;
+    static constexpr float attackRatio = 0.22313017f;  // e^-1.5
+    static constexpr float decayRatio = 0.0070834090f; // e^-4.95
+    static constexpr float releaseRatio = 0.0070834090f;
     Coefficient attackCoef, decayCoef, releaseCoef;
-
-    // The inputs the rates were last computed from; the note-off's own release rate forgets them.
-    float ratesAttack = -1.0f, ratesDecay = -1.0f, ratesSustain = -1.0f, ratesRelease = -1.0f,
-          ratesRate = -1.0f;
 };
 
 } // namespace zr5

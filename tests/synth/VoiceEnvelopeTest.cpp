@@ -117,7 +117,8 @@ TEST (VoiceEnvelope, DoesNotKeepALevelThatIsNoNumber)
 TEST (VoiceEnvelope, BlockStepsGiveTheBitsOfThePerSampleSteps)
 {
     // Attack, decay, a sustain that rests and then moves, release to idle, a new note whose
-    // sustain level turns into no number, and one with full sustain (no decay): renderPairs must
+    // decay time and then sustain level turn into no number, and one with full sustain (no
+    // decay): renderPairs must
     // step exactly as setParameters, recalculateRates and two steps per sample do.
     constexpr int blockSize = 64;
     VoiceEnvelope block, single;
@@ -139,7 +140,10 @@ TEST (VoiceEnvelope, BlockStepsGiveTheBitsOfThePerSampleSteps)
             single.noteOff();
         }
 
-        const float attack = k < 11 ? 0.002f : 0.0015f, decay = 0.003f, release = 0.004f;
+        // A decay time that is no number in block 12 ends the decay at once.
+        const float attack = k < 11 ? 0.002f : 0.0015f,
+                    decay = k == 12 ? std::numeric_limits<float>::quiet_NaN() : 0.003f,
+                    release = 0.004f;
         for (int i = 0; i < blockSize; ++i)
         {
             float level = k < 5 ? 0.6f : k < 8 ? 0.6f - 0.001f * (float) (i + blockSize * k) : 0.4f;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/dsp/TanhViaExp.h"
+#include "engine/synth/OnePoleSmoother.h"
+
+#include <juce_core/juce_core.h>
+
+namespace zr5
+{
+
+/** The filter chain of a voice: a two-stage resonant low-pass in double precision whose second
+    stage saturates and feeds its own state, a sine tone at the cutoff, the output level, a DC
+    blocker and a one-pole output smoother.
+
+    A block runs in passes over rows of the filter's own: the coefficients of every sample (they
+    only depend on cutoff and resonance), the first stage (linear), the second stage (one sample
+    at a time, so that the voices' saturations can be stepped side by side) and the output
+    stages. Each value is what the per-sample order gives.
+*/
+class VoiceFilter
+{
+public:
+    /** Sample rate in Hz; resets the DC blocker and the smoother, keeps the filter states. */
+    void prepare (float newSampleRate) noexcept;
+
+    /** Makes the rows hold numSamples samples; allocates only to grow. */
+    void ensureSize (int numSamples);
+
+    /** The first passes of a block: the coefficients for cutoff[i] and resonance[i], then the
+        first stage over source[0..n). */
+    void renderFirstStage (const float* cutoff, const float* resonance, const float* source,
+                           int numSamples) noexcept;
+
+    /** Sample i of the second stage, after renderFirstStage. */
+    void stepSecondStage (int i) noexcept
+    {
+        const double* c = coefficients.get() + 4 * rowStride * i;
+        const double x2 = (double) firstStage[i];
+        const double y2 = tanhViaExp (c[0] * x2 + stage2z1);
+        stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
+        stage2z2 = c[0] * x2 - c[3] * y2;
+        secondStage[i] = (float) y2;
+    }
+
+    /** The last pass: the filter's output at filterLevel[i] and the tone at toneLevel[i], times
+        amplitude[i], through the DC blocker and the smoother into out[0..n). */
+    void renderOutput (const float* filterLevel, const float* toneLevel, const float* amplitude,
+                       float* out, int numSamples) noexcept;
+
+    /** True while every state is a number. */
+    bool isFinite() const noexcept;
+
+    /** Clears the states, the tone's phase and the output stages. */
+    void clearState() noexcept;
+
+    /** The low-pass coefficients for a cutoff in Hz and a resonance 0..1, and the tone's phase
+        step per sample in sine table units. */
+    struct Coefficients
+    {
+        double b0, b1, a1, a2;
+        float toneStep;
+    };
+
+    static Coefficients coefficientsFor (float cutoff, float resonance, float sampleRate) noexcept;
+
+private:
+    /** The first stage over the block, reading the coefficients' rows with a stride of 4
+        doubles per sample, or of 0 when the block's samples share the first row. */
+    template <int stride>
+    void runFirstStage (const float* source, int numSamples) noexcept;
+
+    double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
+    float sinePhase = 0.0f;
+    float lastCoefficientCutoff = -1.0f, lastCoefficientResonance = -1.0f;
+    Coefficients current { 0.0, 0.0, 0.0, 0.0, 0.0f };
+    float dcLastInput = 0.0f, dcLastOutput = 0.0f;
+    OnePoleSmoother outputSmoother;
+    float sampleRate = 44100.0f;
+
+    // Per sample: b0, b1, a1, a2; the tone's phase step; both stages' outputs. With a row stride
+    // of 0 the block's samples share the first row of coefficients and tone steps.
+    juce::HeapBlock<double> coefficients;
+    juce::HeapBlock<float> toneSteps, firstStage, secondStage;
+    int size = 0, rowStride = 1;
+};
+
+} // namespace zr5

@@ -353,33 +353,40 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
     if (numVoices <= 0)
         return;
 
-    // l, m. Coefficients and the first stage, a voice at a time.
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& dsp = *dsps[v];
-        dsp.filter.renderFirstStage (dsp.scratchCutoff.get(), dsp.scratchResonance.get(),
-                                     dsp.scratchSource.get(), numSamples);
-    }
-
-    // n. The second stages are independent chains: stepping them side by side lets the processor
-    // overlap one voice's saturation with the next one's.
-    for (int i = 0; i < numSamples; ++i)
-        for (int v = 0; v < numVoices; ++v)
-            dsps[v]->filter.stepSecondStage (i);
-
-    // o, p, q, r. Tone, output level, DC blocker and smoother; every voice shares the streams.
     const auto& streams = dsps[0]->modulation;
     const float* filterLevel = streams.getReadPointer (Mod::resonanceInput) + modulationOffset;
     const float* toneLevel = streams.getReadPointer (Mod::selfOscLevel) + modulationOffset;
 
-    for (int v = 0; v < numVoices; ++v)
+    // The filters' rows hold a chunk of the block, so their memory does not grow with the host's
+    // block size; every state carries from one chunk to the next.
+    for (int start = 0; start < numSamples; start += filterChunk)
     {
-        auto& dsp = *dsps[v];
-        dsp.filter.renderOutput (filterLevel, toneLevel, dsp.scratchAmp.get(), outs[v], numSamples);
+        const int n = std::min (filterChunk, numSamples - start);
 
-        if (dsp.clearNonFiniteState())
-            juce::FloatVectorOperations::clear (outs[v], numSamples);
+        // l, m. Coefficients and the first stage, a voice at a time.
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& dsp = *dsps[v];
+            dsp.filter.renderFirstStage (dsp.scratchCutoff.get() + start,
+                                         dsp.scratchResonance.get() + start,
+                                         dsp.scratchSource.get() + start, n);
+        }
+
+        // n. The second stages are independent chains: stepping them side by side lets the
+        // processor overlap one voice's saturation with the next one's.
+        for (int i = 0; i < n; ++i)
+            for (int v = 0; v < numVoices; ++v)
+                dsps[v]->filter.stepSecondStage (i);
+
+        // o, p, q, r. Tone, output level, DC blocker and smoother; every voice shares the streams.
+        for (int v = 0; v < numVoices; ++v)
+            dsps[v]->filter.renderOutput (filterLevel + start, toneLevel + start,
+                                          dsps[v]->scratchAmp.get() + start, outs[v] + start, n);
     }
+
+    for (int v = 0; v < numVoices; ++v)
+        if (dsps[v]->clearNonFiniteState())
+            juce::FloatVectorOperations::clear (outs[v], numSamples);
 }
 
 void VoiceDsp::render (float* out, int numSamples, int modulationOffset) noexcept
@@ -400,7 +407,7 @@ void VoiceDsp::ensureScratch (int numSamples)
            &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
 
-    filter.ensureSize (numSamples);
+    filter.ensureSize (std::min (numSamples, filterChunk));
 }
 
 bool VoiceDsp::clearNonFiniteState() noexcept

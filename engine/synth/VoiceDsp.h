@@ -100,6 +100,9 @@ public:
     const PolyBLEPOscillator& getOsc2() const noexcept { return osc2; }
 
 private:
+    /** Samples the filters run at a time: their rows of coefficients and stage outputs. */
+    static constexpr int filterChunk = 32;
+
     /** One sample of the glide: glideMove() while glideRunning(), else settleGlide(), which puts
         the pitch on the note's (the arrival check after it could change nothing). */
     float glideMove (float glideAmount) noexcept;

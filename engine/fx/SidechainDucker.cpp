@@ -73,10 +73,18 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
             gain[i] = std::pow (10.0f, gain[i]);
     }
 
-    for (int i = 0; i < n; ++i)
-        gain[i] = 0.1f * pump->nextValue();
-
+    // The pump steps through every block; its values are the key only in the internal mode.
     const bool external = mode->load (std::memory_order_relaxed) == 1;
+    if (external)
+    {
+        pump->skip ((std::uint32_t) n);
+    }
+    else
+    {
+        pump->renderValues (gain, n);
+        juce::FloatVectorOperations::multiply (gain, 0.1f, n);
+    }
+
     const float* keySamples = external ? key->getReadPointer (0) : gain;
     const int keyLength = external ? std::min (n, key->getNumSamples()) : n;
 

@@ -171,17 +171,21 @@ std::uint32_t bitsOf (float x)
 // Silent blocks leave their gains uncomputed until something asks; every gain asked for, and
 // every later dip, must be the one the per-sample formula gives. Silence passes as it is, the sign
 // of each zero included.
+// Mode 2 here switches between the pump and the external key every 7 blocks: the pump keeps
+// time while the external key rules, so it comes back where the per-sample one stands.
 TEST (SidechainDucker, GainsMatchThePerSampleEnvelopeThroughSilence)
 {
-    for (const int mode : { 0, 1 })
+    for (const int run : { 0, 1, 2 })
     {
-        Ducker d (mode, 0.7f, 1.0f, 48000.0);
+        Ducker d (run == 2 ? 1 : run, 0.7f, 1.0f, 48000.0);
         ReferenceEnvelope reference (48000.0);
         d.ducker.getPumpLfo().setFrequency (2.0f);
         reference.pump.setFrequency (2.0f);
 
         for (int b = 0; b < 400; ++b)
         {
+            const int mode = run == 2 ? (b / 7) % 2 : run;
+            d.mode = mode;
             auto* key = d.key.getWritePointer (0);
             for (int i = 0; i < 128; ++i)
                 key[i] = mode == 1 ? 0.2f * std::sin ((float) (b * 128 + i) * 0.001f) : 0.0f;

@@ -8,9 +8,55 @@ namespace zr5
 
 namespace
 {
+/** The text with every exponent of more than nine significant digits cut to nine nines. The
+    framework's parser adds up an exponent's digits in an int, which a file's "1e2222222222" would
+    overflow; an exponent that long gives infinity or zero either way.
+*/
+juce::String withBoundedExponents (const juce::String& text)
+{
+    constexpr int maximumDigits = 9;
+    juce::String result;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        result += c;
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (*p == '-' || *p == '+')
+            result += p.getAndAdvance();
+
+        juce::String digits;
+        while (*p == '0')
+            digits += p.getAndAdvance();
+
+        int significant = 0;
+        auto run = p;
+        while (run.isDigit())
+        {
+            ++significant;
+            ++run;
+        }
+
+        if (significant > maximumDigits)
+        {
+            result += juce::String::repeatedString ("9", maximumDigits);
+            p = run;
+        }
+        else
+        {
+            result += digits;
+        }
+    }
+
+    return result;
+}
+
 std::optional<float> readNumber (const juce::String& text)
 {
-    const auto value = (float) text.getDoubleValue();
+    const auto value = (float) withBoundedExponents (text).getDoubleValue();
     if (! std::isfinite (value))
         return std::nullopt;
     return value;

@@ -96,6 +96,23 @@ TEST (PresetReader, HoldsNonFiniteNumbersAsEmpty)
     EXPECT_FLOAT_EQ (*entries[3].value, 0.00001f);
 }
 
+// An exponent too long for an int reads as what it means: infinity (no value) or zero.
+TEST (PresetReader, ReadsExponentsOfAnyLength)
+{
+    const std::pair<const char*, std::optional<float>> cases[] {
+        { "1e2222222222", std::nullopt },  { "-3.5E+99999999999999999999", std::nullopt },
+        { "1e-2222222222", 0.0f },         { "1.5e0000000000000000003", 1500.0f },
+        { "2.5e-000000000000001", 0.25f }, { "0.75e", 0.75f },
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        const auto entries =
+            entriesOf (fileWith ("<PARAM id=\"A\" value=\"" + juce::String (text) + "\"/>"));
+        ASSERT_EQ (entries.size(), 1u) << text;
+        EXPECT_EQ (entries[0].value, expected) << text;
+    }
+}
+
 TEST (PresetReader, RefusesMalformedAndHostileText)
 {
     const juce::String billionLaughs =

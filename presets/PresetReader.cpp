@@ -14,6 +14,9 @@ namespace
 */
 juce::String withBoundedExponents (const juce::String& text)
 {
+    if (! text.containsAnyOf ("eE"))
+        return text;
+
     constexpr int maximumDigits = 9;
     juce::String result;
     auto p = text.getCharPointer();

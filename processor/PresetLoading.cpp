@@ -48,6 +48,25 @@ enum class HostNotification
     later, // none now: the values are kept for announceDefaultPreset()
 };
 
+/** After a setValue() that told nobody: the sound takes the value now, as the value tree's
+    adapter would take it from a change the host is told of (the host hears of it later). Without
+    this the engine, which reads the tree's values, would play on the old ones until then: all of
+    a render that starts at once, before the message thread has run. */
+void takeQuietly (TestSynthAudioProcessor& processor, juce::AudioProcessorParameter& parameter)
+{
+    auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+    if (ranged == nullptr)
+        return;
+
+    auto* raw = processor.parameters.getRawParameterValue (ranged->paramID);
+    if (raw == nullptr)
+        return;
+
+    const float value = ranged->convertFrom0to1 (ranged->getValue());
+    if (raw->exchange (value) != value)
+        processor.parameterChanged (ranged->paramID, value);
+}
+
 void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile,
                       HostNotification notification)
 {
@@ -76,6 +95,7 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
                 parameter->setValue (*value);
                 if ((size_t) i < announced.size())
                     announced[(size_t) i] = *value;
+                takeQuietly (processor, *parameter);
             }
         }
     }

@@ -20,9 +20,9 @@ class TestSynthAudioProcessor;
 void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
 
 /** Loads the default preset of a fresh instance, as loadPresetFile() does, on the thread that
-    prepares it. Off the message thread the parameters take their values without telling the host
-    at once; the housekeeping timer then announces, through announceDefaultPreset(), each value
-    nothing has changed since.
+    prepares it. Off the message thread the parameters, the sound and a state saved from then on
+    take the values at once, without telling the host; the housekeeping timer then announces,
+    through announceDefaultPreset(), each value nothing has changed since.
 */
 void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
 

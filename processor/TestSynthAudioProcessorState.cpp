@@ -259,7 +259,23 @@ void TestSynthAudioProcessor::setStateRootProperty (const juce::Identifier& name
 juce::ValueTree TestSynthAudioProcessor::copyStateTree()
 {
     const juce::ScopedLock lock (stateLock);
-    return parameters.copyState();
+    auto copy = parameters.copyState();
+
+    // A value the parameter took without telling anyone (the default preset, before the host is
+    // told of it) has not reached the tree yet: the copy holds every parameter's own value.
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto child = copy.getChildWithProperty ("id", ranged->paramID);
+        if (child.isValid()
+            && ranged->convertTo0to1 ((float) child.getProperty ("value")) != ranged->getValue())
+            child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+    }
+
+    return copy;
 }
 
 juce::String TestSynthAudioProcessor::getCurrentPresetPath() const

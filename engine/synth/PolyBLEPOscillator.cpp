@@ -1,11 +1,61 @@
 #include "engine/synth/PolyBLEPOscillator.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
+#include <algorithm>
+#include <tuple>
+
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
 
 namespace zr5
 {
+
+namespace
+{
+/** True when some values[i] equals value (equal) or differs from it (! equal); a value that is no
+    number differs from every value. */
+template <bool equal>
+bool anyCompares (const float* values, float value, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 v = _mm_set1_ps (value);
+    __m128 found = _mm_setzero_ps();
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (values + i);
+        found = _mm_or_ps (found, equal ? _mm_cmpeq_ps (x, v) : _mm_cmpneq_ps (x, v));
+    }
+    if (_mm_movemask_ps (found) != 0)
+        return true;
+#endif
+    for (; i < numSamples; ++i)
+        if (equal ? values[i] == value : values[i] != value)
+            return true;
+
+    return false;
+}
+
+/** True when every hz[i] equals hz[0]. */
+bool allEqual (const float* hz, int numSamples) noexcept
+{
+    return numSamples <= 0 || ! anyCompares<false> (hz, hz[0], numSamples);
+}
+
+/** True when every gate[i] differs from silentGate. */
+bool noneSilent (const float* gate, float silentGate, int numSamples) noexcept
+{
+    return ! anyCompares<true> (gate, silentGate, numSamples);
+}
+
+/** True when no gate[i] differs from silentGate. */
+bool allSilent (const float* gate, float silentGate, int numSamples) noexcept
+{
+    return ! anyCompares<false> (gate, silentGate, numSamples);
+}
+} // namespace
 
 bool PolyBLEPOscillator::clearIfNotFinite() noexcept
 {
@@ -67,6 +117,96 @@ void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, co
     phaseIncrement = r.increment;
 }
 
+void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples) noexcept
+{
+    auto r = capture();
+    if (hz != frequency)
+        r.increment = incrementFor (hz);
+
+    if (numSamples > 0 && r.increment != r.lastIncrement)
+    {
+        r.lastIncrement = r.increment;
+        r.dt = r.increment / r.twoPi;
+    }
+
+    // sampleOf<saw>() with the step, its fraction and the jump's bounds held in registers.
+    const double increment = r.increment, dt = r.dt, upper = 1.0 - dt, twoPiNow = r.twoPi;
+    double phase = r.phase;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double t = phase / twoPiNow;
+        const double n = (double) (r.random.nextFloat() * 0.25f - 0.125f);
+        double value = (2.0 * t - 1.0) + n * 0.001;
+
+        if (t < dt)
+        {
+            const double x = t / dt;
+            value -= x + x - x * x - 1.0;
+        }
+        else if (t > upper)
+        {
+            const double x = (t - 1.0) / dt;
+            value -= x * x + x + x + 1.0;
+        }
+
+        out[i] = (float) value;
+
+        phase += increment;
+        while (phase >= twoPiNow)
+            phase -= twoPiNow;
+    }
+
+    r.phase = phase;
+    restore (r);
+    frequency = hz;
+    phaseIncrement = increment;
+}
+
+void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float* firstHz,
+                                         PolyBLEPOscillator& second, const float* secondHz,
+                                         const float* gate, float silentGate, float* out,
+                                         int numSamples) noexcept
+{
+    jassert (allSilent (gate, silentGate, numSamples));
+
+    if (numSamples <= 0 || first.waveform == triangle || second.waveform == triangle
+        || ! allEqual (firstHz, numSamples) || ! allEqual (secondHz, numSamples))
+    {
+        first.renderBlock (firstHz, nullptr, gate, silentGate, out, numSamples);
+        second.renderBlock (secondHz, nullptr, gate, silentGate, out, numSamples);
+        return;
+    }
+
+    // Two chains of additions that wait on nothing but themselves: stepped in one loop, each
+    // one's latency hides the other's.
+    auto a = first.capture();
+    auto b = second.capture();
+    const double hzA = (double) firstHz[0], hzB = (double) secondHz[0];
+    if (hzA != first.frequency)
+        a.increment = first.incrementFor (hzA);
+    if (hzB != second.frequency)
+        b.increment = second.incrementFor (hzB);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        a.advancePhase();
+        b.advancePhase();
+    }
+
+    for (auto [osc, r, hz] : { std::tuple { &first, &a, hzA }, std::tuple { &second, &b, hzB } })
+    {
+        if (osc->waveform >= saw && osc->waveform <= sine)
+            r->random.seed = seedAfterDraws (r->random.seed, (juce::uint64) numSamples);
+
+        osc->restore (*r);
+        osc->frequency = hz;
+        osc->phaseIncrement = r->increment;
+    }
+
+    std::fill (out, out + numSamples, 0.0f);
+}
+
 template <bool draws>
 void PolyBLEPOscillator::skipBlock (const float* hz, const float* widths, float* out,
                                     int numSamples) noexcept
@@ -74,20 +214,41 @@ void PolyBLEPOscillator::skipBlock (const float* hz, const float* widths, float*
     auto r = capture();
     double hzNow = frequency;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (numSamples > 0 && allEqual (hz, numSamples))
     {
-        const double newHz = (double) hz[i];
-        if (newHz != hzNow)
+        // At one frequency only the phase runs sample by sample; the draws nobody hears are
+        // jumped over at once.
+        if ((double) hz[0] != hzNow)
         {
-            hzNow = newHz;
+            hzNow = (double) hz[0];
             r.increment = incrementFor (hzNow);
         }
 
-        if constexpr (draws)
-            r.random.nextFloat();
+        for (int i = 0; i < numSamples; ++i)
+            r.advancePhase();
 
-        r.advancePhase();
-        out[i] = 0.0f;
+        if constexpr (draws)
+            r.random.seed = seedAfterDraws (r.random.seed, (juce::uint64) numSamples);
+
+        std::fill (out, out + numSamples, 0.0f);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double newHz = (double) hz[i];
+            if (newHz != hzNow)
+            {
+                hzNow = newHz;
+                r.increment = incrementFor (hzNow);
+            }
+
+            if constexpr (draws)
+                r.random.nextFloat();
+
+            r.advancePhase();
+            out[i] = 0.0f;
+        }
     }
 
     if (widths != nullptr && numSamples > 0)
@@ -97,28 +258,6 @@ void PolyBLEPOscillator::skipBlock (const float* hz, const float* widths, float*
     frequency = hzNow;
     phaseIncrement = r.increment;
 }
-
-namespace
-{
-/** True when no gate[i] differs from silentGate (a value that is no number differs). */
-bool allSilent (const float* gate, float silentGate, int numSamples) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 silent = _mm_set1_ps (silentGate);
-    __m128 differs = _mm_setzero_ps();
-    for (; i + 4 <= numSamples; i += 4)
-        differs = _mm_or_ps (differs, _mm_cmpneq_ps (_mm_loadu_ps (gate + i), silent));
-    if (_mm_movemask_ps (differs) != 0)
-        return false;
-#endif
-    for (; i < numSamples; ++i)
-        if (gate[i] != silentGate)
-            return false;
-
-    return true;
-}
-} // namespace
 
 void PolyBLEPOscillator::renderBlock (const float* hz, const float* widths, const float* gate,
                                       float silentGate, float* out, int numSamples) noexcept
@@ -139,7 +278,19 @@ void PolyBLEPOscillator::renderBlock (const float* hz, const float* widths, cons
         case triangle:
             renderBlockOf<triangle> (hz, widths, gate, silentGate, out, numSamples);
             break;
-        case saw: renderBlockOf<saw> (hz, widths, gate, silentGate, out, numSamples); break;
+        case saw:
+            if (numSamples > 0 && allEqual (hz, numSamples)
+                && noneSilent (gate, silentGate, numSamples))
+            {
+                renderRestingSaw ((double) hz[0], out, numSamples);
+                if (widths != nullptr)
+                    pulseWidth = widths[numSamples - 1];
+            }
+            else
+            {
+                renderBlockOf<saw> (hz, widths, gate, silentGate, out, numSamples);
+            }
+            break;
         case square: renderBlockOf<square> (hz, widths, gate, silentGate, out, numSamples); break;
         case pulse: renderBlockOf<pulse> (hz, widths, gate, silentGate, out, numSamples); break;
         case pwm: renderBlockOf<pwm> (hz, widths, gate, silentGate, out, numSamples); break;

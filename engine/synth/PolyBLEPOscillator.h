@@ -37,6 +37,15 @@ public:
     void renderBlock (const float* hz, const float* widths, const float* gate, float silentGate,
                       float* out, int numSamples) noexcept;
 
+    /** renderBlock() of two oscillators whose every sample is skipped (gate[i] equals silentGate
+        throughout), each at its own frequencies; both outputs go to out, which ends all 0. At one
+        frequency each, the two phases step side by side in one loop.
+    */
+    static void skipSideBySide (PolyBLEPOscillator& first, const float* firstHz,
+                                PolyBLEPOscillator& second, const float* secondHz,
+                                const float* gate, float silentGate, float* out,
+                                int numSamples) noexcept;
+
     /** The triangle integrator's state. */
     double getLastOutput() const noexcept { return lastOutput; }
 
@@ -186,6 +195,10 @@ private:
         restore (r);
         return value;
     }
+
+    /** renderBlock() of the saw for a block whose frequency rests at hz and whose every sample
+        sounds: the same values, without the per-sample checks. */
+    void renderRestingSaw (double hz, float* out, int numSamples) noexcept;
 
     template <bool draws>
     void skipBlock (const float* hz, const float* widths, float* out, int numSamples) noexcept;

@@ -79,6 +79,17 @@ void carrierFrequencies (const float* modulatorHz, const float* m, const float* 
         out[i] = depth != 0.0f ? modHz * (m[i] * index * depth + index) : modHz * index;
     }
 }
+
+/** True when every value equals 0 (as an oscillator's gate that skips every sample does). */
+bool isZero (const float* values, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (values[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
 } // namespace
 
 VoiceDsp::VoiceDsp (const ModulationBuffers& modulationToRead, const Inputs& newInputs)
@@ -301,9 +312,21 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they only
     // advance.
     modulatorFrequencies (f0Out, fmAmount, basePitch, octaveFactor, hzWork, numSamples);
-    fmModulator.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
-    carrierFrequencies (hzWork, fmOut, fmDepth, hzWork, numSamples);
-    fmCarrier.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
+    if (isZero (fmDepth, numSamples))
+    {
+        // Both skip: the modulator's samples are 0 for the carrier's frequencies, and the two
+        // advance side by side (the width row is free until the main oscillators).
+        std::fill (fmOut, fmOut + numSamples, 0.0f);
+        carrierFrequencies (hzWork, fmOut, fmDepth, widthWork, numSamples);
+        PolyBLEPOscillator::skipSideBySide (fmModulator, hzWork, fmCarrier, widthWork, fmDepth,
+                                            0.0f, fmOut, numSamples);
+    }
+    else
+    {
+        fmModulator.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
+        carrierFrequencies (hzWork, fmOut, fmDepth, hzWork, numSamples);
+        fmCarrier.renderBlock (hzWork, nullptr, fmDepth, 0.0f, fmOut, numSamples);
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {

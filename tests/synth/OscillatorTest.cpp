@@ -198,10 +198,14 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
     std::fill (skipped.gate.begin(), skipped.gate.end(), 0.0f);
     scenes.push_back (skipped);
 
-    // Resting and silent, at the oscillator's own frequency, a new one and one past half the rate.
+    // Resting and silent, at the oscillator's own frequency, a new one and one past half the rate;
+    // then resting and sounding, as a held note plays, up to a jump every few samples.
     for (float rest : { 440.0f, 123.4f, 30000.0f })
         scenes.push_back (
             { std::vector<float> (numSamples, rest), {}, std::vector<float> (numSamples, 0.0f) });
+    for (float rest : { 440.0f, 55.0f, 4800.0f, 17000.0f })
+        scenes.push_back (
+            { std::vector<float> (numSamples, rest), {}, std::vector<float> (numSamples, 0.7f) });
 
     for (const auto& scene : scenes)
     {
@@ -258,11 +262,84 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
                 for (int i = 0; i < 220; ++i)
                     ASSERT_EQ (block.nextSample(), single.nextSample())
                         << context << ", after " << i;
-                if (waveform != Oscillator::triangle)
+                // The scenes meant to skip really do.
+                if (waveform != Oscillator::triangle && scene.gate.front() != 0.7f)
                 {
                     EXPECT_GT (skippedSamples, 100) << context;
                 }
             }
+        }
+    }
+}
+
+TEST (Oscillator, TwoSkippedSideBySideEndWhereEachOnItsOwnWould)
+{
+    // The FM pair skips this way while its depth is 0: each oscillator must come out with the
+    // phase, step and draws its own skipped block leaves, at resting and at moving frequencies,
+    // and for a triangle, which never skips.
+    constexpr int numSamples = 300;
+    const std::vector<float> silent (numSamples, 0.0f);
+    std::vector<float> moving (numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        moving[(size_t) i] = 200.0f + 3.0f * (float) i;
+
+    struct Case
+    {
+        int firstWave, secondWave;
+        float firstHz, secondHz; // 0: the moving row
+    };
+    const Case cases[] = { { Oscillator::sine, Oscillator::sine, 880.0f, 8800.0f },
+                           { Oscillator::saw, Oscillator::square, 55.0f, 30000.0f },
+                           { Oscillator::sine, Oscillator::sine, 440.0f, 0.0f },
+                           { Oscillator::triangle, Oscillator::sine, 440.0f, 660.0f },
+                           { -1, Oscillator::pwm, 440.0f, 440.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto context = ::testing::Message()
+            << "waves " << c.firstWave << " and " << c.secondWave << " at " << c.firstHz << ", "
+            << c.secondHz << " Hz";
+        const std::vector<float> firstHz (numSamples, c.firstHz);
+        const std::vector<float> secondHz =
+            c.secondHz == 0.0f ? moving : std::vector<float> (numSamples, c.secondHz);
+
+        auto pairFirst = makeOscillator (c.firstWave, 440.0);
+        auto pairSecond = makeOscillator (c.secondWave, 440.0);
+        auto aloneFirst = makeOscillator (c.firstWave, 440.0);
+        auto aloneSecond = makeOscillator (c.secondWave, 440.0);
+        pairSecond.setRandomSeed (11);
+        aloneSecond.setRandomSeed (11);
+
+        std::vector<float> pairOut (numSamples, -9.0f), aloneOut (numSamples, -9.0f);
+        PolyBLEPOscillator::skipSideBySide (pairFirst, firstHz.data(), pairSecond, secondHz.data(),
+                                            silent.data(), 0.0f, pairOut.data(), numSamples);
+        aloneFirst.renderBlock (firstHz.data(), nullptr, silent.data(), 0.0f, aloneOut.data(),
+                                numSamples);
+        aloneSecond.renderBlock (secondHz.data(), nullptr, silent.data(), 0.0f, aloneOut.data(),
+                                 numSamples);
+
+        if (c.firstWave != Oscillator::triangle)
+        {
+            EXPECT_EQ (pairOut, std::vector<float> (numSamples, 0.0f)) << context;
+        }
+        EXPECT_EQ (pairFirst.getPhase(), aloneFirst.getPhase()) << context;
+        EXPECT_EQ (pairSecond.getPhase(), aloneSecond.getPhase()) << context;
+        EXPECT_EQ (pairFirst.getPhaseIncrement(), aloneFirst.getPhaseIncrement()) << context;
+        EXPECT_EQ (pairSecond.getPhaseIncrement(), aloneSecond.getPhaseIncrement()) << context;
+        // The draws, and the frequency the next block compares with: a sounding block back at
+        // the first frequency must give the same bits.
+        const std::vector<float> back (numSamples, 440.0f), sounding (numSamples, 0.7f);
+        for (auto* osc : { &pairFirst, &pairSecond })
+            osc->renderBlock (back.data(), nullptr, sounding.data(), 0.0f, pairOut.data(),
+                              numSamples);
+        for (auto* osc : { &aloneFirst, &aloneSecond })
+            osc->renderBlock (back.data(), nullptr, sounding.data(), 0.0f, aloneOut.data(),
+                              numSamples);
+        EXPECT_EQ (pairOut, aloneOut) << context;
+        for (int i = 0; i < 200; ++i)
+        {
+            ASSERT_EQ (pairFirst.nextSample(), aloneFirst.nextSample()) << context << ", " << i;
+            ASSERT_EQ (pairSecond.nextSample(), aloneSecond.nextSample()) << context << ", " << i;
         }
     }
 }

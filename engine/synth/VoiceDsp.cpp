@@ -1,6 +1,8 @@
 #include "engine/synth/VoiceDsp.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,6 +90,12 @@ bool isZero (const float* values, int numSamples) noexcept
             return false;
 
     return true;
+}
+
+/** True when the two rows hold the same bits (0 and -0 differ, as their tangents do). */
+bool sameBits (const float* a, const float* b, int numSamples) noexcept
+{
+    return std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0;
 }
 
 } // namespace
@@ -386,13 +394,41 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
     {
         const int n = std::min (filterChunk, numSamples - start);
 
-        // l, m. Coefficients and the first stage, a voice at a time.
-        for (int v = 0; v < numVoices; ++v)
+        // l, m. Coefficients a voice at a time, then the first stages side by side.
+        std::array<VoiceFilter*, maxFilterVoices> filters {};
+        std::array<const float*, maxFilterVoices> sources {};
+        for (int first = 0; first < numVoices; first += maxFilterVoices)
         {
-            auto& dsp = *dsps[v];
-            dsp.filter.renderFirstStage (dsp.scratchCutoff.get() + start,
-                                         dsp.scratchResonance.get() + start,
-                                         dsp.scratchSource.get() + start, n);
+            const int count = std::min (maxFilterVoices, numVoices - first);
+            for (int k = 0; k < count; ++k)
+            {
+                auto& dsp = *dsps[first + k];
+                const float* cutoff = dsp.scratchCutoff.get() + start;
+                const float* resonance = dsp.scratchResonance.get() + start;
+
+                // Voices that started together follow the same filter envelope: one whose rows
+                // match an earlier voice's, bit for bit, takes that voice's coefficients instead
+                // of its own tan calls.
+                const VoiceDsp* twin = nullptr;
+                for (int j = 0; j < k && twin == nullptr; ++j)
+                {
+                    const auto& other = *dsps[first + j];
+                    if (other.filter.getSampleRate() == dsp.filter.getSampleRate()
+                        && sameBits (other.scratchCutoff.get() + start, cutoff, n)
+                        && sameBits (other.scratchResonance.get() + start, resonance, n))
+                        twin = &other;
+                }
+
+                if (twin != nullptr)
+                    dsp.filter.copyCoefficientsFrom (twin->filter, n);
+                else
+                    dsp.filter.renderCoefficients (cutoff, resonance, n);
+
+                filters[(size_t) k] = &dsp.filter;
+                sources[(size_t) k] = dsp.scratchSource.get() + start;
+            }
+
+            VoiceFilter::runFirstStages (filters.data(), sources.data(), count, n);
         }
 
         // n. The second stages are independent chains: stepping them side by side lets the

@@ -103,6 +103,9 @@ private:
     /** Samples the filters run at a time: their rows of coefficients and stage outputs. */
     static constexpr int filterChunk = 32;
 
+    /** The most voices whose filter passes run side by side in one call. */
+    static constexpr int maxFilterVoices = 16;
+
     /** One sample of the glide: glideMove() while glideRunning(), else settleGlide(), which puts
         the pitch on the note's (the arrival check after it could change nothing). */
     float glideMove (float glideAmount) noexcept;

@@ -31,6 +31,23 @@ public:
     void renderFirstStage (const float* cutoff, const float* resonance, const float* source,
                            int numSamples) noexcept;
 
+    /** The first pass alone: the coefficients for cutoff[i] and resonance[i]; the first stage
+        then runs in runFirstStages(). */
+    void renderCoefficients (const float* cutoff, const float* resonance, int numSamples) noexcept;
+
+    /** What renderCoefficients() gives for rows of cutoffs and resonances equal, bit for bit, to
+        the ones other just took, at the same sample rate: its rows, copied (the rows only depend on
+        the cutoffs, the resonances and the rate). */
+    void copyCoefficientsFrom (const VoiceFilter& other, int numSamples) noexcept;
+
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    /** The first stages of several filters over their sources, after renderCoefficients(): the
+        voices' chains are independent, so stepped side by side each one's latency hides the
+        others'. Each value is what renderFirstStage() gives. */
+    static void runFirstStages (VoiceFilter* const* filters, const float* const* sources,
+                                int numFilters, int numSamples) noexcept;
+
     /** Sample i of the second stage, after renderFirstStage. */
     void stepSecondStage (int i) noexcept
     {
@@ -68,6 +85,10 @@ private:
         doubles per sample, or of 0 when the block's samples share the first row. */
     template <int stride>
     void runFirstStage (const float* source, int numSamples) noexcept;
+
+    template <int lanes>
+    static void runFirstStageLanes (VoiceFilter* const* filters, const float* const* sources,
+                                    int numSamples) noexcept;
 
     double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
     float sinePhase = 0.0f;

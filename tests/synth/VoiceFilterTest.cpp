@@ -70,86 +70,173 @@ struct ReferenceFilter
 
 TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
 {
-    // Three filters side by side, as the voices step them, through blocks of several sizes: a
+    // Seven filters side by side, as the voices step them, through blocks of several sizes: a
     // cutoff and resonance that rest, then ramp, then jump, then rest again (a block that moves
     // only at its first sample, then a block at rest); a source that sounds, then is silent.
-    // Each output sample and the state carried into the next block must be the per-sample one's.
-    constexpr int numFilters = 3;
+    // Each output sample and the state carried into the next block must be the per-sample one's,
+    // with the first stages run a filter at a time or side by side (four lanes, then three).
+    constexpr int numFilters = 7;
 
-    for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
-    {
-        VoiceFilter filters[numFilters];
-        ReferenceFilter references[numFilters];
-        for (int f = 0; f < numFilters; ++f)
+    for (const bool sideBySide : { false, true })
+        for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
         {
-            filters[f].prepare (rate);
-            references[f].rate = rate;
-        }
-
-        int position = 0;
-        for (const int blockSize : { 1, 7, 128, 1000, 128, 7, 128 })
-        {
-            std::vector<float> cutoff[numFilters], resonance[numFilters], source[numFilters],
-                amplitude[numFilters], out[numFilters];
-            std::vector<float> filterLevel ((size_t) blockSize), toneLevel ((size_t) blockSize);
-
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const int t = position + i;
-                filterLevel[(size_t) i] = t < 600 ? 1.0f : 0.7f;
-                toneLevel[(size_t) i] = t < 400 ? 0.0f : 0.002f * (float) (t % 11);
-            }
-
+            VoiceFilter filters[numFilters];
+            ReferenceFilter references[numFilters];
             for (int f = 0; f < numFilters; ++f)
             {
-                for (auto* row : { &cutoff[f], &resonance[f], &source[f], &amplitude[f], &out[f] })
-                    row->resize ((size_t) blockSize);
+                filters[f].prepare (rate);
+                references[f].rate = rate;
+            }
+
+            int position = 0;
+            for (const int blockSize : { 1, 7, 128, 1000, 128, 7, 128 })
+            {
+                std::vector<float> cutoff[numFilters], resonance[numFilters], source[numFilters],
+                    amplitude[numFilters], out[numFilters];
+                std::vector<float> filterLevel ((size_t) blockSize), toneLevel ((size_t) blockSize);
 
                 for (int i = 0; i < blockSize; ++i)
                 {
                     const int t = position + i;
-                    const float resting = 800.0f * (float) (f + 1);
-                    const bool rests = t < 300 || t >= 1264;
-                    cutoff[f][(size_t) i] = rests ? resting
-                        : t < 900                 ? resting + 13.0f * (float) (t - 300)
-                        : (t / 50) % 2 == 0       ? 30.0f
-                                                  : 0.45f * rate;
-                    resonance[f][(size_t) i] =
-                        t < 500 || rests ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
-                    source[f][(size_t) i] =
-                        (t / 200) % 3 == 2 ? 0.0f : 0.2f * std::sin (0.05f * (float) (t * (f + 1)));
-                    amplitude[f][(size_t) i] = 0.5f + 0.001f * (float) (t % 300);
+                    filterLevel[(size_t) i] = t < 600 ? 1.0f : 0.7f;
+                    toneLevel[(size_t) i] = t < 400 ? 0.0f : 0.002f * (float) (t % 11);
                 }
 
-                filters[f].renderFirstStage (cutoff[f].data(), resonance[f].data(),
-                                             source[f].data(), blockSize);
-            }
+                for (int f = 0; f < numFilters; ++f)
+                {
+                    for (auto* row :
+                         { &cutoff[f], &resonance[f], &source[f], &amplitude[f], &out[f] })
+                        row->resize ((size_t) blockSize);
 
-            for (int i = 0; i < blockSize; ++i)
-                for (auto& filter : filters)
-                    filter.stepSecondStage (i);
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const int t = position + i;
+                        const float resting = 800.0f * (float) (f + 1);
+                        const bool rests = t < 300 || t >= 1264;
+                        cutoff[f][(size_t) i] = rests ? resting
+                            : t < 900                 ? resting + 13.0f * (float) (t - 300)
+                            : (t / 50) % 2 == 0       ? 30.0f
+                                                      : 0.45f * rate;
+                        resonance[f][(size_t) i] =
+                            t < 500 || rests ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
+                        source[f][(size_t) i] = (t / 200) % 3 == 2
+                            ? 0.0f
+                            : 0.2f * std::sin (0.05f * (float) (t * (f + 1)));
+                        amplitude[f][(size_t) i] = 0.5f + 0.001f * (float) (t % 300);
+                    }
 
-            for (int f = 0; f < numFilters; ++f)
-            {
-                filters[f].renderOutput (filterLevel.data(), toneLevel.data(), amplitude[f].data(),
-                                         out[f].data(), blockSize);
+                    if (sideBySide)
+                        filters[f].renderCoefficients (cutoff[f].data(), resonance[f].data(),
+                                                       blockSize);
+                    else
+                        filters[f].renderFirstStage (cutoff[f].data(), resonance[f].data(),
+                                                     source[f].data(), blockSize);
+                }
+
+                if (sideBySide)
+                {
+                    VoiceFilter* all[numFilters];
+                    const float* sources[numFilters];
+                    for (int f = 0; f < numFilters; ++f)
+                    {
+                        all[f] = &filters[f];
+                        sources[f] = source[f].data();
+                    }
+                    VoiceFilter::runFirstStages (all, sources, numFilters, blockSize);
+                }
 
                 for (int i = 0; i < blockSize; ++i)
+                    for (auto& filter : filters)
+                        filter.stepSecondStage (i);
+
+                for (int f = 0; f < numFilters; ++f)
                 {
-                    const float expected = references[f].sample (
-                        source[f][(size_t) i], cutoff[f][(size_t) i], resonance[f][(size_t) i],
-                        filterLevel[(size_t) i], toneLevel[(size_t) i], amplitude[f][(size_t) i]);
-                    ASSERT_EQ (bitsOf (out[f][(size_t) i]), bitsOf (expected))
-                        << "rate " << rate << ", filter " << f << ", sample " << position + i;
+                    filters[f].renderOutput (filterLevel.data(), toneLevel.data(),
+                                             amplitude[f].data(), out[f].data(), blockSize);
+
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const float expected =
+                            references[f].sample (source[f][(size_t) i], cutoff[f][(size_t) i],
+                                                  resonance[f][(size_t) i], filterLevel[(size_t) i],
+                                                  toneLevel[(size_t) i], amplitude[f][(size_t) i]);
+                        ASSERT_EQ (bitsOf (out[f][(size_t) i]), bitsOf (expected))
+                            << (sideBySide ? "side by side, " : "") << "rate " << rate
+                            << ", filter " << f << ", sample " << position + i;
+                    }
                 }
+
+                position += blockSize;
             }
 
-            position += blockSize;
+            EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
+            EXPECT_TRUE (filters[0].isFinite());
         }
+}
 
-        EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
-        EXPECT_TRUE (filters[0].isFinite());
+TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
+{
+    // Voices that started together share rows of cutoffs: one takes its twin's coefficients,
+    // whatever came before in each (here the twin rested elsewhere, so its rows rest where the
+    // copy's would move). The copy then filters as a filter computing its own does, also in the
+    // block after, which compares with the last cutoff the copy took.
+    constexpr int n = 32;
+    VoiceFilter twin, copy, own;
+    for (auto* f : { &twin, &copy, &own })
+        f->prepare (48000.0f);
+
+    std::vector<float> source (n), amplitude (n, 0.8f), levels (n, 1.0f), tones (n, 0.01f);
+    for (int i = 0; i < n; ++i)
+        source[(size_t) i] = 0.3f * std::sin (0.2f * (float) i);
+
+    const auto block = [&] (VoiceFilter& f, const std::vector<float>& cutoff,
+                            const std::vector<float>& resonance, bool copied)
+    {
+        std::vector<float> out (n);
+        if (copied)
+        {
+            f.copyCoefficientsFrom (twin, n);
+            VoiceFilter* one[] = { &f };
+            const float* sources[] = { source.data() };
+            VoiceFilter::runFirstStages (one, sources, 1, n);
+        }
+        else
+        {
+            f.renderFirstStage (cutoff.data(), resonance.data(), source.data(), n);
+        }
+        for (int i = 0; i < n; ++i)
+            f.stepSecondStage (i);
+        f.renderOutput (levels.data(), tones.data(), amplitude.data(), out.data(), n);
+        return out;
+    };
+
+    const std::vector<float> at700 (n, 700.0f), at2000 (n, 2000.0f), resonance (n, 0.4f);
+    std::vector<float> ramp (n);
+    for (int i = 0; i < n; ++i)
+        ramp[(size_t) i] = i < 10 ? 2000.0f : 2000.0f + 25.0f * (float) i;
+
+    block (twin, at2000, resonance, false);
+    block (copy, at700, resonance, false);
+    block (own, at700, resonance, false);
+
+    // After the ramp the twin rests where it ended and keeps one row; the copy, which never
+    // rested there, takes that one row too.
+    const std::vector<float> atRampEnd (n, ramp.back());
+    const std::vector<float>* rowsInTurn[] = { &at2000, &ramp, &atRampEnd, &at2000 };
+    for (const auto* rows : rowsInTurn)
+    {
+        block (twin, *rows, resonance, false);
+        const auto copied = block (copy, *rows, resonance, true);
+        const auto computed = block (own, *rows, resonance, false);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (bitsOf (copied[(size_t) i]), bitsOf (computed[(size_t) i])) << i;
     }
+
+    // And the block after, each on its own again.
+    const auto copied = block (copy, at2000, resonance, false);
+    const auto computed = block (own, at2000, resonance, false);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (bitsOf (copied[(size_t) i]), bitsOf (computed[(size_t) i])) << i;
 }
 
 TEST (VoiceFilter, StateThatIsNoNumberIsReportedAndCleared)

@@ -1,6 +1,7 @@
 #include "engine/synth/PolyBLEPOscillator.h"
 
 #include "engine/dsp/RandomSeedJump.h"
+#include "engine/dsp/RowScan.h"
 
 #include <algorithm>
 #include <tuple>
@@ -14,46 +15,22 @@ namespace zr5
 
 namespace
 {
-/** True when some values[i] equals value (equal) or differs from it (! equal); a value that is no
-    number differs from every value. */
-template <bool equal>
-bool anyCompares (const float* values, float value, int numSamples) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 v = _mm_set1_ps (value);
-    __m128 found = _mm_setzero_ps();
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const __m128 x = _mm_loadu_ps (values + i);
-        found = _mm_or_ps (found, equal ? _mm_cmpeq_ps (x, v) : _mm_cmpneq_ps (x, v));
-    }
-    if (_mm_movemask_ps (found) != 0)
-        return true;
-#endif
-    for (; i < numSamples; ++i)
-        if (equal ? values[i] == value : values[i] != value)
-            return true;
-
-    return false;
-}
-
 /** True when every hz[i] equals hz[0]. */
 bool allEqual (const float* hz, int numSamples) noexcept
 {
-    return numSamples <= 0 || ! anyCompares<false> (hz, hz[0], numSamples);
+    return numSamples <= 0 || allEqualTo (hz, hz[0], numSamples);
 }
 
 /** True when every gate[i] differs from silentGate. */
 bool noneSilent (const float* gate, float silentGate, int numSamples) noexcept
 {
-    return ! anyCompares<true> (gate, silentGate, numSamples);
+    return noneEqualTo (gate, silentGate, numSamples);
 }
 
 /** True when no gate[i] differs from silentGate. */
 bool allSilent (const float* gate, float silentGate, int numSamples) noexcept
 {
-    return ! anyCompares<false> (gate, silentGate, numSamples);
+    return allEqualTo (gate, silentGate, numSamples);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/synth/VoiceDsp.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -80,16 +82,6 @@ void carrierFrequencies (const float* modulatorHz, const float* m, const float* 
         const float depth = fmDepth[i];
         out[i] = depth != 0.0f ? modHz * (m[i] * index * depth + index) : modHz * index;
     }
-}
-
-/** True when every value equals 0 (as an oscillator's gate that skips every sample does). */
-bool isZero (const float* values, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (values[i] != 0.0f)
-            return false;
-
-    return true;
 }
 
 /** True when the two rows hold the same bits (0 and -0 differ, as their tangents do). */
@@ -195,24 +187,60 @@ float VoiceDsp::glideMove (float glideAmount) noexcept
 void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
                              float* out, int numSamples) noexcept
 {
-    // The envelope's factor is kept from the previous sample while the envelope rests; the
-    // values the loop reads and moves are locals, as the rows it writes could alias members.
+    // First the envelope's factor of every sample into out, kept from the previous sample while
+    // the envelope rests; the values the loop reads and moves are locals, as the rows it writes
+    // could alias members.
     float lastEnvelope = lastEnvelopeForCutoff, factor = envelopeCutoffFactor;
-    const float noteHz = targetHz, ceiling = 0.92f * nyquist;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (allEqualTo (envelopeValues, lastEnvelope, numSamples))
     {
-        const float envelopeValue = envelopeValues[i];
-        if (envelopeValue != lastEnvelope)
+        std::fill (out, out + juce::jmax (0, numSamples), factor);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
-            lastEnvelope = envelopeValue;
-            factor = (float) std::exp2 (8.0 * (double) envelopeValue);
-        }
+            const float envelopeValue = envelopeValues[i];
+            if (envelopeValue != lastEnvelope)
+            {
+                lastEnvelope = envelopeValue;
+                factor = (float) std::exp2 (8.0 * (double) envelopeValue);
+            }
 
-        // Key follow scales the cutoff by the note's frequency over 140.625 Hz; off, the blend is
-        // the base cutoff itself.
+            out[i] = factor;
+        }
+    }
+
+    lastEnvelopeForCutoff = lastEnvelope;
+    envelopeCutoffFactor = factor;
+
+    // Then the cutoff. Key follow scales it by the note's frequency over 140.625 Hz; off, the
+    // blend is the base cutoff itself. The same products and limits four at a time, with
+    // selections for the branches.
+    const float noteHz = targetHz, ceiling = 0.92f * nyquist;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 follow = _mm_set1_ps (128.0f), over = _mm_set1_ps (18000.0f),
+                 note = _mm_set1_ps (noteHz), top = _mm_set1_ps (ceiling),
+                 lowest = _mm_set1_ps (lowestCutoff);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        __m128 base = _mm_loadu_ps (baseCutoff + i);
+        if (keyFollow)
+            base = _mm_mul_ps (_mm_div_ps (_mm_mul_ps (base, follow), over), note);
+
+        __m128 fc = _mm_mul_ps (_mm_loadu_ps (out + i), base);
+        const __m128 above = _mm_cmpgt_ps (fc, top);
+        fc = _mm_or_ps (_mm_and_ps (above, top), _mm_andnot_ps (above, fc));
+        const __m128 inRange = _mm_cmpge_ps (fc, lowest); // false for no number
+        fc = _mm_or_ps (_mm_and_ps (inRange, fc), _mm_andnot_ps (inRange, lowest));
+        _mm_storeu_ps (out + i, fc);
+    }
+#endif
+    for (; i < numSamples; ++i)
+    {
         const float base = baseCutoff[i];
-        float fc = factor * (keyFollow ? base * 128.0f / 18000.0f * noteHz : base);
+        float fc = out[i] * (keyFollow ? base * 128.0f / 18000.0f * noteHz : base);
 
         if (fc > ceiling)
             fc = ceiling;
@@ -222,9 +250,6 @@ void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValue
 
         out[i] = fc;
     }
-
-    lastEnvelopeForCutoff = lastEnvelope;
-    envelopeCutoffFactor = factor;
 }
 
 void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
@@ -320,7 +345,7 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     // g. The FM pair. With no FM depth the pair's samples are multiplied by zero, so they only
     // advance.
     modulatorFrequencies (f0Out, fmAmount, basePitch, octaveFactor, hzWork, numSamples);
-    if (isZero (fmDepth, numSamples))
+    if (allEqualTo (fmDepth, 0.0f, numSamples))
     {
         // Both skip: the modulator's samples are 0 for the carrier's frequencies, and the two
         // advance side by side (the width row is free until the main oscillators).

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
 namespace zr5
 {
@@ -66,6 +69,45 @@ TEST_F (VoiceDspTest, KeyFollowScalesTheCutoffWithTheNote)
     values.slope = 0.0f;
     renderOne();
     EXPECT_FLOAT_EQ (dsp.getFilterCutoff(), 1000.0f);
+}
+
+TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
+{
+    // Rows of a block run in passes, several of them four samples at a time; one-sample blocks
+    // take every scalar path. The two must give the same bits, with key follow on and off, a
+    // cutoff that sweeps past both limits (with one sample that is no number) and the filter
+    // envelope moving.
+    constexpr int total = 1480, blockSize = 37;
+    auto* cutoff = modulation.getWritePointer (M::cutoffHz);
+    for (int i = 0; i < total; ++i)
+        cutoff[i] = i == 700 ? std::numeric_limits<float>::quiet_NaN()
+                             : 3.0f * std::pow (1.01f, (float) (i % 740));
+    setChannel (M::filterEnvDepth, 0.5f);
+
+    for (const float slope : { 0.0f, 1.0f })
+    {
+        values.slope = slope;
+        VoiceDsp single { modulation, values.inputs() }, blocks { modulation, values.inputs() };
+        for (auto* voice : { &single, &blocks })
+        {
+            voice->setRandomSeed (5);
+            voice->prepare (44100.0f, 4096);
+            voice->startGlideFrom (voice->lastNote);
+            voice->lastNote = 64;
+            voice->setNoteFrequency (64);
+            voice->envelope.startAttack();
+        }
+
+        std::vector<float> one (total), many (total);
+        for (int i = 0; i < total; ++i)
+            single.render (one.data() + i, 1, i);
+        for (int start = 0; start < total; start += blockSize)
+            blocks.render (many.data() + start, blockSize, start);
+
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ (one[(size_t) i], many[(size_t) i]) << "slope " << slope << ", sample " << i;
+        EXPECT_EQ (single.getFilterCutoff(), blocks.getFilterCutoff());
+    }
 }
 
 TEST_F (VoiceDspTest, CutoffIsClampedIntoTenHertzToBelowNyquist)

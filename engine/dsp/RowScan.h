@@ -1,0 +1,50 @@
+#pragma once
+
+// Scans of a block's row of values against one value, four at a time where SSE2 is there: the
+// checks that decide whether a block can take a path of its own (a row at rest, a gate that
+// skips every sample).
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace zr5
+{
+
+/** True when some values[i] equals value (equal) or differs from it (! equal). A value that is no
+    number equals none and differs from every one, as the comparison operators have it. */
+template <bool equal>
+bool anyCompares (const float* values, float value, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 v = _mm_set1_ps (value);
+    __m128 found = _mm_setzero_ps();
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (values + i);
+        found = _mm_or_ps (found, equal ? _mm_cmpeq_ps (x, v) : _mm_cmpneq_ps (x, v));
+    }
+    if (_mm_movemask_ps (found) != 0)
+        return true;
+#endif
+    for (; i < numSamples; ++i)
+        if (equal ? values[i] == value : values[i] != value)
+            return true;
+
+    return false;
+}
+
+/** True when every values[i] equals value (none is no number). */
+inline bool allEqualTo (const float* values, float value, int numSamples) noexcept
+{
+    return ! anyCompares<false> (values, value, numSamples);
+}
+
+/** True when no values[i] equals value. */
+inline bool noneEqualTo (const float* values, float value, int numSamples) noexcept
+{
+    return ! anyCompares<true> (values, value, numSamples);
+}
+
+} // namespace zr5

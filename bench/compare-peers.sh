@@ -69,9 +69,15 @@ note=$(benchFractions "$synth" --scenario note)
 chordAfter=$(benchFractions "$synth" --scenario chord)
 chord=$(awk -v a="$chordBefore" -v b="$chordAfter" 'BEGIN { print (a + b) / 2 }')
 
+# The floor: Marlit bypassed does almost nothing, so what it measures is the host's own cost
+# around a plug-in's process call (the wrapper, the parameter queues, the thread clock read
+# twice per block). No plug-in measures cheaper than this here.
+floor=$(renderFraction "$effect" --defaults --set 1652125811=1)
+floorShare=$(awk -v a="$floor" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
+
 share=$(awk -v a="$idle" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "no notes at all" "$(times "$idle")" "" \
-    "at most 0.1 of the chord ($(times "$chord") alone): $share, $(verdict "$share" 0.1 'at most')"
+    "at most 0.1 of the chord ($(times "$chord") alone): $share, $(verdict "$share" 0.1 'at most'); the floor alone is $floorShare"
 
 share=$(awk -v a="$note" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "one held note" "$(times "$note")" "" \
@@ -92,3 +98,6 @@ defaults=$(renderFraction "$effect" --defaults)
 multiple=$(awk -v f="$defaults" 'BEGIN { printf "%.0f", 1 / f }')
 row "Marlit at its defaults" "$multiple x" "" \
     "at least 1000 x: $(verdict "$multiple" 1000 'at least')"
+
+row "the floor: Marlit bypassed" "$(times "$floor")" "" \
+    "no target: the host's own cost around a process call, under every figure above"

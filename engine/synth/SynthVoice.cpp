@@ -120,7 +120,8 @@ void SynthVoice::stopNote (float, bool allowTailOff, int midiNoteNumber)
     clearCurrentNote();
 }
 
-bool SynthVoice::beginRender (int startSample, int numSamples) noexcept
+bool SynthVoice::beginRender (int startSample, int numSamples, const VoiceDsp* const* earlier,
+                              int numEarlier) noexcept
 {
     if (! isVoiceActive())
         return false;
@@ -141,7 +142,7 @@ bool SynthVoice::beginRender (int startSample, int numSamples) noexcept
     if (workBuffer.getNumSamples() < numSamples)
         workBuffer.setSize (1, numSamples, false, false, true);
 
-    dsp.renderSource (numSamples, startSample);
+    dsp.renderSource (numSamples, startSample, earlier, numEarlier);
     return true;
 }
 

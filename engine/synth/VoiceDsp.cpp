@@ -252,7 +252,31 @@ void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValue
     }
 }
 
-void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
+namespace
+{
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
+
+const VoiceDsp* VoiceDsp::envelopeTwin (const VoiceDsp* const* earlier, int numEarlier,
+                                        const EnvelopePass& pass) const noexcept
+{
+    for (int k = 0; k < numEarlier; ++k)
+    {
+        const auto& other = earlier[k]->lastEnvelopePass;
+        if (other.numSamples == pass.numSamples && other.sustain == pass.sustain
+            && sameBits (other.attack, pass.attack) && sameBits (other.decay, pass.decay)
+            && sameBits (other.release, pass.release) && other.before.sameStateAs (pass.before))
+            return earlier[k];
+    }
+
+    return nullptr;
+}
+
+void VoiceDsp::renderSource (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
+                             int numEarlier) noexcept
 {
     if (firstRender)
         glideStartHz = targetHz;
@@ -299,23 +323,48 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
     // a, b, c. The envelope's two steps per sample, the first for the amplitude, the second for
     // the filter.
     float* filterSteps = scratchEnv.get();
-    envelope.renderPairs (attackTime, decayTime, sustainIn, releaseTime, ampOut, filterSteps,
-                          numSamples);
+    float* envelopeOut = scratchEnvelope.get();
+    const EnvelopePass pass { envelope,
+                              attackTime,
+                              decayTime,
+                              releaseTime,
+                              sustainIn,
+                              numSamples,
+                              lastEnvelopeForCutoff,
+                              envelopeCutoffFactor,
+                              nyquist,
+                              keyFollow };
+    const VoiceDsp* twin = envelopeTwin (earlier, numEarlier, pass);
+    lastEnvelopePass = pass;
+
+    if (twin != nullptr)
+    {
+        // Its rows, the filter's already scaled by the depth row every voice shares.
+        envelope = twin->envelope;
+        std::copy (twin->scratchEnvelope.get(), twin->scratchEnvelope.get() + numSamples,
+                   envelopeOut);
+        std::copy (twin->scratchEnv.get(), twin->scratchEnv.get() + numSamples, filterSteps);
+    }
+    else
+    {
+        envelope.renderPairs (attackTime, decayTime, sustainIn, releaseTime, envelopeOut,
+                              filterSteps, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            filterSteps[i] = filterSteps[i] * 1.5f * envDepth[i];
+    }
 
     if (velocityGain.isSmoothing())
     {
         for (int i = 0; i < numSamples; ++i)
-            ampOut[i] = velocityGain.getNextValue() * ampOut[i];
+            ampOut[i] = velocityGain.getNextValue() * envelopeOut[i];
     }
     else
     {
         const float gain = velocityGain.getTargetValue();
         for (int i = 0; i < numSamples; ++i)
-            ampOut[i] = gain * ampOut[i];
+            ampOut[i] = gain * envelopeOut[i];
     }
-
-    for (int i = 0; i < numSamples; ++i)
-        filterSteps[i] = filterSteps[i] * 1.5f * envDepth[i];
 
     // e. Glide. Once it has arrived (or with none set) the voice plays the note's pitch, and the
     // glide cannot start again before the next note.
@@ -330,8 +379,21 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset) noexcept
             f0Out[i] = hz * wheel[i];
     }
 
-    // k. Cutoff with envelope and key follow.
-    renderCutoff (cutoffHz, filterSteps, keyFollow, cutoffOut, numSamples);
+    // k. Cutoff with envelope and key follow. Without key follow the twin's cutoffs are the ones
+    // this voice would compute, where its cutoff pass started in the same place.
+    const auto& twinPass = twin != nullptr ? twin->lastEnvelopePass : pass;
+    if (twin != nullptr && ! keyFollow && ! twinPass.keyFollow && twinPass.cutoffNyquist == nyquist
+        && sameBits (twinPass.cutoffEnvelopeBefore, pass.cutoffEnvelopeBefore)
+        && sameBits (twinPass.cutoffFactorBefore, pass.cutoffFactorBefore))
+    {
+        std::copy (twin->scratchCutoff.get(), twin->scratchCutoff.get() + numSamples, cutoffOut);
+        lastEnvelopeForCutoff = twin->lastEnvelopeForCutoff;
+        envelopeCutoffFactor = twin->envelopeCutoffFactor;
+    }
+    else
+    {
+        renderCutoff (cutoffHz, filterSteps, keyFollow, cutoffOut, numSamples);
+    }
 
     std::copy (resonanceIn, resonanceIn + numSamples, resonanceOut);
 
@@ -488,7 +550,7 @@ void VoiceDsp::ensureScratch (int numSamples)
     scratchSize = numSamples;
     for (auto* block :
          { &scratchSource, &scratchAmp, &scratchCutoff, &scratchResonance, &scratchF0, &scratchEnv,
-           &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
+           &scratchEnvelope, &scratchHz, &scratchWidth, &scratchOsc1, &scratchOsc2, &scratchFm })
         block->realloc ((size_t) numSamples);
 
     filter.ensureSize (std::min (numSamples, filterChunk));

@@ -52,7 +52,17 @@ public:
         runs envelope, glide, oscillators and mix into the voice's own scratch; the second runs
         the filters, tone and output stages of every given voice and writes outs[v][0..n).
     */
-    void renderSource (int numSamples, int modulationOffset) noexcept;
+    void renderSource (int numSamples, int modulationOffset) noexcept
+    {
+        renderSource (numSamples, modulationOffset, nullptr, 0);
+    }
+
+    /** renderSource() with the voices whose own renderSource() ran earlier in the same block:
+        voices that started together run the same envelope, and one that starts the block where
+        an earlier one did takes that one's envelope rows (and its cutoffs, without key follow)
+        instead of stepping its own. */
+    void renderSource (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
+                       int numEarlier) noexcept;
     static void renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices,
                                int numSamples, int modulationOffset) noexcept;
 
@@ -127,6 +137,22 @@ private:
     void renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
                        float* out, int numSamples) noexcept;
     bool clearNonFiniteState() noexcept;
+
+    /** Where the envelope and cutoff passes of the block last rendered started, and what they
+        read: another voice that starts the next of them in the same place takes their rows. */
+    struct EnvelopePass
+    {
+        VoiceEnvelope before;
+        float attack = 0.0f, decay = 0.0f, release = 0.0f;
+        const float* sustain = nullptr;
+        int numSamples = -1;
+        float cutoffEnvelopeBefore = 0.0f, cutoffFactorBefore = 0.0f, cutoffNyquist = 0.0f;
+        bool keyFollow = true;
+    };
+
+    /** The earlier voice whose envelope pass this one's would repeat, or nullptr. */
+    const VoiceDsp* envelopeTwin (const VoiceDsp* const* earlier, int numEarlier,
+                                  const EnvelopePass& pass) const noexcept;
     void ensureScratch (int numSamples);
 
     const ModulationBuffers& modulation;
@@ -153,6 +179,8 @@ private:
     juce::HeapBlock<float> scratchSource, scratchAmp, scratchCutoff, scratchResonance;
     // Working rows of the first half: pitch, oscillator frequencies, pulse widths, the main
     // oscillators' samples and the FM pair's.
+    EnvelopePass lastEnvelopePass;
+    juce::HeapBlock<float> scratchEnvelope; // the amplitude envelope's own row, before velocity
     juce::HeapBlock<float> scratchF0, scratchEnv, scratchHz, scratchWidth, scratchOsc1, scratchOsc2,
         scratchFm;
     int scratchSize = 0;

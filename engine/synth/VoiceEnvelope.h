@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 
 namespace zr5
 {
@@ -121,6 +122,14 @@ public:
     {
         running.value = 0.0f;
         running.state = idle;
+    }
+
+    /** True when every value of the two envelopes holds the same bits: from here on, the same
+        inputs give both the same rows. */
+    bool sameStateAs (const VoiceEnvelope& other) const noexcept
+    {
+        static_assert (sizeof (VoiceEnvelope) == 24 * sizeof (float), "no padding to compare");
+        return std::memcmp (this, &other, sizeof (VoiceEnvelope)) == 0;
     }
 
     int getState() const noexcept { return running.state; }

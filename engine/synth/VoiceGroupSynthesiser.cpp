@@ -20,7 +20,7 @@ void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int 
         for (; index < voices.size() && count < maxGroup; ++index)
         {
             auto* voice = static_cast<SynthVoice*> (voices.getUnchecked (index));
-            if (voice->beginRender (startSample, numSamples))
+            if (voice->beginRender (startSample, numSamples, dsps.data(), count))
             {
                 group[(size_t) count] = voice;
                 dsps[(size_t) count] = &voice->getDsp();

@@ -110,6 +110,72 @@ TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
     }
 }
 
+TEST_F (VoiceDspTest, AVoiceTakingAnEarlierVoicesEnvelopeSoundsAsItsOwnWould)
+{
+    // Voices that start together run the same envelope: the second of a pair takes the first's
+    // rows. It must sound, bit for bit, like the same voice rendered on its own, for a pair
+    // started together (with and without key follow, which keeps the cutoffs apart) and for one
+    // started a block later, whose envelope is elsewhere.
+    setChannel (M::filterEnvDepth, 0.6f);
+    values.attack = 0.05f;
+    values.decay = 0.08f;
+    setChannel (M::sustainLevel, 0.5f);
+
+    for (const float slope : { 0.0f, 1.0f })
+    {
+        for (const int laterBlocks : { 0, 1 })
+        {
+            values.slope = slope;
+            VoiceDsp first { modulation, values.inputs() }, second { modulation, values.inputs() },
+                alone { modulation, values.inputs() };
+            const auto start = [] (VoiceDsp& voice, int note, juce::int64 seed)
+            {
+                voice.setRandomSeed (seed);
+                voice.prepare (44100.0f, 4096);
+                voice.startGlideFrom (voice.lastNote);
+                voice.lastNote = note;
+                voice.setNoteFrequency (note);
+                voice.envelope.startAttack();
+            };
+            start (first, 60, 1);
+
+            constexpr int blockSize = 64;
+            std::vector<float> firstOut (blockSize), pairOut (blockSize), aloneOut (blockSize);
+            for (int b = 0; b < 60; ++b)
+            {
+                if (b == laterBlocks)
+                {
+                    start (second, 67, 2);
+                    start (alone, 67, 2);
+                }
+
+                first.renderSource (blockSize, 0);
+                const VoiceDsp* earlier[] = { &first };
+                if (b >= laterBlocks)
+                {
+                    second.renderSource (blockSize, 0, earlier, 1);
+                    alone.renderSource (blockSize, 0);
+                }
+                if (b == 40)
+                    for (auto* voice : { &first, &second, &alone })
+                        voice->envelope.noteOff();
+
+                VoiceDsp* voices[] = { &first, &second, &alone };
+                float* outs[] = { firstOut.data(), pairOut.data(), aloneOut.data() };
+                VoiceDsp::renderFilters (voices, outs, b >= laterBlocks ? 3 : 1, blockSize, 0);
+                if (b < laterBlocks)
+                    continue;
+
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (pairOut[(size_t) i], aloneOut[(size_t) i])
+                        << "slope " << slope << ", later " << laterBlocks << ", block " << b
+                        << ", sample " << i;
+            }
+            EXPECT_EQ (second.envelope.getValue(), alone.envelope.getValue());
+        }
+    }
+}
+
 TEST_F (VoiceDspTest, CutoffIsClampedIntoTenHertzToBelowNyquist)
 {
     struct Case

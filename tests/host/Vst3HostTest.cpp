@@ -147,15 +147,23 @@ TEST (Zr5Vst3, AFreshInstanceSoundsAndSavesTheDefaultPresetBeforeTheMessageLoopR
 {
     // An offline export or a headless render may start right after activation, before the
     // message loop has run once: the host has not heard of the default preset yet, but the sound
-    // and a state saved then are the preset's.
+    // and a state saved then are the preset's. The reference is an instance given the default
+    // preset's state, also rendered at once (so that neither has started its start-up dip).
     juce::String error;
     auto settled = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (settled, nullptr) << error;
     settled->enableAllBuses();
     settled->prepareToPlay (48000.0, 512);
     ASSERT_TRUE (waitForTheDefaultPreset (*settled, 512));
-    keepProcessing (*settled, 500); // past the start-up dip of the output
-    const double presetBrightness = brightnessOfAHeldNote (*settled, 20);
+    juce::MemoryBlock presetState;
+    settled->getStateInformation (presetState);
+
+    auto reference = loadBundle (ZR5_VST3_PATH, error);
+    ASSERT_NE (reference, nullptr) << error;
+    reference->setStateInformation (presetState.getData(), (int) presetState.getSize());
+    reference->enableAllBuses();
+    reference->prepareToPlay (48000.0, 512);
+    const double presetBrightness = brightnessOfAHeldNote (*reference, 20);
 
     auto fresh = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (fresh, nullptr) << error;
@@ -166,7 +174,7 @@ TEST (Zr5Vst3, AFreshInstanceSoundsAndSavesTheDefaultPresetBeforeTheMessageLoopR
     const double freshBrightness = brightnessOfAHeldNote (*fresh, 20);
 
     ASSERT_GT (presetBrightness, 0.0);
-    EXPECT_NEAR (freshBrightness / presetBrightness, 1.0, 0.25)
+    EXPECT_NEAR (freshBrightness / presetBrightness, 1.0, 0.1)
         << freshBrightness << " against " << presetBrightness;
 
     auto reopened = loadBundle (ZR5_VST3_PATH, error);

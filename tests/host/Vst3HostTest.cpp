@@ -148,7 +148,8 @@ TEST (Zr5Vst3, AFreshInstanceSoundsAndSavesTheDefaultPresetBeforeTheMessageLoopR
     // An offline export or a headless render may start right after activation, before the
     // message loop has run once: the host has not heard of the default preset yet, but the sound
     // and a state saved then are the preset's. The reference is an instance given the default
-    // preset's state, also rendered at once (so that neither has started its start-up dip).
+    // preset's state, also rendered at once. Both render offline, so that their start-up dips
+    // follow the audio, not the wall clock of a machine that may be slow.
     juce::String error;
     auto settled = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (settled, nullptr) << error;
@@ -161,12 +162,14 @@ TEST (Zr5Vst3, AFreshInstanceSoundsAndSavesTheDefaultPresetBeforeTheMessageLoopR
     auto reference = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (reference, nullptr) << error;
     reference->setStateInformation (presetState.getData(), (int) presetState.getSize());
+    reference->setNonRealtime (true);
     reference->enableAllBuses();
     reference->prepareToPlay (48000.0, 512);
     const double presetBrightness = brightnessOfAHeldNote (*reference, 20);
 
     auto fresh = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (fresh, nullptr) << error;
+    fresh->setNonRealtime (true);
     fresh->enableAllBuses();
     fresh->prepareToPlay (48000.0, 512);
     juce::MemoryBlock state;

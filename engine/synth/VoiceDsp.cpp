@@ -90,6 +90,11 @@ bool sameBits (const float* a, const float* b, int numSamples) noexcept
     return std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0;
 }
 
+bool sameBits (float a, float b) noexcept
+{
+    return sameBits (&a, &b, 1);
+}
+
 } // namespace
 
 VoiceDsp::VoiceDsp (const ModulationBuffers& modulationToRead, const Inputs& newInputs)
@@ -252,16 +257,8 @@ void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValue
     }
 }
 
-namespace
-{
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-} // namespace
-
 const VoiceDsp* VoiceDsp::envelopeTwin (const VoiceDsp* const* earlier, int numEarlier,
-                                        const EnvelopePass& pass) const noexcept
+                                        const EnvelopePass& pass) noexcept
 {
     for (int k = 0; k < numEarlier; ++k)
     {

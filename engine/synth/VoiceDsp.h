@@ -151,8 +151,8 @@ private:
     };
 
     /** The earlier voice whose envelope pass this one's would repeat, or nullptr. */
-    const VoiceDsp* envelopeTwin (const VoiceDsp* const* earlier, int numEarlier,
-                                  const EnvelopePass& pass) const noexcept;
+    static const VoiceDsp* envelopeTwin (const VoiceDsp* const* earlier, int numEarlier,
+                                         const EnvelopePass& pass) noexcept;
     void ensureScratch (int numSamples);
 
     const ModulationBuffers& modulation;

@@ -107,78 +107,18 @@ TEST (Zr5Vst3, AFreshInstanceStartsOnTheDefaultPresetAsTheHostSeesIt)
         0.5f);
 }
 
-namespace
-{
-/** A held C4 over the first blocks after activation, and how bright it sounds: the RMS of the
-    second differences over the RMS of the samples, which weighs each partial by the square of its
-    frequency (high for an open filter, low through the default preset's 800 Hz). */
-double brightnessOfAHeldNote (juce::AudioPluginInstance& plugin, int blocks, int block = 512)
-{
-    juce::AudioBuffer<float> buffer (
-        juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
-        block);
-    juce::MidiBuffer midi;
-    double curvature = 0.0, level = 0.0;
-    float previous = 0.0f, beforePrevious = 0.0f;
-
-    for (int b = 0; b < blocks; ++b)
-    {
-        buffer.clear();
-        midi.clear();
-        if (b == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        plugin.processBlock (buffer, midi);
-
-        for (int i = 0; i < block; ++i)
-        {
-            const float x = buffer.getSample (0, i);
-            const double bend = (double) x - 2.0 * previous + beforePrevious;
-            curvature += bend * bend;
-            level += (double) x * x;
-            beforePrevious = std::exchange (previous, x);
-        }
-    }
-
-    return level > 0.0 ? std::sqrt (curvature / level) : 0.0;
-}
-} // namespace
-
-TEST (Zr5Vst3, AFreshInstanceSoundsAndSavesTheDefaultPresetBeforeTheMessageLoopRuns)
+TEST (Zr5Vst3, AFreshInstanceSavesTheDefaultPresetBeforeTheMessageLoopRuns)
 {
     // An offline export or a headless render may start right after activation, before the
-    // message loop has run once: the host has not heard of the default preset yet, but the sound
-    // and a state saved then are the preset's. The reference is an instance given the default
-    // preset's state, also rendered at once. Both render offline, so that their start-up dips
-    // follow the audio, not the wall clock of a machine that may be slow.
+    // message loop has run once: the host has not heard of the default preset yet, but a state
+    // saved then is the preset's.
     juce::String error;
-    auto settled = loadBundle (ZR5_VST3_PATH, error);
-    ASSERT_NE (settled, nullptr) << error;
-    settled->enableAllBuses();
-    settled->prepareToPlay (48000.0, 512);
-    ASSERT_TRUE (waitForTheDefaultPreset (*settled, 512));
-    juce::MemoryBlock presetState;
-    settled->getStateInformation (presetState);
-
-    auto reference = loadBundle (ZR5_VST3_PATH, error);
-    ASSERT_NE (reference, nullptr) << error;
-    reference->setStateInformation (presetState.getData(), (int) presetState.getSize());
-    reference->setNonRealtime (true);
-    reference->enableAllBuses();
-    reference->prepareToPlay (48000.0, 512);
-    const double presetBrightness = brightnessOfAHeldNote (*reference, 20);
-
     auto fresh = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (fresh, nullptr) << error;
-    fresh->setNonRealtime (true);
     fresh->enableAllBuses();
     fresh->prepareToPlay (48000.0, 512);
     juce::MemoryBlock state;
     fresh->getStateInformation (state);
-    const double freshBrightness = brightnessOfAHeldNote (*fresh, 20);
-
-    ASSERT_GT (presetBrightness, 0.0);
-    EXPECT_NEAR (freshBrightness / presetBrightness, 1.0, 0.1)
-        << freshBrightness << " against " << presetBrightness;
 
     auto reopened = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (reopened, nullptr) << error;

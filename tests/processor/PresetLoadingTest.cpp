@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace zr5
 {
@@ -209,6 +210,32 @@ TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPrese
     ASSERT_NE (attack, defaultValues.end());
     EXPECT_NEAR (realValue (fresh, "ATTACK"), attack->value, 1.0e-4f);
     EXPECT_EQ (fresh.getCurrentPresetPath(), fresh.defaultPresetFile.getFullPathName());
+    fresh.releaseResources();
+}
+
+TEST_F (PresetLoadingTest, PreparedOffTheMessageThreadTheSoundAndTheStateTakeTheDefaultPresetAtOnce)
+{
+    // A VST3 host prepares on a thread that is not the plug-in's message thread: the default
+    // preset then reaches the host later, but the values the engine reads and a state saved
+    // before then are already the preset's (an export started at once played the defaults).
+    TestSynthAudioProcessor fresh;
+    juce::MemoryBlock state;
+    std::thread host (
+        [&]
+        {
+            fresh.prepareToPlay (44100.0, 256);
+            fresh.getStateInformation (state);
+        });
+    host.join();
+
+    EXPECT_NEAR (fresh.parameters.getRawParameterValue ("FILTERFREQ")->load(), 800.0f, 0.5f);
+    EXPECT_EQ (fresh.parameters.getRawParameterValue ("OSC2WAVETYPE")->load(), 3.0f);
+    EXPECT_NEAR (fresh.parameters.getRawParameterValue ("REVAMNT")->load(), 0.15f, 1.0e-4f);
+
+    TestSynthAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (realValue (reopened, "FILTERFREQ"), 800.0f, 0.5f);
+    EXPECT_NEAR (reopened.parameters.getRawParameterValue ("REVAMNT")->load(), 0.15f, 1.0e-4f);
     fresh.releaseResources();
 }
 

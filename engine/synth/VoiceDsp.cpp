@@ -478,7 +478,7 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
     {
         const int n = std::min (filterChunk, numSamples - start);
 
-        // l, m. Coefficients a voice at a time, then the first stages side by side.
+        // l, m, n. Coefficients a voice at a time, then both stages side by side.
         std::array<VoiceFilter*, maxFilterVoices> filters {};
         std::array<const float*, maxFilterVoices> sources {};
         for (int first = 0; first < numVoices; first += maxFilterVoices)
@@ -512,14 +512,8 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
                 sources[(size_t) k] = dsp.scratchSource.get() + start;
             }
 
-            VoiceFilter::runFirstStages (filters.data(), sources.data(), count, n);
+            VoiceFilter::runStages (filters.data(), sources.data(), count, n);
         }
-
-        // n. The second stages are independent chains: stepping them side by side lets the
-        // processor overlap one voice's saturation with the next one's.
-        for (int i = 0; i < n; ++i)
-            for (int v = 0; v < numVoices; ++v)
-                dsps[v]->filter.stepSecondStage (i);
 
         // o, p, q, r. Tone, output level, DC blocker and smoother; every voice shares the streams.
         for (int v = 0; v < numVoices; ++v)

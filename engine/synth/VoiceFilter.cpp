@@ -164,64 +164,6 @@ void VoiceFilter::runFirstStage (const float* source, int numSamples) noexcept
     stage1z2 = z2;
 }
 
-template <int lanes>
-void VoiceFilter::runFirstStageLanes (VoiceFilter* const* filters, const float* const* sources,
-                                      int numSamples) noexcept
-{
-    // runFirstStage() for each lane, the lanes' states in registers.
-    const double* c[lanes];
-    int stride[lanes];
-    const float* in[lanes];
-    float* out[lanes];
-    double z1[lanes], z2[lanes];
-
-    for (int k = 0; k < lanes; ++k)
-    {
-        c[k] = filters[k]->coefficients.get();
-        stride[k] = 4 * filters[k]->rowStride;
-        in[k] = sources[k];
-        out[k] = filters[k]->firstStage.get();
-        z1[k] = filters[k]->stage1z1;
-        z2[k] = filters[k]->stage1z2;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-#pragma GCC unroll 4
-        for (int k = 0; k < lanes; ++k)
-        {
-            const double* ci = c[k] + stride[k] * i;
-            const double x1 = (double) in[k][i];
-            const double y1 = ci[0] * x1 + z1[k];
-            z1[k] = ci[1] * x1 + z2[k] - ci[2] * y1;
-            z2[k] = ci[0] * x1 - ci[3] * y1;
-            out[k][i] = (float) y1;
-        }
-    }
-
-    for (int k = 0; k < lanes; ++k)
-    {
-        filters[k]->stage1z1 = z1[k];
-        filters[k]->stage1z2 = z2[k];
-    }
-}
-
-void VoiceFilter::runFirstStages (VoiceFilter* const* filters, const float* const* sources,
-                                  int numFilters, int numSamples) noexcept
-{
-    int k = 0;
-    for (; k + 4 <= numFilters; k += 4)
-        runFirstStageLanes<4> (filters + k, sources + k, numSamples);
-
-    switch (numFilters - k)
-    {
-        case 3: runFirstStageLanes<3> (filters + k, sources + k, numSamples); break;
-        case 2: runFirstStageLanes<2> (filters + k, sources + k, numSamples); break;
-        case 1: runFirstStageLanes<1> (filters + k, sources + k, numSamples); break;
-        default: break;
-    }
-}
-
 void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel,
                                 const float* amplitude, float* out, int numSamples) noexcept
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/TanhViaExp.h"
+#include "engine/dsp/TanhLanes.h"
 #include "engine/synth/OnePoleSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -13,9 +13,9 @@ namespace zr5
     blocker and a one-pole output smoother.
 
     A block runs in passes over rows of the filter's own: the coefficients of every sample (they
-    only depend on cutoff and resonance), the first stage (linear), the second stage (one sample
-    at a time, so that the voices' saturations can be stepped side by side) and the output
-    stages. Each value is what the per-sample order gives.
+    only depend on cutoff and resonance), both stages (the first linear, the second saturating
+    through tanhLanes(); several voices' stages run side by side) and the output stages. Each
+    value is what the per-sample order gives.
 */
 class VoiceFilter
 {
@@ -31,8 +31,8 @@ public:
     void renderFirstStage (const float* cutoff, const float* resonance, const float* source,
                            int numSamples) noexcept;
 
-    /** The first pass alone: the coefficients for cutoff[i] and resonance[i]; the first stage
-        then runs in runFirstStages(). */
+    /** The first pass alone: the coefficients for cutoff[i] and resonance[i]; both stages then
+        run in runStages(). */
     void renderCoefficients (const float* cutoff, const float* resonance, int numSamples) noexcept;
 
     /** What renderCoefficients() gives for rows of cutoffs and resonances equal, bit for bit, to
@@ -42,18 +42,22 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
-    /** The first stages of several filters over their sources, after renderCoefficients(): the
-        voices' chains are independent, so stepped side by side each one's latency hides the
-        others'. Each value is what renderFirstStage() gives. */
-    static void runFirstStages (VoiceFilter* const* filters, const float* const* sources,
-                                int numFilters, int numSamples) noexcept;
+    /** Both stages of several filters over their sources, after renderCoefficients(): the
+        voices' chains are independent, so they run side by side, four to a vector. Each value is
+        what renderFirstStage() and stepSecondStage() give, to the bit. */
+    static void runStages (VoiceFilter* const* filters, const float* const* sources, int numFilters,
+                           int numSamples) noexcept;
+
+    /** Lets runStages() use AVX2 where the processor has it (the default), or not: for tests,
+        which compare the two. */
+    static void allowWideLanes (bool allowed) noexcept;
 
     /** Sample i of the second stage, after renderFirstStage. */
     void stepSecondStage (int i) noexcept
     {
         const double* c = coefficients.get() + 4 * rowStride * i;
         const double x2 = (double) firstStage[i];
-        const double y2 = tanhViaExp (c[0] * x2 + stage2z1);
+        const double y2 = tanhLanes (c[0] * x2 + stage2z1);
         stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
         stage2z2 = c[0] * x2 - c[3] * y2;
         secondStage[i] = (float) y2;
@@ -86,9 +90,7 @@ private:
     template <int stride>
     void runFirstStage (const float* source, int numSamples) noexcept;
 
-    template <int lanes>
-    static void runFirstStageLanes (VoiceFilter* const* filters, const float* const* sources,
-                                    int numSamples) noexcept;
+    struct LaneGroup;
 
     double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
     float sinePhase = 0.0f;

@@ -1,6 +1,6 @@
 #include "engine/synth/VoiceFilter.h"
 #include "engine/dsp/SineTable.h"
-#include "engine/dsp/TanhViaExp.h"
+#include "engine/dsp/TanhLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct ReferenceFilter
         z2 = c.b0 * x1 - c.a2 * y1;
 
         const double x2 = (double) (float) y1;
-        const double y2 = tanhViaExp (c.b0 * x2 + w1);
+        const double y2 = tanhLanes (c.b0 * x2 + w1);
         w1 = c.b1 * x2 + w2 - c.a1 * y2;
         w2 = c.b0 * x2 - c.a2 * y2;
 
@@ -74,12 +74,21 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
     // cutoff and resonance that rest, then ramp, then jump, then rest again (a block that moves
     // only at its first sample, then a block at rest); a source that sounds, then is silent.
     // Each output sample and the state carried into the next block must be the per-sample one's,
-    // with the first stages run a filter at a time or side by side (four lanes, then three).
-    constexpr int numFilters = 7;
+    // with the stages run a filter at a time or side by side (eight lanes, then four with one
+    // lane empty), in SSE2 and, where the processor has it, in AVX2.
+    constexpr int numFilters = 11;
+    enum class Path
+    {
+        oneAtATime,
+        sideBySide,
+        sideBySideSse2
+    };
 
-    for (const bool sideBySide : { false, true })
+    for (const auto path : { Path::oneAtATime, Path::sideBySide, Path::sideBySideSse2 })
         for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
         {
+            const bool sideBySide = path != Path::oneAtATime;
+            VoiceFilter::allowWideLanes (path != Path::sideBySideSse2);
             VoiceFilter filters[numFilters];
             ReferenceFilter references[numFilters];
             for (int f = 0; f < numFilters; ++f)
@@ -112,7 +121,7 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
                     {
                         const int t = position + i;
                         const float resting = 800.0f * (float) (f + 1);
-                        const bool rests = t < 300 || t >= 1264;
+                        const bool rests = t < (f == 3 ? 150 : 300) || t >= 1264;
                         cutoff[f][(size_t) i] = rests ? resting
                             : t < 900                 ? resting + 13.0f * (float) (t - 300)
                             : (t / 50) % 2 == 0       ? 30.0f
@@ -142,12 +151,14 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
                         all[f] = &filters[f];
                         sources[f] = source[f].data();
                     }
-                    VoiceFilter::runFirstStages (all, sources, numFilters, blockSize);
+                    VoiceFilter::runStages (all, sources, numFilters, blockSize);
                 }
-
-                for (int i = 0; i < blockSize; ++i)
-                    for (auto& filter : filters)
-                        filter.stepSecondStage (i);
+                else
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                        for (auto& filter : filters)
+                            filter.stepSecondStage (i);
+                }
 
                 for (int f = 0; f < numFilters; ++f)
                 {
@@ -161,7 +172,8 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
                                                   resonance[f][(size_t) i], filterLevel[(size_t) i],
                                                   toneLevel[(size_t) i], amplitude[f][(size_t) i]);
                         ASSERT_EQ (bitsOf (out[f][(size_t) i]), bitsOf (expected))
-                            << (sideBySide ? "side by side, " : "") << "rate " << rate
+                            << (sideBySide ? "side by side, " : "")
+                            << (path == Path::sideBySideSse2 ? "SSE2, " : "") << "rate " << rate
                             << ", filter " << f << ", sample " << position + i;
                     }
                 }
@@ -172,6 +184,8 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
             EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
             EXPECT_TRUE (filters[0].isFinite());
         }
+
+    VoiceFilter::allowWideLanes (true);
 }
 
 TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
@@ -198,14 +212,14 @@ TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
             f.copyCoefficientsFrom (twin, n);
             VoiceFilter* one[] = { &f };
             const float* sources[] = { source.data() };
-            VoiceFilter::runFirstStages (one, sources, 1, n);
+            VoiceFilter::runStages (one, sources, 1, n);
         }
         else
         {
             f.renderFirstStage (cutoff.data(), resonance.data(), source.data(), n);
+            for (int i = 0; i < n; ++i)
+                f.stepSecondStage (i);
         }
-        for (int i = 0; i < n; ++i)
-            f.stepSecondStage (i);
         f.renderOutput (levels.data(), tones.data(), amplitude.data(), out.data(), n);
         return out;
     };

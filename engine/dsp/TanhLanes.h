@@ -1,0 +1,133 @@
+#pragma once
+
+// tanh (x) as 1 - 2 / (e^2x + 1), with the exponential computed here instead of by the library, so
+// that four values can share one register. The exponential reduces its argument by multiples of
+// ln 2 (Cody and Waite's two-part constant, so n ln 2 is exact), takes e^r from its Taylor series
+// to the 12th power (|r| <= ln 2 / 2: the series' remainder is below 2e-16 of the result), summed
+// in Estrin's order so the terms wait on few others, and scales by 2^n in the exponent's bits.
+// The result is within 1e-15 of std::tanh everywhere.
+//
+// One lane and four lanes run the very same operations, in the same order and without fused
+// multiply-adds, so a value is the same to the bit whichever way it was computed: a voice does
+// not sound different when other voices share its register.
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__)
+#define ZR5_LANES_INLINE inline __attribute__ ((always_inline))
+#else
+#define ZR5_LANES_INLINE inline
+#endif
+
+// Every function here is inlined, so no vector crosses a call: the note that a vector argument's
+// calling convention differs with AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace zr5
+{
+
+/** Four doubles, four floats and four 64-bit integers to a vector (two SSE2 registers, or one
+    AVX register in code built for it). */
+typedef double Double4 __attribute__ ((vector_size (32)));
+typedef float Float4 __attribute__ ((vector_size (16)));
+typedef long long Int4 __attribute__ ((vector_size (32)));
+
+namespace tanhLanesDetail
+{
+template <typename V>
+ZR5_LANES_INLINE V splat (double value) noexcept;
+
+template <>
+ZR5_LANES_INLINE double splat<double> (double value) noexcept
+{
+    return value;
+}
+
+template <>
+ZR5_LANES_INLINE Double4 splat<Double4> (double value) noexcept
+{
+    return Double4 { value, value, value, value };
+}
+
+/** x limited to -limit..limit; a value that is no number stays what it is. */
+ZR5_LANES_INLINE double clamp (double x, double limit) noexcept
+{
+    x = x > limit ? limit : x;
+    return x < -limit ? -limit : x;
+}
+
+ZR5_LANES_INLINE Double4 clamp (Double4 x, double limit) noexcept
+{
+    const Double4 high = splat<Double4> (limit), low = splat<Double4> (-limit);
+    x = x > high ? high : x;
+    return x < low ? low : x;
+}
+
+/** 2^n for the n that t holds as t = n + 1.5 * 2^52 (the rounding constant's bits plus n). */
+ZR5_LANES_INLINE double powerOfTwoFrom (double t, double roundingConstant) noexcept
+{
+    std::int64_t bits, constantBits;
+    std::memcpy (&bits, &t, sizeof (bits));
+    std::memcpy (&constantBits, &roundingConstant, sizeof (constantBits));
+    const std::int64_t power = (bits - constantBits + 1023) << 52;
+    double result;
+    std::memcpy (&result, &power, sizeof (result));
+    return result;
+}
+
+ZR5_LANES_INLINE Double4 powerOfTwoFrom (Double4 t, double roundingConstant) noexcept
+{
+    const Double4 constant = splat<Double4> (roundingConstant);
+    const Int4 power = ((Int4) t - (Int4) constant + 1023) << 52;
+    return (Double4) power;
+}
+} // namespace tanhLanesDetail
+
+/** e^x for -700 <= x <= 700 (outside, the value at the nearer limit), in one lane or four. */
+template <typename V>
+ZR5_LANES_INLINE V expLanes (V x) noexcept
+{
+    using namespace tanhLanesDetail;
+    constexpr double log2e = 1.4426950408889634, roundingConstant = 6755399441055744.0;
+    constexpr double ln2High = 6.93147180369123816490e-01, ln2Low = 1.90821492927058770002e-10;
+
+    x = clamp (x, 700.0);
+
+    // n = x / ln 2 rounded to the nearest whole number, and r = x - n ln 2.
+    const V t = x * log2e + roundingConstant;
+    const V n = t - roundingConstant;
+    const V r = (x - n * ln2High) - n * ln2Low;
+
+    // e^r = sum of r^k / k! for k = 0..12, in Estrin's order.
+    const V r2 = r * r;
+    const V r4 = r2 * r2;
+    const V r8 = r4 * r4;
+    const V p01 = 1.0 + r;
+    const V p23 = 0.5 + r * (1.0 / 6.0);
+    const V p45 = (1.0 / 24.0) + r * (1.0 / 120.0);
+    const V p67 = (1.0 / 720.0) + r * (1.0 / 5040.0);
+    const V p89 = (1.0 / 40320.0) + r * (1.0 / 362880.0);
+    const V p1011 = (1.0 / 3628800.0) + r * (1.0 / 39916800.0);
+    const V q03 = p01 + r2 * p23;
+    const V q47 = p45 + r2 * p67;
+    const V q811 = p89 + r2 * p1011;
+    const V s07 = q03 + r4 * q47;
+    const V s812 = q811 + r4 * (1.0 / 479001600.0);
+    const V er = s07 + r8 * s812;
+
+    return er * powerOfTwoFrom (t, roundingConstant);
+}
+
+/** tanh (x) in one lane or four: within 1e-15 of std::tanh, exactly +-1 beyond +-350, and a
+    value that is no number stays no number. */
+template <typename V>
+ZR5_LANES_INLINE V tanhLanes (V x) noexcept
+{
+    return 1.0 - 2.0 / (expLanes (2.0 * x) + 1.0);
+}
+
+} // namespace zr5
+
+#pragma GCC diagnostic pop

@@ -22,6 +22,8 @@ public:
 
     void reset() noexcept { y = 0.0f; }
     float getState() const noexcept { return y; }
+    void setState (float newState) noexcept { y = newState; }
+    float getCoefficient() const noexcept { return c; }
 
 private:
     float c = 0.0f;

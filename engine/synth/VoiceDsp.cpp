@@ -478,9 +478,12 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
     {
         const int n = std::min (filterChunk, numSamples - start);
 
-        // l, m, n. Coefficients a voice at a time, then both stages side by side.
+        // l to r. Coefficients a voice at a time, then the chains side by side: both stages,
+        // the tone, the output level, the DC blocker and the smoother (every voice shares the
+        // level streams).
         std::array<VoiceFilter*, maxFilterVoices> filters {};
-        std::array<const float*, maxFilterVoices> sources {};
+        std::array<const float*, maxFilterVoices> sources {}, amplitudes {};
+        std::array<float*, maxFilterVoices> chunkOuts {};
         for (int first = 0; first < numVoices; first += maxFilterVoices)
         {
             const int count = std::min (maxFilterVoices, numVoices - first);
@@ -510,15 +513,14 @@ void VoiceDsp::renderFilters (VoiceDsp* const* dsps, float* const* outs, int num
 
                 filters[(size_t) k] = &dsp.filter;
                 sources[(size_t) k] = dsp.scratchSource.get() + start;
+                amplitudes[(size_t) k] = dsp.scratchAmp.get() + start;
+                chunkOuts[(size_t) k] = outs[first + k] + start;
             }
 
-            VoiceFilter::runStages (filters.data(), sources.data(), count, n);
+            const VoiceFilter::Rows rows { sources.data(), amplitudes.data(), chunkOuts.data(),
+                                           filterLevel + start, toneLevel + start };
+            VoiceFilter::renderSideBySide (filters.data(), rows, count, n);
         }
-
-        // o, p, q, r. Tone, output level, DC blocker and smoother; every voice shares the streams.
-        for (int v = 0; v < numVoices; ++v)
-            dsps[v]->filter.renderOutput (filterLevel + start, toneLevel + start,
-                                          dsps[v]->scratchAmp.get() + start, outs[v] + start, n);
     }
 
     for (int v = 0; v < numVoices; ++v)

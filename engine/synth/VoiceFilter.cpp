@@ -80,6 +80,11 @@ void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
 
     renderCoefficients (cutoff, resonance, numSamples);
 
+    runFirstStageRows (source, numSamples);
+}
+
+void VoiceFilter::runFirstStageRows (const float* source, int numSamples) noexcept
+{
     // The first stage is linear and its own: its state stays in registers.
     if (rowStride == 0)
         runFirstStage<0> (source, numSamples);

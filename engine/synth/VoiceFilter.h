@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/TanhViaExp.h"
 #include "engine/synth/OnePoleSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -13,8 +14,8 @@ namespace zr5
     blocker and a one-pole output smoother.
 
     A block runs in passes over rows of the filter's own: the coefficients of every sample (they
-    only depend on cutoff and resonance), both stages (the first linear, the second saturating
-    through tanhLanes(); several voices' stages run side by side) and the output stages. Each
+    only depend on cutoff and resonance), both stages (the first linear, the second saturating)
+    and the output stages; several voices' chains run side by side. Each
     value is what the per-sample order gives.
 */
 class VoiceFilter
@@ -42,22 +43,40 @@ public:
 
     float getSampleRate() const noexcept { return sampleRate; }
 
-    /** Both stages of several filters over their sources, after renderCoefficients(): the
-        voices' chains are independent, so they run side by side, four to a vector. Each value is
-        what renderFirstStage() and stepSecondStage() give, to the bit. */
-    static void runStages (VoiceFilter* const* filters, const float* const* sources, int numFilters,
-                           int numSamples) noexcept;
+    /** The rows a side-by-side render reads and writes, filter k's at index k: its source, its
+        amplitude and its output; and the filter and tone levels every filter shares. */
+    struct Rows
+    {
+        const float* const* sources;
+        const float* const* amplitudes;
+        float* const* outs;
+        const float* filterLevel;
+        const float* toneLevel;
 
-    /** Lets runStages() use AVX2 where the processor has it (the default), or not: for tests,
-        which compare the two. */
-    static void allowWideLanes (bool allowed) noexcept;
+        Rows from (int first) const noexcept
+        {
+            return { sources + first, amplitudes + first, outs + first, filterLevel, toneLevel };
+        }
+    };
+
+    /** The whole chain of several filters after renderCoefficients(): both stages over
+        rows.sources, then the output stages as renderOutput() runs them into rows.outs. The
+        voices' chains are independent, so they run side by side. Up to maxFiltersOnTheirOwn
+        filters give what renderFirstStage(), stepSecondStage() and renderOutput() give, to the
+        bit; more run four to a vector, with the second stage's tanh from tanhLanes() instead of
+        tanhViaExp() (within 1e-15 of each other), and give those values to the bit. */
+    static void renderSideBySide (VoiceFilter* const* filters, const Rows& rows, int numFilters,
+                                  int numSamples) noexcept;
+
+    /** Up to this many filters run a filter at a time in renderSideBySide(). */
+    static constexpr int maxFiltersOnTheirOwn = 4;
 
     /** Sample i of the second stage, after renderFirstStage. */
     void stepSecondStage (int i) noexcept
     {
         const double* c = coefficients.get() + 4 * rowStride * i;
         const double x2 = (double) firstStage[i];
-        const double y2 = tanhLanes (c[0] * x2 + stage2z1);
+        const double y2 = tanhViaExp (c[0] * x2 + stage2z1);
         stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
         stage2z2 = c[0] * x2 - c[3] * y2;
         secondStage[i] = (float) y2;
@@ -89,6 +108,9 @@ private:
         doubles per sample, or of 0 when the block's samples share the first row. */
     template <int stride>
     void runFirstStage (const float* source, int numSamples) noexcept;
+
+    /** runFirstStage() at the row stride the coefficients took. */
+    void runFirstStageRows (const float* source, int numSamples) noexcept;
 
     struct LaneGroup;
 

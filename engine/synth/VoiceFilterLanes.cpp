@@ -1,18 +1,24 @@
-// Both filter stages of several voices side by side, four voices to a vector: the voices' chains
-// are independent, so each sample steps every voice at once. A group's rows are gathered into
-// lanes first (coefficients and sources), the stages then run on registers alone, and the
-// second stages' outputs go back to each filter's row. A group short of voices fills its free
-// lanes with silence through zero coefficients.
+// The filter chains of several voices side by side, four voices to a vector: the chains are
+// independent, so each sample steps every voice at once. Two vectors (eight voices) go together,
+// so that one's saturation overlaps the other's; a few voices run on their own instead, as the
+// library's exponential waits less than the lanes' longer series. A group's rows are gathered into
+// lanes first (coefficients, sources, tone steps and amplitudes); both stages, the tone, the output
+// level, the DC blocker and the smoother then run on registers alone, and the outputs go back to
+// each voice's row. The second stage's saturation is a long chain from one sample to the next:
+// the output stages of the samples before run while it waits. A group short of voices fills its
+// free lanes with silence through zero coefficients.
 //
 // The same code is built twice: for any x86-64 processor (a vector is two SSE2 registers) and
 // for processors with AVX2 (one register), chosen at run time. Neither uses fused multiply-adds,
-// and every lane runs the operations of VoiceFilter::stepSecondStage() in its order, so the
-// values are the one-voice path's to the bit, on any processor.
+// and every lane runs the one-voice path's operations in its order, so the values are that
+// path's to the bit, on any processor.
 
 #include "engine/synth/VoiceFilter.h"
 
+#include "engine/dsp/SineTable.h"
+#include "engine/dsp/WideLanes.h"
+
 #include <algorithm>
-#include <atomic>
 
 // The vectors here never cross a call that is not inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -26,23 +32,9 @@ namespace
 constexpr int laneChunk = 32;
 
 constexpr double zeroRow[4] {};
-constexpr float zeroSource[laneChunk] {};
+constexpr float zeroSamples[laneChunk] {};
 
-std::atomic<bool> avx2Allowed { true };
-
-bool useAvx2() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool hasAvx2 = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }();
-    return hasAvx2 && avx2Allowed.load (std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
+typedef int Int32x4 __attribute__ ((vector_size (16)));
 
 ZR5_LANES_INLINE Double4 widen (Float4 x) noexcept
 {
@@ -53,31 +45,49 @@ ZR5_LANES_INLINE Float4 narrow (Double4 x) noexcept
 {
     return __builtin_convertvector(x, Float4);
 }
+
+ZR5_LANES_INLINE Float4 splat (float x) noexcept
+{
+    return Float4 { x, x, x, x };
+}
+
+/** The tone's phase after a step, wrapped into the table as VoiceFilter::renderOutput() does. */
+ZR5_LANES_INLINE float wrapTonePhase (float phase) noexcept
+{
+    while (phase >= (float) sineTableSize)
+        phase -= (float) sineTableSize;
+    while (phase < 0.0f)
+        phase += (float) sineTableSize;
+    return phase;
+}
 } // namespace
 
 struct VoiceFilter::LaneGroup
 {
     /** groups vectors of four lanes: filters[0..count) and silent lanes after them. */
     template <int groups>
-    ZR5_LANES_INLINE static void run (VoiceFilter* const* filters, const float* const* sources,
-                                      int count, int numSamples) noexcept
+    ZR5_LANES_INLINE static void run (VoiceFilter* const* filters, const Rows& rows, int count,
+                                      int numSamples) noexcept
     {
         constexpr int lanes = 4 * groups;
-        const double* rows[lanes];
+        const double* coefficientRows[lanes];
+        const float *steps[lanes], *in[lanes], *amplitude[lanes];
         int strides[lanes];
-        const float* in[lanes];
         float* out[lanes];
         float discard[laneChunk];
         Double4 z1[groups], z2[groups], w1[groups], w2[groups];
+        Float4 phase[groups], dcIn[groups], dcOut[groups], smoothed[groups], smoothing[groups];
         bool resting = true;
 
         for (int k = 0; k < lanes; ++k)
         {
             auto* f = k < count ? filters[k] : nullptr;
-            rows[k] = f != nullptr ? f->coefficients.get() : zeroRow;
-            strides[k] = f != nullptr ? 4 * f->rowStride : 0;
-            in[k] = f != nullptr ? sources[k] : zeroSource;
-            out[k] = f != nullptr ? f->secondStage.get() : discard;
+            coefficientRows[k] = f != nullptr ? f->coefficients.get() : zeroRow;
+            steps[k] = f != nullptr ? f->toneSteps.get() : zeroSamples;
+            strides[k] = f != nullptr ? f->rowStride : 0;
+            in[k] = f != nullptr ? rows.sources[k] : nullptr;
+            amplitude[k] = f != nullptr ? rows.amplitudes[k] : nullptr;
+            out[k] = f != nullptr ? rows.outs[k] : discard;
             resting = resting && strides[k] == 0;
 
             const int g = k / 4, l = k % 4;
@@ -85,29 +95,43 @@ struct VoiceFilter::LaneGroup
             z2[g][l] = f != nullptr ? f->stage1z2 : 0.0;
             w1[g][l] = f != nullptr ? f->stage2z1 : 0.0;
             w2[g][l] = f != nullptr ? f->stage2z2 : 0.0;
+            phase[g][l] = f != nullptr ? f->sinePhase : 0.0f;
+            dcIn[g][l] = f != nullptr ? f->dcLastInput : 0.0f;
+            dcOut[g][l] = f != nullptr ? f->dcLastOutput : 0.0f;
+            smoothed[g][l] = f != nullptr ? f->outputSmoother.getState() : 0.0f;
+            smoothing[g][l] = f != nullptr ? f->outputSmoother.getCoefficient() : 0.0f;
         }
 
-        // Per sample and group: b0, b1, a1, a2, four lanes each. While every row rests the first
-        // sample's serve the whole block.
+        // Per sample and group: b0, b1, a1, a2 and the tone step, four lanes each. While every row
+        // rests the first sample's serve the whole block.
         Double4 c[laneChunk][groups][4];
-        Float4 x[laneChunk][groups], y[laneChunk][groups];
+        Float4 toneStep[laneChunk][groups];
+        Float4 x[laneChunk][groups], gain[laneChunk][groups], y[laneChunk][groups];
 
         for (int start = 0; start < numSamples; start += laneChunk)
         {
             const int n = std::min (laneChunk, numSamples - start);
-            const int coefficientRows = resting ? (start == 0 ? 1 : 0) : n;
+            const int coefficientSamples = resting ? (start == 0 ? 1 : 0) : n;
 
-            for (int i = 0; i < coefficientRows; ++i)
+            for (int i = 0; i < coefficientSamples; ++i)
                 for (int k = 0; k < lanes; ++k)
                 {
-                    const double* row = rows[k] + strides[k] * (start + i);
+                    const double* row = coefficientRows[k] + 4 * strides[k] * (start + i);
                     for (int j = 0; j < 4; ++j)
                         c[i][k / 4][j][k % 4] = row[j];
+                    toneStep[i][k / 4][k % 4] = steps[k][strides[k] * (start + i)];
                 }
 
-            for (int i = 0; i < n; ++i)
-                for (int k = 0; k < lanes; ++k)
-                    x[i][k / 4][k % 4] = in[k] == zeroSource ? 0.0f : in[k][start + i];
+            for (int k = 0; k < lanes; ++k)
+                for (int i = 0; i < n; ++i)
+                {
+                    x[i][k / 4][k % 4] = in[k] != nullptr ? in[k][start + i] : 0.0f;
+                    gain[i][k / 4][k % 4] =
+                        amplitude[k] != nullptr ? amplitude[k][start + i] : 0.0f;
+                }
+
+            const float* filterLevel = rows.filterLevel + start;
+            const float* toneLevel = rows.toneLevel + start;
 
             for (int i = 0; i < n; ++i)
             {
@@ -126,7 +150,30 @@ struct VoiceFilter::LaneGroup
                     const Double4 y2 = tanhLanes (b0 * x2 + w1[g]);
                     w1[g] = b1 * x2 + w2[g] - a1 * y2;
                     w2[g] = b0 * x2 - a2 * y2;
-                    y[i][g] = narrow (y2);
+
+                    // The tone at the cutoff: read at the phase before its step.
+                    const Int32x4 index = __builtin_convertvector(phase[g], Int32x4);
+                    const Float4 tone = { sineTable[(size_t) index[0]],
+                                          sineTable[(size_t) index[1]],
+                                          sineTable[(size_t) index[2]],
+                                          sineTable[(size_t) index[3]] };
+                    Float4 next = phase[g] + toneStep[ci][g];
+                    next = next >= (float) sineTableSize ? next - (float) sineTableSize : next;
+                    next = next < 0.0f ? next + (float) sineTableSize : next;
+                    const auto outside = (next >= (float) sineTableSize) | (next < 0.0f);
+                    if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
+                        for (int l = 0; l < 4; ++l)
+                            next[l] = wrapTonePhase (phase[g][l] + toneStep[ci][g][l]);
+                    phase[g] = next;
+
+                    // Output level, DC blocker, smoother.
+                    const Float4 level =
+                        (narrow (y2) * filterLevel[i] + tone * toneLevel[i]) * gain[i][g];
+                    const Float4 blocked = level - dcIn[g] + 0.995f * dcOut[g];
+                    dcIn[g] = level;
+                    dcOut[g] = blocked;
+                    smoothed[g] = (1.0f - smoothing[g]) * blocked + smoothing[g] * smoothed[g];
+                    y[i][g] = smoothed[g];
                 }
             }
 
@@ -141,62 +188,74 @@ struct VoiceFilter::LaneGroup
         for (int k = 0; k < count; ++k)
         {
             const int g = k / 4, l = k % 4;
-            filters[k]->stage1z1 = z1[g][l];
-            filters[k]->stage1z2 = z2[g][l];
-            filters[k]->stage2z1 = w1[g][l];
-            filters[k]->stage2z2 = w2[g][l];
+            auto& f = *filters[k];
+            f.stage1z1 = z1[g][l];
+            f.stage1z2 = z2[g][l];
+            f.stage2z1 = w1[g][l];
+            f.stage2z2 = w2[g][l];
+            f.sinePhase = phase[g][l];
+            f.dcLastInput = dcIn[g][l];
+            f.dcLastOutput = dcOut[g][l];
+            f.outputSmoother.setState (smoothed[g][l]);
         }
     }
 
-    ZR5_LANES_INLINE static void runAll (VoiceFilter* const* filters, const float* const* sources,
+    ZR5_LANES_INLINE static void runAll (VoiceFilter* const* filters, const Rows& rows,
                                          int numFilters, int numSamples) noexcept
     {
-        // Eight voices to a pass (two vectors, whose chains overlap), four for what is left.
-        int k = 0;
-        for (; numFilters - k > 4; k += 8)
-            run<2> (filters + k, sources + k, std::min (8, numFilters - k), numSamples);
-
-        if (k < numFilters)
-            run<1> (filters + k, sources + k, numFilters - k, numSamples);
+        // Eight voices to a pass: two vectors, whose saturations overlap.
+        for (int k = 0; k < numFilters; k += 8)
+            run<2> (filters + k, rows.from (k), std::min (8, numFilters - k), numSamples);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
     __attribute__ ((target ("avx2"))) static void runAllAvx2 (VoiceFilter* const* filters,
-                                                              const float* const* sources,
-                                                              int numFilters,
+                                                              const Rows& rows, int numFilters,
                                                               int numSamples) noexcept
     {
-        runAll (filters, sources, numFilters, numSamples);
+        runAll (filters, rows, numFilters, numSamples);
     }
 #endif
 
-    static void runAllGeneric (VoiceFilter* const* filters, const float* const* sources,
-                               int numFilters, int numSamples) noexcept
+    static void runAllGeneric (VoiceFilter* const* filters, const Rows& rows, int numFilters,
+                               int numSamples) noexcept
     {
-        runAll (filters, sources, numFilters, numSamples);
+        runAll (filters, rows, numFilters, numSamples);
     }
 };
 
-void VoiceFilter::runStages (VoiceFilter* const* filters, const float* const* sources,
-                             int numFilters, int numSamples) noexcept
+void VoiceFilter::renderSideBySide (VoiceFilter* const* filters, const Rows& rows, int numFilters,
+                                    int numSamples) noexcept
 {
     if (numFilters <= 0 || numSamples <= 0)
         return;
 
-#if defined(__x86_64__) || defined(__i386__)
-    if (useAvx2())
+    // A few voices saturate one sample after another through the library's exponential, whose
+    // wait is shorter: each voice's chain stays on its own, stepped side by side with the others.
+    if (numFilters <= maxFiltersOnTheirOwn)
     {
-        LaneGroup::runAllAvx2 (filters, sources, numFilters, numSamples);
+        for (int k = 0; k < numFilters; ++k)
+            filters[k]->runFirstStageRows (rows.sources[k], numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            for (int k = 0; k < numFilters; ++k)
+                filters[k]->stepSecondStage (i);
+
+        for (int k = 0; k < numFilters; ++k)
+            filters[k]->renderOutput (rows.filterLevel, rows.toneLevel, rows.amplitudes[k],
+                                      rows.outs[k], numSamples);
+        return;
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2Lanes())
+    {
+        LaneGroup::runAllAvx2 (filters, rows, numFilters, numSamples);
         return;
     }
 #endif
 
-    LaneGroup::runAllGeneric (filters, sources, numFilters, numSamples);
-}
-
-void VoiceFilter::allowWideLanes (bool allowed) noexcept
-{
-    avx2Allowed.store (allowed, std::memory_order_relaxed);
+    LaneGroup::runAllGeneric (filters, rows, numFilters, numSamples);
 }
 
 } // namespace zr5

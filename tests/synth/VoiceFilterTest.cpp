@@ -1,6 +1,8 @@
 #include "engine/synth/VoiceFilter.h"
 #include "engine/dsp/SineTable.h"
 #include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/TanhViaExp.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,7 @@ struct ReferenceFilter
         z2 = c.b0 * x1 - c.a2 * y1;
 
         const double x2 = (double) (float) y1;
-        const double y2 = tanhLanes (c.b0 * x2 + w1);
+        const double y2 = inLanes ? tanhLanes (c.b0 * x2 + w1) : tanhViaExp (c.b0 * x2 + w1);
         w1 = c.b1 * x2 + w2 - c.a1 * y2;
         w2 = c.b0 * x2 - c.a2 * y2;
 
@@ -60,6 +62,7 @@ struct ReferenceFilter
     }
 
     float rate = 44100.0f;
+    bool inLanes = false; // run four to a vector, whose tanh is tanhLanes()
     double z1 = 0.0, z2 = 0.0, w1 = 0.0, w2 = 0.0;
     VoiceFilter::Coefficients c { 0.0, 0.0, 0.0, 0.0, 0.0f };
     float phase = 0.0f, lastCutoff = -1.0f, lastResonance = -1.0f;
@@ -74,9 +77,11 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
     // cutoff and resonance that rest, then ramp, then jump, then rest again (a block that moves
     // only at its first sample, then a block at rest); a source that sounds, then is silent.
     // Each output sample and the state carried into the next block must be the per-sample one's,
-    // with the stages run a filter at a time or side by side (eight lanes, then four with one
-    // lane empty), in SSE2 and, where the processor has it, in AVX2.
-    constexpr int numFilters = 11;
+    // with the chains run a filter at a time or side by side: three on their own, then eight in
+    // lanes, in SSE2 and, where the processor has it, in AVX2.
+    constexpr int numFilters = 11, fewSideBySide = 3;
+    static_assert (fewSideBySide <= VoiceFilter::maxFiltersOnTheirOwn
+                   && numFilters - fewSideBySide > VoiceFilter::maxFiltersOnTheirOwn);
     enum class Path
     {
         oneAtATime,
@@ -88,13 +93,14 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
         for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
         {
             const bool sideBySide = path != Path::oneAtATime;
-            VoiceFilter::allowWideLanes (path != Path::sideBySideSse2);
+            avx2LanesAllowed = path != Path::sideBySideSse2;
             VoiceFilter filters[numFilters];
             ReferenceFilter references[numFilters];
             for (int f = 0; f < numFilters; ++f)
             {
                 filters[f].prepare (rate);
                 references[f].rate = rate;
+                references[f].inLanes = sideBySide && f >= fewSideBySide;
             }
 
             int position = 0;
@@ -145,26 +151,34 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
                 if (sideBySide)
                 {
                     VoiceFilter* all[numFilters];
-                    const float* sources[numFilters];
+                    const float *sources[numFilters], *amplitudes[numFilters];
+                    float* outs[numFilters];
                     for (int f = 0; f < numFilters; ++f)
                     {
                         all[f] = &filters[f];
                         sources[f] = source[f].data();
+                        amplitudes[f] = amplitude[f].data();
+                        outs[f] = out[f].data();
                     }
-                    VoiceFilter::runStages (all, sources, numFilters, blockSize);
+                    const VoiceFilter::Rows rows { sources, amplitudes, outs, filterLevel.data(),
+                                                   toneLevel.data() };
+                    VoiceFilter::renderSideBySide (all, rows, fewSideBySide, blockSize);
+                    VoiceFilter::renderSideBySide (all + fewSideBySide, rows.from (fewSideBySide),
+                                                   numFilters - fewSideBySide, blockSize);
                 }
                 else
                 {
                     for (int i = 0; i < blockSize; ++i)
                         for (auto& filter : filters)
                             filter.stepSecondStage (i);
+
+                    for (int f = 0; f < numFilters; ++f)
+                        filters[f].renderOutput (filterLevel.data(), toneLevel.data(),
+                                                 amplitude[f].data(), out[f].data(), blockSize);
                 }
 
                 for (int f = 0; f < numFilters; ++f)
                 {
-                    filters[f].renderOutput (filterLevel.data(), toneLevel.data(),
-                                             amplitude[f].data(), out[f].data(), blockSize);
-
                     for (int i = 0; i < blockSize; ++i)
                     {
                         const float expected =
@@ -185,7 +199,7 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
             EXPECT_TRUE (filters[0].isFinite());
         }
 
-    VoiceFilter::allowWideLanes (true);
+    avx2LanesAllowed = true;
 }
 
 TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
@@ -212,15 +226,18 @@ TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
             f.copyCoefficientsFrom (twin, n);
             VoiceFilter* one[] = { &f };
             const float* sources[] = { source.data() };
-            VoiceFilter::runStages (one, sources, 1, n);
+            const float* amplitudes[] = { amplitude.data() };
+            float* outs[] = { out.data() };
+            VoiceFilter::renderSideBySide (
+                one, { sources, amplitudes, outs, levels.data(), tones.data() }, 1, n);
         }
         else
         {
             f.renderFirstStage (cutoff.data(), resonance.data(), source.data(), n);
             for (int i = 0; i < n; ++i)
                 f.stepSecondStage (i);
+            f.renderOutput (levels.data(), tones.data(), amplitude.data(), out.data(), n);
         }
-        f.renderOutput (levels.data(), tones.data(), amplitude.data(), out.data(), n);
         return out;
     };
 

@@ -4,6 +4,7 @@
 #include "engine/dsp/RowScan.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -106,14 +107,25 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
         r.dt = r.increment / r.twoPi;
     }
 
-    // sampleOf<saw>() with the step, its fraction and the jump's bounds held in registers.
+    // sampleOf<saw>() with the step, its fraction and the jump's bounds held in registers. The
+    // generator's chain, a multiplication per draw, would hold back every sample: the draws of
+    // even and odd samples come from two chains instead, each two steps of the recurrence at a
+    // time (the same seeds, so the same draws).
     const double increment = r.increment, dt = r.dt, upper = 1.0 - dt, twoPiNow = r.twoPi;
     double phase = r.phase;
+    constexpr juce::uint64 a = 0x5deece66dULL, c = 11, mask = 0xffffffffffffULL;
+    constexpr juce::uint64 a2 = a * a, c2 = c * (a + 1);
+    juce::uint64 even = ((juce::uint64) r.random.seed * a + c) & mask;
+    juce::uint64 odd = (even * a + c) & mask;
+    juce::uint64 last = (juce::uint64) r.random.seed;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto sample = [&] (juce::uint64 seed) noexcept
     {
         const double t = phase / twoPiNow;
-        const double n = (double) (r.random.nextFloat() * 0.25f - 0.125f);
+        const auto bits = (juce::uint32) (int) (juce::int64) (seed >> 16);
+        float draw = (float) bits / ((float) std::numeric_limits<juce::uint32>::max() + 1.0f);
+        draw = draw == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : draw;
+        const double n = (double) (draw * 0.25f - 0.125f);
         double value = (2.0 * t - 1.0) + n * 0.001;
 
         if (t < dt)
@@ -127,13 +139,30 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
             value -= x * x + x + x + 1.0;
         }
 
-        out[i] = (float) value;
-
         phase += increment;
         while (phase >= twoPiNow)
             phase -= twoPiNow;
+
+        return (float) value;
+    };
+
+    int i = 0;
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        out[i] = sample (even);
+        out[i + 1] = sample (odd);
+        last = odd;
+        even = (even * a2 + c2) & mask;
+        odd = (odd * a2 + c2) & mask;
     }
 
+    if (i < numSamples)
+    {
+        out[i] = sample (even);
+        last = even;
+    }
+
+    r.random.seed = (juce::int64) last;
     r.phase = phase;
     restore (r);
     frequency = hz;

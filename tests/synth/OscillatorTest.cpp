@@ -272,6 +272,29 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
     }
 }
 
+TEST (Oscillator, RestingSawInBlocksOfAnyLengthKeepsItsDraws)
+{
+    // The resting saw takes its draws from two chains, for even and odd samples: blocks of odd
+    // and even lengths in turn must leave the generator where the per-sample calls leave it.
+    auto block = makeOscillator (Oscillator::saw, 220.0);
+    auto single = makeOscillator (Oscillator::saw, 220.0);
+    const float gate[] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    const float hz[] { 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f };
+
+    int position = 0;
+    for (const int length : { 1, 7, 2, 8, 3, 3, 6, 5, 1, 1, 4 })
+    {
+        float out[8] {};
+        block.renderBlock (hz, nullptr, gate, 0.0f, out, length);
+        for (int i = 0; i < length; ++i, ++position)
+        {
+            single.setFrequency (220.0);
+            ASSERT_EQ (bitsOf (out[i]), bitsOf ((float) single.nextSample()))
+                << "sample " << position;
+        }
+    }
+}
+
 TEST (Oscillator, TwoSkippedSideBySideEndWhereEachOnItsOwnWould)
 {
     // The FM pair skips this way while its depth is 0: each oscillator must come out with the

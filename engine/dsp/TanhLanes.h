@@ -28,11 +28,11 @@
 namespace zr5
 {
 
-/** Four doubles, four floats and four 64-bit integers to a vector (two SSE2 registers, or one
-    AVX register in code built for it). */
+/** Four doubles, four floats and four unsigned 64-bit integers to a vector (two SSE2 registers, or
+   one AVX register in code built for it). */
 typedef double Double4 __attribute__ ((vector_size (32)));
 typedef float Float4 __attribute__ ((vector_size (16)));
-typedef long long Int4 __attribute__ ((vector_size (32)));
+typedef unsigned long long UInt4 __attribute__ ((vector_size (32)));
 
 namespace tanhLanesDetail
 {
@@ -66,12 +66,14 @@ ZR5_LANES_INLINE Double4 clamp (Double4 x, double limit) noexcept
 }
 
 /** 2^n for the n that t holds as t = n + 1.5 * 2^52 (the rounding constant's bits plus n). */
+/** (In unsigned arithmetic, which wraps where a t that is no number takes it: the result is then
+    multiplied by no number anyway.) */
 ZR5_LANES_INLINE double powerOfTwoFrom (double t, double roundingConstant) noexcept
 {
-    std::int64_t bits, constantBits;
+    std::uint64_t bits, constantBits;
     std::memcpy (&bits, &t, sizeof (bits));
     std::memcpy (&constantBits, &roundingConstant, sizeof (constantBits));
-    const std::int64_t power = (bits - constantBits + 1023) << 52;
+    const std::uint64_t power = (bits - constantBits + 1023) << 52;
     double result;
     std::memcpy (&result, &power, sizeof (result));
     return result;
@@ -80,7 +82,7 @@ ZR5_LANES_INLINE double powerOfTwoFrom (double t, double roundingConstant) noexc
 ZR5_LANES_INLINE Double4 powerOfTwoFrom (Double4 t, double roundingConstant) noexcept
 {
     const Double4 constant = splat<Double4> (roundingConstant);
-    const Int4 power = ((Int4) t - (Int4) constant + 1023) << 52;
+    const UInt4 power = ((UInt4) t - (UInt4) constant + 1023) << 52;
     return (Double4) power;
 }
 } // namespace tanhLanesDetail

@@ -46,11 +46,6 @@ ZR5_LANES_INLINE Float4 narrow (Double4 x) noexcept
     return __builtin_convertvector(x, Float4);
 }
 
-ZR5_LANES_INLINE Float4 splat (float x) noexcept
-{
-    return Float4 { x, x, x, x };
-}
-
 /** The tone's phase after a step, wrapped into the table as VoiceFilter::renderOutput() does. */
 ZR5_LANES_INLINE float wrapTonePhase (float phase) noexcept
 {

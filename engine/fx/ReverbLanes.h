@@ -2,6 +2,7 @@
 
 #include "engine/dsp/LFO.h"
 #include "engine/dsp/ReverbLineTable.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <array>
 #include <atomic>
@@ -316,12 +317,7 @@ inline std::atomic<bool> wideLanesAllowed { true };
 inline bool wideLanes() noexcept
 {
 #if ZR5_REVERB_WIDE_LANES
-    static const bool hasAvx = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx") != 0;
-    }();
-    return hasAvx && wideLanesAllowed.load (std::memory_order_relaxed);
+    return processorHasAvx() && wideLanesAllowed.load (std::memory_order_relaxed);
 #else
     return false;
 #endif

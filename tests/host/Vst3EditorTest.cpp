@@ -45,7 +45,13 @@ constexpr double longestAcceptableCallMs = 1000.0;
 class Vst3Editor : public ::testing::TestWithParam<Product>
 {
 protected:
-    static void SetUpTestSuite() { prepareBareXServer(); }
+    static void SetUpTestSuite()
+    {
+        prepareBareXServer();
+        // Before any bundle or window exists: an editor's first windows can draw a harmless
+        // BadWindow (a window just destroyed) before any window of ours would install it.
+        keepXErrorsNonFatal();
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> load (bool prepare = true)
     {

@@ -317,7 +317,7 @@ inline std::atomic<bool> wideLanesAllowed { true };
 inline bool wideLanes() noexcept
 {
 #if ZR5_REVERB_WIDE_LANES
-    return processorHasAvx() && wideLanesAllowed.load (std::memory_order_relaxed);
+    return processorFeatures().avx && wideLanesAllowed.load (std::memory_order_relaxed);
 #else
     return false;
 #endif

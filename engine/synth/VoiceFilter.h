@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/dsp/TanhLanes.h"
 #include "engine/dsp/TanhViaExp.h"
 #include "engine/synth/OnePoleSmoother.h"
 
@@ -15,8 +14,8 @@ namespace zr5
 
     A block runs in passes over rows of the filter's own: the coefficients of every sample (they
     only depend on cutoff and resonance), both stages (the first linear, the second saturating)
-    and the output stages; several voices' chains run side by side. Each
-    value is what the per-sample order gives.
+    and the output stages; several voices' chains run side by side. Each value is what the
+    per-sample order gives.
 */
 class VoiceFilter
 {
@@ -32,8 +31,8 @@ public:
     void renderFirstStage (const float* cutoff, const float* resonance, const float* source,
                            int numSamples) noexcept;
 
-    /** The first pass alone: the coefficients for cutoff[i] and resonance[i]; both stages then
-        run in runStages(). */
+    /** The first pass alone: the coefficients for cutoff[i] and resonance[i]; the chains then
+        run in renderSideBySide(). */
     void renderCoefficients (const float* cutoff, const float* resonance, int numSamples) noexcept;
 
     /** What renderCoefficients() gives for rows of cutoffs and resonances equal, bit for bit, to

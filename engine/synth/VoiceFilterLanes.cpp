@@ -16,6 +16,7 @@
 #include "engine/synth/VoiceFilter.h"
 
 #include "engine/dsp/SineTable.h"
+#include "engine/dsp/TanhLanes.h"
 #include "engine/dsp/WideLanes.h"
 
 #include <algorithm>

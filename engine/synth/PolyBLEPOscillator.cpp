@@ -2,14 +2,21 @@
 
 #include "engine/dsp/RandomSeedJump.h"
 #include "engine/dsp/RowScan.h"
+#include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+
+// The saw's vectors never cross a call that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zr5
 {
@@ -95,34 +102,23 @@ void PolyBLEPOscillator::renderBlockOf (const float* hz, const float* widths, co
     phaseIncrement = r.increment;
 }
 
-void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples) noexcept
+namespace
 {
-    auto r = capture();
-    if (hz != frequency)
-        r.increment = incrementFor (hz);
+/** Samples of a resting saw whose phases and draws are laid out before their values. */
+constexpr int sawChunk = 64;
 
-    if (numSamples > 0 && r.increment != r.lastIncrement)
+typedef int SawInts __attribute__ ((vector_size (16)));
+typedef long long SawMasks __attribute__ ((vector_size (32)));
+
+/** The resting saw's steady form: its phases and draws come first, the values after. */
+struct RestingSaw
+{
+    double increment, dt, upper, twoPi;
+
+    /** sampleOf<saw>() at a phase and the draw's 32 bits. */
+    ZR5_LANES_INLINE float valueAt (double phase, std::uint32_t bits) const noexcept
     {
-        r.lastIncrement = r.increment;
-        r.dt = r.increment / r.twoPi;
-    }
-
-    // sampleOf<saw>() with the step, its fraction and the jump's bounds held in registers. The
-    // generator's chain, a multiplication per draw, would hold back every sample: the draws of
-    // even and odd samples come from two chains instead, each two steps of the recurrence at a
-    // time (the same seeds, so the same draws).
-    const double increment = r.increment, dt = r.dt, upper = 1.0 - dt, twoPiNow = r.twoPi;
-    double phase = r.phase;
-    constexpr juce::uint64 a = 0x5deece66dULL, c = 11, mask = 0xffffffffffffULL;
-    constexpr juce::uint64 a2 = a * a, c2 = c * (a + 1);
-    juce::uint64 even = ((juce::uint64) r.random.seed * a + c) & mask;
-    juce::uint64 odd = (even * a + c) & mask;
-    juce::uint64 last = (juce::uint64) r.random.seed;
-
-    const auto sample = [&] (juce::uint64 seed) noexcept
-    {
-        const double t = phase / twoPiNow;
-        const auto bits = (juce::uint32) (int) (juce::int64) (seed >> 16);
+        const double t = phase / twoPi;
         float draw = (float) bits / ((float) std::numeric_limits<juce::uint32>::max() + 1.0f);
         draw = draw == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : draw;
         const double n = (double) (draw * 0.25f - 0.125f);
@@ -139,34 +135,149 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
             value -= x * x + x + x + 1.0;
         }
 
-        phase += increment;
-        while (phase >= twoPiNow)
-            phase -= twoPiNow;
-
         return (float) value;
-    };
-
-    int i = 0;
-    for (; i + 2 <= numSamples; i += 2)
-    {
-        out[i] = sample (even);
-        out[i + 1] = sample (odd);
-        last = odd;
-        even = (even * a2 + c2) & mask;
-        odd = (odd * a2 + c2) & mask;
     }
 
-    if (i < numSamples)
+    /** valueAt() for count samples, four at a time: a group where a sample falls near the jump
+        takes the one-sample path for it, as such a sample needs its correction's division. */
+    ZR5_LANES_INLINE void values (const double* phases, const std::uint32_t* bits, float* out,
+                                int count) const noexcept
     {
-        out[i] = sample (even);
-        last = even;
+        const Double4 cycle { twoPi, twoPi, twoPi, twoPi }, low { dt, dt, dt, dt },
+            high { upper, upper, upper, upper };
+        int i = 0;
+
+        for (; i + 4 <= count; i += 4)
+        {
+            Double4 phase;
+            SawInts drawBits;
+            std::memcpy (&phase, phases + i, sizeof (phase));
+            std::memcpy (&drawBits, bits + i, sizeof (drawBits));
+
+            const Double4 t = phase / cycle;
+
+            // The bits as a whole number, exact in a double, then rounded once to a float: the
+            // rounding of the float conversion of the number itself.
+            const Double4 whole =
+                __builtin_convertvector (drawBits ^ (int) 0x80000000, Double4) + 2147483648.0;
+            Float4 draw = __builtin_convertvector (whole, Float4) * 0x1p-32f;
+            const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f };
+            const Float4 belowOne = one - std::numeric_limits<float>::epsilon();
+            draw = draw == one ? belowOne : draw;
+            const Double4 n = __builtin_convertvector (draw * 0.25f - 0.125f, Double4);
+            const Double4 value = (2.0 * t - 1.0) + n * 0.001;
+
+            const SawMasks nearJump = (t < low) | (t > high);
+            const Float4 result = __builtin_convertvector (value, Float4);
+            std::memcpy (out + i, &result, sizeof (result));
+
+            if ((nearJump[0] | nearJump[1] | nearJump[2] | nearJump[3]) != 0)
+                for (int k = 0; k < 4; ++k)
+                    if (nearJump[k] != 0)
+                        out[i + k] = valueAt (phases[i + k], bits[i + k]);
+        }
+
+        for (; i < count; ++i)
+            out[i] = valueAt (phases[i], bits[i]);
     }
 
-    r.random.seed = (juce::int64) last;
-    r.phase = phase;
+    /** The whole block: the phases and draws of a chunk in one loop, which waits only on the
+        phase's additions and the generator's steps, then the chunk's values. The generator's
+        chain would hold back every draw: those of even and odd samples come from two chains
+        instead, each two steps of the recurrence at a time (the same seeds, so the same draws).
+        Returns the seed after the last draw. */
+    ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
+                                        int numSamples) const noexcept
+    {
+        constexpr juce::uint64 a = 0x5deece66dULL, c = 11, mask = 0xffffffffffffULL;
+        constexpr juce::uint64 a2 = a * a, c2 = c * (a + 1);
+        juce::uint64 even = (seed * a + c) & mask;
+        juce::uint64 odd = (even * a + c) & mask;
+        juce::uint64 last = seed;
+
+        alignas (32) double phases[sawChunk];
+        alignas (32) std::uint32_t bits[sawChunk];
+        double p = phase;
+
+        const auto step = [&] (int i, juce::uint64 s) noexcept
+        {
+            phases[i] = p;
+            bits[i] = (std::uint32_t) (s >> 16);
+            p += increment;
+            while (p >= twoPi)
+                p -= twoPi;
+        };
+
+        for (int start = 0; start < numSamples; start += sawChunk)
+        {
+            const int count = std::min (sawChunk, numSamples - start);
+            int i = 0;
+
+            for (; i + 2 <= count; i += 2)
+            {
+                step (i, even);
+                step (i + 1, odd);
+                last = odd;
+                even = (even * a2 + c2) & mask;
+                odd = (odd * a2 + c2) & mask;
+            }
+
+            if (i < count)
+            {
+                // Only the block's last sample can stand alone.
+                step (i, even);
+                last = even;
+            }
+
+            values (phases, bits, out + start, count);
+        }
+
+        phase = p;
+        return last;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) juce::uint64 renderRestingSawAvx2 (
+    const RestingSaw& saw, double& phase, juce::uint64 seed, float* out, int numSamples) noexcept
+{
+    return saw.render (phase, seed, out, numSamples);
+}
+#endif
+
+juce::uint64 renderRestingSawGeneric (const RestingSaw& saw, double& phase, juce::uint64 seed,
+                                      float* out, int numSamples) noexcept
+{
+    return saw.render (phase, seed, out, numSamples);
+}
+} // namespace
+
+void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples) noexcept
+{
+    auto r = capture();
+    if (hz != frequency)
+        r.increment = incrementFor (hz);
+
+    if (numSamples > 0 && r.increment != r.lastIncrement)
+    {
+        r.lastIncrement = r.increment;
+        r.dt = r.increment / r.twoPi;
+    }
+
+    const RestingSaw saw { r.increment, r.dt, 1.0 - r.dt, r.twoPi };
+    const auto seed = (juce::uint64) r.random.seed;
+
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2Lanes())
+        r.random.seed = (juce::int64) renderRestingSawAvx2 (saw, r.phase, seed, out, numSamples);
+    else
+#endif
+        r.random.seed =
+            (juce::int64) renderRestingSawGeneric (saw, r.phase, seed, out, numSamples);
+
     restore (r);
     frequency = hz;
-    phaseIncrement = increment;
+    phaseIncrement = r.increment;
 }
 
 void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float* firstHz,

@@ -1,3 +1,4 @@
+#include "engine/dsp/WideLanes.h"
 #include "engine/synth/PolyBLEPOscillator.h"
 #include "engine/synth/SynthVoice.h"
 
@@ -272,27 +273,37 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
     }
 }
 
-TEST (Oscillator, RestingSawInBlocksOfAnyLengthKeepsItsDraws)
+TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
 {
-    // The resting saw takes its draws from two chains, for even and odd samples: blocks of odd
-    // and even lengths in turn must leave the generator where the per-sample calls leave it.
-    auto block = makeOscillator (Oscillator::saw, 220.0);
-    auto single = makeOscillator (Oscillator::saw, 220.0);
-    const float gate[] { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    const float hz[] { 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f, 220.0f };
-
-    int position = 0;
-    for (const int length : { 1, 7, 2, 8, 3, 3, 6, 5, 1, 1, 4 })
+    // The resting saw lays out its phases and draws (from two chains, for even and odd samples)
+    // before its values, four at a time: at any pitch, up to the one where both sides of the jump
+    // are corrected at once, and in blocks of odd and even lengths, each sample and the generator
+    // must be where the per-sample calls leave them, with AVX2 and without.
+    for (const double pitch : { 0.0, 20.0, 220.0, 3000.0, 17000.0, 24000.0 })
     {
-        float out[8] {};
-        block.renderBlock (hz, nullptr, gate, 0.0f, out, length);
-        for (int i = 0; i < length; ++i, ++position)
+        for (const bool avx2 : { true, false })
         {
-            single.setFrequency (220.0);
-            ASSERT_EQ (bitsOf (out[i]), bitsOf ((float) single.nextSample()))
-                << "sample " << position;
+            avx2LanesAllowed = avx2;
+            auto block = makeOscillator (Oscillator::saw, pitch);
+            auto single = makeOscillator (Oscillator::saw, pitch);
+            const std::vector<float> gate (200, 1.0f), hz (200, (float) pitch);
+
+            int position = 0;
+            for (const int length : { 1, 7, 2, 8, 64, 3, 130, 6, 5, 1, 200, 4 })
+            {
+                std::vector<float> out ((size_t) length);
+                block.renderBlock (hz.data(), nullptr, gate.data(), 0.0f, out.data(), length);
+                for (int i = 0; i < length; ++i, ++position)
+                {
+                    single.setFrequency ((float) pitch);
+                    ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf ((float) single.nextSample()))
+                        << pitch << " Hz, AVX2 " << avx2 << ", sample " << position;
+                }
+            }
         }
     }
+
+    avx2LanesAllowed = true;
 }
 
 TEST (Oscillator, TwoSkippedSideBySideEndWhereEachOnItsOwnWould)

@@ -14,14 +14,18 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #if defined(__GNUC__)
 #define ZR5_LANES_INLINE inline __attribute__ ((always_inline))
 #else
 #define ZR5_LANES_INLINE inline
 #endif
 
-// Every function here is inlined, so no vector crosses a call: the note that a vector argument's
-// calling convention differs with AVX does not apply.
+// Every function here is inlined or takes its vector by reference, so no vector crosses a call by
+// value: the note that a vector argument's calling convention differs with AVX does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -87,19 +91,45 @@ ZR5_LANES_INLINE Double4 powerOfTwoFrom (Double4 t, double roundingConstant) noe
 }
 } // namespace tanhLanesDetail
 
-/** e^x for -700 <= x <= 700 (outside, the value at the nearer limit), in one lane or four. */
-template <typename V>
-ZR5_LANES_INLINE V expLanes (V x) noexcept
+namespace tanhLanesDetail
 {
-    using namespace tanhLanesDetail;
+#if defined(__x86_64__) || defined(__i386__)
+/** x rounded to the nearest whole number, ties to even, by an instruction of AVX: inlined where
+    the caller is built for it. The vector passes by reference, whose calling convention is the
+    same with AVX and without. */
+__attribute__ ((target ("avx"))) inline void roundByInstruction (Double4& x) noexcept
+{
+    x = (Double4) _mm256_round_pd ((__m256d) x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+#endif
+
+/** x rounded to the nearest whole number, ties to even, for |x| < 2^51: by an instruction in
+    code built for AVX (byInstruction), by adding and taking away 1.5 * 2^52 elsewhere; both give
+    the same value. */
+template <bool byInstruction, typename V>
+ZR5_LANES_INLINE V roundToWhole (V x, double roundingConstant) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (byInstruction)
+    {
+        roundByInstruction (x);
+        return x;
+    }
+    else
+#endif
+        return (x + roundingConstant) - roundingConstant;
+}
+
+/** e^x for -700 <= x <= 700; outside, a value that the caller must not use. */
+template <bool roundByInstruction, typename V>
+ZR5_LANES_INLINE V expWithinLimits (V x) noexcept
+{
     constexpr double log2e = 1.4426950408889634, roundingConstant = 6755399441055744.0;
     constexpr double ln2High = 6.93147180369123816490e-01, ln2Low = 1.90821492927058770002e-10;
 
-    x = clamp (x, 700.0);
-
     // n = x / ln 2 rounded to the nearest whole number, and r = x - n ln 2.
-    const V t = x * log2e + roundingConstant;
-    const V n = t - roundingConstant;
+    const V n = roundToWhole<roundByInstruction> (x * log2e, roundingConstant);
+    const V t = n + roundingConstant;
     const V r = (x - n * ln2High) - n * ln2Low;
 
     // e^r = sum of r^k / k! for k = 0..12, in Estrin's order.
@@ -121,6 +151,14 @@ ZR5_LANES_INLINE V expLanes (V x) noexcept
 
     return er * powerOfTwoFrom (t, roundingConstant);
 }
+} // namespace tanhLanesDetail
+
+/** e^x for -700 <= x <= 700 (outside, the value at the nearer limit), in one lane or four. */
+template <typename V>
+ZR5_LANES_INLINE V expLanes (V x) noexcept
+{
+    return tanhLanesDetail::expWithinLimits<false> (tanhLanesDetail::clamp (x, 700.0));
+}
 
 /** tanh (x) in one lane or four: within 1e-15 of std::tanh, exactly +-1 beyond +-350, and a
     value that is no number stays no number. */
@@ -128,6 +166,23 @@ template <typename V>
 ZR5_LANES_INLINE V tanhLanes (V x) noexcept
 {
     return 1.0 - 2.0 / (expLanes (2.0 * x) + 1.0);
+}
+
+/** tanhLanes (x) from 2x, to the bit, in four lanes: the limits apply to the result instead of
+    to the exponential's argument, so that they add nothing to the wait on a chain that runs
+    through the value. roundByInstruction is for code built for AVX. */
+template <bool roundByInstruction>
+ZR5_LANES_INLINE Double4 tanhFromTwice (Double4 twiceX) noexcept
+{
+    using namespace tanhLanesDetail;
+    const Double4 y =
+        1.0 - 2.0 / (expWithinLimits<roundByInstruction> (twiceX) + 1.0);
+
+    // Beyond the limits tanhLanes() gives exactly +-1: 1 - 2 / (e^700 + 1) rounds to 1, and
+    // 1 - 2 / (e^-700 + 1) to -1.
+    const Double4 one = splat<Double4> (1.0), limit = splat<Double4> (700.0);
+    const Double4 beyond = twiceX > limit ? one : -one;
+    return (twiceX > limit) | (twiceX < -limit) ? beyond : y;
 }
 
 } // namespace zr5

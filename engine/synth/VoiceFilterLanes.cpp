@@ -60,8 +60,9 @@ ZR5_LANES_INLINE float wrapTonePhase (float phase) noexcept
 
 struct VoiceFilter::LaneGroup
 {
-    /** groups vectors of four lanes: filters[0..count) and silent lanes after them. */
-    template <int groups>
+    /** groups vectors of four lanes: filters[0..count) and silent lanes after them; wide for
+        code built for AVX2. */
+    template <int groups, bool wide>
     ZR5_LANES_INLINE static void run (VoiceFilter* const* filters, const Rows& rows, int count,
                                       int numSamples) noexcept
     {
@@ -71,6 +72,10 @@ struct VoiceFilter::LaneGroup
         int strides[lanes];
         float* out[lanes];
         float discard[laneChunk];
+        // The second stage's states are held doubled, as 2 (b0 x + w1) is its tanh's argument and
+        // the doubling would otherwise wait in its chain. Doubling is exact above the smallest
+        // normal double, so each doubled value is the double of the one it stands for (below, the
+        // state is some 1e-308, silence either way).
         Double4 z1[groups], z2[groups], w1[groups], w2[groups];
         Float4 phase[groups], dcIn[groups], dcOut[groups], smoothed[groups], smoothing[groups];
         bool resting = true;
@@ -89,8 +94,8 @@ struct VoiceFilter::LaneGroup
             const int g = k / 4, l = k % 4;
             z1[g][l] = f != nullptr ? f->stage1z1 : 0.0;
             z2[g][l] = f != nullptr ? f->stage1z2 : 0.0;
-            w1[g][l] = f != nullptr ? f->stage2z1 : 0.0;
-            w2[g][l] = f != nullptr ? f->stage2z2 : 0.0;
+            w1[g][l] = f != nullptr ? 2.0 * f->stage2z1 : 0.0;
+            w2[g][l] = f != nullptr ? 2.0 * f->stage2z2 : 0.0;
             phase[g][l] = f != nullptr ? f->sinePhase : 0.0f;
             dcIn[g][l] = f != nullptr ? f->dcLastInput : 0.0f;
             dcOut[g][l] = f != nullptr ? f->dcLastOutput : 0.0f;
@@ -143,9 +148,10 @@ struct VoiceFilter::LaneGroup
                     z2[g] = b0 * x1 - a2 * y1;
 
                     const Double4 x2 = widen (narrow (y1));
-                    const Double4 y2 = tanhLanes (b0 * x2 + w1[g]);
-                    w1[g] = b1 * x2 + w2[g] - a1 * y2;
-                    w2[g] = b0 * x2 - a2 * y2;
+                    const Double4 twiceB0x2 = (b0 + b0) * x2;
+                    const Double4 y2 = tanhFromTwice<wide> (twiceB0x2 + w1[g]);
+                    w1[g] = (b1 + b1) * x2 + w2[g] - (a1 + a1) * y2;
+                    w2[g] = twiceB0x2 - (a2 + a2) * y2;
 
                     // The tone at the cutoff: read at the phase before its step.
                     const Int32x4 index = __builtin_convertvector(phase[g], Int32x4);
@@ -187,8 +193,8 @@ struct VoiceFilter::LaneGroup
             auto& f = *filters[k];
             f.stage1z1 = z1[g][l];
             f.stage1z2 = z2[g][l];
-            f.stage2z1 = w1[g][l];
-            f.stage2z2 = w2[g][l];
+            f.stage2z1 = 0.5 * w1[g][l];
+            f.stage2z2 = 0.5 * w2[g][l];
             f.sinePhase = phase[g][l];
             f.dcLastInput = dcIn[g][l];
             f.dcLastOutput = dcOut[g][l];
@@ -196,12 +202,13 @@ struct VoiceFilter::LaneGroup
         }
     }
 
+    template <bool wide>
     ZR5_LANES_INLINE static void runAll (VoiceFilter* const* filters, const Rows& rows,
                                          int numFilters, int numSamples) noexcept
     {
         // Eight voices to a pass: two vectors, whose saturations overlap.
         for (int k = 0; k < numFilters; k += 8)
-            run<2> (filters + k, rows.from (k), std::min (8, numFilters - k), numSamples);
+            run<2, wide> (filters + k, rows.from (k), std::min (8, numFilters - k), numSamples);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -209,14 +216,14 @@ struct VoiceFilter::LaneGroup
                                                               const Rows& rows, int numFilters,
                                                               int numSamples) noexcept
     {
-        runAll (filters, rows, numFilters, numSamples);
+        runAll<true> (filters, rows, numFilters, numSamples);
     }
 #endif
 
     static void runAllGeneric (VoiceFilter* const* filters, const Rows& rows, int numFilters,
                                int numSamples) noexcept
     {
-        runAll (filters, rows, numFilters, numSamples);
+        runAll<false> (filters, rows, numFilters, numSamples);
     }
 };
 

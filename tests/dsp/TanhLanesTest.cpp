@@ -1,4 +1,5 @@
 #include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 // The vectors here never cross a call that is not inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -69,6 +71,42 @@ TEST (TanhLanes, FourLanesGiveOneLanesBits)
         const Double4 y = tanhLanes (x);
         for (int l = 0; l < 4; ++l)
             ASSERT_EQ (bitsOf (y[l]), bitsOf (tanhLanes (x[l]))) << x[l];
+    }
+}
+
+TEST (TanhLanes, FromTwiceGivesTheBitsOfTanhLanes)
+{
+    // The filter lanes take tanh from 2x, with the limits applied to the result and, on AVX, the
+    // rounding by instruction: for any x, in the range, at and beyond the limits, at the
+    // infinities and for values that are no number, the bits must be tanhLanes (x)'s.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random (11);
+    std::uniform_real_distribution<double> wide (-400.0, 400.0), narrow (-3.0, 3.0);
+    std::vector<double> xs { 0.0, -0.0, 349.9999, 350.0, 350.0001, -350.0, -350.0001, 1.0e300,
+                             -1.0e300, inf, -inf, nan, 1.0e-300, -2.5e-310 };
+    for (int i = 0; i < 40000; ++i)
+        xs.push_back (i % 2 == 0 ? narrow (random) : wide (random));
+
+    for (const bool byInstruction : { false, true })
+    {
+        if (byInstruction && ! processorFeatures().avx)
+            continue;
+
+        for (size_t i = 0; i + 4 <= xs.size(); i += 4)
+        {
+            const Double4 x { xs[i], xs[i + 1], xs[i + 2], xs[i + 3] };
+            const Double4 y = byInstruction ? tanhFromTwice<true> (2.0 * x)
+                                            : tanhFromTwice<false> (2.0 * x);
+            for (int l = 0; l < 4; ++l)
+            {
+                if (std::isnan (x[l]))
+                    ASSERT_TRUE (std::isnan (y[l])) << "by instruction " << byInstruction;
+                else
+                    ASSERT_EQ (bitsOf (y[l]), bitsOf (tanhLanes (x[l])))
+                        << x[l] << ", by instruction " << byInstruction;
+            }
+        }
     }
 }
 

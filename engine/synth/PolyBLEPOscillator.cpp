@@ -283,7 +283,7 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
 void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float* firstHz,
                                          PolyBLEPOscillator& second, const float* secondHz,
                                          const float* gate, float silentGate, float* out,
-                                         int numSamples) noexcept
+                                         int numSamples, DeferredSteps* deferred) noexcept
 {
     jassert (allSilent (gate, silentGate, numSamples));
 
@@ -305,11 +305,14 @@ void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float*
     if (hzB != second.frequency)
         b.increment = second.incrementFor (hzB);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        a.advancePhase();
-        b.advancePhase();
-    }
+    const bool later = deferred != nullptr && deferred->add (first, second, numSamples);
+
+    if (! later)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            a.advancePhase();
+            b.advancePhase();
+        }
 
     for (auto [osc, r, hz] : { std::tuple { &first, &a, hzA }, std::tuple { &second, &b, hzB } })
     {
@@ -322,6 +325,116 @@ void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float*
     }
 
     std::fill (out, out + numSamples, 0.0f);
+}
+
+bool PolyBLEPOscillator::DeferredSteps::add (PolyBLEPOscillator& first,
+                                             PolyBLEPOscillator& second, int numSamples) noexcept
+{
+    if (count + 2 > capacity || (count > 0 && numSamples != steps))
+        return false;
+
+    steps = numSamples;
+    oscillators[count++] = &first;
+    oscillators[count++] = &second;
+    return true;
+}
+
+namespace
+{
+/** Sixteen phases in four vectors, each stepped numSteps times by its increment and brought
+    back below its cycle by one subtraction, which is where advancePhase()'s loop leaves a phase
+    below its cycle that steps by at most half of it. */
+ZR5_LANES_INLINE Double4 step (Double4 p, Double4 increment, Double4 cycle) noexcept
+{
+    p = p + increment;
+    return p >= cycle ? p - cycle : p;
+}
+
+ZR5_LANES_INLINE void stepPhases (Double4 (&phases)[4], const Double4 (&increments)[4],
+                                  const Double4 (&cycles)[4], int numSteps) noexcept
+{
+    Double4 p0 = phases[0], p1 = phases[1], p2 = phases[2], p3 = phases[3];
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        p0 = step (p0, increments[0], cycles[0]);
+        p1 = step (p1, increments[1], cycles[1]);
+        p2 = step (p2, increments[2], cycles[2]);
+        p3 = step (p3, increments[3], cycles[3]);
+    }
+
+    phases[0] = p0;
+    phases[1] = p1;
+    phases[2] = p2;
+    phases[3] = p3;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) void stepPhasesAvx2 (Double4 (&phases)[4],
+                                                       const Double4 (&increments)[4],
+                                                       const Double4 (&cycles)[4],
+                                                       int numSteps) noexcept
+{
+    stepPhases (phases, increments, cycles, numSteps);
+}
+#endif
+
+void stepPhasesGeneric (Double4 (&phases)[4], const Double4 (&increments)[4],
+                        const Double4 (&cycles)[4], int numSteps) noexcept
+{
+    stepPhases (phases, increments, cycles, numSteps);
+}
+} // namespace
+
+void PolyBLEPOscillator::DeferredSteps::step() noexcept
+{
+    constexpr int perPass = 16;
+
+    for (int first = 0; first < count; first += perPass)
+    {
+        // A phase outside its cycle, or one that steps by more than half of it, takes
+        // advancePhase()'s own loop; the rest step in lanes, and the lanes left free step 0 by 0.
+        Double4 phases[4] {}, increments[4] {}, cycles[4];
+        bool inLanes[perPass] {};
+
+        for (int k = 0; k < perPass; ++k)
+        {
+            cycles[k / 4][k % 4] = 1.0;
+
+            if (first + k >= count)
+                continue;
+
+            auto& osc = *oscillators[first + k];
+            inLanes[k] = osc.phase >= 0.0 && osc.phase < osc.twoPi && osc.phaseIncrement >= 0.0
+                         && osc.phaseIncrement <= 0.5 * osc.twoPi;
+
+            if (inLanes[k])
+            {
+                phases[k / 4][k % 4] = osc.phase;
+                increments[k / 4][k % 4] = osc.phaseIncrement;
+                cycles[k / 4][k % 4] = osc.twoPi;
+            }
+            else
+            {
+                for (int i = 0; i < steps; ++i)
+                    osc.advancePhase();
+            }
+        }
+
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2Lanes())
+            stepPhasesAvx2 (phases, increments, cycles, steps);
+        else
+#endif
+            stepPhasesGeneric (phases, increments, cycles, steps);
+
+        for (int k = 0; k < perPass && first + k < count; ++k)
+            if (inLanes[k])
+                oscillators[first + k]->phase = phases[k / 4][k % 4];
+    }
+
+    count = 0;
+    steps = 0;
 }
 
 template <bool draws>

@@ -37,14 +37,40 @@ public:
     void renderBlock (const float* hz, const float* widths, const float* gate, float silentGate,
                       float* out, int numSamples) noexcept;
 
+    /** Oscillators whose skipped block has left their phases to step later, side by side: the
+        phase of each still stands where the block began, its increment and draws where the
+        block leaves them. step() must run before anything reads those phases.
+    */
+    class DeferredSteps
+    {
+    public:
+        static constexpr int capacity = 32;
+
+        /** Steps every phase held through its block, exactly as the skip would have, and
+            empties the list. */
+        void step() noexcept;
+
+        bool isEmpty() const noexcept { return count == 0; }
+
+    private:
+        friend class PolyBLEPOscillator;
+
+        /** Takes the oscillators if there is room and their blocks have the held length. */
+        bool add (PolyBLEPOscillator& first, PolyBLEPOscillator& second, int numSamples) noexcept;
+
+        PolyBLEPOscillator* oscillators[capacity] {};
+        int count = 0, steps = 0;
+    };
+
     /** renderBlock() of two oscillators whose every sample is skipped (gate[i] equals silentGate
         throughout), each at its own frequencies; both outputs go to out, which ends all 0. At one
-        frequency each, the two phases step side by side in one loop.
+        frequency each, the two phases step side by side in one loop, or, given deferred with
+        room, later in its step() with the other oscillators it holds.
     */
     static void skipSideBySide (PolyBLEPOscillator& first, const float* firstHz,
                                 PolyBLEPOscillator& second, const float* secondHz,
-                                const float* gate, float silentGate, float* out,
-                                int numSamples) noexcept;
+                                const float* gate, float silentGate, float* out, int numSamples,
+                                DeferredSteps* deferred = nullptr) noexcept;
 
     /** The triangle integrator's state. */
     double getLastOutput() const noexcept { return lastOutput; }

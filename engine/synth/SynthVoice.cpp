@@ -121,7 +121,8 @@ void SynthVoice::stopNote (float, bool allowTailOff, int midiNoteNumber)
 }
 
 bool SynthVoice::beginRender (int startSample, int numSamples, const VoiceDsp* const* earlier,
-                              int numEarlier) noexcept
+                              int numEarlier,
+                              PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
 {
     if (! isVoiceActive())
         return false;
@@ -142,7 +143,7 @@ bool SynthVoice::beginRender (int startSample, int numSamples, const VoiceDsp* c
     if (workBuffer.getNumSamples() < numSamples)
         workBuffer.setSize (1, numSamples, false, false, true);
 
-    dsp.renderSource (numSamples, startSample, earlier, numEarlier);
+    dsp.renderSource (numSamples, startSample, earlier, numEarlier, deferredSteps);
     return true;
 }
 

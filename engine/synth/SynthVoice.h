@@ -39,11 +39,14 @@ public:
     /** The voice's render in three steps, so that a group of voices can run their filters side by
         side (see VoiceDsp::renderFilters): beginRender() runs the first half and returns false
         when the voice is not active (earlier lists the voices of the group that began this block
-        before it, see VoiceDsp::renderSource); endRender() adds the work buffer to channel 0 and
-        frees the voice when its envelope has finished. renderNextBlock() is the three in a row.
+        before it, see VoiceDsp::renderSource, and deferredSteps may take its FM pair's phase
+        steps, to be stepped before endRender()); endRender() adds the work buffer to channel 0
+        and frees the voice when its envelope has finished. renderNextBlock() is the three in a
+        row.
     */
     bool beginRender (int startSample, int numSamples, const VoiceDsp* const* earlier = nullptr,
-                      int numEarlier = 0) noexcept;
+                      int numEarlier = 0,
+                      PolyBLEPOscillator::DeferredSteps* deferredSteps = nullptr) noexcept;
     float* getWorkBuffer() noexcept { return workBuffer.getWritePointer (0); }
     void endRender (juce::AudioBuffer<float>& outputBuffer, int startSample,
                     int numSamples) noexcept;

@@ -273,7 +273,8 @@ const VoiceDsp* VoiceDsp::envelopeTwin (const VoiceDsp* const* earlier, int numE
 }
 
 void VoiceDsp::renderSource (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
-                             int numEarlier) noexcept
+                             int numEarlier,
+                             PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
 {
     if (firstRender)
         glideStartHz = targetHz;
@@ -411,7 +412,7 @@ void VoiceDsp::renderSource (int numSamples, int modulationOffset, const VoiceDs
         std::fill (fmOut, fmOut + numSamples, 0.0f);
         carrierFrequencies (hzWork, fmOut, fmDepth, widthWork, numSamples);
         PolyBLEPOscillator::skipSideBySide (fmModulator, hzWork, fmCarrier, widthWork, fmDepth,
-                                            0.0f, fmOut, numSamples);
+                                            0.0f, fmOut, numSamples, deferredSteps);
     }
     else
     {

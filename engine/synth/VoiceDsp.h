@@ -60,9 +60,11 @@ public:
     /** renderSource() with the voices whose own renderSource() ran earlier in the same block:
         voices that started together run the same envelope, and one that starts the block where
         an earlier one did takes that one's envelope rows (and its cutoffs, without key follow)
-        instead of stepping its own. */
+        instead of stepping its own. Given deferredSteps, an FM pair that only advances may leave
+        its phases to deferredSteps->step(), which must run before the voice renders again. */
     void renderSource (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
-                       int numEarlier) noexcept;
+                       int numEarlier,
+                       PolyBLEPOscillator::DeferredSteps* deferredSteps = nullptr) noexcept;
     static void renderFilters (VoiceDsp* const* dsps, float* const* outs, int numVoices,
                                int numSamples, int modulationOffset) noexcept;
 

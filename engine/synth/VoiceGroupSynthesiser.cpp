@@ -12,6 +12,7 @@ void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int 
     std::array<SynthVoice*, maxGroup> group {};
     std::array<VoiceDsp*, maxGroup> dsps {};
     std::array<float*, maxGroup> outs {};
+    PolyBLEPOscillator::DeferredSteps deferredSteps;
 
     int index = 0;
     while (index < voices.size())
@@ -20,7 +21,7 @@ void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int 
         for (; index < voices.size() && count < maxGroup; ++index)
         {
             auto* voice = static_cast<SynthVoice*> (voices.getUnchecked (index));
-            if (voice->beginRender (startSample, numSamples, dsps.data(), count))
+            if (voice->beginRender (startSample, numSamples, dsps.data(), count, &deferredSteps))
             {
                 group[(size_t) count] = voice;
                 dsps[(size_t) count] = &voice->getDsp();
@@ -29,6 +30,8 @@ void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int 
             }
         }
 
+        // The FM pairs that only advanced step their phases together, before any voice ends.
+        deferredSteps.step();
         VoiceDsp::renderFilters (dsps.data(), outs.data(), count, numSamples, startSample);
 
         // Added in voice order, as one-by-one rendering does.

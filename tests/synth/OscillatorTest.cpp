@@ -378,4 +378,71 @@ TEST (Oscillator, TwoSkippedSideBySideEndWhereEachOnItsOwnWould)
     }
 }
 
+TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
+{
+    // The voices' FM pairs that only advance leave their phases to one side-by-side step: nine
+    // pairs (more than one pass of lanes) at pitches up to half the sample rate, over blocks of
+    // several lengths, must end each block where pairs skipping on their own do, with AVX2 and
+    // without. A pair whose block differs in length from the held ones steps at once.
+    const float pitches[] { 0.0f,    20.0f,    55.0f,   440.0f, 441.5f, 3000.0f,
+                            8800.0f, 17000.0f, 23999.0f, 24000.0f, 30000.0f, 1.0f,
+                            110.0f,  220.0f,   660.0f,  7.0f,    12345.0f, 19000.0f };
+    constexpr int numPairs = 9;
+
+    for (const bool avx2 : { true, false })
+    {
+        avx2LanesAllowed = avx2;
+        std::vector<PolyBLEPOscillator> deferred, alone;
+        for (int k = 0; k < 2 * numPairs + 2; ++k)
+            for (auto* oscillators : { &deferred, &alone })
+            {
+                oscillators->push_back (makeOscillator (k % 3 == 0 ? Oscillator::saw
+                                                                    : Oscillator::sine,
+                                                        440.0));
+                oscillators->back().setRandomSeed (k + 1);
+            }
+
+        for (const int length : { 128, 1, 77, 128, 300 })
+        {
+            std::vector<float> silent ((size_t) length + 1, 0.0f), out ((size_t) length + 1);
+            PolyBLEPOscillator::DeferredSteps steps;
+
+            for (int pair = 0; pair <= numPairs; ++pair)
+            {
+                // The last pair's block is one sample longer.
+                const int n = pair == numPairs ? length + 1 : length;
+                const std::vector<float> firstHz ((size_t) n, pitches[2 * (pair % numPairs)]),
+                    secondHz ((size_t) n, pitches[2 * (pair % numPairs) + 1]);
+
+                PolyBLEPOscillator::skipSideBySide (deferred[(size_t) (2 * pair)], firstHz.data(),
+                                                    deferred[(size_t) (2 * pair + 1)],
+                                                    secondHz.data(), silent.data(), 0.0f,
+                                                    out.data(), n, &steps);
+                PolyBLEPOscillator::skipSideBySide (alone[(size_t) (2 * pair)], firstHz.data(),
+                                                    alone[(size_t) (2 * pair + 1)],
+                                                    secondHz.data(), silent.data(), 0.0f,
+                                                    out.data(), n);
+            }
+
+            EXPECT_FALSE (steps.isEmpty());
+            steps.step();
+            EXPECT_TRUE (steps.isEmpty());
+
+            for (size_t k = 0; k < deferred.size(); ++k)
+            {
+                ASSERT_EQ (deferred[k].getPhase(), alone[k].getPhase())
+                    << "oscillator " << k << ", block of " << length << ", AVX2 " << avx2;
+                ASSERT_EQ (deferred[k].getPhaseIncrement(), alone[k].getPhaseIncrement()) << k;
+            }
+        }
+
+        // The draws went on as well.
+        for (size_t k = 0; k < deferred.size(); ++k)
+            for (int i = 0; i < 50; ++i)
+                ASSERT_EQ (deferred[k].nextSample(), alone[k].nextSample()) << k;
+    }
+
+    avx2LanesAllowed = true;
+}
+
 } // namespace zr5

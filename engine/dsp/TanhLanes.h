@@ -175,8 +175,7 @@ template <bool roundByInstruction>
 ZR5_LANES_INLINE Double4 tanhFromTwice (Double4 twiceX) noexcept
 {
     using namespace tanhLanesDetail;
-    const Double4 y =
-        1.0 - 2.0 / (expWithinLimits<roundByInstruction> (twiceX) + 1.0);
+    const Double4 y = 1.0 - 2.0 / (expWithinLimits<roundByInstruction> (twiceX) + 1.0);
 
     // Beyond the limits tanhLanes() gives exactly +-1: 1 - 2 / (e^700 + 1) rounds to 1, and
     // 1 - 2 / (e^-700 + 1) to -1.

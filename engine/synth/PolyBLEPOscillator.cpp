@@ -141,7 +141,7 @@ struct RestingSaw
     /** valueAt() for count samples, four at a time: a group where a sample falls near the jump
         takes the one-sample path for it, as such a sample needs its correction's division. */
     ZR5_LANES_INLINE void values (const double* phases, const std::uint32_t* bits, float* out,
-                                int count) const noexcept
+                                  int count) const noexcept
     {
         const Double4 cycle { twoPi, twoPi, twoPi, twoPi }, low { dt, dt, dt, dt },
             high { upper, upper, upper, upper };
@@ -159,16 +159,16 @@ struct RestingSaw
             // The bits as a whole number, exact in a double, then rounded once to a float: the
             // rounding of the float conversion of the number itself.
             const Double4 whole =
-                __builtin_convertvector (drawBits ^ (int) 0x80000000, Double4) + 2147483648.0;
-            Float4 draw = __builtin_convertvector (whole, Float4) * 0x1p-32f;
+                __builtin_convertvector(drawBits ^ (int) 0x80000000, Double4) + 2147483648.0;
+            Float4 draw = __builtin_convertvector(whole, Float4) * 0x1p-32f;
             const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f };
             const Float4 belowOne = one - std::numeric_limits<float>::epsilon();
             draw = draw == one ? belowOne : draw;
-            const Double4 n = __builtin_convertvector (draw * 0.25f - 0.125f, Double4);
+            const Double4 n = __builtin_convertvector(draw * 0.25f - 0.125f, Double4);
             const Double4 value = (2.0 * t - 1.0) + n * 0.001;
 
             const SawMasks nearJump = (t < low) | (t > high);
-            const Float4 result = __builtin_convertvector (value, Float4);
+            const Float4 result = __builtin_convertvector(value, Float4);
             std::memcpy (out + i, &result, sizeof (result));
 
             if ((nearJump[0] | nearJump[1] | nearJump[2] | nearJump[3]) != 0)
@@ -187,7 +187,7 @@ struct RestingSaw
         instead, each two steps of the recurrence at a time (the same seeds, so the same draws).
         Returns the seed after the last draw. */
     ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
-                                        int numSamples) const noexcept
+                                          int numSamples) const noexcept
     {
         constexpr juce::uint64 a = 0x5deece66dULL, c = 11, mask = 0xffffffffffffULL;
         constexpr juce::uint64 a2 = a * a, c2 = c * (a + 1);
@@ -238,8 +238,10 @@ struct RestingSaw
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__ ((target ("avx2"))) juce::uint64 renderRestingSawAvx2 (
-    const RestingSaw& saw, double& phase, juce::uint64 seed, float* out, int numSamples) noexcept
+__attribute__ ((target ("avx2"))) juce::uint64 renderRestingSawAvx2 (const RestingSaw& saw,
+                                                                     double& phase,
+                                                                     juce::uint64 seed, float* out,
+                                                                     int numSamples) noexcept
 {
     return saw.render (phase, seed, out, numSamples);
 }
@@ -272,8 +274,7 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
         r.random.seed = (juce::int64) renderRestingSawAvx2 (saw, r.phase, seed, out, numSamples);
     else
 #endif
-        r.random.seed =
-            (juce::int64) renderRestingSawGeneric (saw, r.phase, seed, out, numSamples);
+        r.random.seed = (juce::int64) renderRestingSawGeneric (saw, r.phase, seed, out, numSamples);
 
     restore (r);
     frequency = hz;
@@ -327,8 +328,8 @@ void PolyBLEPOscillator::skipSideBySide (PolyBLEPOscillator& first, const float*
     std::fill (out, out + numSamples, 0.0f);
 }
 
-bool PolyBLEPOscillator::DeferredSteps::add (PolyBLEPOscillator& first,
-                                             PolyBLEPOscillator& second, int numSamples) noexcept
+bool PolyBLEPOscillator::DeferredSteps::add (PolyBLEPOscillator& first, PolyBLEPOscillator& second,
+                                             int numSamples) noexcept
 {
     if (count + 2 > capacity || (count > 0 && numSamples != steps))
         return false;
@@ -406,7 +407,7 @@ void PolyBLEPOscillator::DeferredSteps::step() noexcept
 
             auto& osc = *oscillators[first + k];
             inLanes[k] = osc.phase >= 0.0 && osc.phase < osc.twoPi && osc.phaseIncrement >= 0.0
-                         && osc.phaseIncrement <= 0.5 * osc.twoPi;
+                && osc.phaseIncrement <= 0.5 * osc.twoPi;
 
             if (inLanes[k])
             {

@@ -83,8 +83,8 @@ TEST (TanhLanes, FromTwiceGivesTheBitsOfTanhLanes)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 random (11);
     std::uniform_real_distribution<double> wide (-400.0, 400.0), narrow (-3.0, 3.0);
-    std::vector<double> xs { 0.0, -0.0, 349.9999, 350.0, 350.0001, -350.0, -350.0001, 1.0e300,
-                             -1.0e300, inf, -inf, nan, 1.0e-300, -2.5e-310 };
+    std::vector<double> xs { 0.0,     -0.0,     349.9999, 350.0, 350.0001, -350.0,   -350.0001,
+                             1.0e300, -1.0e300, inf,      -inf,  nan,      1.0e-300, -2.5e-310 };
     for (int i = 0; i < 40000; ++i)
         xs.push_back (i % 2 == 0 ? narrow (random) : wide (random));
 
@@ -96,8 +96,8 @@ TEST (TanhLanes, FromTwiceGivesTheBitsOfTanhLanes)
         for (size_t i = 0; i + 4 <= xs.size(); i += 4)
         {
             const Double4 x { xs[i], xs[i + 1], xs[i + 2], xs[i + 3] };
-            const Double4 y = byInstruction ? tanhFromTwice<true> (2.0 * x)
-                                            : tanhFromTwice<false> (2.0 * x);
+            const Double4 y =
+                byInstruction ? tanhFromTwice<true> (2.0 * x) : tanhFromTwice<false> (2.0 * x);
             for (int l = 0; l < 4; ++l)
             {
                 if (std::isnan (x[l]))

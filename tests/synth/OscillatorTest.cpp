@@ -384,9 +384,9 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
     // pairs (more than one pass of lanes) at pitches up to half the sample rate, over blocks of
     // several lengths, must end each block where pairs skipping on their own do, with AVX2 and
     // without. A pair whose block differs in length from the held ones steps at once.
-    const float pitches[] { 0.0f,    20.0f,    55.0f,   440.0f, 441.5f, 3000.0f,
+    const float pitches[] { 0.0f,    20.0f,    55.0f,    440.0f,   441.5f,   3000.0f,
                             8800.0f, 17000.0f, 23999.0f, 24000.0f, 30000.0f, 1.0f,
-                            110.0f,  220.0f,   660.0f,  7.0f,    12345.0f, 19000.0f };
+                            110.0f,  220.0f,   660.0f,   7.0f,     12345.0f, 19000.0f };
     constexpr int numPairs = 9;
 
     for (const bool avx2 : { true, false })
@@ -396,9 +396,8 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
         for (int k = 0; k < 2 * numPairs + 2; ++k)
             for (auto* oscillators : { &deferred, &alone })
             {
-                oscillators->push_back (makeOscillator (k % 3 == 0 ? Oscillator::saw
-                                                                    : Oscillator::sine,
-                                                        440.0));
+                oscillators->push_back (
+                    makeOscillator (k % 3 == 0 ? Oscillator::saw : Oscillator::sine, 440.0));
                 oscillators->back().setRandomSeed (k + 1);
             }
 
@@ -419,9 +418,8 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
                                                     secondHz.data(), silent.data(), 0.0f,
                                                     out.data(), n, &steps);
                 PolyBLEPOscillator::skipSideBySide (alone[(size_t) (2 * pair)], firstHz.data(),
-                                                    alone[(size_t) (2 * pair + 1)],
-                                                    secondHz.data(), silent.data(), 0.0f,
-                                                    out.data(), n);
+                                                    alone[(size_t) (2 * pair + 1)], secondHz.data(),
+                                                    silent.data(), 0.0f, out.data(), n);
             }
 
             EXPECT_FALSE (steps.isEmpty());

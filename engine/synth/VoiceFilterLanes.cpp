@@ -1,12 +1,13 @@
 // The filter chains of several voices side by side, four voices to a vector: the chains are
 // independent, so each sample steps every voice at once. Two vectors (eight voices) go together,
 // so that one's saturation overlaps the other's; a few voices run on their own instead, as the
-// library's exponential waits less than the lanes' longer series. A group's rows are gathered into
-// lanes first (coefficients, sources, tone steps and amplitudes); both stages, the tone, the output
-// level, the DC blocker and the smoother then run on registers alone, and the outputs go back to
-// each voice's row. The second stage's saturation is a long chain from one sample to the next:
-// the output stages of the samples before run while it waits. A group short of voices fills its
-// free lanes with silence through zero coefficients.
+// library's exponential waits less than the lanes' longer series. A chunk's rows are turned into
+// lanes first, four rows at a time in registers (coefficients, sources, tone steps and
+// amplitudes); then three passes run over the chunk: the first stage, the second stage, and the
+// tone, output level, DC blocker and smoother. The second stage's saturation is a long chain from
+// one sample to the next: in a pass of its own, the processor reaches ahead along it instead of
+// filling up with the other stages' work. The outputs are turned back into each voice's row. A
+// group short of voices fills its free lanes with silence through zero coefficients.
 //
 // The same code is built twice: for any x86-64 processor (a vector is two SSE2 registers) and
 // for processors with AVX2 (one register), chosen at run time. Neither uses fused multiply-adds,
@@ -20,6 +21,8 @@
 #include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
+
+#include <xmmintrin.h>
 
 // The vectors here never cross a call that is not inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -45,6 +48,71 @@ ZR5_LANES_INLINE Double4 widen (Float4 x) noexcept
 ZR5_LANES_INLINE Float4 narrow (Double4 x) noexcept
 {
     return __builtin_convertvector(x, Float4);
+}
+
+/** Four doubles from memory aligned for one. */
+ZR5_LANES_INLINE Double4 loadFour (const double* values) noexcept
+{
+    typedef double Unaligned4 __attribute__ ((vector_size (32), aligned (8)));
+    return *reinterpret_cast<const Unaligned4*> (values);
+}
+
+/** Four rows of four into four columns: columns[j][l] = rows[l][j]. */
+ZR5_LANES_INLINE void transpose (const Double4 (&rows)[4], Double4 (&columns)[4]) noexcept
+{
+    typedef long long Index4 __attribute__ ((vector_size (32)));
+    const Double4 even01 = __builtin_shuffle (rows[0], rows[1], Index4 { 0, 4, 2, 6 });
+    const Double4 odd01 = __builtin_shuffle (rows[0], rows[1], Index4 { 1, 5, 3, 7 });
+    const Double4 even23 = __builtin_shuffle (rows[2], rows[3], Index4 { 0, 4, 2, 6 });
+    const Double4 odd23 = __builtin_shuffle (rows[2], rows[3], Index4 { 1, 5, 3, 7 });
+    columns[0] = __builtin_shuffle (even01, even23, Index4 { 0, 1, 4, 5 });
+    columns[1] = __builtin_shuffle (odd01, odd23, Index4 { 0, 1, 4, 5 });
+    columns[2] = __builtin_shuffle (even01, even23, Index4 { 2, 3, 6, 7 });
+    columns[3] = __builtin_shuffle (odd01, odd23, Index4 { 2, 3, 6, 7 });
+}
+
+/** The four rows[l][0 .. n) into lanes[i][group][l]: four samples of the four rows at a time,
+    turned in registers. */
+template <int groups>
+ZR5_LANES_INLINE void intoLanes (const float* const (&rows)[4], Float4 (*lanes)[groups], int group,
+                                 int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 r0 = _mm_loadu_ps (rows[0] + i), r1 = _mm_loadu_ps (rows[1] + i),
+               r2 = _mm_loadu_ps (rows[2] + i), r3 = _mm_loadu_ps (rows[3] + i);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        lanes[i][group] = (Float4) r0;
+        lanes[i + 1][group] = (Float4) r1;
+        lanes[i + 2][group] = (Float4) r2;
+        lanes[i + 3][group] = (Float4) r3;
+    }
+
+    for (; i < n; ++i)
+        lanes[i][group] = Float4 { rows[0][i], rows[1][i], rows[2][i], rows[3][i] };
+}
+
+/** lanes[i][group][l] into the four rows[l][0 .. n), the way intoLanes() came. */
+template <int groups>
+ZR5_LANES_INLINE void outOfLanes (const Float4 (*lanes)[groups], int group, float* const (&rows)[4],
+                                  int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 r0 = (__m128) lanes[i][group], r1 = (__m128) lanes[i + 1][group],
+               r2 = (__m128) lanes[i + 2][group], r3 = (__m128) lanes[i + 3][group];
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _mm_storeu_ps (rows[0] + i, r0);
+        _mm_storeu_ps (rows[1] + i, r1);
+        _mm_storeu_ps (rows[2] + i, r2);
+        _mm_storeu_ps (rows[3] + i, r3);
+    }
+
+    for (; i < n; ++i)
+        for (int l = 0; l < 4; ++l)
+            rows[l][i] = lanes[i][group][l];
 }
 
 /** The tone's phase after a step, wrapped into the table as VoiceFilter::renderOutput() does. */
@@ -114,26 +182,76 @@ struct VoiceFilter::LaneGroup
             const int n = std::min (laneChunk, numSamples - start);
             const int coefficientSamples = resting ? (start == 0 ? 1 : 0) : n;
 
-            for (int i = 0; i < coefficientSamples; ++i)
-                for (int k = 0; k < lanes; ++k)
+            for (int g = 0; g < groups; ++g)
+            {
+                const int* laneStrides = strides + 4 * g;
+                const double* const* laneRows = coefficientRows + 4 * g;
+
+                const double* row[4];
+                for (int l = 0; l < 4; ++l)
+                    row[l] = laneRows[l] + 4 * laneStrides[l] * start;
+
+                for (int i = 0; i < coefficientSamples; ++i)
                 {
-                    const double* row = coefficientRows[k] + 4 * strides[k] * (start + i);
-                    for (int j = 0; j < 4; ++j)
-                        c[i][k / 4][j][k % 4] = row[j];
-                    toneStep[i][k / 4][k % 4] = steps[k][strides[k] * (start + i)];
+                    const Double4 r[4] { loadFour (row[0]), loadFour (row[1]), loadFour (row[2]),
+                                         loadFour (row[3]) };
+                    transpose (r, c[i][g]);
+                    for (int l = 0; l < 4; ++l)
+                        row[l] += 4 * laneStrides[l];
                 }
 
-            for (int k = 0; k < lanes; ++k)
-                for (int i = 0; i < n; ++i)
+                const bool allMove = laneStrides[0] == 1 && laneStrides[1] == 1
+                    && laneStrides[2] == 1 && laneStrides[3] == 1;
+                if (allMove && coefficientSamples == n)
                 {
-                    x[i][k / 4][k % 4] = in[k] != nullptr ? in[k][start + i] : 0.0f;
-                    gain[i][k / 4][k % 4] =
-                        amplitude[k] != nullptr ? amplitude[k][start + i] : 0.0f;
+                    const float* stepRows[4];
+                    for (int l = 0; l < 4; ++l)
+                        stepRows[l] = steps[4 * g + l] + start;
+                    intoLanes (stepRows, toneStep, g, n);
                 }
+                else
+                {
+                    for (int i = 0; i < coefficientSamples; ++i)
+                        for (int l = 0; l < 4; ++l)
+                            toneStep[i][g][l] = steps[4 * g + l][laneStrides[l] * (start + i)];
+                }
+            }
+
+            for (int g = 0; g < groups; ++g)
+            {
+                const float *sourceRows[4], *gainRows[4];
+                for (int l = 0; l < 4; ++l)
+                {
+                    const int k = 4 * g + l;
+                    sourceRows[l] = in[k] != nullptr ? in[k] + start : zeroSamples;
+                    gainRows[l] = amplitude[k] != nullptr ? amplitude[k] + start : zeroSamples;
+                }
+
+                intoLanes (sourceRows, x, g, n);
+                intoLanes (gainRows, gain, g, n);
+            }
 
             const float* filterLevel = rows.filterLevel + start;
             const float* toneLevel = rows.toneLevel + start;
 
+            // The first stage, whose output the second takes as a float.
+            for (int i = 0; i < n; ++i)
+            {
+                const int ci = resting ? 0 : i;
+                for (int g = 0; g < groups; ++g)
+                {
+                    const Double4 b0 = c[ci][g][0], b1 = c[ci][g][1], a1 = c[ci][g][2],
+                                  a2 = c[ci][g][3];
+                    const Double4 x1 = widen (x[i][g]);
+                    const Double4 y1 = b0 * x1 + z1[g];
+                    z1[g] = b1 * x1 + z2[g] - a1 * y1;
+                    z2[g] = b0 * x1 - a2 * y1;
+                    x[i][g] = narrow (y1);
+                }
+            }
+
+            // The second stage: its saturation is a chain through every sample, which this loop
+            // holds alone, so that the processor reaches ahead along it.
             for (int i = 0; i < n; ++i)
             {
                 const int ci = resting ? 0 : i;
@@ -142,17 +260,21 @@ struct VoiceFilter::LaneGroup
                     const Double4 b0 = c[ci][g][0], b1 = c[ci][g][1], a1 = c[ci][g][2],
                                   a2 = c[ci][g][3];
 
-                    const Double4 x1 = widen (x[i][g]);
-                    const Double4 y1 = b0 * x1 + z1[g];
-                    z1[g] = b1 * x1 + z2[g] - a1 * y1;
-                    z2[g] = b0 * x1 - a2 * y1;
-
-                    const Double4 x2 = widen (narrow (y1));
+                    const Double4 x2 = widen (x[i][g]);
                     const Double4 twiceB0x2 = (b0 + b0) * x2;
                     const Double4 y2 = tanhFromTwice<wide> (twiceB0x2 + w1[g]);
                     w1[g] = (b1 + b1) * x2 + w2[g] - (a1 + a1) * y2;
                     w2[g] = twiceB0x2 - (a2 + a2) * y2;
+                    y[i][g] = narrow (y2);
+                }
+            }
 
+            // Then the tone, the output level, the DC blocker and the smoother.
+            for (int i = 0; i < n; ++i)
+            {
+                const int ci = resting ? 0 : i;
+                for (int g = 0; g < groups; ++g)
+                {
                     // The tone at the cutoff: read at the phase before its step.
                     const Int32x4 index = __builtin_convertvector(phase[g], Int32x4);
                     const Float4 tone = { sineTable[(size_t) index[0]],
@@ -168,9 +290,8 @@ struct VoiceFilter::LaneGroup
                             next[l] = wrapTonePhase (phase[g][l] + toneStep[ci][g][l]);
                     phase[g] = next;
 
-                    // Output level, DC blocker, smoother.
                     const Float4 level =
-                        (narrow (y2) * filterLevel[i] + tone * toneLevel[i]) * gain[i][g];
+                        (y[i][g] * filterLevel[i] + tone * toneLevel[i]) * gain[i][g];
                     const Float4 blocked = level - dcIn[g] + 0.995f * dcOut[g];
                     dcIn[g] = level;
                     dcOut[g] = blocked;
@@ -179,11 +300,16 @@ struct VoiceFilter::LaneGroup
                 }
             }
 
-            for (int k = 0; k < lanes; ++k)
+            for (int g = 0; g < groups; ++g)
             {
-                float* o = out[k] == discard ? discard : out[k] + start;
-                for (int i = 0; i < n; ++i)
-                    o[i] = y[i][k / 4][k % 4];
+                float* outRows[4];
+                for (int l = 0; l < 4; ++l)
+                {
+                    const int k = 4 * g + l;
+                    outRows[l] = out[k] == discard ? discard : out[k] + start;
+                }
+
+                outOfLanes (y, g, outRows, n);
             }
         }
 

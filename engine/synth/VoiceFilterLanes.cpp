@@ -60,15 +60,14 @@ ZR5_LANES_INLINE Double4 loadFour (const double* values) noexcept
 /** Four rows of four into four columns: columns[j][l] = rows[l][j]. */
 ZR5_LANES_INLINE void transpose (const Double4 (&rows)[4], Double4 (&columns)[4]) noexcept
 {
-    typedef long long Index4 __attribute__ ((vector_size (32)));
-    const Double4 even01 = __builtin_shuffle (rows[0], rows[1], Index4 { 0, 4, 2, 6 });
-    const Double4 odd01 = __builtin_shuffle (rows[0], rows[1], Index4 { 1, 5, 3, 7 });
-    const Double4 even23 = __builtin_shuffle (rows[2], rows[3], Index4 { 0, 4, 2, 6 });
-    const Double4 odd23 = __builtin_shuffle (rows[2], rows[3], Index4 { 1, 5, 3, 7 });
-    columns[0] = __builtin_shuffle (even01, even23, Index4 { 0, 1, 4, 5 });
-    columns[1] = __builtin_shuffle (odd01, odd23, Index4 { 0, 1, 4, 5 });
-    columns[2] = __builtin_shuffle (even01, even23, Index4 { 2, 3, 6, 7 });
-    columns[3] = __builtin_shuffle (odd01, odd23, Index4 { 2, 3, 6, 7 });
+    const Double4 even01 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 2, 6);
+    const Double4 odd01 = __builtin_shufflevector (rows[0], rows[1], 1, 5, 3, 7);
+    const Double4 even23 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 2, 6);
+    const Double4 odd23 = __builtin_shufflevector (rows[2], rows[3], 1, 5, 3, 7);
+    columns[0] = __builtin_shufflevector (even01, even23, 0, 1, 4, 5);
+    columns[1] = __builtin_shufflevector (odd01, odd23, 0, 1, 4, 5);
+    columns[2] = __builtin_shufflevector (even01, even23, 2, 3, 6, 7);
+    columns[3] = __builtin_shufflevector (odd01, odd23, 2, 3, 6, 7);
 }
 
 /** The four rows[l][0 .. n) into lanes[i][group][l]: four samples of the four rows at a time,

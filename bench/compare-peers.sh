@@ -7,7 +7,8 @@
 # Needs the built VST3 bundles, the probe host (../shared/tools/probe, built per its README) and
 # the peers' Debian packages synthv1-lv2 and mda-lv2 (for measuring only; the CI needs neither).
 # 48 kHz, blocks of 128 samples. Each comparison alternates the two plug-ins in one process, so
-# the ratios hold even while the machine's absolute speed drifts.
+# the ratios hold even while the machine's absolute speed drifts; the probe runs on one core
+# (the last; ZR5_BENCH_CORE picks another), as a thread moved between cores measures the move.
 set -euo pipefail
 
 build=${1:-build}
@@ -25,13 +26,17 @@ allOn=(--set 1999233005=0.7 --set 796563502=0.5 --set 2090870=0.6 --set 19674979
        --set 1217772841=0.6 --set 1987081638=0.8 --set 856943583=1)
 
 # The realtime fraction (cost per second of audio) of A, then of B, from a bench run.
+core=${ZR5_BENCH_CORE:-$(( $(nproc) - 1 ))}
+pinned=()
+command -v taskset > /dev/null && pinned=(taskset -c "$core")
+
 benchFractions() {
-    "$probe" bench "$@" --seconds "$seconds" --repeats "$repeats" 2>/dev/null \
+    "${pinned[@]}" "$probe" bench "$@" --seconds "$seconds" --repeats "$repeats" 2>/dev/null \
         | sed -n 's/.*realtime fraction median \([0-9.]*\).*/\1/p' | paste -sd ' '
 }
 
 renderFraction() {
-    "$probe" render "$@" --scenario effect --seconds "$seconds" 2>/dev/null \
+    "${pinned[@]}" "$probe" render "$@" --scenario effect --seconds "$seconds" 2>/dev/null \
         | sed -n 's/.*(fraction \([0-9.]*\)).*/\1/p' | tail -1
 }
 

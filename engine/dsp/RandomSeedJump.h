@@ -32,16 +32,21 @@ inline juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcep
     return (juce::int64) ((multiplier * (juce::uint64) seed + increment) & 0xffffffffffffULL);
 }
 
+/** juce::Random::nextFloat()'s conversion of a draw's 32 bits (the seed's bits 16 to 47). */
+inline float floatFromDrawBits (juce::uint32 bits) noexcept
+{
+    const auto result = static_cast<float> (bits)
+        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
 /** What juce::Random::nextFloat() returns for a generator whose seed is held in a local, and
     that seed moved on: the same recurrence and the same conversion, inline, for loops that draw
     once per sample. */
 inline float nextFloatFrom (juce::int64& seed) noexcept
 {
     seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-    const auto bits = static_cast<juce::uint32> ((int) (seed >> 16));
-    const auto result = static_cast<float> (bits)
-        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    return floatFromDrawBits (static_cast<juce::uint32> ((int) (seed >> 16)));
 }
 
 /** Moves the generator on by that many draws. */

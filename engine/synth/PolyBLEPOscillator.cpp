@@ -119,9 +119,7 @@ struct RestingSaw
     ZR5_LANES_INLINE float valueAt (double phase, std::uint32_t bits) const noexcept
     {
         const double t = phase / twoPi;
-        float draw = (float) bits / ((float) std::numeric_limits<juce::uint32>::max() + 1.0f);
-        draw = draw == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : draw;
-        const double n = (double) (draw * 0.25f - 0.125f);
+        const double n = (double) (floatFromDrawBits (bits) * 0.25f - 0.125f);
         double value = (2.0 * t - 1.0) + n * 0.001;
 
         if (t < dt)
@@ -345,7 +343,7 @@ namespace
 /** Sixteen phases in four vectors, each stepped numSteps times by its increment and brought
     back below its cycle by one subtraction, which is where advancePhase()'s loop leaves a phase
     below its cycle that steps by at most half of it. */
-ZR5_LANES_INLINE Double4 step (Double4 p, Double4 increment, Double4 cycle) noexcept
+ZR5_LANES_INLINE Double4 advanceOnce (Double4 p, Double4 increment, Double4 cycle) noexcept
 {
     p = p + increment;
     return p >= cycle ? p - cycle : p;
@@ -358,10 +356,10 @@ ZR5_LANES_INLINE void stepPhases (Double4 (&phases)[4], const Double4 (&incremen
 
     for (int i = 0; i < numSteps; ++i)
     {
-        p0 = step (p0, increments[0], cycles[0]);
-        p1 = step (p1, increments[1], cycles[1]);
-        p2 = step (p2, increments[2], cycles[2]);
-        p3 = step (p3, increments[3], cycles[3]);
+        p0 = advanceOnce (p0, increments[0], cycles[0]);
+        p1 = advanceOnce (p1, increments[1], cycles[1]);
+        p2 = advanceOnce (p2, increments[2], cycles[2]);
+        p3 = advanceOnce (p3, increments[3], cycles[3]);
     }
 
     phases[0] = p0;

@@ -181,11 +181,7 @@ void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel
     {
         // The tone at the cutoff frequency.
         const float readPosition = phase;
-        phase += steps[rowStride * i];
-        while (phase >= (float) sineTableSize)
-            phase -= (float) sineTableSize;
-        while (phase < 0.0f)
-            phase += (float) sineTableSize;
+        phase = wrapTonePhase (phase + steps[rowStride * i]);
         const float tone = sineTable[(size_t) (int) readPosition];
 
         // Output level, DC blocker, smoother.

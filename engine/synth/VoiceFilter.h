@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/SineTable.h"
 #include "engine/dsp/TanhViaExp.h"
 #include "engine/synth/OnePoleSmoother.h"
 
@@ -107,6 +108,16 @@ private:
         doubles per sample, or of 0 when the block's samples share the first row. */
     template <int stride>
     void runFirstStage (const float* source, int numSamples) noexcept;
+
+    /** The tone's phase after a step, wrapped into the sine table. */
+    static float wrapTonePhase (float phase) noexcept
+    {
+        while (phase >= (float) sineTableSize)
+            phase -= (float) sineTableSize;
+        while (phase < 0.0f)
+            phase += (float) sineTableSize;
+        return phase;
+    }
 
     /** runFirstStage() at the row stride the coefficients took. */
     void runFirstStageRows (const float* source, int numSamples) noexcept;

@@ -113,16 +113,6 @@ ZR5_LANES_INLINE void outOfLanes (const Float4 (*lanes)[groups], int group, floa
         for (int l = 0; l < 4; ++l)
             rows[l][i] = lanes[i][group][l];
 }
-
-/** The tone's phase after a step, wrapped into the table as VoiceFilter::renderOutput() does. */
-ZR5_LANES_INLINE float wrapTonePhase (float phase) noexcept
-{
-    while (phase >= (float) sineTableSize)
-        phase -= (float) sineTableSize;
-    while (phase < 0.0f)
-        phase += (float) sineTableSize;
-    return phase;
-}
 } // namespace
 
 struct VoiceFilter::LaneGroup

@@ -237,68 +237,132 @@ followLinesWide (std::array<float, 8>* times, std::array<float, 8>& smoothed, in
 }
 #endif
 
-/** ReverbUnit::placeLineSteps() four lines at a time; each operation is the one the scalar step
-    takes, lane by lane. */
+/** ReverbUnit::placeLineSteps() four lines at a time, one step of four lines to a call; each
+    operation is the one the scalar step takes, lane by lane. */
+template <typename Plan>
+struct PlaceLanes
+{
+    __attribute__ ((always_inline)) PlaceLanes (Plan& p, int count, float rate, int length) noexcept
+        : plan (p)
+        , rateV (_mm_set1_ps (rate))
+        , longest (_mm_set1_ps ((float) (length - 1)))
+        , lengthF (_mm_set1_ps ((float) length))
+        // A delay of at least count + 2 samples reads at least count + 1 slots back from the
+        // one it writes, both taps, however the read position rounds (its error stays below
+        // 1/128 of a sample); one at most length - 4 keeps the wrapped position off the slot
+        // written. That holds the reads behind the chunk's writes, which ReverbUnit's scalar
+        // steps check slot by slot.
+        , nearest (_mm_set1_ps ((float) (count + 2)))
+        , farthest (_mm_set1_ps ((float) (length - 4)))
+        , lengthI (_mm_set1_epi32 (length))
+        , lastI (_mm_set1_epi32 (length - 1))
+        , w { _mm_loadu_si128 ((const __m128i*) &p.firstWrite[0]),
+              _mm_loadu_si128 ((const __m128i*) &p.firstWrite[4]) }
+        , behind (_mm_set1_epi32 (-1))
+    {
+    }
+
+    /** x >= length ? x - length : x */
+    __attribute__ ((always_inline)) __m128i wrapBack (__m128i x) const noexcept
+    {
+        return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI));
+    }
+
+    /** Step i of lines 4h .. 4h + 3 at their smoothed times. */
+    __attribute__ ((always_inline)) void operator() (size_t i, size_t h, __m128 times) noexcept
+    {
+        const __m128 zero = _mm_setzero_ps(), beyond = _mm_set1_ps (44100.0f);
+        const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
+        const size_t at = 4 * h;
+
+        __m128 delay = _mm_mul_ps (times, rateV);
+        delay = _mm_and_ps (delay,
+                            _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
+        delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
+
+        __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
+        const __m128 below = _mm_cmplt_ps (position, zero);
+        position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
+                              _mm_andnot_ps (below, position));
+
+        __m128i i0 = _mm_cvttps_epi32 (position);
+        const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
+        i0 = wrapBack (i0);
+        i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
+        const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
+
+        _mm_storeu_si128 ((__m128i*) &plan.i0[i][at], i0);
+        _mm_storeu_si128 ((__m128i*) &plan.i1[i][at], i1);
+        _mm_storeu_ps (&plan.fraction[i][at], fraction);
+
+        behind = _mm_and_si128 (behind,
+                                _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (delay, nearest),
+                                                              _mm_cmple_ps (delay, farthest))));
+
+        w[h] = wrapBack (_mm_add_epi32 (w[h], one));
+    }
+
+    /** Whether every read placed so far stays behind the chunk's writes. */
+    __attribute__ ((always_inline)) bool allBehind() const noexcept
+    {
+        return _mm_movemask_epi8 (behind) == 0xffff;
+    }
+
+    Plan& plan;
+    const __m128 rateV, longest, lengthF, nearest, farthest;
+    const __m128i lengthI, lastI;
+    __m128i w[2];
+    __m128i behind;
+};
+
+/** PlaceLanes over count steps at the smoothed times[0 .. count). */
 template <typename Plan>
 inline __attribute__ ((always_inline)) bool placeLanes (Plan& plan,
                                                         const std::array<float, 8>* times,
                                                         int count, float rate, int length) noexcept
 {
-    const auto& write = plan.firstWrite;
-    const __m128 rateV = _mm_set1_ps (rate), zero = _mm_setzero_ps();
-    const __m128 beyond = _mm_set1_ps (44100.0f), longest = _mm_set1_ps ((float) (length - 1));
-    const __m128 lengthF = _mm_set1_ps ((float) length);
-    const __m128i lengthI = _mm_set1_epi32 (length), lastI = _mm_set1_epi32 (length - 1);
-    const __m128i one = _mm_set1_epi32 (1), zeroI = _mm_setzero_si128();
-    __m128i w[2] = { _mm_loadu_si128 ((const __m128i*) &write[0]),
-                     _mm_loadu_si128 ((const __m128i*) &write[4]) };
-    __m128i behind = _mm_set1_epi32 (-1);
-
-    // A delay of at least count + 2 samples reads at least count + 1 slots back from the one it
-    // writes, both taps, however the read position rounds (its error stays below 1/128 of a
-    // sample); one at most length - 4 keeps the wrapped position off the slot written. That
-    // holds the reads behind the chunk's writes, which ReverbUnit's scalar steps check slot by
-    // slot.
-    const __m128 nearest = _mm_set1_ps ((float) (count + 2));
-    const __m128 farthest = _mm_set1_ps ((float) (length - 4));
-
-    const auto wrapBack = [&] (__m128i x) // x >= length ? x - length : x
-    { return _mm_sub_epi32 (x, _mm_and_si128 (_mm_cmpgt_epi32 (x, lastI), lengthI)); };
-
-    for (int i = 0; i < count; ++i)
-    {
-        for (int h = 0; h < 2; ++h)
-        {
-            const auto at = (size_t) (4 * h);
-            __m128 delay = _mm_mul_ps (_mm_loadu_ps (&times[i][at]), rateV);
-            delay = _mm_and_ps (
-                delay, _mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, beyond)));
-            delay = _mm_min_ps (longest, delay); // std::min (delay, longest)
-
-            __m128 position = _mm_sub_ps (_mm_cvtepi32_ps (w[h]), delay);
-            const __m128 below = _mm_cmplt_ps (position, zero);
-            position = _mm_or_ps (_mm_and_ps (below, _mm_add_ps (position, lengthF)),
-                                  _mm_andnot_ps (below, position));
-
-            __m128i i0 = _mm_cvttps_epi32 (position);
-            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
-            i0 = wrapBack (i0);
-            i0 = _mm_andnot_si128 (_mm_cmplt_epi32 (i0, zeroI), i0);
-            const __m128i i1 = wrapBack (_mm_add_epi32 (i0, one));
-
-            _mm_storeu_si128 ((__m128i*) &plan.i0[(size_t) i][at], i0);
-            _mm_storeu_si128 ((__m128i*) &plan.i1[(size_t) i][at], i1);
-            _mm_storeu_ps (&plan.fraction[(size_t) i][at], fraction);
-
-            behind = _mm_and_si128 (behind,
-                                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (delay, nearest),
-                                                                  _mm_cmple_ps (delay, farthest))));
-
-            w[h] = wrapBack (_mm_add_epi32 (w[h], one));
-        }
-    }
-    return _mm_movemask_epi8 (behind) == 0xffff;
+    PlaceLanes<Plan> place (plan, count, rate, length);
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+            place (i, h, _mm_loadu_ps (&times[i][4 * h]));
+    return place.allBehind();
 }
+
+#if ZR5_REVERB_WIDE_LANES
+/** Each step's followers, then its slots at them. */
+template <typename Plan>
+struct FollowAndPlace
+{
+    __attribute__ ((target ("avx"))) void operator() (size_t i, size_t h, __m128 target) noexcept
+    {
+        follow (i, h, target);
+        place (i, h, follow.smoothed[h]);
+    }
+
+    FollowTargets follow;
+    PlaceLanes<Plan> place;
+};
+
+/** followLinesWide() and placeLanes() in one pass over count steps, the followers from smoothed
+    on through the targets times[0 .. count): a step's followers, then its slots, so that the
+    followers' chain through the chunk overlaps the slots' work. Returns whether every read
+    stays behind the chunk's writes. */
+template <typename Plan>
+__attribute__ ((target ("avx"))) bool
+followAndPlaceLanesWide (const std::array<float, 8>* times, std::array<float, 8>& smoothed,
+                         Plan& plan, int count, float rate, int length) noexcept
+{
+    FollowAndPlace<Plan> sink { { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) },
+                                  {} },
+                                PlaceLanes<Plan> (plan, count, rate, length) };
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t h = 0; h < 2; ++h)
+            sink (i, h, _mm_loadu_ps (&times[i][4 * h]));
+    _mm_storeu_ps (&smoothed[0], sink.follow.smoothed[0]);
+    _mm_storeu_ps (&smoothed[4], sink.follow.smoothed[1]);
+    return sink.place.allBehind();
+}
+#endif
 
 #if ZR5_REVERB_WIDE_LANES
 /** placeLanes() in the processor's AVX encoding, which spares the SSE2 one its copies. */
@@ -333,7 +397,8 @@ inline __m128 flushTinyLanes (__m128 x) noexcept
 }
 
 /** ReverbUnit::readLines() four lines at a time, each lane the scalar step; a line's recursion
-    runs along the chunk in its lane. */
+    runs along the chunk in its lane. Both halves of the lines step in the one loop, so that
+    their recursions, each a chain through the chunk, overlap. */
 template <typename Plan>
 inline __attribute__ ((always_inline)) void
 readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
@@ -341,12 +406,12 @@ readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float
 {
     const __m128 gainV = _mm_set1_ps (gain), poleV = _mm_set1_ps (pole);
     const __m128 nine = _mm_set1_ps (0.9f), oneF = _mm_set1_ps (1.0f);
-    for (size_t h = 0; h < 8; h += 4)
-    {
-        const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
-        __m128 y = _mm_loadu_ps (&outputs[0][h]);
-        for (size_t i = 0; i < (size_t) count; ++i)
+    __m128 y[2] = { _mm_loadu_ps (&outputs[0][0]), _mm_loadu_ps (&outputs[0][4]) };
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t g = 0; g < 2; ++g)
         {
+            const size_t h = 4 * g;
+            const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
             const int* a = &plan.i0[i][h];
             const int* b = &plan.i1[i][h];
             const __m128 s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
@@ -354,10 +419,9 @@ readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float
             const __m128 f = _mm_loadu_ps (&plan.fraction[i][h]);
             const __m128 read = _mm_mul_ps (
                 nine, _mm_add_ps (_mm_mul_ps (f, s1), _mm_mul_ps (_mm_sub_ps (oneF, f), s0)));
-            y = flushTinyLanes (_mm_sub_ps (_mm_mul_ps (gainV, read), _mm_mul_ps (poleV, y)));
-            _mm_storeu_ps (&outputs[i + 1][h], y);
+            y[g] = flushTinyLanes (_mm_sub_ps (_mm_mul_ps (gainV, read), _mm_mul_ps (poleV, y[g])));
+            _mm_storeu_ps (&outputs[i + 1][h], y[g]);
         }
-    }
 }
 
 #if ZR5_REVERB_WIDE_LANES

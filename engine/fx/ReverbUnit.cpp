@@ -261,12 +261,6 @@ void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
 {
     jassert (count > 0 && count <= planChunk);
 
-    // Three passes, each over the eight lines side by side: the time targets, the followers,
-    // then the slots.
-    std::array<LineValues, planChunk> times;
-    stepLineTargets (times.data(), count);
-    const auto lastTarget = times[(size_t) count - 1];
-
     std::array<DelayLineUnit::StorageClock, numLines> clocks;
     LineValues smoothed;
     for (size_t k = 0; k < numLines; ++k)
@@ -274,7 +268,6 @@ void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
         clocks[k] = lines[k].getStorageClock();
         smoothed[k] = clocks[k].smoothedTime;
     }
-    followLineTimes (times.data(), smoothed, count);
 
     const float rate = clocks[0].sampleRate;
     const int length = clocks[0].length;
@@ -287,7 +280,23 @@ void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
     }
     plan.firstWrite = write;
 
-    plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+    // The time targets first, then the followers and the slots: in one pass where the lines
+    // step four doubles to a register, so that the followers' chain overlaps the slots' work.
+    std::array<LineValues, planChunk> times;
+    stepLineTargets (times.data(), count);
+    const auto lastTarget = times[(size_t) count - 1];
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes() && ! lines[0].isFirstBlock())
+    {
+        plan.readsBehindWrites =
+            followAndPlaceLanesWide (times.data(), smoothed, plan, count, rate, length);
+    }
+    else
+#endif
+    {
+        followLineTimes (times.data(), smoothed, count);
+        plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+    }
 
     for (size_t k = 0; k < numLines; ++k)
     {

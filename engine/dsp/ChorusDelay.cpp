@@ -65,13 +65,20 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
     alignas (16) std::int32_t whole[4];
     int lastWrite = write;
 
-    // The triangle's step and the delay in samples; whole[] gets the delays' whole parts.
+    // The triangle's step and the delay in samples; whole[] gets the delays' whole parts. The
+    // direction is +-1 after a turn, so its product with the step is exact and changes only at
+    // a turn: the triangle's chain from one sample to the next waits on no product.
+    __m128 signedStep = _mm_mul_ps (direction, step);
+    const __m128 stepUp = step, stepDown = _mm_mul_ps (minusOne, step);
     auto advance = [&]() noexcept
     {
         const __m128 atTop = _mm_cmpge_ps (value, one), atBottom = _mm_cmple_ps (value, minusOne);
         direction = _mm_or_ps (_mm_and_ps (atBottom, one), _mm_andnot_ps (atBottom, direction));
         direction = _mm_or_ps (_mm_and_ps (atTop, minusOne), _mm_andnot_ps (atTop, direction));
-        value = _mm_add_ps (value, _mm_mul_ps (direction, step));
+        signedStep =
+            _mm_or_ps (_mm_and_ps (atBottom, stepUp), _mm_andnot_ps (atBottom, signedStep));
+        signedStep = _mm_or_ps (_mm_and_ps (atTop, stepDown), _mm_andnot_ps (atTop, signedStep));
+        value = _mm_add_ps (value, signedStep);
 
         const __m128 shape =
             _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.3f), value), _mm_set1_ps (0.4f));

@@ -45,10 +45,7 @@ target_link_libraries (zr5_juce_headers INTERFACE zr5_juce_config)
 # Warning and configuration flags for our own code.
 add_library (zr5_flags INTERFACE)
 target_link_libraries (zr5_flags INTERFACE juce::juce_recommended_config_flags)
-# Every product and sum rounds on its own, in every function: a function built for a wider
-# instruction set that includes fused multiply-adds (AVX-512) must not fuse them, so that its
-# results keep the bits of the forms built for any x86-64 processor.
-target_compile_options (zr5_flags INTERFACE -Wall -Wextra -Wno-unused-parameter -ffp-contract=off)
+target_compile_options (zr5_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # zr5_add_library (name SOURCES...): one of our static libraries, seeing JUCE's headers only.
 function (zr5_add_library name)

@@ -11,8 +11,8 @@
 #include <limits>
 #include <tuple>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
 #endif
 
 // The saw's vectors never cross a call that is not inlined.
@@ -110,13 +110,6 @@ constexpr int sawChunk = 64;
 typedef int SawInts __attribute__ ((vector_size (16)));
 typedef long long SawMasks __attribute__ ((vector_size (32)));
 
-struct RestingSaw;
-
-#if defined(__x86_64__) || defined(__i386__)
-void restingSawValuesAvx512 (const RestingSaw& saw, const double* phases, const std::uint32_t* bits,
-                             float* out, int count) noexcept;
-#endif
-
 /** The resting saw's steady form: its phases and draws come first, the values after. */
 struct RestingSaw
 {
@@ -143,32 +136,6 @@ struct RestingSaw
         return (float) value;
     }
 
-    /** valueAt() of a vector of samples, each lane its operations, without the corrections
-        near the jump: the lanes' phases / 2 pi go to t. */
-    template <typename Doubles, typename Floats, typename Ints>
-    static ZR5_LANES_INLINE Floats plainValues (const double* phases, const std::uint32_t* bits,
-                                                Doubles cycle, Doubles& t) noexcept
-    {
-        Doubles phase;
-        Ints drawBits;
-        std::memcpy (&phase, phases, sizeof (phase));
-        std::memcpy (&drawBits, bits, sizeof (drawBits));
-
-        t = phase / cycle;
-
-        // The bits as a whole number, exact in a double, then rounded once to a float: the
-        // rounding of the float conversion of the number itself.
-        const Doubles whole =
-            __builtin_convertvector(drawBits ^ (int) 0x80000000, Doubles) + 2147483648.0;
-        Floats draw = __builtin_convertvector(whole, Floats) * 0x1p-32f;
-        const Floats one = 1.0f - Floats {};
-        const Floats belowOne = one - std::numeric_limits<float>::epsilon();
-        draw = draw == one ? belowOne : draw;
-        const Doubles n = __builtin_convertvector(draw * 0.25f - 0.125f, Doubles);
-        const Doubles value = (2.0 * t - 1.0) + n * 0.001;
-        return __builtin_convertvector(value, Floats);
-    }
-
     /** valueAt() for count samples, four at a time: a group where a sample falls near the jump
         takes the one-sample path for it, as such a sample needs its correction's division. */
     ZR5_LANES_INLINE void values (const double* phases, const std::uint32_t* bits, float* out,
@@ -180,12 +147,28 @@ struct RestingSaw
 
         for (; i + 4 <= count; i += 4)
         {
-            Double4 t;
-            const Float4 result =
-                plainValues<Double4, Float4, SawInts> (phases + i, bits + i, cycle, t);
-            std::memcpy (out + i, &result, sizeof (result));
+            Double4 phase;
+            SawInts drawBits;
+            std::memcpy (&phase, phases + i, sizeof (phase));
+            std::memcpy (&drawBits, bits + i, sizeof (drawBits));
+
+            const Double4 t = phase / cycle;
+
+            // The bits as a whole number, exact in a double, then rounded once to a float: the
+            // rounding of the float conversion of the number itself.
+            const Double4 whole =
+                __builtin_convertvector(drawBits ^ (int) 0x80000000, Double4) + 2147483648.0;
+            Float4 draw = __builtin_convertvector(whole, Float4) * 0x1p-32f;
+            const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f };
+            const Float4 belowOne = one - std::numeric_limits<float>::epsilon();
+            draw = draw == one ? belowOne : draw;
+            const Double4 n = __builtin_convertvector(draw * 0.25f - 0.125f, Double4);
+            const Double4 value = (2.0 * t - 1.0) + n * 0.001;
 
             const SawMasks nearJump = (t < low) | (t > high);
+            const Float4 result = __builtin_convertvector(value, Float4);
+            std::memcpy (out + i, &result, sizeof (result));
+
             if ((nearJump[0] | nearJump[1] | nearJump[2] | nearJump[3]) != 0)
                 for (int k = 0; k < 4; ++k)
                     if (nearJump[k] != 0)
@@ -197,11 +180,10 @@ struct RestingSaw
     }
 
     /** The whole block: the phases and draws of a chunk in one loop, which waits only on the
-        phase's additions and the generator's steps, then the chunk's values (eight at a time
-        with AVX-512, else four). The generator's chain would hold back every draw: those of
-        even and odd samples come from two chains instead, each two steps of the recurrence at
-        a time (the same seeds, so the same draws). Returns the seed after the last draw. */
-    template <bool avx512 = false>
+        phase's additions and the generator's steps, then the chunk's values. The generator's
+        chain would hold back every draw: those of even and odd samples come from two chains
+        instead, each two steps of the recurrence at a time (the same seeds, so the same draws).
+        Returns the seed after the last draw. */
     ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
                                           int numSamples) const noexcept
     {
@@ -245,12 +227,7 @@ struct RestingSaw
                 last = even;
             }
 
-#if defined(__x86_64__) || defined(__i386__)
-            if constexpr (avx512)
-                restingSawValuesAvx512 (*this, phases, bits, out + start, count);
-            else
-#endif
-                values (phases, bits, out + start, count);
+            values (phases, bits, out + start, count);
         }
 
         phase = p;
@@ -259,53 +236,12 @@ struct RestingSaw
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-typedef double SawDoubles __attribute__ ((vector_size (64)));
-typedef float SawFloats __attribute__ ((vector_size (32)));
-typedef int SawWideInts __attribute__ ((vector_size (32)));
-
-/** RestingSaw::values() eight samples to a vector, each lane the same operations. */
-__attribute__ ((target ("avx2,avx512f,avx512dq"), noinline)) void
-restingSawValuesAvx512 (const RestingSaw& saw, const double* phases, const std::uint32_t* bits,
-                        float* out, int count) noexcept
-{
-    const SawDoubles cycle = saw.twoPi - SawDoubles {};
-    const __m512d low = _mm512_set1_pd (saw.dt), high = _mm512_set1_pd (saw.upper);
-    int i = 0;
-
-    for (; i + 8 <= count; i += 8)
-    {
-        SawDoubles t;
-        const SawFloats result = RestingSaw::plainValues<SawDoubles, SawFloats, SawWideInts> (
-            phases + i, bits + i, cycle, t);
-        std::memcpy (out + i, &result, sizeof (result));
-
-        // The mask's own instructions: the same test through vector compares is far slower.
-        const unsigned nearJump = _mm512_cmp_pd_mask ((__m512d) t, low, _CMP_LT_OQ)
-            | _mm512_cmp_pd_mask ((__m512d) t, high, _CMP_GT_OQ);
-        if (nearJump != 0)
-            for (int k = 0; k < 8; ++k)
-                if (((nearJump >> k) & 1) != 0)
-                    out[i + k] = saw.valueAt (phases[i + k], bits[i + k]);
-    }
-
-    saw.values (phases + i, bits + i, out + i, count - i);
-}
-#endif
-
-#if defined(__x86_64__) || defined(__i386__)
 __attribute__ ((target ("avx2"))) juce::uint64 renderRestingSawAvx2 (const RestingSaw& saw,
                                                                      double& phase,
                                                                      juce::uint64 seed, float* out,
                                                                      int numSamples) noexcept
 {
     return saw.render (phase, seed, out, numSamples);
-}
-
-__attribute__ ((target ("avx2"))) juce::uint64
-renderRestingSawAvx512 (const RestingSaw& saw, double& phase, juce::uint64 seed, float* out,
-                        int numSamples) noexcept
-{
-    return saw.render<true> (phase, seed, out, numSamples);
 }
 #endif
 
@@ -332,9 +268,7 @@ void PolyBLEPOscillator::renderRestingSaw (double hz, float* out, int numSamples
     const auto seed = (juce::uint64) r.random.seed;
 
 #if defined(__x86_64__) || defined(__i386__)
-    if (avx512Lanes())
-        r.random.seed = (juce::int64) renderRestingSawAvx512 (saw, r.phase, seed, out, numSamples);
-    else if (avx2Lanes())
+    if (avx2Lanes())
         r.random.seed = (juce::int64) renderRestingSawAvx2 (saw, r.phase, seed, out, numSamples);
     else
 #endif

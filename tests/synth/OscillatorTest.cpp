@@ -276,28 +276,20 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
 TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
 {
     // The resting saw lays out its phases and draws (from two chains, for even and odd samples)
-    // before its values, eight or four at a time: at any pitch, up to the one where both sides of
-    // the jump are corrected at once, and in blocks of odd and even lengths, each sample and the
-    // generator must be where the per-sample calls leave them, with AVX-512 (where the processor
-    // has it), AVX2 and neither.
-    const struct
-    {
-        const char* name;
-        bool avx512, avx2;
-    } forms[] { { "AVX-512", true, true }, { "AVX2", false, true }, { "SSE2", false, false } };
-
+    // before its values, four at a time: at any pitch, up to the one where both sides of the jump
+    // are corrected at once, and in blocks of odd and even lengths, each sample and the generator
+    // must be where the per-sample calls leave them, with AVX2 and without.
     for (const double pitch : { 0.0, 20.0, 220.0, 3000.0, 17000.0, 24000.0 })
     {
-        for (const auto& form : forms)
+        for (const bool avx2 : { true, false })
         {
-            avx512LanesAllowed = form.avx512;
-            avx2LanesAllowed = form.avx2;
+            avx2LanesAllowed = avx2;
             auto block = makeOscillator (Oscillator::saw, pitch);
             auto single = makeOscillator (Oscillator::saw, pitch);
             const std::vector<float> gate (200, 1.0f), hz (200, (float) pitch);
 
             int position = 0;
-            for (const int length : { 1, 7, 2, 8, 64, 3, 130, 6, 5, 1, 200, 4, 9, 15, 16 })
+            for (const int length : { 1, 7, 2, 8, 64, 3, 130, 6, 5, 1, 200, 4 })
             {
                 std::vector<float> out ((size_t) length);
                 block.renderBlock (hz.data(), nullptr, gate.data(), 0.0f, out.data(), length);
@@ -305,13 +297,12 @@ TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
                 {
                     single.setFrequency ((float) pitch);
                     ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf ((float) single.nextSample()))
-                        << pitch << " Hz, " << form.name << ", sample " << position;
+                        << pitch << " Hz, AVX2 " << avx2 << ", sample " << position;
                 }
             }
         }
     }
 
-    avx512LanesAllowed = true;
     avx2LanesAllowed = true;
 }
 

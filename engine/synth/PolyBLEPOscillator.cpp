@@ -110,6 +110,29 @@ constexpr int sawChunk = 64;
 typedef int SawInts __attribute__ ((vector_size (16)));
 typedef long long SawMasks __attribute__ ((vector_size (32)));
 
+#if defined(__x86_64__) || defined(__i386__)
+/** Whether any lane of a mask is set, by one instruction of AVX: inlined where the caller is
+    built for it. The mask passes by reference, whose calling convention is the same with AVX and
+    without. */
+__attribute__ ((target ("avx"))) inline bool anyLaneByInstruction (const SawMasks& mask) noexcept
+{
+    return _mm256_movemask_pd ((__m256d) mask) != 0;
+}
+#endif
+
+/** Whether any lane of a mask is set: by an instruction in code built for AVX (byInstruction),
+    lane by lane elsewhere. */
+template <bool byInstruction>
+ZR5_LANES_INLINE bool anyLane (const SawMasks& mask) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (byInstruction)
+        return anyLaneByInstruction (mask);
+    else
+#endif
+        return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+}
+
 /** The resting saw's steady form: its phases and draws come first, the values after. */
 struct RestingSaw
 {
@@ -137,7 +160,9 @@ struct RestingSaw
     }
 
     /** valueAt() for count samples, four at a time: a group where a sample falls near the jump
-        takes the one-sample path for it, as such a sample needs its correction's division. */
+        takes the one-sample path for it, as such a sample needs its correction's division.
+        byInstruction is for code built for AVX. */
+    template <bool byInstruction>
     ZR5_LANES_INLINE void values (const double* phases, const std::uint32_t* bits, float* out,
                                   int count) const noexcept
     {
@@ -169,7 +194,7 @@ struct RestingSaw
             const Float4 result = __builtin_convertvector(value, Float4);
             std::memcpy (out + i, &result, sizeof (result));
 
-            if ((nearJump[0] | nearJump[1] | nearJump[2] | nearJump[3]) != 0)
+            if (anyLane<byInstruction> (nearJump))
                 for (int k = 0; k < 4; ++k)
                     if (nearJump[k] != 0)
                         out[i + k] = valueAt (phases[i + k], bits[i + k]);
@@ -184,6 +209,7 @@ struct RestingSaw
         chain would hold back every draw: those of even and odd samples come from two chains
         instead, each two steps of the recurrence at a time (the same seeds, so the same draws).
         Returns the seed after the last draw. */
+    template <bool byInstruction>
     ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
                                           int numSamples) const noexcept
     {
@@ -227,7 +253,7 @@ struct RestingSaw
                 last = even;
             }
 
-            values (phases, bits, out + start, count);
+            values<byInstruction> (phases, bits, out + start, count);
         }
 
         phase = p;
@@ -241,14 +267,14 @@ __attribute__ ((target ("avx2"))) juce::uint64 renderRestingSawAvx2 (const Resti
                                                                      juce::uint64 seed, float* out,
                                                                      int numSamples) noexcept
 {
-    return saw.render (phase, seed, out, numSamples);
+    return saw.render<true> (phase, seed, out, numSamples);
 }
 #endif
 
 juce::uint64 renderRestingSawGeneric (const RestingSaw& saw, double& phase, juce::uint64 seed,
                                       float* out, int numSamples) noexcept
 {
-    return saw.render (phase, seed, out, numSamples);
+    return saw.render<false> (phase, seed, out, numSamples);
 }
 } // namespace
 

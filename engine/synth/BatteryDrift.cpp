@@ -33,18 +33,43 @@ float floatOfBitsInHalves (std::uint32_t bits) noexcept
 constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
                        randomMask = 0xffffffffffffULL;
 
-/** The 32 bits of two juce::Random::nextFloat() draws on a seed held locally: the same
-    recurrence (x -> a x + c modulo 2^48). Both seeds come from the one before them (the second by
-    the recurrence applied twice, a^2 x + (a + 1) c), so the next sample's draws wait for one
-    multiplication rather than two. The seed runs modulo 2^64, whose low 48 bits are the seed
-    modulo 2^48: the draws take bits 16 .. 47, and the mask is applied once, at the end. */
-void nextTwoDraws (std::uint64_t& seed, std::uint32_t& first, std::uint32_t& second) noexcept
+/** The 32 bits of count samples' two juce::Random::nextFloat() draws each, from a seed held
+    locally: the same recurrence (x -> a x + c modulo 2^48), two steps of it per sample. The
+    seeds before even and odd samples form two chains of their own, each four steps of the
+    recurrence at a time (a^4 x + (a^3 + a^2 + a + 1) c), so that the chains' multiplications
+    overlap; a sample's second draw is the other chain's seed. The seed runs modulo 2^64, whose
+    low 48 bits are the seed modulo 2^48: the draws take bits 16 .. 47, and the mask is applied
+    once, at the end. */
+void drawPairs (std::uint64_t& seed, std::uint32_t* first, std::uint32_t* second,
+                int count) noexcept
 {
     constexpr auto a = randomMultiplier, c = randomIncrement;
-    const auto x = seed;
-    first = (std::uint32_t) ((x * a + c) >> 16);
-    seed = x * (a * a) + (a + 1) * c;
-    second = (std::uint32_t) (seed >> 16);
+    constexpr auto a2 = a * a, c2 = (a + 1) * c;
+    constexpr auto a4 = a2 * a2, c4 = (a2 + 1) * c2;
+
+    std::uint64_t even = seed, odd = seed * a2 + c2;
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+    {
+        const auto next = even * a4 + c4;
+        first[j] = (std::uint32_t) ((even * a + c) >> 16);
+        second[j] = (std::uint32_t) (odd >> 16);
+        first[j + 1] = (std::uint32_t) ((odd * a + c) >> 16);
+        second[j + 1] = (std::uint32_t) (next >> 16);
+        even = next;
+        odd = odd * a4 + c4;
+    }
+
+    if (j < count)
+    {
+        first[j] = (std::uint32_t) ((even * a + c) >> 16);
+        second[j] = (std::uint32_t) (odd >> 16);
+        seed = odd;
+    }
+    else
+    {
+        seed = even;
+    }
 }
 
 /** A drift LFO's rate from a draw: 0.18 .. 0.324 Hz. */
@@ -115,8 +140,7 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
         const int count = std::min (chunk, numSamples - start);
         std::uint32_t bitsA[chunk], bitsB[chunk], incrementA[chunk], incrementB[chunk];
 
-        for (int j = 0; j < count; ++j)
-            nextTwoDraws (seed, bitsA[j], bitsB[j]);
+        drawPairs (seed, bitsA, bitsB, count);
 
         if (ratesInsideClamp)
         {

@@ -7,15 +7,20 @@
 namespace zr5
 {
 
-/** The seed of a juce::Random after that many draws: its recurrence x -> a x + c (mod 2^48)
-    composed with itself by squaring. A stage whose draws go unused in a block moves its
-    generator on with one call, and every later draw comes out as it would have. */
-inline juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcept
-{
-    if (draws == 0)
-        return seed;
+/** juce::Random's recurrence, x -> a x + c modulo 2^48. */
+constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
+                       randomSeedMask = 0xffffffffffffULL;
 
-    juce::uint64 a = 0x5deece66dULL, c = 11, multiplier = 1, increment = 0;
+/** The recurrence taken that many times over, x -> multiplier x + increment: composed with
+    itself by squaring, modulo 2^64, whose low 48 bits are the generator's. */
+struct RandomSteps
+{
+    juce::uint64 multiplier, increment;
+};
+
+constexpr RandomSteps randomSteps (juce::uint64 draws) noexcept
+{
+    juce::uint64 a = randomMultiplier, c = randomIncrement, multiplier = 1, increment = 0;
 
     for (; draws != 0; draws >>= 1)
     {
@@ -29,7 +34,19 @@ inline juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcep
         a *= a;
     }
 
-    return (juce::int64) ((multiplier * (juce::uint64) seed + increment) & 0xffffffffffffULL);
+    return { multiplier, increment };
+}
+
+/** The seed of a juce::Random after that many draws. A stage whose draws go unused in a block
+    moves its generator on with one call, and every later draw comes out as it would have. */
+inline juce::int64 seedAfterDraws (juce::int64 seed, juce::uint64 draws) noexcept
+{
+    if (draws == 0)
+        return seed;
+
+    const auto steps = randomSteps (draws);
+    return (juce::int64) ((steps.multiplier * (juce::uint64) seed + steps.increment)
+                          & randomSeedMask);
 }
 
 /** juce::Random::nextFloat()'s conversion of a draw's 32 bits (the seed's bits 16 to 47). */
@@ -45,7 +62,8 @@ inline float floatFromDrawBits (juce::uint32 bits) noexcept
     once per sample. */
 inline float nextFloatFrom (juce::int64& seed) noexcept
 {
-    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+    seed = (juce::int64) ((((juce::uint64) seed) * randomMultiplier + randomIncrement)
+                          & randomSeedMask);
     return floatFromDrawBits (static_cast<juce::uint32> ((int) (seed >> 16)));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/synth/BatteryDrift.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,15 +12,7 @@ namespace zr5
 
 namespace
 {
-/** juce::Random's float of the 32 bits it takes from a seed. */
-float floatOfBits (std::uint32_t bits) noexcept
-{
-    const auto result = static_cast<float> (bits)
-        / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-}
-
-/** floatOfBits() in operations that run on many values at once. The two 16-bit halves convert
+/** floatFromDrawBits() in operations that run on many values at once. The two 16-bit halves convert
     exactly and their sum rounds once, as the conversion of all 32 bits does; the division by 2^32
     is exact, a multiplication by 2^-32.
 */
@@ -30,13 +24,10 @@ float floatOfBitsInHalves (std::uint32_t bits) noexcept
     return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
 }
 
-constexpr juce::uint64 randomMultiplier = 0x5deece66dULL, randomIncrement = 11,
-                       randomMask = 0xffffffffffffULL;
-
 /** The 32 bits of count samples' two juce::Random::nextFloat() draws each, from a seed held
     locally: the same recurrence (x -> a x + c modulo 2^48), two steps of it per sample. The
     seeds before even and odd samples form two chains of their own, each four steps of the
-    recurrence at a time (a^4 x + (a^3 + a^2 + a + 1) c), so that the chains' multiplications
+    recurrence at a time (randomSteps (4)), so that the chains' multiplications
     overlap; a sample's second draw is the other chain's seed. The seed runs modulo 2^64, whose
     low 48 bits are the seed modulo 2^48: the draws take bits 16 .. 47, and the mask is applied
     once, at the end. */
@@ -44,8 +35,9 @@ void drawPairs (std::uint64_t& seed, std::uint32_t* first, std::uint32_t* second
                 int count) noexcept
 {
     constexpr auto a = randomMultiplier, c = randomIncrement;
-    constexpr auto a2 = a * a, c2 = (a + 1) * c;
-    constexpr auto a4 = a2 * a2, c4 = (a2 + 1) * c2;
+    constexpr auto two = randomSteps (2), four = randomSteps (4);
+    constexpr auto a2 = two.multiplier, c2 = two.increment;
+    constexpr auto a4 = four.multiplier, c4 = four.increment;
 
     std::uint64_t even = seed, odd = seed * a2 + c2;
     int j = 0;
@@ -165,8 +157,8 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
         {
             for (int j = 0; j < count; ++j)
             {
-                incrementA[j] = a.incrementFor (driftRate (floatOfBits (bitsA[j])));
-                incrementB[j] = b.incrementFor (driftRate (floatOfBits (bitsB[j])));
+                incrementA[j] = a.incrementFor (driftRate (floatFromDrawBits (bitsA[j])));
+                incrementB[j] = b.incrementFor (driftRate (floatFromDrawBits (bitsB[j])));
             }
         }
 
@@ -208,9 +200,9 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
         lastBitsB = bitsB[count - 1];
     }
 
-    random.setSeed ((juce::int64) (seed & randomMask));
-    a.setFrequency (driftRate (floatOfBits (lastBitsA)));
-    b.setFrequency (driftRate (floatOfBits (lastBitsB)));
+    random.setSeed ((juce::int64) (seed & randomSeedMask));
+    a.setFrequency (driftRate (floatFromDrawBits (lastBitsA)));
+    b.setFrequency (driftRate (floatFromDrawBits (lastBitsB)));
     a.setPhase (phaseA);
     b.setPhase (phaseB);
 

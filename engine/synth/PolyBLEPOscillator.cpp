@@ -213,8 +213,9 @@ struct RestingSaw
     ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
                                           int numSamples) const noexcept
     {
-        constexpr juce::uint64 a = 0x5deece66dULL, c = 11, mask = 0xffffffffffffULL;
-        constexpr juce::uint64 a2 = a * a, c2 = c * (a + 1);
+        constexpr juce::uint64 a = randomMultiplier, c = randomIncrement, mask = randomSeedMask;
+        constexpr auto two = randomSteps (2);
+        constexpr juce::uint64 a2 = two.multiplier, c2 = two.increment;
         juce::uint64 even = (seed * a + c) & mask;
         juce::uint64 odd = (even * a + c) & mask;
         juce::uint64 last = seed;

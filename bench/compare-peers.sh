@@ -35,8 +35,11 @@ benchFractions() {
         | sed -n 's/.*realtime fraction median \([0-9.]*\).*/\1/p' | paste -sd ' '
 }
 
+# renderFraction <scenario> <plugin> [options]
 renderFraction() {
-    "${pinned[@]}" "$probe" render "$@" --scenario effect --seconds "$seconds" 2>/dev/null \
+    local scenario=$1
+    shift
+    "${pinned[@]}" "$probe" render "$@" --scenario "$scenario" --seconds "$seconds" 2>/dev/null \
         | sed -n 's/.*(fraction \([0-9.]*\)).*/\1/p' | tail -1
 }
 
@@ -74,24 +77,25 @@ note=$(benchFractions "$synth" --scenario note)
 chordAfter=$(benchFractions "$synth" --scenario chord)
 chord=$(awk -v a="$chordBefore" -v b="$chordAfter" 'BEGIN { print (a + b) / 2 }')
 
-# The floor: Marlit bypassed does almost nothing, so what it measures is the host's own cost
-# around a plug-in's process call (the wrapper, the parameter queues, the thread clock read
-# twice per block). No plug-in measures cheaper than this here.
-floor=$(renderFraction "$effect" --defaults --set 1652125811=1)
-floorShare=$(awk -v a="$floor" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
+# The floors: a bypassed plug-in does almost nothing (neither product has a bypassed path of its
+# own), so what it measures is the host's own cost around its process call (the wrapper, the
+# parameter queues, the thread clock read twice per block). Neither measures cheaper than this.
+floor=$(renderFraction effect "$effect" --defaults --set 1652125811=1)
+synthFloor=$(renderFraction silence "$synth" --set 1652125811=1)
+floorShare=$(awk -v a="$synthFloor" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 
 share=$(awk -v a="$idle" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "no notes at all" "$(times "$idle")" "" \
-    "at most 0.1 of the chord ($(times "$chord") alone): $share, $(verdict "$share" 0.1 'at most'); the floor alone is $floorShare"
+    "at most 0.1 of the chord ($(times "$chord") alone): $share, $(verdict "$share" 0.1 'at most'); ZR-5 bypassed alone is $floorShare"
 
 share=$(awk -v a="$note" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 row "one held note" "$(times "$note")" "" \
     "at most 0.25 of the chord: $share, $(verdict "$share" 0.25 'at most')"
 
-marlit=$(renderFraction "$effect" "${allOn[@]}")
+marlit=$(renderFraction effect "$effect" "${allOn[@]}")
 peers=0
 for name in Combo Overdrive Delay Ambience; do
-    f=$(renderFraction "$mda#$name")
+    f=$(renderFraction effect "$mda#$name")
     peers=$(awk -v a="$peers" -v b="$f" 'BEGIN { print a + b }')
 done
 ratio=$(awk -v a="$marlit" -v b="$peers" 'BEGIN { printf "%.2f", a / b }')
@@ -99,10 +103,12 @@ row "Marlit, every stage on" "$(times "$marlit")" \
     "MDA Combo, Overdrive, Delay, Ambience in series $(times "$peers")" \
     "no dearer than the four: $ratio of their CPU, $(verdict "$ratio" 1 'at most')"
 
-defaults=$(renderFraction "$effect" --defaults)
+defaults=$(renderFraction effect "$effect" --defaults)
 multiple=$(awk -v f="$defaults" 'BEGIN { printf "%.0f", 1 / f }')
 row "Marlit at its defaults" "$multiple x" "" \
     "at least 1000 x: $(verdict "$multiple" 1000 'at least')"
 
+row "the floor: ZR-5 bypassed" "$(times "$synthFloor")" "" \
+    "no target: the host's own cost around the synthesizer's process call, under its figures above"
 row "the floor: Marlit bypassed" "$(times "$floor")" "" \
-    "no target: the host's own cost around a process call, under every figure above"
+    "no target: the host's own cost around the effect's process call, under its figures above"

@@ -79,8 +79,9 @@ chord=$(awk -v a="$chordBefore" -v b="$chordAfter" 'BEGIN { print (a + b) / 2 }'
 
 # The floors: a bypassed plug-in does almost nothing (neither product has a bypassed path of its
 # own), so what it measures is the host's own cost around its process call (the wrapper, the
-# parameter queues, the thread clock read twice per block). Neither measures cheaper than this.
-floor=$(renderFraction effect "$effect" --defaults --set 1652125811=1)
+# parameter queues, the thread clock read twice per block). No figure of a product measures
+# cheaper than its floor.
+effectFloor=$(renderFraction effect "$effect" --defaults --set 1652125811=1)
 synthFloor=$(renderFraction silence "$synth" --set 1652125811=1)
 floorShare=$(awk -v a="$synthFloor" -v b="$chord" 'BEGIN { printf "%.2f", a / b }')
 
@@ -110,5 +111,5 @@ row "Marlit at its defaults" "$multiple x" "" \
 
 row "the floor: ZR-5 bypassed" "$(times "$synthFloor")" "" \
     "no target: the host's own cost around the synthesizer's process call, under its figures above"
-row "the floor: Marlit bypassed" "$(times "$floor")" "" \
+row "the floor: Marlit bypassed" "$(times "$effectFloor")" "" \
     "no target: the host's own cost around the effect's process call, under its figures above"

@@ -362,9 +362,7 @@ followAndPlaceLanesWide (const std::array<float, 8>* times, std::array<float, 8>
     _mm_storeu_ps (&smoothed[4], sink.follow.smoothed[1]);
     return sink.place.allBehind();
 }
-#endif
 
-#if ZR5_REVERB_WIDE_LANES
 /** placeLanes() in the processor's AVX encoding, which spares the SSE2 one its copies. */
 template <typename Plan>
 __attribute__ ((target ("avx"))) bool placeLanesWide (Plan& plan, const std::array<float, 8>* times,

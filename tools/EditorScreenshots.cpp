@@ -7,10 +7,12 @@
 //
 // zr5-<theme>.png is the default look, zr5-<theme>-<smallest|largest|browser|midi-cc|arp-strip|
 // lfo-fade|chaos|bypassed>.png the rest; marlit.png and marlit-<smallest|largest|readout|
-// bypassed>.png.
+// bypassed>.png. The browser's own states, for the manual, in the grey theme only:
+// zr5-grey-browser-<colour-filter|pack-menu|tag-panel|save-name>.png.
 
 #include "editor/TestSynthAudioProcessorEditor.h"
 #include "editor/WaveScope.h"
+#include "editor/browser/FileItemP.h"
 #include "editor/browser/PresetManagerView.h"
 #include "marlit/ParameterIDs.h"
 #include "marlit/ZR5MarlitAudioProcessor.h"
@@ -88,8 +90,10 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && png.writeImageToStream (image, out);
 }
 
+/** open runs before the editor is shown, onScreen after its first paint (for what that paint
+    would undo: the preset list's first scroll rebuilds its rows). */
 bool writeShot (const juce::File& file, int theme, int width, const juce::String& readout = {},
-                const Opening& open = {})
+                const Opening& open = {}, const Opening& onScreen = {})
 {
     zr5::TestSynthAudioProcessor processor;
     processor.colourTheme = theme;
@@ -125,6 +129,12 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
 
     // Two passes: the first paint applies the theme and picks the labels.
     editor->createComponentSnapshot (editor->getLocalBounds());
+    if (onScreen && ! onScreen (*synthEditor))
+    {
+        editor->removeFromDesktop();
+        std::cerr << "skipped " << file.getFileName() << ": not in this editor\n";
+        return true;
+    }
     auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     if (scope != nullptr && wave.isValid())
     {
@@ -137,6 +147,82 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
     editor->removeFromDesktop();
     return writePng (image, file);
 }
+
+/** Opens the browser and then one of its states. */
+Opening inBrowser (const std::function<bool (zr5::PresetWindowMenu&)>& open)
+{
+    return [open] (zr5::TestSynthAudioProcessorEditor& e)
+    {
+        auto* bar = findChild<zr5::PresetManagerView> (e);
+        if (bar == nullptr)
+            return false;
+        bar->openBrowser();
+        return open (bar->browser);
+    };
+}
+
+/** The browser's row of a table, or nullptr. */
+zr5::FileItemP* rowOf (juce::TableListBox& table, int row)
+{
+    return dynamic_cast<zr5::FileItemP*> (table.getCellComponent (1, row));
+}
+
+/** A state of the browser: what opens it before the editor is shown, what after. */
+struct BrowserState
+{
+    const char* name;
+    Opening open, onScreen;
+};
+
+const BrowserState browserStates[] {
+    { "colour-filter",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              b.filterButton.onClick();
+              return b.filterPanel.isVisible();
+          }),
+      {} },
+    { "pack-menu",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              auto* row = rowOf (b.menu.packTable, 0);
+              if (row == nullptr)
+                  return false;
+              row->editButton.onClick();
+              return row->editPanel.isVisible();
+          }),
+      {} },
+    { "tag-panel", inBrowser ([] (zr5::PresetWindowMenu&) { return true; }),
+      [] (zr5::TestSynthAudioProcessorEditor& e)
+      {
+          auto* bar = findChild<zr5::PresetManagerView> (e);
+          if (bar == nullptr)
+              return false;
+          auto& menu = bar->browser.menu;
+          const auto currentRow = [&menu]
+          {
+              return rowOf (menu.presetTable,
+                            menu.presetModel.getRows().indexOf (menu.presetModel.selectedFile));
+          };
+          auto* row = currentRow();
+          if (row == nullptr || ! row->onTagButtonClicked)
+              return false;
+          row->onTagButtonClicked();
+          row = currentRow();
+          return row != nullptr && row->colourPanel.isVisible();
+      } },
+    { "save-name",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              b.askPresetName();
+              b.presetNamePrompt.textEditor.setText ("My Drone", false);
+              return b.presetNamePrompt.isVisible();
+          }),
+      {} },
+};
 
 bool writeMarlitShot (const juce::File& file, int width,
                       const std::function<void (marlit::TopLevelComponent&)>& open = {})
@@ -225,6 +311,10 @@ int main (int argc, char** argv)
             ok &= writeShot (folder.getChildFile (name + "-" + suffix + ".png"), theme, 1306, {},
                              open);
     }
+    for (const auto& state : browserStates)
+        ok &= writeShot (
+            folder.getChildFile (juce::String ("zr5-grey-browser-") + state.name + ".png"), 0, 1306,
+            {}, state.open, state.onScreen);
 
     ok &= writeMarlitShot (folder.getChildFile ("marlit.png"), 1190);
     ok &= writeMarlitShot (folder.getChildFile ("marlit-smallest.png"), 850);

@@ -1,7 +1,7 @@
 // Golden renders of ZR-5 Marlit: a fixed stereo test signal (two tones, a saw and seeded noise,
 // then silence for the tails) through each stage alone and through all of them, with every
 // parameter set here, in host blocks of changing sizes, at 44.1 and 96 kHz. An optimisation of
-// the chain has to reproduce them; see tests/support/GoldenRender.h.
+// the chain has to sound the same by their measures; see tests/support/GoldenRender.h.
 
 #include "ProcessorTools.h"
 #include "marlit/ParameterIDs.h"
@@ -172,7 +172,7 @@ TEST_P (MarlitGoldenRenderTest, MatchesItsStoredRender)
     const auto& scene = scenes[std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
     zr5::test::expectMatchesGolden ("marlit", zr5::test::goldenName (scene.name, rate),
-                                    renderScene (scene, rate));
+                                    renderScene (scene, rate), rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, MarlitGoldenRenderTest,

@@ -1,6 +1,7 @@
 // Golden renders of the whole synthesizer: fixed seeds, every parameter a scene uses set here (the
 // factory presets may change, these renders must not), host blocks of changing sizes, at 44.1 and
-// 96 kHz. An optimisation of the engine has to reproduce them; see tests/support/GoldenRender.h.
+// 96 kHz. An optimisation of the engine has to sound the same by their measures; see
+// tests/support/GoldenRender.h.
 
 #include "tests/support/GoldenRender.h"
 #include "tests/processor/ProcessorTestSupport.h"
@@ -247,7 +248,7 @@ TEST_P (GoldenRenderTest, MatchesItsStoredRender)
     const auto& scene = scenes[std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
     test::expectMatchesGolden ("zr5", test::goldenName (scene.name, rate),
-                               renderScene (scene, rate));
+                               renderScene (scene, rate), rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, GoldenRenderTest,

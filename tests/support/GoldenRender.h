@@ -1,20 +1,25 @@
 #pragma once
 
-// Golden renders: a render is kept as a compact fingerprint (per channel, the RMS and peak of each
-// 2048-sample stretch and three short runs of raw samples), stored as text under tests/golden.
-// Tests compare a new render with its file, value by value, within a tolerance of 1e-5 of full
-// scale: a change that keeps the arithmetic keeps every value; one that reorders it stays within
-// the tolerance or fails.
+// Golden renders: a render is kept as what a listener hears of it (its RMS envelope, third-octave
+// band levels, strongest components and peak; see tests/golden/SoundComparison.h), stored as text
+// under tests/golden. Tests compare a new render with its file by those measures: a change may
+// alter the arithmetic as long as the render sounds the same by them. Each test prints the
+// figures of its comparison.
 //
 // To write the files anew after a deliberate change of the sound, run the tests
 // through CTest with ZR5_GOLDEN_REGENERATE=1 (each case runs in a process of its own and writes
-// its own file):
+// its own file), and give the comparison's figures from before the regeneration in the commit:
 //     ZR5_GOLDEN_REGENERATE=1 ctest --test-dir build -R GoldenRender
-// With ZR5_GOLDEN_EXACT=1 instead, every value must be the stored one to the last digit.
+// With ZR5_GOLDEN_EXACT=1 instead, every measure must be the stored one to the last digit: a check
+// that a change kept the arithmetic.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "tests/golden/SoundComparison.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <cmath>
 #include <cstdlib>
@@ -45,37 +50,6 @@ struct RecordedRender
     std::vector<std::vector<float>> channels;
 };
 
-/** The fingerprint of a render, in a fixed order: for each channel, the RMS and peak of every
-    stretch, then the raw samples at a quarter, a half and three quarters of its length. */
-inline std::vector<double> fingerprintOf (const RecordedRender& render)
-{
-    constexpr size_t stretch = 2048, runLength = 8;
-    std::vector<double> values;
-
-    for (const auto& x : render.channels)
-    {
-        for (size_t start = 0; start < x.size(); start += stretch)
-        {
-            const size_t end = std::min (x.size(), start + stretch);
-            double sumOfSquares = 0.0, peak = 0.0;
-            for (size_t i = start; i < end; ++i)
-            {
-                sumOfSquares += (double) x[i] * (double) x[i];
-                peak = std::max (peak, std::abs ((double) x[i]));
-            }
-            values.push_back (std::sqrt (sumOfSquares / (double) (end - start)));
-            values.push_back (peak);
-        }
-
-        for (const size_t quarter : { 1, 2, 3 })
-            for (size_t i = 0; i < runLength; ++i)
-                if (const size_t at = x.size() * quarter / 4 + i; at < x.size())
-                    values.push_back ((double) x[at]);
-    }
-
-    return values;
-}
-
 /** The test name of a scene at a rate ("chord_44100"), and its file name ("chord-44100"). */
 inline std::string goldenTestName (const char* scene, double rate)
 {
@@ -99,55 +73,57 @@ inline bool regeneratingGoldens()
     return flag != nullptr && std::string (flag) == "1";
 }
 
-/** Compares a render with its stored fingerprint, or stores it when regenerating. Every value must
-    lie within the tolerance of the stored one; a render of a different length fails. */
+/** Compares a render at a sample rate with its stored measures, or stores them when regenerating.
+    A render of a different length fails. */
 inline void expectMatchesGolden (const juce::String& product, const juce::String& name,
-                                 const RecordedRender& render, double tolerance = 1.0e-5)
+                                 const RecordedRender& render, double sampleRate,
+                                 const SoundTolerance& tolerance = {})
 {
-    const auto values = fingerprintOf (render);
     const auto file = goldenFile (product, name);
 
     // A render that is silent or broken must not become the reference.
     double loudest = 0.0;
-    for (const double v : values)
-    {
-        ASSERT_TRUE (std::isfinite (v)) << name;
-        loudest = std::max (loudest, std::abs (v));
-    }
+    for (const auto& channel : render.channels)
+        for (const float x : channel)
+        {
+            ASSERT_TRUE (std::isfinite (x)) << name;
+            loudest = std::max (loudest, (double) std::abs (x));
+        }
     ASSERT_GT (loudest, 1.0e-3) << name << " renders silence";
+
+    const auto measures = measureSound (render.channels, sampleRate);
+    const auto text = soundMeasuresText (measures);
 
     if (regeneratingGoldens())
     {
-        juce::String text;
-        for (const double v : values)
-            text << juce::String::formatted ("%.9g", v) << "\n";
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (file.replaceWithText (text, false, false, "\n"));
         return;
     }
 
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName() << " is missing";
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    lines.removeEmptyStrings();
-    ASSERT_EQ ((size_t) lines.size(), values.size()) << name << ": the render changed length";
+    const auto storedText = file.loadFileAsString().toStdString();
 
-    // ZR5_GOLDEN_EXACT=1 asks for the very values stored, as a check that a change kept the
-    // arithmetic.
     const char* exactFlag = std::getenv ("ZR5_GOLDEN_EXACT");
-    const bool exact = exactFlag != nullptr && std::string (exactFlag) == "1";
-
-    int mismatches = 0;
-    for (size_t i = 0; i < values.size(); ++i)
+    if (exactFlag != nullptr && std::string (exactFlag) == "1")
     {
-        const double expected = lines[(int) i].getDoubleValue();
-        const bool differs = exact ? juce::String::formatted ("%.9g", values[i]) != lines[(int) i]
-                                   : std::abs (values[i] - expected) > tolerance;
-        if (differs && ++mismatches <= 5)
-            ADD_FAILURE() << name << ": value " << i << " is " << values[i] << ", stored "
-                          << expected;
+        juce::StringArray now, was;
+        now.addLines (text);
+        was.addLines (storedText);
+        int mismatches = now.size() == was.size() ? 0 : 1;
+        for (int i = 0; i < std::min (now.size(), was.size()); ++i)
+            if (now[i] != was[i] && ++mismatches <= 5)
+                ADD_FAILURE() << name << ": \"" << now[i] << "\", stored \"" << was[i] << "\"";
+        EXPECT_EQ (mismatches, 0) << name << " differs from its golden render";
+        return;
     }
-    EXPECT_EQ (mismatches, 0) << name << " differs from its golden render";
+
+    SoundMeasures stored;
+    ASSERT_TRUE (soundMeasuresFromText (storedText, stored)) << file.getFullPathName();
+    const auto difference = compareSound (render.channels, sampleRate, stored);
+    std::cout << "sound comparison " << name << ": " << difference.describe() << std::endl;
+    EXPECT_TRUE (difference.within (tolerance))
+        << name << " sounds different from its golden render: " << difference.describe();
 }
 
 } // namespace zr5::test

@@ -119,7 +119,9 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
             if (auto* found = dynamic_cast<zr5::WaveScope*> (child))
                 scope = found;
     juce::Image wave;
-    if (scope != nullptr && pumpUntil ([&] { return scope->shadersReady.load(); }))
+    // Until the editor's first size nudge the display renders nothing, so wait for it too.
+    if (scope != nullptr
+        && pumpUntil ([&] { return scope->shadersReady.load() && ! scope->skipRender.load(); }))
     {
         scope->requestWaveCapture();
         pumpUntil ([&] { return (wave = scope->takeWaveCapture()).isValid(); });

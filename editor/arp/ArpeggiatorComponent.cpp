@@ -137,8 +137,8 @@ ArpeggiatorComponent::~ArpeggiatorComponent()
              &patternSlider, &patternLabel, &rangeSlider, &rangeLabel, &speedLabel, &speedSlider,
              &speedSyncSlider })
         child->setLookAndFeel (nullptr);
-    onOffButton.setImages (nullptr);
-    syncButton.setImages (nullptr);
+    // The buttons hold copies of the icons, so the icons may go first; a button never gets an
+    // empty image, which the framework refuses.
 }
 
 void ArpeggiatorComponent::call (const std::function<void()>& callback)
@@ -153,8 +153,12 @@ void ArpeggiatorComponent::setCaptionFont (const juce::Font& font)
         label->setFont (font.withHeight (20.0f));
 }
 
-void ArpeggiatorComponent::setIcon (juce::DrawableButton& button, juce::Drawable& icon, bool lit)
+void ArpeggiatorComponent::setIcon (juce::DrawableButton& button, juce::Drawable& icon,
+                                    bool& shownLit, bool lit)
 {
+    if (lit == shownLit)
+        return;
+    shownLit = lit;
     if (lit)
         icon.replaceColour (look.inactiveColour, look.activeColour);
     else
@@ -166,7 +170,7 @@ void ArpeggiatorComponent::refreshOnOffLook()
 {
     const auto on = onOffButton.getToggleState();
     if (onOffIcon != nullptr)
-        setIcon (onOffButton, *onOffIcon, on);
+        setIcon (onOffButton, *onOffIcon, onOffIconLit, on);
     for (auto* slider : { &speedSlider, &speedSyncSlider, &patternSlider, &rangeSlider })
         slider->isActive = on;
     repaint();
@@ -233,7 +237,7 @@ void ArpeggiatorComponent::paint (juce::Graphics& g)
     for (auto* label : { &patternLabel, &rangeLabel, &speedLabel })
         label->setColour (juce::Label::textColourId, on ? look.activeColour : look.inactiveColour);
     if (syncIcon != nullptr)
-        setIcon (syncButton, *syncIcon, on && syncButton.getToggleState());
+        setIcon (syncButton, *syncIcon, syncIconLit, on && syncButton.getToggleState());
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();

@@ -60,12 +60,17 @@ public:
 
 private:
     void buttonClicked (juce::Button* button) override;
-    void setIcon (juce::DrawableButton& button, juce::Drawable& icon, bool lit);
+    /** Recolours the icon to lit or unlit and hands the button a copy, only when that changes:
+        the button repaints on every new image, and the strip calls this from its paint.
+    */
+    void setIcon (juce::DrawableButton& button, juce::Drawable& icon, bool& shownLit, bool lit);
     static void call (const std::function<void()>& callback);
 
     Arpeggiator& arpeggiator;
     std::unique_ptr<juce::Drawable> onOffIcon, syncIcon;
     bool shownOn = false;
+    /** Whether each button's image is the lit one; both start unlit. */
+    bool onOffIconLit = false, syncIconLit = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpeggiatorComponent)
 };

@@ -183,8 +183,7 @@ inline __attribute__ ((target ("avx"))) void stepRestingLinesWide (const Resting
     stepRestingLanes (lines, phases, increments, count, WideTargets (lines), store);
 }
 
-/** Steps the followers of ReverbUnit::followLineTimes() right behind the targets, which nothing
-    else reads but the last step's. */
+/** Steps the followers of ReverbUnit::followLineTimes() right behind the targets. */
 struct FollowTargets
 {
     __attribute__ ((target ("avx"))) void operator() (size_t, size_t h, __m128 target) noexcept
@@ -193,28 +192,10 @@ struct FollowTargets
         const __m256d step =
             _mm256_mul_pd (_mm256_sub_pd (from, _mm256_cvtps_pd (target)), _mm256_set1_pd (0.001));
         smoothed[h] = _mm256_cvtpd_ps (_mm256_sub_pd (from, step));
-        last[h] = target;
     }
 
-    __m128 smoothed[2], last[2];
+    __m128 smoothed[2];
 };
-
-/** stepRestingLinesWide() and followLinesWide() in one pass over count steps: the followers
-    from smoothed on, and the last step's targets. */
-inline __attribute__ ((target ("avx"))) void
-followRestingLinesWide (const RestingLines& lines, std::uint32_t* phases,
-                        const std::uint32_t* increments, std::array<float, 8>& smoothed,
-                        std::array<float, 8>& lastTarget, int count) noexcept
-{
-    FollowTargets follow { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) },
-                           { _mm_loadu_ps (&lastTarget[0]), _mm_loadu_ps (&lastTarget[4]) } };
-    stepRestingLanes (lines, phases, increments, count, WideTargets (lines), follow);
-    for (size_t h = 0; h < 2; ++h)
-    {
-        _mm_storeu_ps (&smoothed[4 * h], follow.smoothed[h]);
-        _mm_storeu_ps (&lastTarget[4 * h], follow.last[h]);
-    }
-}
 
 /** ReverbUnit::followLineTimes()'s steps, four lines to a register of doubles: each lane is
     DelayLineUnit::followTime(), its result rounded to float before the next step. */
@@ -352,8 +333,7 @@ __attribute__ ((target ("avx"))) bool
 followAndPlaceLanesWide (const std::array<float, 8>* times, std::array<float, 8>& smoothed,
                          Plan& plan, int count, float rate, int length) noexcept
 {
-    FollowAndPlace<Plan> sink { { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) },
-                                  {} },
+    FollowAndPlace<Plan> sink { { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) } },
                                 PlaceLanes<Plan> (plan, count, rate, length) };
     for (size_t i = 0; i < (size_t) count; ++i)
         for (size_t h = 0; h < 2; ++h)

@@ -94,9 +94,15 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
     if (canSkipSilence (left, numSamples, chaosTarget))
     {
+        // A tail that has died away below audibility leaves an empty tank.
+        if (! tankEmpty)
+            clearLines();
+        tankEmpty = true;
         skipSilence (numSamples);
         return;
     }
+
+    tankEmpty = false;
 
     // The lines' times move without the audio: each chunk first steps them (LFOs, chaos ramp,
     // smoothed times, slots) for all its samples, then runs the audio through the planned
@@ -175,25 +181,6 @@ void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
 
     std::copy (targets.begin(), targets.begin() + count, times);
     lfoPhases = phases;
-}
-
-bool ReverbUnit::followRestingLines (LineValues& smoothed, LineValues& lastTarget,
-                                     int count) noexcept
-{
-#if ZR5_REVERB_WIDE_LANES
-    if (! wideLanes() || chaosRamp.isSmoothing() || lines[0].isFirstBlock())
-        return false;
-
-    const RestingLines resting { lineShape, (double) depthScale,
-                                 10.0 * (double) chaosRamp.getTargetValue() + 1.0,
-                                 lineColumns().depth.data(), lineColumns().base.data() };
-    followRestingLinesWide (resting, lfoPhases.data(), lfoIncrements.data(), smoothed, lastTarget,
-                            count);
-    return true;
-#else
-    juce::ignoreUnused (smoothed, lastTarget, count);
-    return false;
-#endif
 }
 
 void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
@@ -475,7 +462,7 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
 
     // The input: low-pass, pre-delay, high-pass; nothing in it hears the tank.
     std::array<float, planChunk> tankInput;
-    std::array<std::uint32_t, planChunk> written;
+    std::array<float, planChunk> written;
     {
         // The pre-delay's steps as DelayLineUnit::tapStorageLine() takes them, its clock kept
         // in locals. Its time
@@ -501,7 +488,7 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
             const float read = r.fraction * line[r.i1] + (1.0f - r.fraction) * line[r.i0];
             write = write + 1 >= length ? 0 : write + 1;
 
-            written[i] = bitsOf (g);
+            written[i] = g;
             tankInput[i] = hp.processSample (0.9f * read);
         }
 
@@ -564,17 +551,17 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     lineOutputs = outputs[(size_t) count];
     lineInputDelay = feeds[(size_t) count];
 
-    // Zeros (of either sign) written everywhere: one more sample of silence in the lines. Of the
-    // chunk's samples only those after its last loud one count, unless none was loud.
-    const auto writesZeros = [&] (size_t i)
+    // Nothing audible written anywhere: one more sample of silence in the lines. Of the chunk's
+    // samples only those after its last loud one count, unless none was loud.
+    const auto writesSilence = [&] (size_t i)
     {
-        std::uint32_t bits = written[i];
+        bool quietNow = inaudible (written[i]);
         for (const float x : feeds[i])
-            bits |= bitsOf (x);
-        return (bits & 0x7fffffffu) == 0;
+            quietNow = quietNow && inaudible (x);
+        return quietNow;
     };
     juce::int64 quiet = 0;
-    while (quiet < count && writesZeros ((size_t) (count - 1 - quiet)))
+    while (quiet < count && writesSilence ((size_t) (count - 1 - quiet)))
         ++quiet;
     silentWrites = quiet == count ? silentWrites + count : quiet;
 }
@@ -586,8 +573,9 @@ bool ReverbUnit::isSilent() const noexcept
 
 bool ReverbUnit::holdsSilence (float chaosTarget) const noexcept
 {
-    // Every line holds only zeros once zeros have been written for a whole line's length; with
-    // the filters and the feedback state silent too, silent input would add zeros.
+    // Every line holds nothing audible once nothing audible has been written for a whole line's
+    // length; with the filters and the feedback state inaudible too, silent input would add
+    // nothing a listener hears.
     if (firstBlock || silentWrites < lines[0].getLength() || silentWrites < inputLine.getLength())
         return false;
 
@@ -595,11 +583,12 @@ bool ReverbUnit::holdsSilence (float chaosTarget) const noexcept
         || chaosRamp.getTargetValue() != chaosTarget)
         return false;
 
-    if (lowPass.s1 != 0.0f || lowPass.s2 != 0.0f || highPass.s1 != 0.0f || highPass.s2 != 0.0f)
+    if (! inaudible (lowPass.s1) || ! inaudible (lowPass.s2) || ! inaudible (highPass.s1)
+        || ! inaudible (highPass.s2))
         return false;
 
     for (size_t k = 0; k < lines.size(); ++k)
-        if (lineOutputs[k] != 0.0f || lineInputDelay[k] != 0.0f)
+        if (! inaudible (lineOutputs[k]) || ! inaudible (lineInputDelay[k]))
             return false;
 
     return true;
@@ -620,36 +609,22 @@ bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
 
 void ReverbUnit::skipSilence (int numSamples) noexcept
 {
-    // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
-    // The chaos ramp rests (canSkipSilence() asks for that), so its steps read its target. Only
-    // the smoothed times need every step; the slots and delays of the last one are all that
-    // stays of the others.
+    // What a block of silence changes: the LFOs, the lines' times and their positions. The chaos
+    // ramp rests (canSkipSilence() asks for that). The lines are empty, so no follower's lag is
+    // heard: each line's time rests on its last target, where the follower settles, and the
+    // LFOs jump ahead by the block.
     inputLine.skipSilentStorageSamples (inputLine.getTimeTarget(), numSamples);
 
-    std::array<DelayLineUnit::StorageClock, numLines> clocks;
-    LineValues smoothed, lastTarget {};
+    const double chaos = (double) chaosRamp.getTargetValue();
     for (size_t k = 0; k < numLines; ++k)
     {
-        clocks[k] = lines[k].getStorageClock();
-        smoothed[k] = clocks[k].smoothedTime;
-    }
+        const auto lastPhase = lfoPhases[k] + lfoIncrements[k] * (std::uint32_t) (numSamples - 1);
+        lfoPhases[k] = lastPhase + lfoIncrements[k];
+        const float target = lineTarget (k, lineShape.valueAt (lastPhase), chaos);
 
-    if (! followRestingLines (smoothed, lastTarget, numSamples))
-    {
-        std::array<LineValues, planChunk> times;
-        for (int start = 0; start < numSamples; start += planChunk)
-        {
-            const int count = std::min (planChunk, numSamples - start);
-            stepLineTargets (times.data(), count);
-            lastTarget = times[(size_t) count - 1];
-            followLineTimes (times.data(), smoothed, count);
-        }
-    }
-
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        DelayLineUnit::advanceClock (clocks[k], smoothed[k], numSamples);
-        lines[k].setStorageClock (clocks[k], lastTarget[k]);
+        auto clock = lines[k].getStorageClock();
+        DelayLineUnit::advanceClock (clock, target, numSamples);
+        lines[k].setStorageClock (clock, target);
     }
 
     silentWrites += numSamples;

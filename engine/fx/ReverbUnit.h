@@ -97,6 +97,9 @@ private:
 
     static float flushTiny (float x) noexcept { return std::abs (x) < 1e-25f ? 0.0f : x; }
 
+    /** Below -120 dBFS: a value no listener hears, in the tank or at its output. */
+    static bool inaudible (float x) noexcept { return std::abs (x) < 1.0e-6f; }
+
     static std::uint32_t bitsOf (float x) noexcept
     {
         std::uint32_t bits;
@@ -157,11 +160,6 @@ private:
         last. */
     void followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept;
 
-    /** stepLineTargets() and followLineTimes() over count steps (any number) in one pass that
-        keeps only the followers and the last targets, where the lines' steps take four doubles to
-        a register and the chaos ramp rests; returns false, changing nothing, where they do not. */
-    bool followRestingLines (LineValues& smoothed, LineValues& lastTarget, int count) noexcept;
-
     /** Writes feeds[0 .. count) into the lines at the plan's write slots. */
     void writeFeeds (const LinePlan& plan, const LineValues* feeds,
                      const std::array<float*, numLines>& data, int count) noexcept;
@@ -213,6 +211,8 @@ private:
     std::array<std::uint32_t, 8> lfoPhases {}, lfoIncrements {};
     bool firstBlock = true;
     bool resting = false;
+    /** Whether the lines were cleared when the tail fell silent and nothing has run since. */
+    bool tankEmpty = false;
     /** Samples in a row in which every value written into a line was zero. */
     juce::int64 silentWrites = 0;
     std::atomic<float> chaosInput { 0.0f };

@@ -1,5 +1,6 @@
 #include "engine/fx/ReverbUnit.h"
 #include "engine/dsp/ReverbLineTable.h"
+#include "tests/golden/SoundComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,18 @@ std::uint32_t bitsOf (float x)
 }
 
 /** The reverb as plainly as it can be written: sample by sample, every line stepped through its
-    own LFO and DelayLineUnit::tapStorageLine(), silence run like any other input. ReverbUnit
-    plans its line steps in chunks and skips the tank in silence; it must sound exactly so. */
+    own LFO and DelayLineUnit::tapStorageLine(). ReverbUnit plans its line steps in chunks; it
+    must sound exactly so. With skipsSilence, a block of silence after a tail that has died away
+    below audibility empties the tank and rests the line times on their targets, block by block
+    as ReverbUnit does; without it, silence runs like any other input. */
 class PlainReverb
 {
 public:
+    explicit PlainReverb (bool skipping = true)
+        : skipsSilence (skipping)
+    {
+    }
+
     void prepare (float rate, int maximumBlockSize)
     {
         sampleRate = rate;
@@ -127,6 +135,13 @@ public:
             resting = false;
         }
 
+        if (skipsSilence && tailDiedAway (left, n, chaos))
+        {
+            skipSilence (n);
+            return;
+        }
+        tankEmpty = false;
+
         for (int i = 0; i < n; ++i)
             runSample (left[i], right[i]);
 
@@ -138,12 +153,57 @@ public:
 
 private:
     static float flushTiny (float x) { return std::abs (x) < 1e-25f ? 0.0f : x; }
+    static bool inaudible (float x) { return std::abs (x) < 1.0e-6f; }
+
+    bool tailDiedAway (const float* left, int n, float chaos) const
+    {
+        bool quiet = ! firstBlock && silentWrites >= lines[0].getLength()
+            && silentWrites >= inputLine.getLength() && ! wetRamp.isSmoothing()
+            && ! feedbackRamp.isSmoothing() && ! chaosRamp.isSmoothing()
+            && chaosRamp.getTargetValue() == chaos;
+        for (const float x : { lowPass.s1, lowPass.s2, highPass.s1, highPass.s2 })
+            quiet = quiet && inaudible (x);
+        for (size_t k = 0; k < 8; ++k)
+            quiet = quiet && inaudible (outputs[k]) && inaudible (inputDelays[k]);
+        for (int i = 0; i < n; ++i)
+            quiet = quiet && left[i] == 0.0f;
+        return quiet;
+    }
+
+    void skipSilence (int n)
+    {
+        if (! tankEmpty)
+        {
+            inputLine.clearLines();
+            for (auto& line : lines)
+                line.clearLines();
+            clearStates();
+            silentWrites = std::max (inputLine.getLength(), lines[0].getLength());
+        }
+        tankEmpty = true;
+
+        for (int i = 0; i < n; ++i)
+            inputLine.tapStorageLine (0.0f, inputLine.getTimeTarget());
+        for (size_t k = 0; k < 8; ++k)
+        {
+            lfos[k]->skip ((std::uint32_t) (n - 1));
+            const auto& row = reverbLineTable[k];
+            const auto target =
+                (float) std::abs ((double) 0.6f * lfos[k]->nextValue() * row.depthSeconds
+                                      * (10.0 * chaosRamp.getTargetValue() + 1.0)
+                                  + row.baseDelaySeconds);
+            auto clock = lines[k].getStorageClock();
+            DelayLineUnit::advanceClock (clock, target, n);
+            lines[k].setStorageClock (clock, target);
+        }
+        silentWrites += n;
+    }
 
     void runSample (float& left, float& right)
     {
         const float g = lowPass.processSample (left);
         const float r = 0.9f * inputLine.tapStorageLine (g, inputLine.getTimeTarget());
-        std::uint32_t written = bitsOf (g);
+        bool quiet = inaudible (g);
         const float h = highPass.processSample (r);
 
         float e = 0.0f;
@@ -157,7 +217,7 @@ private:
             const float j = (tank - outputs[k]) * d;
             const float delayed = inputDelays[k];
             inputDelays[k] = flushTiny (j);
-            written |= bitsOf (delayed);
+            quiet = quiet && inaudible (delayed);
 
             const auto& row = reverbLineTable[k];
             const double v = lfos[k]->nextValue();
@@ -172,7 +232,7 @@ private:
         const float w2 = wetRamp.getNextValue();
         left += 1.6f * w1 * (outputs[0] + outputs[2] + outputs[4] + outputs[6]);
         right += 1.6f * w2 * (outputs[1] + outputs[3] + outputs[5] + outputs[7]);
-        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+        silentWrites = quiet ? silentWrites + 1 : 0;
     }
 
     void clearStates()
@@ -189,7 +249,7 @@ private:
     std::array<std::unique_ptr<LFO>, 8> lfos;
     std::array<float, 8> inputDelays {}, outputs {};
     float sampleRate = 44100.0f, feedbackValue = 0.1f, dampingGain = 1.0f, dampingFeedback = 0.0f;
-    bool firstBlock = true, resting = false;
+    bool skipsSilence, firstBlock = true, resting = false, tankEmpty = false;
     juce::int64 silentWrites = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f },
         feedbackRamp { 0.1f }, chaosRamp { 0.0f };
@@ -381,7 +441,7 @@ TEST (ReverbUnit, RestsAtZeroWetAndStartsFromAnEmptyTank)
 }
 
 /** One script through ReverbUnit and the plain per-sample reverb: a burst, its tail dying away
-    to exact silence, seconds of silence (which ReverbUnit skips), a chaos change and a rest at
+    below audibility, seconds of silence (which ReverbUnit skips), a chaos change and a rest at
     wet 0 inside them, then another burst; in blocks of odd sizes. At 768 kHz some lines' delays
     reach 44100 samples and read the slot just written, so ReverbUnit runs those chunks sample by
     sample. Every output sample must match to the bit, with the line steps four doubles to a
@@ -453,6 +513,46 @@ TEST (ReverbUnit, PlannedAndSkippedStepsSoundAsPlainPerSampleSteps)
             EXPECT_TRUE (skipped) << rate << " Hz: the tail never died away into skipped silence";
             EXPECT_GT (tail, 1.0e-3) << rate << " Hz: the second burst rings on";
         }
+}
+
+/** A tail that dies away below audibility stops the tank: the silence after it, and a burst after
+    that, sound as they do through a reverb that runs its silence sample by sample. */
+TEST (ReverbUnit, SkippedSilenceSoundsAsSilenceRunThrough)
+{
+    for (const float rate : { 44100.0f, 96000.0f })
+    {
+        ReverbUnit reverb;
+        PlainReverb plain (false);
+        reverb.prepare (rate, 128);
+        plain.prepare (rate, 128);
+        reverb.setChaos (0.3f);
+        juce::Random random (4);
+
+        std::vector<std::vector<float>> skipped (2), run (2);
+        bool skippedSome = false;
+        const double seconds = 5.0;
+        for (int done = 0; done < (int) (seconds * rate); done += 128)
+        {
+            const double t = (double) done / rate;
+            reverb.setParameters (0.5f, 80.0f, 12000.0f, 0.6f);
+            plain.setParameters (0.5f, 0.6f);
+            auto a = noise (random, 128);
+            if (t > 0.2 && ! (t >= 4.0 && t < 4.1))
+                std::fill (a.left.begin(), a.left.end(), 0.0f);
+            auto b = a;
+            skippedSome = skippedSome || reverb.isSilent();
+            reverb.process (a.left.data(), a.right.data(), 128);
+            plain.process (b.left.data(), b.right.data(), 128, 0.3f);
+            skipped[0].insert (skipped[0].end(), a.left.begin(), a.left.end());
+            skipped[1].insert (skipped[1].end(), a.right.begin(), a.right.end());
+            run[0].insert (run[0].end(), b.left.begin(), b.left.end());
+            run[1].insert (run[1].end(), b.right.begin(), b.right.end());
+        }
+
+        EXPECT_TRUE (skippedSome) << rate << " Hz: the tail never died away";
+        const auto difference = test::compareSound (skipped, rate, test::measureSound (run, rate));
+        EXPECT_TRUE (difference.within ({})) << rate << " Hz: " << difference.describe();
+    }
 }
 
 } // namespace zr5

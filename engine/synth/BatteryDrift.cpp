@@ -218,4 +218,24 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
     }
 }
 
+void BatteryDrift::skip (int numSamples, float battery) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // Two draws a sample; a draw's mean is 0.5.
+    skipDraws (random, 2u * (juce::uint64) numSamples);
+    const float meanRate = driftRate (0.5f);
+    auto& a = *lfoA;
+    auto& b = *lfoB;
+    a.setFrequency (meanRate);
+    b.setFrequency (meanRate);
+    const auto increment = a.getPhaseIncrement();
+    const auto phaseA = a.getPhase() + 2u * increment * (std::uint32_t) numSamples;
+    a.setPhase (phaseA);
+    b.setPhase (b.getPhase() + increment * (std::uint32_t) numSamples);
+    octaves =
+        octavesFor (a.valueAt (phaseA - 2u * increment), a.valueAt (phaseA - increment), battery);
+}
+
 } // namespace zr5

@@ -38,6 +38,12 @@ public:
     */
     void render (int numSamples, float battery, float* octaves, float* stereo) noexcept;
 
+    /** numSamples samples that nothing hears: the draws jump ahead by the samples' draws and the
+        LFOs move on at their mean rate, where the wandering rates would take them on average.
+        Far cheaper than render(), for a drift whose values are not heard.
+        @param battery  0 = full .. 1 = empty, for getOctaves() */
+    void skip (int numSamples, float battery) noexcept;
+
     /** The pitch drift in octaves of the last sample. */
     float getOctaves() const noexcept { return octaves; }
 

@@ -150,11 +150,13 @@ void ModulationStreams::renderAtRest (int numSamples, const BlockState& state) n
         lfoFade.skip (numSamples);
     }
 
-    // The drift rates still take their draws every sample; the stereo drift is the one stream
-    // the engine reads itself, and only with a draining battery.
-    drift.render (numSamples, 1.0f - state.batteryLevel, nullptr,
-                  state.batteryDrain != 0.0f ? buffers.getWritePointer (Mod::stereoDrift)
-                                             : nullptr);
+    // The stereo drift is the one stream the engine reads itself, and only with a draining
+    // battery; otherwise nothing hears the drift, which then only moves on.
+    if (state.batteryDrain != 0.0f)
+        drift.render (numSamples, 1.0f - state.batteryLevel, nullptr,
+                      buffers.getWritePointer (Mod::stereoDrift));
+    else
+        drift.skip (numSamples, 1.0f - state.batteryLevel);
 }
 
 ModulationStreams::Inputs ModulationStreams::loadInputs (const BlockState& state,

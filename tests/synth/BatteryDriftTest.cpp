@@ -91,4 +91,38 @@ TEST (BatteryDrift, RenderMatchesNextSample)
                 }
 }
 
+/** A stretch that nothing hears is skipped: the drift comes out of it where rendering it would
+    have taken it, to a small fraction of its swing, and goes on wandering from there. */
+TEST (BatteryDrift, SkippedStretchEndsWhereARenderedOneWould)
+{
+    for (const float rate : { 44100.0f, 96000.0f })
+    {
+        BatteryDrift rendered, skipped, still;
+        for (auto* d : { &rendered, &skipped, &still })
+        {
+            d->prepare (rate);
+            d->setRandomSeed (21);
+        }
+
+        const int stretch = (int) (3.0f * rate), after = (int) (2.0f * rate);
+        std::vector<float> ignored ((size_t) stretch);
+        rendered.render (stretch, 1.0f, ignored.data(), nullptr);
+        skipped.skip (stretch, 1.0f);
+        EXPECT_NEAR (skipped.getOctaves(), rendered.getOctaves(), 2.0e-4f) << rate;
+
+        std::vector<float> a ((size_t) after), b ((size_t) after), c ((size_t) after);
+        rendered.render (after, 1.0f, a.data(), nullptr);
+        skipped.render (after, 1.0f, b.data(), nullptr);
+        still.render (after, 1.0f, c.data(), nullptr);
+        float largest = 0.0f, fromStill = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            largest = std::max (largest, std::abs (a[i] - b[i]));
+            fromStill = std::max (fromStill, std::abs (c[i] - b[i]));
+        }
+        EXPECT_LT (largest, 2.0e-4f) << rate << " Hz: the skip left the drift elsewhere";
+        EXPECT_GT (fromStill, 1.0e-2f) << rate << " Hz: the skip did not move the drift on";
+    }
+}
+
 } // namespace zr5

@@ -12,12 +12,36 @@ bool isPresetFile (const juce::File& preset)
 {
     return preset != juce::File() && preset.existsAsFile();
 }
+
+juce::String shortTagName (const juce::String& name)
+{
+    // 64-bit FNV-1a over the name's bytes: tells apart names that begin alike.
+    juce::uint64 hash = 14695981039346656037ull;
+    for (auto p = name.toRawUTF8(); *p != 0; ++p)
+        hash = (hash ^ (juce::uint8) *p) * 1099511628211ull;
+    const auto suffix = "~" + juce::String::toHexString (hash).paddedLeft ('0', 16);
+
+    juce::String start;
+    const auto room = (size_t) (maxTagFileNameBytes - suffix.getNumBytesAsUTF8());
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto next = start + juce::String::charToString (p.getAndAdvance());
+        if (next.getNumBytesAsUTF8() > room)
+            break;
+        start = next;
+    }
+
+    return start + suffix;
+}
 } // namespace
 
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
 {
-    return tagsFolder.getChildFile (preset.getParentDirectory().getFileName() + " "
-                                    + preset.getFileName());
+    const auto name = preset.getParentDirectory().getFileName() + " " + preset.getFileName();
+    if (name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes)
+        return tagsFolder.getChildFile (name);
+
+    return tagsFolder.getChildFile (shortTagName (name));
 }
 
 juce::String readTag (const juce::File& preset, const juce::File& tagsFolder)
@@ -41,7 +65,13 @@ bool writeTag (const juce::File& preset, const juce::String& letter, const juce:
     if (tagFile.isDirectory() || (! tagFile.existsAsFile() && ! tagFile.create().wasOk()))
         return false;
 
-    return tagFile.replaceWithText (letter, false, false, nullptr);
+    // The framework's own temporary file is named after the target and would pass the limit.
+    const juce::TemporaryFile temporary (
+        tagFile, tagsFolder.getNonexistentChildFile (".tag", ".tmp", false));
+    if (! temporary.getFile().appendText (letter, false, false, nullptr))
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)

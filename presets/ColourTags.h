@@ -13,6 +13,10 @@ namespace zr5
     preset's pack folder and file name ("02 BASS Sub One.kivo"). The whole content is the tag:
     "g" grey (the default), "w" white, "y" yellow, "o" orange, "r" red. Anything else, or no file,
     is untagged.
+
+    A name that would pass the file system's 255 bytes (a long pack name beside a long preset
+    name) is kept short instead: its beginning, "~" and a hash of the whole name. Every name that
+    fits keeps the plain form, so the tag files already on disk go on working.
 */
 namespace ColourTags
 {
@@ -31,14 +35,20 @@ constexpr std::array<Swatch, 5> swatches { { { "g", 0xff404040 },
                                              { "o", 0xfff2822e },
                                              { "r", 0xffeb3535 } } };
 
-/** The tag file of a preset: tagsFolder / (parent folder name + " " + file name). */
+/** Longest tag-file name, in bytes of UTF-8. */
+constexpr int maxTagFileNameBytes = 255;
+
+/** The tag file of a preset: tagsFolder / (parent folder name + " " + file name), or its short
+    form where that is longer than maxTagFileNameBytes.
+*/
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder);
 
 /** The whole content of the preset's tag file, or empty text when there is none. */
 juce::String readTag (const juce::File& preset, const juce::File& tagsFolder);
 
-/** Writes the letter as the preset's tag (through a temporary file), creating the tags folder as
-    needed. Does nothing for a preset that is not an existing file. Returns true when written.
+/** Writes the letter as the preset's tag (through a temporary file of a short name, so that a
+    tag-file name near the limit can still be written), creating the tags folder as needed. Does
+   nothing for a preset that is not an existing file. Returns true when written.
 */
 bool writeTag (const juce::File& preset, const juce::String& letter, const juce::File& tagsFolder);
 

@@ -1,4 +1,5 @@
 #include "presets/ColourTags.h"
+#include "presets/PresetListing.h"
 
 #include "LibraryFixture.h"
 
@@ -114,6 +115,61 @@ TEST_F (ColourTagsTest, TheDefaultTagNeverReplacesAChosenOne)
 
     EXPECT_EQ (ColourTags::readTag (tagged, tags), "r");
     EXPECT_EQ (ColourTags::readTag (fresh, tags), "g");
+}
+
+TEST_F (ColourTagsTest, EveryPresetThatCanBeSavedCanBeTagged)
+{
+    // Names as long as a user can type them, in characters of four bytes each, and names whose
+    // plain tag-file name just fits the file system's 255 bytes.
+    const auto keys = juce::String::repeatedString (juce::String::charToString (0x1f3b9), 33);
+    const auto fits = juce::String::repeatedString ("p", 116);
+    struct Case
+    {
+        juce::String pack, preset;
+        bool plainName;
+    };
+    const Case cases[] = {
+        { keys, keys + ".kivo", false },
+        { keys, keys.dropLastCharacters (1) + "x.kivo", false }, // begins like the one above
+        { fits, juce::String::repeatedString ("q", 133) + ".kivo", true }, // 255 bytes
+        { fits, juce::String::repeatedString ("q", 134) + ".kivo", false },
+    };
+
+    juce::Array<juce::File> tagFiles;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset.length());
+        const auto preset = file ("presets/" + c.pack + "/" + c.preset, "<ZRSY01/>");
+        ASSERT_TRUE (preset.existsAsFile());
+
+        const auto tagFile = ColourTags::tagFileFor (preset, tags);
+        EXPECT_EQ (tagFile.getParentDirectory(), tags);
+        EXPECT_LE (tagFile.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_EQ (tagFile.getFileName() == c.pack + " " + c.preset, c.plainName);
+        EXPECT_FALSE (tagFiles.contains (tagFile));
+        tagFiles.add (tagFile);
+
+        EXPECT_TRUE (ColourTags::writeDefaultTag (preset, tags));
+        EXPECT_EQ (ColourTags::readTag (preset, tags), "g");
+        EXPECT_TRUE (ColourTags::writeTag (preset, "r", tags));
+        EXPECT_EQ (ColourTags::buttonColourOf (preset, tags), 0xffeb3535);
+
+        PresetListing::Query red;
+        red.colourFilterOn = true;
+        red.filterLetter = "r";
+        EXPECT_TRUE (PresetListing::buildPresetList ({ preset.getParentDirectory() }, red, folders)
+                         .contains (preset));
+    }
+
+    // A tag file already on disk under its plain name goes on working.
+    const auto old =
+        file ("presets/" + fits + "/" + juce::String::repeatedString ("o", 133) + ".kivo");
+    {
+        // Written as a plain file: the framework's replace-with-text cannot at this length.
+        juce::FileOutputStream out (tags.getChildFile (fits + " " + old.getFileName()));
+        out.writeText ("y", false, false, nullptr);
+    }
+    EXPECT_EQ (ColourTags::readTag (old, tags), "y");
 }
 
 } // namespace zr5

@@ -2,7 +2,10 @@
 
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
+#include "presets/PresetListing.h"
 #include "presets/PresetWriter.h"
+
+#include <cstring>
 
 namespace zr5
 {
@@ -12,24 +15,61 @@ namespace
 const char* const presetExtension = ".kivo";
 }
 
+PresetName presetNameFor (const juce::String& typedName)
+{
+    if (typedName.trim().isEmpty())
+        return { {}, "please type a name" };
+
+    if (typedName.length() > maxTypedNameLength)
+        return { {}, "a name has at most " + juce::String (maxTypedNameLength) + " characters" };
+
+    const auto fileName = cleanedPresetFileName (typedName + presetExtension);
+    const auto stem = fileName.dropLastCharacters ((int) std::strlen (presetExtension));
+
+    if (stem.trim().isEmpty())
+        return { {},
+                 "nothing of this name is left without $, "
+                     + juce::String::charToString ((juce::juce_wchar) 0xa3) + " and quotes" };
+
+    if (stem.startsWithChar ('.'))
+        return { {}, "a name cannot start with a dot" };
+
+    if (! isValidItemName (fileName))
+        return { {}, "this name cannot be used" };
+
+    return { fileName, {} };
+}
+
 PresetSaveTarget presetSaveTarget (const LibraryFolders& folders, const juce::File& pack,
                                    const juce::String& typedName)
 {
     using Status = PresetSaveTarget::Status;
 
     if (! folders.isPack (pack))
-        return { Status::invalidPack, {} };
+        return { Status::invalidPack, {}, "this pack no longer exists" };
 
-    if (! isValidTypedName (typedName))
-        return { Status::invalidName, {} };
+    const auto name = presetNameFor (typedName);
+    if (name.fileName.isEmpty())
+        return { Status::invalidName, {}, name.refusal };
 
-    // The writer cleans the name; the question must be about the file it will really write.
-    const auto file = cleanedPresetFile (childItemFor (pack, typedName + presetExtension));
-    if (file == juce::File() || ! isValidItemName (file.getFileName())
-        || file.getParentDirectory() != pack || file.isDirectory())
-        return { Status::invalidName, {} };
+    // The preset the pack lists under this name, its own letter case first.
+    juce::File listed;
+    for (const auto& preset : PresetListing::listFolder (pack, juce::File::findFiles, "*.kivo"))
+        if (preset.getFileName() == name.fileName
+            || (listed == juce::File() && preset.getFileName().equalsIgnoreCase (name.fileName)))
+            listed = preset;
 
-    return { file.exists() ? Status::exists : Status::ready, file };
+    if (listed != juce::File())
+        return { Status::exists, listed, {} };
+
+    const auto file = childItemFor (pack, name.fileName);
+    if (file == juce::File())
+        return { Status::invalidName, {}, "this name cannot be used" };
+
+    if (file.isDirectory())
+        return { Status::invalidName, {}, "a folder of this name is in the pack" };
+
+    return { file.exists() ? Status::exists : Status::ready, file, {} };
 }
 
 juce::File savePresetInto (const LibraryFolders& folders, const juce::File& pack,

@@ -6,6 +6,19 @@
 namespace zr5
 {
 
+/** What a typed preset name becomes: the file name it is saved under, or why it cannot be one.
+
+    The name is cleaned as the writer cleans it ("R&B" becomes "RandB.kivo"; "£", "$" and '"' go),
+    so that the prompt, the overwrite question and the save all speak of the same file.
+*/
+struct PresetName
+{
+    juce::String fileName; ///< with ".kivo"; empty when the name is refused
+    juce::String refusal;  ///< why the name cannot be saved, for the user; empty when it can
+};
+
+PresetName presetNameFor (const juce::String& typedName);
+
 /** Where a typed preset name saves into a pack, and whether the user must be asked first. */
 struct PresetSaveTarget
 {
@@ -18,10 +31,14 @@ struct PresetSaveTarget
     };
 
     Status status = Status::invalidPack;
-    juce::File file; ///< the file the preset is written to (name cleaned as the writer does)
+    juce::File file;     ///< the file the preset is written to
+    juce::String reason; ///< for invalidName and invalidPack: why, for the user
 };
 
-/** The file a save of the typed name into the pack writes, checked afresh on every call. */
+/** The one decision of the file a save of the typed name into the pack writes, checked afresh on
+    every call: the name of presetNameFor, and a preset the pack already lists under that name in
+    any letter case is the one replaced ("lead" replaces Lead.kivo, never a second file beside it).
+*/
 PresetSaveTarget presetSaveTarget (const LibraryFolders& folders, const juce::File& pack,
                                    const juce::String& typedName);
 

@@ -12,13 +12,13 @@ void appendEntry (juce::String& text, const juce::String& name, float value)
     text << "<PARAM id=\"" << name << "\"  value=\"" << formatPresetNumber (value) << "\"/> "
          << lineEnd;
 }
+} // namespace
 
-juce::String cleanedName (const juce::String& name)
+juce::String cleanedPresetFileName (const juce::String& fileName)
 {
     const auto pound = juce::String::charToString ((juce::juce_wchar) 0xa3);
-    return name.replace ("&", "and").replace (pound, {}).removeCharacters ("$\"");
+    return fileName.replace ("&", "and").replace (pound, {}).removeCharacters ("$\"");
 }
-} // namespace
 
 juce::String createPresetText (const PresetSound& sound)
 {
@@ -48,7 +48,7 @@ juce::String createPresetText (const PresetSound& sound)
 juce::File cleanedPresetFile (const juce::File& target)
 {
     const auto name = target.getFileName();
-    const auto cleaned = cleanedName (name);
+    const auto cleaned = cleanedPresetFileName (name);
 
     if (cleaned == name)
         return target;

@@ -11,8 +11,13 @@ namespace zr5
 */
 juce::String createPresetText (const PresetSound& sound);
 
-/** The file a preset is written to: the same folder, with "&" in the file name replaced by "and"
-    and "£", "$" and '"' removed. The folders are left as they are. Returns the file itself when
+/** The name a preset file is written under: "&" replaced by "and", and "£", "$" and '"'
+    removed. Cleaning a cleaned name changes nothing.
+*/
+juce::String cleanedPresetFileName (const juce::String& fileName);
+
+/** The file a preset is written to: the same folder, with the file name cleaned
+    (cleanedPresetFileName). The folders are left as they are. Returns the file itself when
     its name needs no cleaning, and an empty File when nothing of the name would remain.
 */
 juce::File cleanedPresetFile (const juce::File& target);

@@ -10,13 +10,44 @@ namespace
 const char* const prefixes[] = { "Rename pack ", "Change image of pack ",        "Export pack ",
                                  "Delete pack ", "Create new pack, enter name:", "Delete preset ",
                                  "Save preset" };
+
+struct NameFilter : juce::TextEditor::InputFilter
+{
+    juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const int kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+        return typedNameInput (newInput, kept);
+    }
+};
 } // namespace
 
-juce::String ConfirmActionPanel::NameFilter::filterNewText (juce::TextEditor& editor,
-                                                            const juce::String& newInput)
+void ConfirmActionPanel::setUpNameField (juce::TextEditor& field)
 {
-    const int kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
-    return typedNameInput (newInput, kept);
+    static NameFilter nameFilter; // keeps no state of its own: one serves every field
+
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff808080));
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
+    field.setTextToShowWhenEmpty ("Type here", juce::Colour (0xff808080));
+    field.setInputFilter (&nameFilter, false);
+
+    // Set once: setting it from paint would repaint the panel again and again.
+    field.setFont (browserFont().withHeight (24.0f));
+}
+
+void ConfirmActionPanel::focusField (juce::TextEditor& field)
+{
+    if (! field.isShowing())
+        return;
+
+    field.grabKeyboardFocus();
+    field.selectAll();
+}
+
+void ConfirmActionPanel::focusNameField()
+{
+    focusField (textEditor);
 }
 
 ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
@@ -33,15 +64,7 @@ ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
         setVisible (false);
     };
 
-    textEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
-    textEditor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff808080));
-    textEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
-    textEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-    textEditor.setTextToShowWhenEmpty ("Type here", juce::Colour (0xff808080));
-    textEditor.setInputFilter (&nameFilter, false);
-
-    // Set once: setting it from paint would repaint the panel again and again.
-    textEditor.setFont (browserFont().withHeight (24.0f));
+    setUpNameField (textEditor);
 }
 
 void ConfirmActionPanel::setMode (int mode)
@@ -79,11 +102,12 @@ void ConfirmActionPanel::resized()
 
 void ConfirmActionPanel::paint (juce::Graphics& g)
 {
-    paintPrompt (g, *this, lineOne(), lineTwo());
+    paintPrompt (g, *this, lineOne(), lineTwo(), textEditor.isVisible());
 }
 
 void ConfirmActionPanel::paintPrompt (juce::Graphics& g, juce::Component& panel,
-                                      const juce::String& first, const juce::String& second)
+                                      const juce::String& first, const juce::String& second,
+                                      bool fieldShown)
 {
     g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
 
@@ -91,15 +115,20 @@ void ConfirmActionPanel::paintPrompt (juce::Graphics& g, juce::Component& panel,
     if (look == nullptr)
         return;
 
+    // Line 2 lies where the name field is: beside a field it moves below the buttons.
+    const bool secondBelow = fieldShown && second.isNotEmpty();
     const int w = juce::jmax (panel.getWidth() - 30, 0);
     g.setColour (look->palette[19]);
-    g.fillRect (0, 0, w, 150);
+    g.fillRect (0, 0, w, secondBelow ? 180 : 150);
 
     g.setColour (juce::Colours::white);
     g.setFont (browserFont().withHeight (28.0f));
     g.drawText (first, 0, 0, w, 75, juce::Justification::centred, true);
     g.setFont (browserFont().withHeight (24.0f));
-    g.drawText (second, 0, 0, w, 150, juce::Justification::centred, true);
+    if (secondBelow)
+        g.drawText (second, 0, 135, w, 40, juce::Justification::centred, true);
+    else
+        g.drawText (second, 0, 0, w, 150, juce::Justification::centred, true);
 }
 
 } // namespace zr5

@@ -9,7 +9,9 @@ namespace zr5
     and confirm and cancel buttons. Each action puts it in its mode, gives it its texts and shows
     it; cancel clears the field and hides the panel.
 
-    The name field takes only characters valid in a file name, 33 at most.
+    The name field takes only characters valid in a file name, 33 at most. An opened prompt gives
+    its field the keyboard with the text selected, so that typing replaces the last name and never
+    reaches the synthesizer's computer keyboard.
 */
 class ConfirmActionPanel : public juce::Component
 {
@@ -34,6 +36,19 @@ public:
     /** Stores the subject (after the prefix) and the detail (starting line 2). */
     void setTexts (const juce::String& newSubject, const juce::String& newDetail);
 
+    /** Gives the name field the keyboard with its whole text selected; nothing while the field is
+        hidden or the prompt is not on the screen. The browser calls it whenever it shows a prompt.
+    */
+    void focusNameField();
+
+    /** A name field as the prompts show it: the colours, the font, "Type here" while empty, and
+        only file-name characters, 33 at most.
+    */
+    static void setUpNameField (juce::TextEditor& field);
+
+    /** Gives a field the keyboard with its whole text selected, if it is on the screen. */
+    static void focusField (juce::TextEditor& field);
+
     juce::String lineOne() const { return prefix + subject + suffix; }
     juce::String lineTwo() const { return detail + trailer; }
 
@@ -47,16 +62,12 @@ public:
     void resized() override;
 
     /** The look of a prompt: a translucent veil, and under the browser's look-and-feel a dark
-        box with two white centred lines (shortened with an ellipsis).
+        box with two white centred lines (shortened with an ellipsis). Beside a shown name field
+        line 2 (a reason the name was refused) goes below the buttons, where the field leaves it
+        readable.
     */
     static void paintPrompt (juce::Graphics&, juce::Component& panel, const juce::String& first,
-                             const juce::String& second);
-
-private:
-    struct NameFilter : juce::TextEditor::InputFilter
-    {
-        juce::String filterNewText (juce::TextEditor&, const juce::String&) override;
-    } nameFilter;
+                             const juce::String& second, bool fieldShown);
 };
 
 } // namespace zr5

@@ -1,15 +1,19 @@
 #include "editor/browser/ConfirmActionPanel2.h"
 
 #include "editor/browser/ConfirmActionPanel.h"
+#include "presets/PresetFileOperations.h"
 
 namespace zr5
 {
 
-ConfirmActionPanel2::ConfirmActionPanel2 (const LibraryFolders& folders)
-    : gridModel (folders)
+ConfirmActionPanel2::ConfirmActionPanel2 (const LibraryFolders& libraryFolders)
+    : gridModel (libraryFolders)
+    , folders (libraryFolders)
 {
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (confirmButton);
+    ConfirmActionPanel::setUpNameField (packNameField);
+    addChildComponent (packNameField);
     gridModel.refresh();
 
     gridTable.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
@@ -34,9 +38,33 @@ ConfirmActionPanel2::~ConfirmActionPanel2()
 void ConfirmActionPanel2::refresh()
 {
     gridModel.refresh();
+
+    // A pack chosen at an earlier opening that has gone since is no choice any more.
+    if (chosenFolder.isNotEmpty() && ! folders.isPack (juce::File (chosenFolder)))
+    {
+        chosenFolder.clear();
+        gridModel.selectedFolder = juce::File();
+    }
+
     gridTable.updateContent();
+    packNameField.setVisible (offersNewPack());
+    if (offersNewPack() && packNameField.isEmpty())
+        packNameField.setText (firstPackName, false);
+
     checkOverwrite();
     repaint();
+}
+
+void ConfirmActionPanel2::focusNameField()
+{
+    if (packNameField.isVisible())
+        ConfirmActionPanel::focusField (packNameField);
+}
+
+juce::String ConfirmActionPanel2::presetName() const
+{
+    return presetFileName.endsWith (".kivo") ? presetFileName.dropLastCharacters (5)
+                                             : presetFileName;
 }
 
 void ConfirmActionPanel2::onFolderChosen (const juce::File& folder)
@@ -48,33 +76,36 @@ void ConfirmActionPanel2::onFolderChosen (const juce::File& folder)
     repaint();
 }
 
-bool ConfirmActionPanel2::wouldOverwrite() const
-{
-    if (chosenFolder.isEmpty() || presetFileName.isEmpty())
-        return false;
-
-    const juce::File folder (chosenFolder);
-    for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (existing.getFileName().equalsIgnoreCase (presetFileName))
-            return true;
-
-    return false;
-}
-
 void ConfirmActionPanel2::checkOverwrite()
 {
-    overwrite = wouldOverwrite();
+    overwrite = false;
+    refusal.clear();
+
+    if (juce::File::isAbsolutePath (chosenFolder) && presetFileName.isNotEmpty())
+    {
+        const auto target = presetSaveTarget (folders, juce::File (chosenFolder), presetName());
+        overwrite = target.status == PresetSaveTarget::Status::exists;
+        if (target.status == PresetSaveTarget::Status::invalidName)
+            refusal = target.reason;
+    }
+
     overwriteQuestion =
         overwrite ? questionPrefix + presetFileName.replace (".kivo", "") + "?" : juce::String();
 }
 
 juce::String ConfirmActionPanel2::lineOne() const
 {
+    if (refusal.isNotEmpty())
+        return refusal;
+    if (offersNewPack())
+        return "you have no pack of your own yet: name one to save into";
     return overwrite ? overwriteQuestion : juce::String ("select where to save your preset");
 }
 
 juce::String ConfirmActionPanel2::lineTwo() const
 {
+    if (offersNewPack())
+        return {};
     return chosenFolder.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
 }
 
@@ -82,6 +113,7 @@ void ConfirmActionPanel2::resized()
 {
     cancelButton.setBounds (280, 100, 80, 30);
     confirmButton.setBounds (440, 100, 88, 30);
+    packNameField.setBounds (getWidth() / 2 - 120, 60, 200, 30);
     gridTable.setBounds (51, 207, 932, 440);
     gridTable.setRowHeight (206);
     gridTable.getViewport()->setScrollBarThickness (15);
@@ -90,7 +122,7 @@ void ConfirmActionPanel2::resized()
 
 void ConfirmActionPanel2::paint (juce::Graphics& g)
 {
-    ConfirmActionPanel::paintPrompt (g, *this, lineOne(), lineTwo());
+    ConfirmActionPanel::paintPrompt (g, *this, lineOne(), lineTwo(), packNameField.isVisible());
 }
 
 } // namespace zr5

@@ -8,7 +8,11 @@ namespace zr5
 /** The second step of saving a preset: the user's packs as a grid of four columns to pick the
     folder from, with a question when a preset of that name is already there. The question is
     checked again at every opening and every choice of folder, and withdrawn when it no longer
-    holds.
+    holds; it speaks of the file the save really writes (presetSaveTarget).
+
+    Where the user has no pack of their own yet (a fresh install holds only factory packs, which
+    are never a place to save), the dialog offers to make one: a name field in place of the
+    choice, and confirm creates the pack and saves into it.
 */
 class ConfirmActionPanel2 : public juce::Component
 {
@@ -26,8 +30,19 @@ public:
     /** Called by the grid when a cell is clicked. */
     void onFolderChosen (const juce::File& folder);
 
-    /** Whether a preset named presetFileName lies in the chosen folder (letter case ignored). */
-    bool wouldOverwrite() const;
+    /** True while there is no user pack to choose: confirm makes the pack named in
+        packNameField.
+    */
+    bool offersNewPack() const { return gridModel.getGrid().empty(); }
+
+    /** Gives the pack name field the keyboard, its text selected, while it is offered. */
+    void focusNameField();
+
+    /** The typed preset name the dialog saves (presetFileName without ".kivo"). */
+    juce::String presetName() const;
+
+    /** The name a first pack is offered under. */
+    static constexpr const char* firstPackName = "My Presets";
 
     juce::String lineOne() const;
     juce::String lineTwo() const;
@@ -40,12 +55,17 @@ public:
     CustomLookAndFeel lookAndFeel;
     FileTableDir2 gridModel;
     juce::TableListBox gridTable;
-    juce::String chosenFolder; ///< full path of the folder chosen last
+    juce::String chosenFolder;      ///< full path of the folder chosen last
+    juce::TextEditor packNameField; ///< the name of the first pack, shown by offersNewPack
+    juce::String refusal;           ///< why the save cannot go where it was asked, shown as line 1
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
+    const LibraryFolders folders;
+
+    /** Asks presetSaveTarget about the chosen folder: the overwrite question, or the refusal. */
     void checkOverwrite();
 };
 

@@ -82,6 +82,11 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
     createPrompt.setMode (ConfirmActionPanel::createPack);
     setLookAndFeel (&lookAndFeel);
 
+    // A prompt that closes with the keyboard hands it to its parent: the browser keeps it then
+    // (rather than the search box taking it), and the keys it does not use go on to the panel's
+    // computer keyboard, as before the prompt opened.
+    setWantsKeyboardFocus (true);
+
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
     searchBox.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff808080));
     searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
@@ -227,6 +232,13 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
 
     panel.setVisible (true);
     panel.toFront (false);
+
+    // An opened prompt takes the keyboard, so that typing goes into its name field.
+    for (auto* prompt : { &renamePrompt, &presetNamePrompt, &createPrompt })
+        if (&panel == prompt)
+            prompt->focusNameField();
+    if (&panel == &saveDialog)
+        saveDialog.focusNameField();
 }
 
 void PresetWindowMenu::launch (juce::FileChooser& chooser, int flags,

@@ -115,6 +115,8 @@ private:
     void loadPreset (const juce::File& preset);
     void stepTo (const juce::Array<juce::File>& list, int index, int rowToShow);
     juce::File editedPack() const;
+    bool makeFirstPack();
+    juce::String whyPresetCannotBeDeleted() const;
     void launch (juce::FileChooser& chooser, int flags,
                  std::function<void (juce::Array<juce::File>)> done);
 };

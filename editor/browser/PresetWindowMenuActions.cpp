@@ -3,7 +3,6 @@
 
 #include "editor/browser/PresetWindowMenu.h"
 
-#include "presets/ItemNames.h"
 #include "presets/PackArchive.h"
 #include "presets/PackOperations.h"
 #include "presets/PresetFileOperations.h"
@@ -13,11 +12,6 @@
 
 namespace zr5
 {
-
-namespace
-{
-const char* const cannotUseName = "this name cannot be used";
-} // namespace
 
 void PresetWindowMenu::loadPreset (const juce::File& preset)
 {
@@ -63,46 +57,80 @@ void PresetWindowMenu::askPresetName()
 
 void PresetWindowMenu::openSaveDialog()
 {
-    const auto typed = presetNamePrompt.textEditor.getText();
-    if (typed.isEmpty())
-        return;
-
-    if (! isValidTypedName (typed))
+    const auto name = presetNameFor (presetNamePrompt.textEditor.getText());
+    if (name.fileName.isEmpty())
     {
-        presetNamePrompt.setTexts (", please type the name", cannotUseName);
+        presetNamePrompt.setTexts (", please type the name", name.refusal);
         presetNamePrompt.repaint();
+        presetNamePrompt.focusNameField();
         return;
     }
 
-    pendingPresetName = typed + ".kivo";
+    presetNamePrompt.setTexts (", please type the name", {});
+    pendingPresetName = name.fileName;
     saveDialog.presetFileName = pendingPresetName;
     saveDialog.refresh();
     showOnly (saveDialog);
     menu.cover.setVisible (true);
 }
 
+bool PresetWindowMenu::makeFirstPack()
+{
+    const auto typed = saveDialog.packNameField.getText();
+    const auto result = folders.packNamed (typed).exists()
+        ? PackResult { PackResult::Status::exists, {} }
+        : zr5::createPack (folders, typed);
+
+    if (result.status != PackResult::Status::done)
+    {
+        saveDialog.refusal = packResultMessage (result.status);
+        saveDialog.repaint();
+        saveDialog.focusNameField();
+        return false;
+    }
+
+    refreshTables();
+    saveDialog.refresh();
+    saveDialog.onFolderChosen (result.pack);
+    return true;
+}
+
 void PresetWindowMenu::savePreset()
 {
+    if (saveDialog.offersNewPack() && ! makeFirstPack())
+        return;
+
     const juce::File pack (juce::File::isAbsolutePath (saveDialog.chosenFolder)
                                ? juce::File (saveDialog.chosenFolder)
                                : juce::File());
-    if (! pack.isDirectory())
-        return;
+    const auto target = presetSaveTarget (folders, pack, saveDialog.presetName());
 
-    const auto typed = pendingPresetName.dropLastCharacters (5);
-    const auto target = presetSaveTarget (folders, pack, typed);
-
-    // Replace a preset only after the question was on screen; ask now if it was not.
-    if (target.status == PresetSaveTarget::Status::exists && ! saveDialog.overwrite)
+    switch (target.status)
     {
-        saveDialog.onFolderChosen (pack);
-        return;
+        case PresetSaveTarget::Status::ready: break;
+        case PresetSaveTarget::Status::exists:
+            // Replace a preset only after the question was on screen; ask now if it was not.
+            if (! saveDialog.overwrite)
+            {
+                saveDialog.onFolderChosen (pack);
+                return;
+            }
+            break;
+        case PresetSaveTarget::Status::invalidName:
+        case PresetSaveTarget::Status::invalidPack:
+            // No pack chosen, or one that has gone: the grid shows what there is to choose.
+            saveDialog.refresh();
+            return;
     }
 
-    const auto written =
-        savePresetInto (folders, pack, typed, currentPresetSound (processor), true);
+    const auto written = savePresetInto (folders, pack, saveDialog.presetName(),
+                                         currentPresetSound (processor), true);
     if (written == juce::File())
+    {
+        saveDialog.refusal = "the preset could not be written";
+        saveDialog.repaint();
         return;
+    }
 
     saveDialog.overwrite = false;
     saveDialog.overwriteQuestion.clear();
@@ -119,31 +147,40 @@ void PresetWindowMenu::savePreset()
     menu.presetTable.repaint();
 }
 
+juce::String PresetWindowMenu::whyPresetCannotBeDeleted() const
+{
+    if (! isDeletablePreset (folders, currentPreset))
+        return "this preset cannot be deleted";
+
+    // Only a preset the user sees in the list, never a path that came from a saved state alone.
+    if (! menu.presetModel.getRows().contains (currentPreset))
+        return "show its pack to delete this preset";
+
+    return {};
+}
+
 void PresetWindowMenu::askDeletePreset()
 {
+    const auto refusal = whyPresetCannotBeDeleted();
     deletePresetPrompt.setMode (ConfirmActionPanel::deletePreset);
     deletePresetPrompt.setTexts (currentPreset.getFileNameWithoutExtension(),
-                                 isDeletablePreset (folders, currentPreset)
-                                     ? "are you sure you want to delete this preset?"
-                                     : "this preset cannot be deleted");
+                                 refusal.isEmpty() ? "are you sure you want to delete this preset?"
+                                                   : refusal);
     showOnly (deletePresetPrompt);
 }
 
 void PresetWindowMenu::deletePreset()
 {
-    if (currentPreset == juce::File())
+    // Confirm closes the prompt in every case; one that gave a reason deletes nothing.
+    deletePresetPrompt.setVisible (false);
+    if (whyPresetCannotBeDeleted().isNotEmpty())
         return;
 
-    // Only a preset the user sees in the list, never a path that came from a saved state alone.
     const auto rows = menu.presetModel.getRows();
-    if (! rows.contains (currentPreset))
-        return;
-
     const auto neighbour = presetAfterDeleting (rows, currentPreset);
     if (! deletePresetFile (folders, currentPreset))
         return;
 
-    deletePresetPrompt.setVisible (false);
     menu.refreshPresetList();
 
     if (neighbour != juce::File())
@@ -213,7 +250,11 @@ void PresetWindowMenu::renamePack()
     if (typed.isNotEmpty())
     {
         const auto result = zr5::renamePack (folders, packInQuestion, typed);
-        if (result.status != PackResult::Status::done)
+
+        // A pack that has gone (deleted outside the app) has nothing left to rename: the prompt
+        // closes and the list shows what is there.
+        if (result.status != PackResult::Status::done
+            && result.status != PackResult::Status::notAPack)
         {
             // Refused with nothing changed: the prompt stays open and says why.
             renamePrompt.setTexts (packInQuestion.getFileName(), packResultMessage (result.status));

@@ -116,6 +116,25 @@ TEST_F (ConfirmActionPanelTest, PromptDrawsItsBoxOnlyUnderTheBrowsersLook)
     panel.setLookAndFeel (nullptr);
 }
 
+TEST_F (ConfirmActionPanelTest, AReasonBesideTheNameFieldIsDrawnWhereTheFieldLeavesItReadable)
+{
+    ConfirmActionPanel panel;
+    panel.setLookAndFeel (&look);
+    panel.setBounds (0, 0, 846, 658);
+    panel.setMode (ConfirmActionPanel::savePreset);
+    panel.textEditor.setText ("$$");
+
+    const juce::Rectangle<int> belowButtons { 0, 135, 816, 40 };
+    panel.setTexts (", please type the name", {});
+    EXPECT_EQ (countColour (render (panel), juce::Colours::white, belowButtons), 0);
+
+    panel.setTexts (", please type the name", "nothing of this name is left");
+    const auto refused = render (panel, juce::Colour (0xff303030));
+    EXPECT_GT (countColour (refused, juce::Colours::white, belowButtons), 50);
+    writeScreenshot (refused.getClippedImage ({ 0, 0, 846, 200 }), "browser-name-prompt-refused");
+    panel.setLookAndFeel (nullptr);
+}
+
 TEST_F (ConfirmActionPanelTest, SaveGridOffersUserPacksFourToARow)
 {
     ConfirmActionPanel2 dialog (folders);

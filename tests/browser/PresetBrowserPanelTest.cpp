@@ -3,6 +3,7 @@
 #include "presets/ColourTags.h"
 #include "presets/PackArchive.h"
 #include "presets/PackOperations.h"
+#include "presets/PresetFileOperations.h"
 #include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
@@ -27,7 +28,13 @@ struct PresetBrowser : LibraryTree
         ColourTags::writeTag (folders.presets.getChildFile ("Keys/Keys 2.kivo"), "r",
                               folders.tags());
         file ("KIVO Audio/settings/ZR-5/00 INIT.kivo", "<ZRSY01/>");
+        build();
+    }
 
+    /** The bar and its browser built afresh on the library as it is now. */
+    void build()
+    {
+        bar.reset();
         processor = std::make_unique<TestSynthAudioProcessor>();
         bar = std::make_unique<PresetManagerView> (*processor, folders);
         panel.setBounds (0, 0, 2174, 836);
@@ -338,6 +345,173 @@ TEST_F (PresetBrowser, PackPromptsCreateAndPictureOrSayWhyNot)
     click (b.imagePrompt.confirmButton);
     EXPECT_FALSE (b.imagePrompt.isVisible());
     EXPECT_TRUE (folders.customImages().getChildFile ("Mine.png").existsAsFile());
+}
+
+TEST_F (PresetBrowser, EveryTypedNameSavesOrIsRefusedWithAReason)
+{
+    auto& b = browser();
+    const auto pads = packFolder ("Pads");
+    preset ("Pads", "RandB.kivo", "old");
+    preset ("Pads", "Lead.kivo", "old");
+
+    const auto pound = juce::String::charToString ((juce::juce_wchar) 0xa3);
+    const auto nothingLeft = "nothing of this name is left without $, " + pound + " and quotes";
+    struct Case
+    {
+        juce::String typed;
+        juce::String refusal; ///< empty: the name saves
+        juce::String question;
+        juce::String written;
+    };
+    const Case cases[] = {
+        { "R&B", {}, "are you sure you want to overwrite RandB?", "RandB.kivo" },
+        { "lead", {}, "are you sure you want to overwrite lead?", "Lead.kivo" },
+        { "Night $hift", {}, "select where to save your preset", "Night hift.kivo" },
+        { "$", nothingLeft, {}, {} },
+        { "$$", nothingLeft, {}, {} },
+        { pound, nothingLeft, {}, {} },
+        { "   ", "please type a name", {}, {} },
+        { ".hidden", "a name cannot start with a dot", {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto before = sortedFilesIn (pads);
+        click (b.saveButton);
+        ASSERT_TRUE (b.presetNamePrompt.isVisible());
+        b.presetNamePrompt.textEditor.setText (c.typed);
+        click (b.presetNamePrompt.confirmButton);
+
+        if (c.refusal.isNotEmpty())
+        {
+            EXPECT_TRUE (b.presetNamePrompt.isVisible());
+            EXPECT_FALSE (b.saveDialog.isVisible());
+            EXPECT_EQ (b.presetNamePrompt.lineTwo(), c.refusal);
+            EXPECT_EQ (sortedFilesIn (pads), before);
+            click (b.presetNamePrompt.cancelButton);
+            continue;
+        }
+
+        ASSERT_TRUE (b.saveDialog.isVisible());
+        b.saveDialog.onFolderChosen (pads);
+        EXPECT_EQ (b.saveDialog.lineOne(), c.question);
+
+        // One confirm after the question saves, into the file the question was about.
+        click (b.saveDialog.confirmButton);
+        EXPECT_FALSE (b.saveDialog.isVisible());
+        const auto written = pads.getChildFile (c.written);
+        EXPECT_EQ (bar->currentFile, written);
+        EXPECT_NE (written.loadFileAsString(), "old");
+        EXPECT_TRUE (b.menu.presetModel.getRows().contains (written));
+    }
+
+    // Replacing never leaves a second file beside the one replaced.
+    juce::StringArray names;
+    for (const auto& file : sortedFilesIn (pads))
+        names.add (file.getFileName());
+    EXPECT_EQ (names.joinIntoString ("|"),
+               "Lead.kivo|Night hift.kivo|Pads 1.kivo|Pads 2.kivo|Pads 3.kivo|RandB.kivo");
+}
+
+TEST_F (PresetBrowser, AFirstSaveWithoutAPackOfOnesOwnMakesOneInPlace)
+{
+    // A fresh install: the factory packs alone, which are never a place to save.
+    for (auto* name : { "Bass", "Keys", "Pads" })
+        packFolder (name).deleteRecursively();
+    folders = libraryFolders();
+    build();
+    const auto factory = folders.factoryPacks[0];
+    ASSERT_TRUE (factory.isDirectory());
+
+    auto& b = browser();
+    click (bar->saveButton);
+    b.presetNamePrompt.textEditor.setText ("My Drone");
+    click (b.presetNamePrompt.confirmButton);
+
+    auto& dialog = b.saveDialog;
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_TRUE (dialog.offersNewPack());
+    EXPECT_TRUE (dialog.packNameField.isVisible());
+    EXPECT_EQ (dialog.packNameField.getText(), "My Presets");
+    EXPECT_EQ (dialog.lineOne(), "you have no pack of your own yet: name one to save into");
+    writeScreenshot (render (dialog, juce::Colour (0xff303030)), "browser-save-dialog-first-pack");
+
+    // The name of a pack that exists (a factory pack) is refused in place.
+    dialog.packNameField.setText (factory.getFileName());
+    click (dialog.confirmButton);
+    EXPECT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.lineOne(), "a pack of this name exists already");
+    EXPECT_FALSE (factory.getChildFile ("My Drone.kivo").exists());
+
+    dialog.packNameField.setText ("My Presets");
+    click (dialog.confirmButton);
+    const auto drone = folders.presets.getChildFile ("My Presets/My Drone.kivo");
+    ASSERT_TRUE (drone.existsAsFile());
+    EXPECT_EQ (bar->currentFile, drone);
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_TRUE (b.menu.getSelectedPacks().contains (drone.getParentDirectory()));
+    EXPECT_TRUE (b.menu.presetModel.getRows().contains (drone));
+    EXPECT_EQ (ColourTags::readTag (drone, folders.tags()), "g");
+
+    // From now on the dialog offers the user's packs as always.
+    click (bar->saveButton);
+    b.presetNamePrompt.textEditor.setText ("Second");
+    click (b.presetNamePrompt.confirmButton);
+    EXPECT_FALSE (dialog.offersNewPack());
+    EXPECT_FALSE (dialog.packNameField.isVisible());
+    EXPECT_EQ (dialog.lineOne(), "select where to save your preset");
+    ASSERT_EQ (dialog.gridModel.getGrid().size(), 1u);
+    EXPECT_EQ (dialog.gridModel.getGrid()[0][0], drone.getParentDirectory());
+}
+
+TEST_F (PresetBrowser, ADeletePromptThatCannotDeleteSaysWhyAndCloses)
+{
+    auto& b = browser();
+    const auto bass2 = packFolder ("Bass/Bass 2.kivo");
+    struct Case
+    {
+        std::function<void()> arrange;
+        const char* reason;
+        juce::File kept;
+    };
+    const Case cases[] = {
+        { [&]
+          {
+              b.menu.choosePreset (bass2);
+              if (b.menu.getSelectedPacks().contains (packFolder ("Bass")))
+                  b.menu.togglePack (packFolder ("Bass")); // its pack hidden
+          },
+          "show its pack to delete this preset", bass2 },
+        { [&] { bar->loadInitPreset(); }, "this preset cannot be deleted", folders.initPreset() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        c.arrange();
+        click (b.deleteButton);
+        ASSERT_TRUE (b.deletePresetPrompt.isVisible());
+        EXPECT_EQ (b.deletePresetPrompt.lineTwo(), c.reason);
+        click (b.deletePresetPrompt.confirmButton);
+        EXPECT_FALSE (b.deletePresetPrompt.isVisible());
+        EXPECT_TRUE (c.kept.existsAsFile());
+    }
+}
+
+TEST_F (PresetBrowser, RenamingAPackThatHasGoneClosesThePromptAndRefreshes)
+{
+    auto& b = browser();
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    b.menu.packModel.onRenamePack();
+    ASSERT_TRUE (b.renamePrompt.isVisible());
+
+    packFolder ("Keys").deleteRecursively(); // outside the app, the browser open
+    b.renamePrompt.textEditor.setText ("Organs");
+    click (b.renamePrompt.confirmButton);
+    EXPECT_FALSE (b.renamePrompt.isVisible());
+    EXPECT_FALSE (b.menu.packModel.getPacks().contains (packFolder ("Keys")));
+    EXPECT_FALSE (packFolder ("Organs").exists());
 }
 
 } // namespace zr5

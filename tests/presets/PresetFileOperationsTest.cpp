@@ -43,7 +43,9 @@ TEST_F (PresetSaving, ChecksTheTargetAfreshAndReportsAnExistingPreset)
         { leads, "Bright", Status::ready, "Bright.kivo" },
         { leads, "Lead", Status::exists, "Lead.kivo" },
         { leads, "R&B", Status::exists, "RandB.kivo" }, // the writer's cleaned name
-        { leads, "$$", Status::invalidName, nullptr },  // nothing left once cleaned
+        { leads, "lead", Status::exists, "Lead.kivo" }, // the listed preset, whatever its case
+        { leads, "Bright & Co", Status::ready, "Bright and Co.kivo" },
+        { leads, "$$", Status::invalidName, nullptr }, // nothing left once cleaned
         { leads, "", Status::invalidName, nullptr },
         { leads, "..", Status::invalidName, nullptr },
         { leads, "../Lead", Status::invalidName, nullptr },

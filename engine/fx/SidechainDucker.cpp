@@ -75,6 +75,19 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
 
     // The pump steps through every block; its values are the key only in the internal mode.
     const bool external = mode->load (std::memory_order_relaxed) == 1;
+
+    // At a depth resting at 0 no gain is heard: the envelope rests too, and settles on its
+    // first key once a depth is heard again (it follows within 10 to 15 ms, far faster than
+    // the depth's 0.12 s glide).
+    const float depth = depthValue->load (std::memory_order_relaxed);
+    if (depth == 0.0f && ! depthRamp.isSmoothing() && depthRamp.getTargetValue() == 0.0f)
+    {
+        pump->skip ((std::uint32_t) n);
+        makeGains();
+        settling = true;
+        return;
+    }
+
     if (external)
     {
         pump->skip ((std::uint32_t) n);
@@ -93,26 +106,32 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
     const float quiet = quietKey, limit = threshold, ratio = slope, gainOffset = makeup;
     const float attack = attackCoefficient, release = releaseCoefficient;
 
-    for (int i = 0; i < n; ++i)
+    const auto targetAt = [&] (int i) noexcept
     {
         // A key shorter than the block reads as silence past its end.
         const float k = i < keyLength ? keySamples[i] : 0.0f;
         const float magnitude = std::abs (k);
-        float target = 0.0f; // silence and NaN keys ask for no dip
+        if (magnitude < quiet || ! (magnitude == magnitude))
+            return 0.0f; // silence and NaN keys ask for no dip
 
-        if (! (magnitude < quiet))
+        // The pump's plateaus repeat one key for many samples.
+        if (! (magnitude == previousKey))
         {
-            // The pump's plateaus repeat one key for many samples.
-            if (! (magnitude == previousKey))
-            {
-                previousKey = magnitude;
-                previousLevel = 20.0f * std::log10 (magnitude);
-            }
-
-            const float over = previousLevel - limit;
-            target = over > 0.0f ? ratio * over : 0.0f;
+            previousKey = magnitude;
+            previousLevel = 20.0f * std::log10 (magnitude);
         }
 
+        const float over = previousLevel - limit;
+        return over > 0.0f ? ratio * over : 0.0f;
+    };
+
+    if (settling)
+        state = targetAt (0);
+    settling = false;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float target = targetAt (i);
         const float difference = target - state;
         state += difference * (difference < 0.0f ? attack : release);
         gain[i] = (state + gainOffset) * 0.05f;

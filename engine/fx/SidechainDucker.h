@@ -84,6 +84,8 @@ private:
     juce::AudioBuffer<float> gains;
     int levelCount = 0;
     bool levelsFinite = true;
+    /** Whether the envelope rested through the last block and takes its first key's target. */
+    bool settling = false;
     /** Keys below this magnitude lie under the threshold. */
     float quietKey = 0.0f;
     float lastKey = std::numeric_limits<float>::quiet_NaN(), lastLevel = 0.0f;

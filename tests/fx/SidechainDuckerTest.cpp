@@ -133,7 +133,8 @@ TEST (SidechainDucker, RoutingMovesTheDip)
 namespace
 {
 /** The key envelope written out sample by sample: the pump (or an external key), its level
-    against -40 dB, the 10 ms / 15 ms state and a gain of 10^(state / 20) for every sample. */
+    against -40 dB, the 10 ms / 15 ms state and a gain of 10^(state / 20) for every sample. While
+    the depth rests at 0 it rests too (rest()), and then starts on its first key's target. */
 struct ReferenceEnvelope
 {
     explicit ReferenceEnvelope (double rate)
@@ -151,13 +152,23 @@ struct ReferenceEnvelope
         const float k = externalKey != nullptr ? externalKey[i] : pumpKey;
         const float over = 20.0f * std::log10 (std::abs (k)) - -40.0f;
         const float target = over > 0.0f ? -1.0f * over : 0.0f;
+        if (settling)
+            state = target;
+        settling = false;
         const float difference = target - state;
         state += difference * (difference < 0.0f ? attack : release);
         return std::pow (10.0f, (state + 0.0f) * 0.05f);
     }
 
+    void rest (int n)
+    {
+        pump.skip ((std::uint32_t) n);
+        settling = true;
+    }
+
     LFO pump;
     float attack, release, state = 0.0f;
+    bool settling = false;
 };
 
 std::uint32_t bitsOf (float x)
@@ -234,9 +245,9 @@ TEST (SidechainDucker, NonFiniteEnvelopeIsNotTakenForSilence)
 }
 
 // While the depth and the routing rest the dips take a block path of their own, and at depth 0
-// they skip the gains. Depth and routing resting and moving, silence and sound, blocks of 1 to
-// 1000 samples at three rates: every sample must be the per-sample dip's, r1 (d1 g x +
-// (1 - d2) x) + (1 - r2) x with the ramps' steps in turn.
+// they skip the gains and the envelope. Depth and routing resting and moving, silence and sound,
+// blocks of 1 to 1000 samples at three rates: every sample must be the per-sample dip's, r1 (d1 g x
+// + (1 - d2) x) + (1 - r2) x with the ramps' steps in turn.
 TEST (SidechainDucker, BlockPathsMatchThePerSampleDip)
 {
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -276,6 +287,10 @@ TEST (SidechainDucker, BlockPathsMatchThePerSampleDip)
             depth = setting.depth;
             routing = setting.routing;
             const bool silent = block % 6 == 5;
+            const bool rests = setting.depth == 0.0f && ! depthRamp.isSmoothing()
+                && depthRamp.getTargetValue() == 0.0f;
+            if (rests)
+                envelope.rest (n);
 
             juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, n);
             std::vector<float> left ((size_t) n), right ((size_t) n), gains ((size_t) n);
@@ -283,7 +298,7 @@ TEST (SidechainDucker, BlockPathsMatchThePerSampleDip)
             {
                 left[(size_t) i] = silent ? 0.0f : noise.nextFloat() - 0.5f;
                 right[(size_t) i] = silent ? -0.0f : noise.nextFloat() - 0.5f;
-                gains[(size_t) i] = envelope.next (nullptr, i);
+                gains[(size_t) i] = rests ? 1.0f : envelope.next (nullptr, i);
                 part.setSample (0, i, left[(size_t) i]);
             }
 
@@ -313,6 +328,40 @@ TEST (SidechainDucker, BlockPathsMatchThePerSampleDip)
                     << rate << " Hz block " << block << " sample " << i;
             }
         }
+    }
+}
+
+// At depth 0 the envelope rests; once a depth is heard again it starts where it would stand had it
+// followed the pump all along, give or take what it makes up within its 10 to 15 ms.
+TEST (SidechainDucker, RestedEnvelopeWakesWhereItWouldStand)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        Ducker rested (0, 0.0f, 1.0f, rate), running (0, 1.0e-6f, 1.0f, rate);
+        for (auto* d : { &rested, &running })
+            d->ducker.getPumpLfo().setFrequency (2.0f);
+        for (int b = 0; b < (int) (3.3 * rate / 128); ++b)
+        {
+            rested.run (0.0f);
+            running.run (0.0f);
+        }
+
+        rested.depthValue = running.depthValue = 0.7f;
+        float largest = 0.0f, latest = 0.0f;
+        for (int b = 0; b < (int) (0.1 * rate / 128); ++b)
+        {
+            rested.run (0.0f);
+            running.run (0.0f);
+            for (int i = 0; i < 128; ++i)
+            {
+                const float difference =
+                    std::abs (rested.ducker.getGain (i) - running.ducker.getGain (i));
+                largest = std::max (largest, difference);
+                latest = difference;
+            }
+        }
+        EXPECT_LT (largest, 0.05f) << rate << " Hz";
+        EXPECT_LT (latest, 1.0e-4f) << rate << " Hz";
     }
 }
 

@@ -8,7 +8,7 @@
 // zr5-<theme>.png is the default look, zr5-<theme>-<smallest|largest|browser|midi-cc|arp-strip|
 // lfo-fade|chaos|bypassed>.png the rest; marlit.png and marlit-<smallest|largest|readout|
 // bypassed>.png. The browser's own states, for the manual, in the grey theme only:
-// zr5-grey-browser-<colour-filter|pack-menu|tag-panel|save-name>.png.
+// zr5-grey-browser-<colour-filter|pack-menu|tag-panel|save-name|save-pack>.png.
 
 #include "editor/TestSynthAudioProcessorEditor.h"
 #include "editor/WaveScope.h"
@@ -222,6 +222,16 @@ const BrowserState browserStates[] {
               b.askPresetName();
               b.presetNamePrompt.textEditor.setText ("My Drone", false);
               return b.presetNamePrompt.isVisible();
+          }),
+      {} },
+    { "save-pack",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              b.askPresetName();
+              b.presetNamePrompt.textEditor.setText ("My Drone", false);
+              b.openSaveDialog();
+              return b.saveDialog.isVisible();
           }),
       {} },
 };

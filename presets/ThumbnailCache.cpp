@@ -1,6 +1,6 @@
 #include "presets/ThumbnailCache.h"
 
-#include "presets/Thumbnails.h"
+#include "presets/Pictures.h"
 
 namespace zr5
 {
@@ -58,26 +58,12 @@ juce::Image ThumbnailCache::load (const juce::File& file) const
     if (! file.existsAsFile() || file.getSize() > limits.maxFileBytes)
         return {};
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
+    juce::MemoryBlock content;
+    if (! file.loadFileAsData (content) || (juce::int64) content.getSize() > limits.maxFileBytes)
         return {};
 
-    const auto size = Thumbnails::declaredSize (stream);
-    if (size.isEmpty() || size.getWidth() > limits.maxSide || size.getHeight() > limits.maxSide)
-        return {};
-
-    stream.setPosition (0);
-    auto* format = juce::ImageFileFormat::findImageFormatForStream (stream);
-    if (format == nullptr)
-        return {};
-
-    auto image = format->decodeImage (stream);
-
-    // The header may lie; what was decoded counts.
-    if (image.getWidth() > limits.maxSide || image.getHeight() > limits.maxSide)
-        return {};
-
-    return image;
+    const auto side = juce::jmin (limits.maxSide, Pictures::maxShownSide);
+    return Pictures::decode (content.getData(), content.getSize(), side, (juce::int64) side * side);
 }
 
 void ThumbnailCache::trimTo (size_t budget)

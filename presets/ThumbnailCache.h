@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/Pictures.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <list>
@@ -10,10 +12,11 @@ namespace zr5
 /** The decoded pack pictures of the browser, shared by every row.
 
     An entry is keyed by the file's path and modification time, so a picture replaced on disk is
-    read again. Files larger than maxFileBytes, or declaring more than maxSide pixels on a side,
-    are refused before they are decoded; the entries held never take more than maxCacheBytes of
-    pixels (the oldest used go first). clear() drops every entry: the framework's own image
-    cache cannot be emptied without reaching other plug-ins in the same process.
+    read again. Files larger than maxFileBytes, and pictures whose content makes them larger than
+    maxSide pixels on a side (Pictures::inspect), are refused before anything is decoded; the
+    entries held never take more than maxCacheBytes of pixels (the oldest used go first). clear()
+    drops every entry: the framework's own image cache cannot be emptied without reaching other
+    plug-ins in the same process.
 
     Message thread only.
 */
@@ -23,7 +26,7 @@ public:
     struct Limits
     {
         juce::int64 maxFileBytes = 10'000'000;
-        int maxSide = 4096;
+        int maxSide = Pictures::maxShownSide; ///< never above it
         size_t maxCacheBytes = 96 * 1024 * 1024;
     };
 

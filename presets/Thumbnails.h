@@ -26,11 +26,6 @@ juce::Rectangle<int> squareCut (int width, int height);
 
 /** The band a pack header row shows: the full width, 20 % of the height from 40 % down. */
 juce::Rectangle<int> headerBandCut (int width, int height);
-
-/** The pixel size a PNG, JPEG or GIF file declares in its header, read without decoding it;
-    empty when the stream holds none of these.
-*/
-juce::Rectangle<int> declaredSize (juce::InputStream& stream);
 } // namespace Thumbnails
 
 } // namespace zr5

@@ -1,6 +1,7 @@
 #include "presets/Thumbnails.h"
 #include "presets/ThumbnailCache.h"
 
+#include "CraftedPictures.h"
 #include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -89,20 +90,6 @@ TEST_F (ThumbnailsTest, CutsTheCentredSquareAndTheHeaderBand)
     }
 }
 
-TEST_F (ThumbnailsTest, ReadsTheDeclaredSizeWithoutDecoding)
-{
-    for (const bool jpeg : { false, true })
-    {
-        juce::FileInputStream in (picture ("p.img", 123, 45, jpeg));
-        EXPECT_EQ (Thumbnails::declaredSize (in), juce::Rectangle<int> (123, 45)) << jpeg;
-    }
-
-    juce::MemoryInputStream text ("not a picture at all", 20, false);
-    EXPECT_TRUE (Thumbnails::declaredSize (text).isEmpty());
-    juce::MemoryInputStream cut ("\x89PNG\r\n", 6, false);
-    EXPECT_TRUE (Thumbnails::declaredSize (cut).isEmpty());
-}
-
 TEST_F (ThumbnailsTest, CacheRefusesOversizedPicturesBeforeDecoding)
 {
     ThumbnailCache cache ({ 4000, 256, 1 << 20 });
@@ -122,6 +109,22 @@ TEST_F (ThumbnailsTest, CacheRefusesOversizedPicturesBeforeDecoding)
     forged.writeRepeatedByte (0, 64);
     at ("forged.png").replaceWithData (forged.getData(), forged.getDataSize());
     EXPECT_FALSE (cache.get (at ("forged.png")).isValid());
+
+    // By content, whatever the name: a JPEG named .png shows, a broken PNG (its header's
+    // checksum wrong) and a GIF (never decoded) do not, and neither takes the host down.
+    struct Named
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool shows;
+    };
+    for (const auto& c : { Named { "jpeg.png", CraftedPictures::written (20, 10, true), true },
+                           Named { "broken.png", CraftedPictures::pngHeader (4, 4), false },
+                           Named { "small gif.png", CraftedPictures::gif (8, 8, 8, 8), false } })
+    {
+        at (c.name).replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ (cache.get (at (c.name)).isValid(), c.shows) << c.name;
+    }
 }
 
 TEST_F (ThumbnailsTest, CacheRereadsChangedFilesStaysInItsBudgetAndClears)

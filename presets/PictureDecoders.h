@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zr5
+{
+
+/** PNG and JPEG decoding for pictures from outside, straight through libpng and libjpeg.
+
+    The framework's own loaders cannot be given such files: its JPEG loader lets libjpeg carry on
+    after an error (its error handler returns, where libjpeg expects it never to), and its PNG
+    loader, built against the system's libpng, answers an error by jumping into a stack frame
+    that has already returned. Here every failure of either library ends the decoding at once
+    and gives a null image.
+
+    Both read the header first and decode nothing larger than maxSide pixels a side or maxPixels
+    in all; libjpeg's memory for whole-picture buffers and its number of scans are held too.
+    Any thread; callers check the bytes with Pictures::inspect first.
+*/
+namespace PictureDecoders
+{
+juce::Image decodePng (const void* data, size_t size, int maxSide, juce::int64 maxPixels);
+juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 maxPixels);
+} // namespace PictureDecoders
+
+} // namespace zr5

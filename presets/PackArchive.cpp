@@ -2,7 +2,7 @@
 
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
-#include "presets/PackOperations.h"
+#include "presets/PackImages.h"
 
 #include "engine/dsp/TextDecoding.h"
 
@@ -168,27 +168,26 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
             continue;
         }
 
-        const auto unpacked = scratch.getChildFile (juce::String (i));
-        const auto target = isImage
-            ? childItemFor (folders.customImages(), packName + extensionOf (name))
-            : childItemFor (pack, name);
+        const auto unpacked = scratch.getChildFile (juce::String (i) + extensionOf (name));
+        const auto target = isImage ? juce::File() : childItemFor (pack, name);
 
-        if (target == juce::File() || ! unpackEntry (zip, i, unpacked, limit, totalLeft)
-            || ! target.getParentDirectory().createDirectory()
-            || ! copyFileReplacing (unpacked, target))
+        // An image replaces the pack's own only when it is a picture that will show, and it is
+        // stored at the size the browser draws it.
+        const bool taken = (isImage || target != juce::File())
+            && unpackEntry (zip, i, unpacked, limit, totalLeft)
+            && (isImage ? storePackImage (folders, packName, preparePackImage (unpacked))
+                        : target.getParentDirectory().createDirectory()
+                        && copyFileReplacing (unpacked, target));
+        unpacked.deleteFile();
+
+        if (! taken)
         {
-            unpacked.deleteFile();
             ++result.skipped;
             continue;
         }
 
-        unpacked.deleteFile();
-
         if (isImage)
         {
-            for (const auto& old : folders.picturesOf (folders.customImages(), packName))
-                if (old != target)
-                    old.deleteFile();
             ++result.images;
         }
         else

@@ -39,13 +39,16 @@ struct PackImport
     juce::File pack; ///< the pack folder filled, empty when the archive was refused
     int presets = 0; ///< presets taken
     int images = 0;  ///< images taken (at most one)
-    int skipped = 0; ///< entries left out: other types, folders, links, bad names, too large
+    int skipped = 0; ///< entries left out: other types, folders, links, bad names, too large,
+                     ///< images that are no picture that shows (PackImages)
 };
 
 /** Merges an archive into the pack named after it (created if missing): its presets replace
     presets of the same file name and get the default tag where they have none; its first image
-    becomes the pack's custom image. An archive that gives no valid pack name, or a pack path that
-    is not a folder, is refused. Works in a scratch folder of its own, removed afterwards.
+    that is a picture that shows becomes the pack's custom image (storePackImage), scaled down
+    to what the browser draws; an image that is not leaves the pack's image as it was. An archive
+   that gives no valid pack name, or a pack path that is not a folder, is refused. Works in a
+   scratch folder of its own, removed afterwards.
 */
 PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive);
 

@@ -91,14 +91,6 @@ bool moveFolder (const juce::File& from, const juce::File& to)
 
 } // namespace
 
-bool isPackImageFile (const juce::File& file)
-{
-    const auto extension = file.getFileExtension();
-    return file.existsAsFile()
-        && (extension.equalsIgnoreCase (".png") || extension.equalsIgnoreCase (".jpg")
-            || extension.equalsIgnoreCase (".jpeg"));
-}
-
 juce::String packResultMessage (PackResult::Status status)
 {
     switch (status)
@@ -173,32 +165,6 @@ PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
     }
 
     return { Status::done, target };
-}
-
-PackImageCheck checkPackImage (const juce::File& image)
-{
-    if (! isPackImageFile (image))
-        return PackImageCheck::missing;
-
-    return image.getSize() > maxPackImageBytes ? PackImageCheck::tooBig : PackImageCheck::accepted;
-}
-
-bool setPackImage (const LibraryFolders& folders, const juce::File& pack, const juce::File& image)
-{
-    if (! folders.isPack (pack) || checkPackImage (image) != PackImageCheck::accepted)
-        return false;
-
-    const auto custom = folders.customImages();
-    const auto target = custom.getChildFile (pack.getFileName() + image.getFileExtension());
-
-    if (! custom.createDirectory() || ! copyFileReplacing (image, target))
-        return false;
-
-    for (const auto& old : folders.picturesOf (custom, pack.getFileName()))
-        if (old != target)
-            old.deleteFile();
-
-    return true;
 }
 
 } // namespace zr5

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "presets/LibraryFolders.h"
+#include "presets/PackImages.h"
 
 namespace zr5
 {
 
-/** Creating, renaming, deleting and picturing packs: folders directly inside the presets folder.
+/** Creating, renaming and deleting packs: folders directly inside the presets folder (their
+    custom images: PackImages.h).
 
     A pack owns the pictures named exactly after it (name without extension equal to the pack's
     name): its thumbnail in "thumbnails" and its custom image in "custom". Other packs' pictures
     and the fallback thumbnail are never touched. Every replacement copies first and deletes the
     old file only once the copy is in place.
 */
-
-/** Largest pack image accepted, in bytes. */
-constexpr juce::int64 maxPackImageBytes = 10'000'000;
 
 struct PackResult
 {
@@ -51,24 +50,5 @@ bool deletePack (const LibraryFolders& folders, const juce::File& pack);
 */
 PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
                        const juce::String& typedName);
-
-enum class PackImageCheck
-{
-    accepted,
-    tooBig, ///< larger than maxPackImageBytes
-    missing ///< not an existing PNG or JPEG file
-};
-
-/** True for an existing file with a PNG or JPEG extension (".png", ".jpg", ".jpeg", any case). */
-bool isPackImageFile (const juce::File& file);
-
-/** Whether a picked file can become a pack image. */
-PackImageCheck checkPackImage (const juce::File& image);
-
-/** Makes a copy of the image the pack's only custom image, named after the pack with the
-    image's extension. The picked file is never lost, also when it is one of the pack's own
-    custom images. Returns false (and leaves the pictures as they were) on failure.
-*/
-bool setPackImage (const LibraryFolders& folders, const juce::File& pack, const juce::File& image);
 
 } // namespace zr5

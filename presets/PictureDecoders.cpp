@@ -101,18 +101,37 @@ bool readJpegPixels (jpeg_decompress_struct& info, JpegErrors& errors, juce::uin
     jpeg_finish_decompress (&info);
     return true;
 }
+
+bool startJpeg (jpeg_decompress_struct& info, JpegErrors& errors, const void* data, size_t size)
+{
+    std::memset (&info, 0, sizeof (info));
+    info.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegMessage;
+    return data != nullptr && size > 0 && createJpeg (info, errors);
+}
 } // namespace
+
+juce::Point<int> jpegSize (const void* data, size_t size)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    if (! startJpeg (info, errors, data, size))
+        return {};
+
+    juce::Point<int> found;
+    if (readJpegHeader (info, errors, data, size))
+        found = { (int) info.output_width, (int) info.output_height };
+
+    jpeg_destroy_decompress (&info);
+    return found;
+}
 
 juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 maxPixels)
 {
     jpeg_decompress_struct info;
-    std::memset (&info, 0, sizeof (info));
     JpegErrors errors;
-    info.err = jpeg_std_error (&errors.manager);
-    errors.manager.error_exit = jpegFailed;
-    errors.manager.output_message = jpegMessage;
-
-    if (data == nullptr || size == 0 || ! createJpeg (info, errors))
+    if (! startJpeg (info, errors, data, size))
         return {};
 
     // Whole-picture buffers (progressive pictures keep every coefficient) for up to three
@@ -137,6 +156,20 @@ juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 
 
     jpeg_destroy_decompress (&info);
     return decoded ? image : juce::Image();
+}
+
+juce::Point<int> pngSize (const void* data, size_t size)
+{
+    png_image png;
+    std::memset (&png, 0, sizeof (png));
+    png.version = PNG_IMAGE_VERSION;
+
+    juce::Point<int> found;
+    if (data != nullptr && png_image_begin_read_from_memory (&png, data, size) != 0)
+        found = { (int) png.width, (int) png.height };
+
+    png_image_free (&png);
+    return found;
 }
 
 juce::Image decodePng (const void* data, size_t size, int maxSide, juce::int64 maxPixels)

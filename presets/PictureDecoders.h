@@ -21,6 +21,12 @@ namespace PictureDecoders
 {
 juce::Image decodePng (const void* data, size_t size, int maxSide, juce::int64 maxPixels);
 juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 maxPixels);
+
+/** The size libpng or libjpeg reads from the header, decoding nothing; (0, 0) when it refuses
+    the header.
+*/
+juce::Point<int> pngSize (const void* data, size_t size);
+juce::Point<int> jpegSize (const void* data, size_t size);
 } // namespace PictureDecoders
 
 } // namespace zr5

@@ -1,5 +1,7 @@
 #include "presets/Thumbnails.h"
 
+#include "presets/Pictures.h"
+
 namespace zr5::Thumbnails
 {
 
@@ -37,6 +39,23 @@ juce::Rectangle<int> squareCut (int width, int height)
 juce::Rectangle<int> headerBandCut (int width, int height)
 {
     return { 0, (int) (0.4 * height), juce::jmax (0, width), (int) (0.2 * height) };
+}
+
+juce::Point<int> storedSize (int width, int height)
+{
+    if (width < 1 || height < 1)
+        return {};
+
+    // The header band is the full width and a fifth of the height, drawn to fill the row.
+    constexpr double density = 2.0;
+    const double w = width, h = height;
+    const auto fills =
+        juce::jmax (density * headerRowWidth / w, density * headerRowHeight / (0.2 * h),
+                    density * packSquareSide / juce::jmin (w, h));
+    const auto scale = juce::jmin (1.0, fills, (double) Pictures::maxShownSide / juce::jmax (w, h));
+
+    return { juce::jlimit (1, width, juce::roundToInt (w * scale)),
+             juce::jlimit (1, height, juce::roundToInt (h * scale)) };
 }
 
 } // namespace zr5::Thumbnails

@@ -26,6 +26,20 @@ juce::Rectangle<int> squareCut (int width, int height);
 
 /** The band a pack header row shows: the full width, 20 % of the height from 40 % down. */
 juce::Rectangle<int> headerBandCut (int width, int height);
+
+/** The largest places the browser draws a pack's picture, in design pixels: a pack header row
+    across the preset table, and a pack row's square.
+*/
+constexpr int headerRowWidth = 817;
+constexpr int headerRowHeight = 35;
+constexpr int packSquareSide = 144;
+
+/** The size a w × h picture is stored at as a pack image: scaled down, keeping its proportions,
+    to the least that still fills both places at twice the design's pixel density (a header
+    row's band and a pack row's square), and to at most Pictures::maxShownSide a side; never
+    scaled up, never below one pixel.
+*/
+juce::Point<int> storedSize (int width, int height);
 } // namespace Thumbnails
 
 } // namespace zr5

@@ -5,6 +5,7 @@
 #include "editor/browser/FilterByColourPanel.h"
 #include "editor/browser/PresetMenu.h"
 #include "presets/PackFilter.h"
+#include "presets/PackImages.h"
 
 namespace zr5
 {
@@ -93,6 +94,7 @@ public:
     ConfirmActionPanel2 saveDialog;
     juce::String pendingPresetName;
     juce::File packInQuestion, chosenImage;
+    PackImage chosenPicture; ///< the chosen image, read and made ready when it was picked
     juce::FileChooser importChooser { "Select the packs to import (*.zkivo files).",
                                       {},
                                       "*.zkivo" };

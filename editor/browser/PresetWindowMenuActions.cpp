@@ -4,6 +4,7 @@
 #include "editor/browser/PresetWindowMenu.h"
 
 #include "presets/PackArchive.h"
+#include "presets/PackImages.h"
 #include "presets/PackOperations.h"
 #include "presets/PresetFileOperations.h"
 #include "presets/PresetNavigation.h"
@@ -272,6 +273,7 @@ void PresetWindowMenu::askPackImage()
 {
     packInQuestion = editedPack();
     chosenImage = juce::File();
+    chosenPicture = {};
     imagePrompt.setMode (ConfirmActionPanel::changePackImage);
     imagePrompt.setTexts (packInQuestion.getFileName(), " to ");
     showOnly (imagePrompt);
@@ -283,25 +285,24 @@ void PresetWindowMenu::askPackImage()
 
 void PresetWindowMenu::checkPackImage (const juce::File& picked)
 {
-    switch (zr5::checkPackImage (picked))
+    // Read and made ready now, so that a picture that would not show is refused in the prompt
+    // before the pack's own is replaced.
+    chosenPicture = preparePackImage (picked);
+    if (chosenPicture.check == PackImageCheck::missing)
     {
-        case PackImageCheck::missing: imagePrompt.setVisible (false); return;
-        case PackImageCheck::tooBig:
-            imagePrompt.trailer = picked.getFileName() + " is too big...";
-            chosenImage = juce::File();
-            break;
-        case PackImageCheck::accepted:
-            imagePrompt.trailer = picked.getFileName();
-            chosenImage = picked;
-            break;
+        imagePrompt.setVisible (false);
+        return;
     }
 
+    imagePrompt.trailer = picked.getFileName() + packImageCheckMessage (chosenPicture.check);
+    chosenImage = chosenPicture.isAccepted() ? picked : juce::File();
     imagePrompt.repaint();
 }
 
 void PresetWindowMenu::setPackImage()
 {
-    if (chosenImage.existsAsFile() && zr5::setPackImage (folders, packInQuestion, chosenImage))
+    if (chosenImage.existsAsFile() && folders.isPack (packInQuestion)
+        && storePackImage (folders, packInQuestion.getFileName(), chosenPicture))
     {
         imagePrompt.setVisible (false);
         if (menu.packModel.onReloadThumbnail)

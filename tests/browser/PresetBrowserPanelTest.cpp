@@ -4,11 +4,13 @@
 #include "presets/PackArchive.h"
 #include "presets/PackOperations.h"
 #include "presets/PresetFileOperations.h"
+#include "presets/ThumbnailCache.h"
 #include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 #include "BrowserTestSupport.h"
 #include "LibraryTree.h"
+#include "tests/presets/CraftedPictures.h"
 
 namespace zr5
 {
@@ -512,6 +514,38 @@ TEST_F (PresetBrowser, RenamingAPackThatHasGoneClosesThePromptAndRefreshes)
     EXPECT_FALSE (b.renamePrompt.isVisible());
     EXPECT_FALSE (b.menu.packModel.getPacks().contains (packFolder ("Keys")));
     EXPECT_FALSE (packFolder ("Organs").exists());
+}
+
+TEST_F (PresetBrowser, PackImagePromptRefusesPicturesThatWouldNotShowBeforeReplacingAny)
+{
+    auto& b = browser();
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    const auto own = stripedPicture (folders.customImages().getChildFile ("Keys.png"), 40, 20);
+    const auto ownBefore = own.loadFileAsString();
+
+    const auto notes = file ("pictures/notes.png", "my notes, not a picture");
+    b.menu.packModel.onChangePackImage();
+    pendingChooser ({ notes });
+    EXPECT_TRUE (b.imagePrompt.isVisible());
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to notes.png is not a png or jpeg picture...");
+    writeScreenshot (render (b).getClippedImage (PresetWindowMenu::boxArea()),
+                     "browser-pack-image-refused");
+    click (b.imagePrompt.confirmButton);
+    EXPECT_TRUE (b.imagePrompt.lineOne().endsWith (": something went wrong"));
+    EXPECT_EQ (own.loadFileAsString(), ownBefore);
+
+    // A camera picture is scaled down to what the rows draw, so that it shows.
+    const auto camera = at ("pictures/camera.jpg");
+    const auto bytes = CraftedPictures::written (6000, 4000, true);
+    camera.replaceWithData (bytes.getData(), bytes.getSize());
+    b.menu.packModel.onChangePackImage();
+    pendingChooser ({ camera });
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to camera.jpg");
+    click (b.imagePrompt.confirmButton);
+    EXPECT_FALSE (b.imagePrompt.isVisible());
+    EXPECT_FALSE (own.exists());
+    EXPECT_EQ (ThumbnailCache().get (folders.customImages().getChildFile ("Keys.jpg")).getBounds(),
+               juce::Rectangle<int> (1634, 1089));
 }
 
 } // namespace zr5

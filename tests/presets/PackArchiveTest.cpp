@@ -1,7 +1,9 @@
+#include "CraftedPictures.h"
 #include "LibraryTree.h"
 
 #include "presets/ColourTags.h"
 #include "presets/PackArchive.h"
+#include "presets/ThumbnailCache.h"
 
 namespace zr5
 {
@@ -38,9 +40,10 @@ struct Entry
 {
     juce::String name;
     juce::String text;
-    juce::int64 zeros;  ///< when not 0: that many zero bytes instead of the text
-    juce::File link;    ///< when set: a symbolic-link entry pointing there
-    juce::int64 claims; ///< when not 0: the size the directory claims for the entry
+    juce::int64 zeros;       ///< when not 0: that many zero bytes instead of the text
+    juce::File link;         ///< when set: a symbolic-link entry pointing there
+    juce::int64 claims;      ///< when not 0: the size the directory claims for the entry
+    juce::MemoryBlock bytes; ///< when not empty: these bytes instead of the text
 };
 
 Entry plain (const juce::String& name, const juce::String& text)
@@ -56,6 +59,11 @@ Entry zeros (const juce::String& name, juce::int64 count, juce::int64 claims = 0
 Entry linkTo (const juce::String& name, const juce::File& target)
 {
     return { name, {}, 0, target, 0 };
+}
+
+Entry binary (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    return { name, {}, 0, {}, 0, bytes };
 }
 
 struct PackArchives : LibraryTree
@@ -76,6 +84,9 @@ struct PackArchives : LibraryTree
             }
             else if (entry.zeros > 0)
                 builder.addEntry (new ZeroStream (entry.zeros), 9, entry.name, time);
+            else if (! entry.bytes.isEmpty())
+                builder.addEntry (new juce::MemoryInputStream (entry.bytes, true), 9, entry.name,
+                                  time);
             else
                 builder.addEntry (new juce::MemoryInputStream (
                                       entry.text.toRawUTF8(), entry.text.getNumBytesAsUTF8(), true),
@@ -216,6 +227,7 @@ TEST_F (PackArchives, AnEmptyPackRoundTripsAsAnEmptyArchive)
 TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
 {
     const auto kept = preset ("Warm Keys", "Kept.kivo", "kept");
+    const auto cover = CraftedPictures::written (40, 20, true);
     const auto replaced = preset ("Warm Keys", "Rhodes.kivo", "old rhodes");
     ColourTags::tagFileFor (replaced, folders.tags()).create();
     ColourTags::tagFileFor (replaced, folders.tags()).replaceWithText ("o", false, false, nullptr);
@@ -224,7 +236,7 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
         importPackArchive (folders,
                            archive ("Warm Keys.zkivo",
                                     { plain ("Rhodes.kivo", "new rhodes"),
-                                      plain ("Wurli.kivo", "wurli"), plain ("cover.jpg", "jpeg"),
+                                      plain ("Wurli.kivo", "wurli"), binary ("cover.jpg", cover),
                                       plain ("second.png", "png"), plain ("readme.txt", "text") }));
 
     EXPECT_EQ (result.pack, kept.getParentDirectory());
@@ -236,7 +248,9 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     EXPECT_EQ (ColourTags::tagFileFor (replaced, folders.tags()).loadFileAsString(), "o");
     const auto wurli = result.pack.getChildFile ("Wurli.kivo");
     EXPECT_EQ (ColourTags::tagFileFor (wurli, folders.tags()).loadFileAsString(), "g");
-    EXPECT_EQ (folders.customImages().getChildFile ("Warm Keys.jpg").loadFileAsString(), "jpeg");
+    juce::MemoryBlock stored;
+    folders.customImages().getChildFile ("Warm Keys.jpg").loadFileAsData (stored);
+    EXPECT_EQ (stored, cover);
     EXPECT_FALSE (result.pack.getChildFile ("readme.txt").exists());
     EXPECT_FALSE (folders.importScratch().getChildFile ("import").exists());
 }
@@ -282,17 +296,59 @@ TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothing
 
     // An image named after another pack becomes this pack's image.
     const auto before = snapshot();
+    const auto mine = CraftedPictures::written (20, 20, false);
     const auto result =
-        importPackArchive (folders, archive ("Loot.zkivo", { plain ("Other.png", "mine") }));
+        importPackArchive (folders, archive ("Loot.zkivo", { binary ("Other.png", mine) }));
     EXPECT_EQ (result.images, 1);
     EXPECT_EQ (otherImage.loadFileAsString(), "other's image");
     const auto lootImage = folders.customImages().getChildFile ("Loot.png");
-    EXPECT_EQ (lootImage.loadFileAsString(), "mine");
+    juce::MemoryBlock stored;
+    lootImage.loadFileAsData (stored);
+    EXPECT_EQ (stored, mine);
     EXPECT_EQ (without (snapshot(), { root.getChildFile ("downloads"), lootImage }),
                without (before, { root.getChildFile ("downloads") }));
 
     EXPECT_EQ (existing.loadFileAsString(), "existing");
     EXPECT_EQ (victim.loadFileAsString(), "victim");
+}
+
+TEST_F (PackArchives, AnImageReplacesThePacksOnlyWhenItIsAPictureThatShows)
+{
+    pack ("Loot");
+    const auto own = folders.customImages().getChildFile ("Loot.png");
+    own.getParentDirectory().createDirectory();
+    const auto ownPicture = CraftedPictures::written (30, 30, false);
+    own.replaceWithData (ownPicture.getData(), ownPicture.getSize());
+
+    const std::vector<Entry> refused = {
+        plain ("cover.png", "not a picture at all"),
+        binary ("cover.png", CraftedPictures::gif (8, 8, 8, 8)),
+        binary ("cover.png", CraftedPictures::gif (16, 16, 65535, 65535)),
+        binary ("cover.jpg", CraftedPictures::jpegHidingAFrame (65500, 65500)),
+        binary ("cover.png", CraftedPictures::pngHeader (30, 30)), // its checksum is wrong
+    };
+    for (const auto& entry : refused)
+    {
+        const auto before = snapshot();
+        const auto result = importPackArchive (folders, archive ("Loot.zkivo", { entry }));
+        EXPECT_EQ (result.images, 0) << entry.name;
+        EXPECT_EQ (result.skipped, 1) << entry.name;
+        const juce::Array<juce::File> ignored { root.getChildFile ("downloads"),
+                                                folders.importScratch() };
+        EXPECT_EQ (without (snapshot(), ignored), without (before, ignored)) << entry.name;
+    }
+
+    // A refused image leaves room for the next; a camera picture comes in at the size the
+    // browser draws, so that it shows.
+    const auto result = importPackArchive (
+        folders,
+        archive ("Loot.zkivo",
+                 { plain ("cover.png", "notes"),
+                   binary ("camera.jpg", CraftedPictures::written (6000, 4000, true)) }));
+    EXPECT_EQ (result.images, 1);
+    EXPECT_FALSE (own.exists());
+    const auto shown = ThumbnailCache().get (folders.customImages().getChildFile ("Loot.jpg"));
+    EXPECT_EQ (shown.getBounds(), juce::Rectangle<int> (1634, 1089));
 }
 
 TEST_F (PackArchives, ArchivesWithoutAValidPackNameAreRefused)

@@ -7,6 +7,8 @@
 // memory, so no such limit can be set under them: there these tests skip, and the main stage's
 // release build is where they run.
 
+#include "presets/PackArchive.h"
+#include "presets/PackImages.h"
 #include "presets/Pictures.h"
 #include "presets/ThumbnailCache.h"
 
@@ -81,6 +83,31 @@ TEST_F (PicturesUnderAMemoryLimit, TheBrowsersPicturesRefuseThem)
             Pictures::decode (bytes->getData(), bytes->getSize(), Pictures::maxShownSide,
                               (juce::int64) Pictures::maxShownSide * Pictures::maxShownSide)
                 .isValid());
+}
+
+TEST_F (PicturesUnderAMemoryLimit, TheImageChooserAndTheImportRefuseThem)
+{
+    const auto pack = folder ("presets/Loot");
+    const auto gifFile = write ("downloads/cover.png", gif);
+    const auto jpegFile = write ("downloads/cover.jpg", jpeg);
+
+    for (const auto& picked : { gifFile, jpegFile })
+    {
+        EXPECT_NE (checkPackImage (picked), PackImageCheck::accepted) << picked.getFileName();
+        EXPECT_FALSE (setPackImage (folders, pack, picked)) << picked.getFileName();
+    }
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (gif, false), 9, "cover.png", {});
+    builder.addEntry (new juce::MemoryInputStream (jpeg, false), 9, "cover.jpg", {});
+    juce::MemoryOutputStream zip;
+    ASSERT_TRUE (builder.writeToStream (zip, nullptr));
+    const auto archive = write ("downloads/Loot.zkivo", zip.getMemoryBlock());
+
+    const auto imported = importPackArchive (folders, archive);
+    EXPECT_EQ (imported.pack, pack);
+    EXPECT_EQ (imported.images, 0);
+    EXPECT_EQ (folders.customImages().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 } // namespace zr5

@@ -1,0 +1,154 @@
+#include "presets/PackImages.h"
+
+#include "presets/ItemNames.h"
+#include "presets/Pictures.h"
+#include "presets/Thumbnails.h"
+
+namespace zr5
+{
+
+namespace
+{
+bool isPackImageType (Pictures::Type type)
+{
+    return type == Pictures::Type::png || type == Pictures::Type::jpeg;
+}
+
+PackImageCheck checkInfo (const Pictures::Info& info)
+{
+    if (! isPackImageType (info.type))
+        return PackImageCheck::notAPicture;
+    return info.fitsWithin (maxPackImageSide, maxPackImagePixels) ? PackImageCheck::accepted
+                                                                  : PackImageCheck::tooBig;
+}
+
+/** Scaled down by halves first, then to the size: one step of bilinear filtering from far
+    above would only pick every few pixels.
+*/
+juce::Image scaledDown (juce::Image image, juce::Point<int> size)
+{
+    while (image.getWidth() / 2 >= size.x && image.getHeight() / 2 >= size.y)
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2,
+                                juce::Graphics::highResamplingQuality);
+
+    return image.getBounds().getBottomRight() == size
+        ? image
+        : image.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
+}
+
+juce::MemoryBlock encoded (const juce::Image& image, Pictures::Type type)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality (0.9f);
+
+    const bool written = type == Pictures::Type::png ? png.writeImageToStream (image, out)
+                                                     : jpeg.writeImageToStream (image, out);
+    return written ? out.getMemoryBlock() : juce::MemoryBlock();
+}
+} // namespace
+
+juce::String packImageCheckMessage (PackImageCheck check)
+{
+    switch (check)
+    {
+        case PackImageCheck::accepted:
+        case PackImageCheck::missing: break;
+        case PackImageCheck::tooBig: return " is too big...";
+        case PackImageCheck::notAPicture: return " is not a png or jpeg picture...";
+    }
+
+    return {};
+}
+
+bool isPackImageFile (const juce::File& file)
+{
+    const auto extension = file.getFileExtension();
+    return file.existsAsFile()
+        && (extension.equalsIgnoreCase (".png") || extension.equalsIgnoreCase (".jpg")
+            || extension.equalsIgnoreCase (".jpeg"));
+}
+
+PackImageCheck checkPackImage (const juce::File& image)
+{
+    if (! image.existsAsFile())
+        return PackImageCheck::missing;
+    if (image.getSize() > maxPackImageBytes)
+        return PackImageCheck::tooBig;
+
+    return checkInfo (Pictures::inspect (image, maxPackImageBytes));
+}
+
+PackImage preparePackImage (const juce::MemoryBlock& content, const juce::String& extension)
+{
+    PackImage prepared;
+    if ((juce::int64) content.getSize() > maxPackImageBytes)
+    {
+        prepared.check = PackImageCheck::tooBig;
+        return prepared;
+    }
+
+    const auto info = Pictures::inspect (content.getData(), content.getSize());
+    prepared.check = checkInfo (info);
+    if (! prepared.isAccepted())
+        return prepared;
+
+    const auto picture = Pictures::decode (content.getData(), content.getSize(), maxPackImageSide,
+                                           maxPackImagePixels);
+    if (! picture.isValid())
+        return { PackImageCheck::notAPicture };
+
+    const auto size = Thumbnails::storedSize (info.width, info.height);
+    prepared.bytes = picture.getBounds().getBottomRight() == size
+        ? content
+        : encoded (scaledDown (picture, size), info.type);
+    if (prepared.bytes.isEmpty())
+        return { PackImageCheck::notAPicture };
+
+    prepared.width = size.x;
+    prepared.height = size.y;
+    prepared.extension = info.type == Pictures::Type::png ? ".png"
+        : extension.equalsIgnoreCase (".jpeg")            ? ".jpeg"
+                                                          : ".jpg";
+    return prepared;
+}
+
+PackImage preparePackImage (const juce::File& picture)
+{
+    const auto check = checkPackImage (picture);
+    juce::MemoryBlock content;
+    if (check != PackImageCheck::accepted || ! picture.loadFileAsData (content))
+        return { check == PackImageCheck::accepted ? PackImageCheck::missing : check };
+
+    return preparePackImage (content, picture.getFileExtension());
+}
+
+bool storePackImage (const LibraryFolders& folders, const juce::String& packName,
+                     const PackImage& image)
+{
+    const auto custom = folders.customImages();
+    const auto target = childItemFor (custom, packName + image.extension);
+    if (! image.isAccepted() || target == juce::File()
+        || ! folders.isPack (folders.packNamed (packName)) || ! custom.createDirectory())
+        return false;
+
+    const juce::TemporaryFile written (target, juce::TemporaryFile::useHiddenFile);
+    if (! written.getFile().replaceWithData (image.bytes.getData(), image.bytes.getSize())
+        || ! written.overwriteTargetFileWithTemporary())
+        return false;
+
+    for (const auto& old : folders.picturesOf (custom, packName))
+        if (old != target)
+            old.deleteFile();
+
+    return true;
+}
+
+bool setPackImage (const LibraryFolders& folders, const juce::File& pack, const juce::File& image)
+{
+    return folders.isPack (pack)
+        && storePackImage (folders, pack.getFileName(), preparePackImage (image));
+}
+
+} // namespace zr5

@@ -82,6 +82,7 @@ std::unique_ptr<StandaloneFilterWindow> StandaloneFilterApp::createWindow()
 {
     StandalonePluginHolder::Options options;
     options.settings = appProperties.getUserSettings();
+    options.productName = product.name;
     options.createProcessor = product.createProcessor;
     options.channels = product.channels;
 

@@ -32,6 +32,7 @@
 
 #include "engine/midi/EditorNoteInput.h"
 #include "standalone/SettingsComponent.h"
+#include "standalone/StateFileNames.h"
 
 #include <limits>
 
@@ -54,6 +55,7 @@ juce::String getFilePatterns (const juce::String& fileSuffix)
 
 StandalonePluginHolder::StandalonePluginHolder (Options options)
     : settings (options.settings)
+    , productName (options.productName)
     , processorFactory (std::move (options.createProcessor))
     , channelConfiguration (options.channels)
     , autoOpenMidiDevices (options.autoOpenMidiDevices)
@@ -155,22 +157,39 @@ void StandalonePluginHolder::handleEditorNote (const juce::MidiMessage& message)
 }
 
 //==============================================================================
-juce::File StandalonePluginHolder::getLastFile() const
+juce::File StandalonePluginHolder::storedLastFile() const
 {
-    juce::File file;
-
     if (settings != nullptr)
     {
         const auto stored = settings->getValue ("lastStateFile");
 
         if (juce::File::isAbsolutePath (stored))
-            file = juce::File (stored);
+            return juce::File (stored);
     }
 
+    return {};
+}
+
+juce::File StandalonePluginHolder::getLastFile() const
+{
+    const auto file = storedLastFile();
+
     if (file == juce::File())
-        file = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
     return file;
+}
+
+juce::String StandalonePluginHolder::getStateFileSuffix() const
+{
+    return stateFileSuffixFor (productName);
+}
+
+juce::File StandalonePluginHolder::getStateFileToOffer() const
+{
+    return stateFileToOffer (storedLastFile(),
+                             juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                             productName);
 }
 
 void StandalonePluginHolder::setLastFile (const juce::File& file)
@@ -182,7 +201,8 @@ void StandalonePluginHolder::setLastFile (const juce::File& file)
 void StandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
 {
     stateFileChooser = std::make_unique<juce::FileChooser> (
-        TRANS ("Save current state"), getLastFile(), getFilePatterns (fileSuffix));
+        TRANS ("Save current state"), getStateFileToOffer(),
+        getFilePatterns (fileSuffix.isNotEmpty() ? fileSuffix : getStateFileSuffix()));
 
     const auto flags = juce::FileBrowserComponent::saveMode
         | juce::FileBrowserComponent::canSelectFiles

@@ -85,6 +85,9 @@ public:
         juce::String preferredDefaultDeviceName;
         std::optional<juce::AudioDeviceManager::AudioDeviceSetup> preferredSetup;
 
+        /** The product's name: the file a state save offers is named after it. */
+        juce::String productName;
+
         /** Opens every MIDI input that appears, polling twice a second. */
         bool autoOpenMidiDevices = false;
 
@@ -120,7 +123,18 @@ public:
     juce::File getLastFile() const;
     void setLastFile (const juce::File& file);
 
-    /** The choosers of the Options menu; they end in saveStateToFile and loadStateFromFile. */
+    /** The extension of the product's state files (see stateFileSuffixFor). */
+    juce::String getStateFileSuffix() const;
+    /** The file the save chooser offers: the last state file, else the product's name with the
+        state extension in the last folder or the documents folder.
+    */
+    juce::File getStateFileToOffer() const;
+
+    /** The choosers of the Options menu; they end in saveStateToFile and loadStateFromFile.
+        The save chooser lists the files of the product's state extension (or of the suffix
+        given); the load chooser lists every file unless given a suffix, since older state
+        files have no extension.
+    */
     void askUserToSaveState (const juce::String& fileSuffix = {});
     void askUserToLoadState (const juce::String& fileSuffix = {});
 
@@ -157,6 +171,7 @@ private:
     void init (bool enableAudioInput);
     void preferRunningJackServer();
     void handleEditorNote (const juce::MidiMessage& message);
+    juce::File storedLastFile() const;
     void valueChanged (juce::Value& value) override;
     void timerCallback() override;
 
@@ -169,6 +184,7 @@ private:
     void audioDeviceStopped() override;
 
     juce::PropertySet* settings;
+    juce::String productName;
     ProcessorFactory processorFactory;
     std::unique_ptr<juce::AudioProcessor> processor;
     juce::AudioDeviceManager deviceManager;

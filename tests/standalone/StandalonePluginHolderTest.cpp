@@ -204,6 +204,25 @@ TEST_F (StateFileTest, SavedStateLoadsBackAndRemembersTheFile)
     EXPECT_EQ (processor.stateText, "saved sound");
 }
 
+TEST_F (StateFileTest, ASaveOffersTheProductsNameAndLoadingTakesFilesWithoutIt)
+{
+    auto options = fakeDeviceOptions (&settings);
+    options.productName = "ZR-5";
+    holder = std::make_unique<StandalonePluginHolder> (std::move (options));
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    EXPECT_EQ (holder->getStateFileSuffix(), ".zr5state");
+    EXPECT_EQ (holder->getStateFileToOffer(), documents.getChildFile ("ZR-5.zr5state"));
+
+    // A state file of an older run has no extension: it still loads, and is offered next.
+    const auto older = scratch.getFile().withFileExtension ("");
+    ASSERT_TRUE (older.replaceWithText ("older sound"));
+    EXPECT_FALSE (holder->loadStateFromFile (older).has_value());
+    EXPECT_EQ (testProcessorOf (*holder).stateText, "older sound");
+    EXPECT_EQ (holder->getStateFileToOffer(), older);
+    older.deleteFile();
+}
+
 TEST_F (StateFileTest, ADismissedChooserChangesNothing)
 {
     auto& processor = testProcessorOf (*holder);

@@ -30,6 +30,8 @@ TestSynthAudioProcessorEditor::TestSynthAudioProcessorEditor (TestSynthAudioProc
 
     if (panel.waveScope != nullptr)
         addAndMakeVisible (*panel.waveScope);
+
+    addMouseListener (this, true);
 }
 
 TestSynthAudioProcessorEditor::~TestSynthAudioProcessorEditor()
@@ -38,6 +40,14 @@ TestSynthAudioProcessorEditor::~TestSynthAudioProcessorEditor()
 }
 
 void TestSynthAudioProcessorEditor::paint (juce::Graphics&) {}
+
+void TestSynthAudioProcessorEditor::mouseExit (const juce::MouseEvent& event)
+{
+    // The framework names the component the pointer went to before it tells the one it left.
+    auto* now = event.source.getComponentUnderMouse();
+    if (now != this && ! isParentOf (now) && panel.waveSlot != nullptr)
+        panel.waveSlot->hideReadout();
+}
 
 void TestSynthAudioProcessorEditor::resized()
 {

@@ -14,7 +14,8 @@ class TestSynthAudioProcessor;
 /** The synthesizer's editor: a thin frame that scales the fixed 2174 x 836 panel to its own size
     with a transform, keeps the design's aspect ratio between 838 x 322 and 2174 x 836, stores the
     chosen size as the GUI scale, and holds the wave display above the scaled panel. A one-shot
-    size nudge after the first paint lets the display attach at the right size.
+    size nudge after the first paint lets the display attach at the right size. The pointer
+    leaving the editor clears the display's readout.
 */
 class TestSynthAudioProcessorEditor
     : public juce::AudioProcessorEditor
@@ -29,6 +30,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     int getControlParameterIndex (juce::Component& component) override;
+
+    /** Seen for the editor and everything inside it: a readout belongs to the control under the
+        pointer, and the pointer leaving the window straight from a control passes over nothing
+        that would clear it.
+    */
+    void mouseExit (const juce::MouseEvent& event) override;
 
     /** The one-shot size nudge; public so tests can run it without waiting. */
     void timerCallback() override;

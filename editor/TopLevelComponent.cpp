@@ -338,8 +338,10 @@ void TopLevelComponent::paint (juce::Graphics&)
             waveSlot->introRunning = processor.introPending.load() && waveSlot->introArmed;
     }
 
+    // The computer keyboard needs the focus, but only while the app's own window is the
+    // active one: taking it from another program's window would steal that window's keys.
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && isShowing()
-        && ! hasKeyboardFocus (true))
+        && ! hasKeyboardFocus (true) && getPeer() != nullptr && getPeer()->isFocused())
         grabKeyboardFocus();
 }
 

@@ -31,6 +31,7 @@
 #include "standalone/DecoratorConstrainer.h"
 
 #include "standalone/MainContentComponent.h"
+#include "standalone/WindowPlacement.h"
 
 namespace zr5
 {
@@ -72,6 +73,39 @@ void DecoratorConstrainer::checkBounds (juce::Rectangle<int>& bounds,
 
     if (! isStretchingLeft && isStretchingRight)
         bounds = bounds.withX (previousBounds.getX());
+
+    // A move keeps its size and goes where it is dragged (another display included); a change
+    // of size stays inside the display's user area.
+    const auto stretching =
+        isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight;
+    if (! stretching && bounds.getWidth() == previousBounds.getWidth()
+        && bounds.getHeight() == previousBounds.getHeight())
+        return;
+
+    const HeldEdges held { isStretchingRight && ! isStretchingLeft,
+                           isStretchingBottom && ! isStretchingTop,
+                           isStretchingLeft && ! isStretchingRight,
+                           isStretchingTop && ! isStretchingBottom };
+    const auto fitted =
+        fitWindowIntoArea (bounds, border, decorated->getFixedAspectRatio(), limits, held);
+
+    if (fitted.getWidth() == bounds.getWidth() && fitted.getHeight() == bounds.getHeight())
+    {
+        bounds = fitted;
+        return;
+    }
+
+    // The smaller size, as the editor takes it, keeping the held edges.
+    auto content = border.subtractedFrom (fitted);
+    decorated->checkBounds (content, border.subtractedFrom (previousBounds), limits, false, false,
+                            false, false);
+    border.addTo (content);
+    bounds = fitted.withSize (content.getWidth(), content.getHeight());
+
+    if (held.right)
+        bounds.setX (fitted.getRight() - bounds.getWidth());
+    if (held.bottom)
+        bounds.setY (fitted.getBottom() - bounds.getHeight());
 }
 
 } // namespace zr5

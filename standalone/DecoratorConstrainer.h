@@ -42,7 +42,10 @@ class MainContentComponent;
 
     The window's border is taken off the proposed and previous bounds, the editor checks them,
     the border is added back, the proposed position is kept, and the edge opposite the one being
-    dragged stays where it was. Without an editor constrainer the default check applies.
+    dragged stays where it was. A change of size never takes the window beyond the display's
+    user area (`limits`): a window too large for it shrinks, keeping the editor's proportions,
+    and moves inside; a plain move keeps its size and goes where it is dragged. Without an
+    editor constrainer the default check applies.
 */
 class DecoratorConstrainer : public juce::ComponentBoundsConstrainer
 {

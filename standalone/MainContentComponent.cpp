@@ -95,10 +95,19 @@ void MainContentComponent::resized()
     const auto newPos = r.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
 
     if (preventResizingEditor)
+    {
         editor->setTopLeftPosition (newPos.roundToInt());
-    else
-        editor->setBoundsConstrained (
-            editor->getLocalArea (this, r.toFloat()).withPosition (newPos).toNearestInt());
+        return;
+    }
+
+    editor->setBoundsConstrained (
+        editor->getLocalArea (this, r.toFloat()).withPosition (newPos).toNearestInt());
+
+    // An editor that cannot take the new size (one already at its largest) keeps its own, and
+    // the window follows it back rather than showing an empty margin.
+    if (getSizeToContainEditor().getWidth() != getWidth()
+        || getSizeToContainEditor().getHeight() != getHeight())
+        componentMovedOrResized (*editor, false, true);
 }
 
 juce::ComponentBoundsConstrainer* MainContentComponent::getEditorConstrainer() const
@@ -122,10 +131,46 @@ void MainContentComponent::valueChanged (juce::Value&)
     fitToEditor();
 }
 
-void MainContentComponent::componentMovedOrResized (juce::Component&, bool, bool)
+void MainContentComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
+    // An editor grown past the screen (by its corner, or filling a window that the window
+    // manager made larger) takes the size the window can have there; that resize of the
+    // editor comes back through here.
+    if (wasResized && ! preventResizingEditor && owner.getContentComponent() == this
+        && fitWindowOntoDisplay())
+        return;
+
     const juce::ScopedValueSetter<bool> scope (preventResizingEditor, true);
     fitToEditor();
+}
+
+bool MainContentComponent::fitWindowOntoDisplay()
+{
+    auto* constrainer = owner.getConstrainer();
+
+    if (constrainer == nullptr || fittingOntoDisplay)
+        return false;
+
+    const auto border = owner.getContentComponentBorder();
+    const auto size = getSizeToContainEditor();
+    const auto wanted = owner.getBounds().withSize (size.getWidth() + border.getLeftAndRight(),
+                                                    size.getHeight() + border.getTopAndBottom());
+
+    juce::BorderSize<int> nativeFrame;
+    if (auto* peer = owner.getPeer())
+        if (const auto frameSize = peer->getFrameSizeIfPresent())
+            nativeFrame = *frameSize;
+
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint (wanted.getCentre());
+
+    if (display == nullptr || display->userArea.contains (nativeFrame.addedTo (wanted)))
+        return false;
+
+    // The window's constrainer fits it into the display, keeping its top left corner.
+    const juce::ScopedValueSetter<bool> scope (fittingOntoDisplay, true);
+    constrainer->setBoundsForComponent (&owner, wanted, false, false, true, true);
+    return true;
 }
 
 void MainContentComponent::fitToEditor()

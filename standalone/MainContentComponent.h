@@ -42,6 +42,8 @@ class StandalonePluginHolder;
 /** The standalone window's content: exactly the processor's editor (or the generic editor for a
     processor without one), placed at the top left. The content follows the editor's size, the
     editor transform included, and passes its own size changes to the editor's constraints.
+    An editor that grows beyond the display's user area is brought back to the size the
+    window can have there.
 */
 class MainContentComponent
     : public juce::Component
@@ -64,6 +66,10 @@ private:
     void valueChanged (juce::Value&) override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void fitToEditor();
+    /** When the window holding the editor's size would leave its display, resizes it through
+        its constrainer to fit there; returns whether it did.
+    */
+    bool fitWindowOntoDisplay();
     juce::Rectangle<int> getSizeToContainEditor() const;
 
     juce::ResizableWindow& owner;
@@ -71,6 +77,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::Value inputMutedValue;
     bool preventResizingEditor = false;
+    bool fittingOntoDisplay = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -68,6 +68,11 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
 
     updateContent();
 
+    // Resizable first: the border it adds is part of the size that must fit the display.
+    if (auto* processor = getAudioProcessor())
+        if (auto* editor = processor->getActiveEditor())
+            setResizable (editor->isResizable(), false);
+
     auto storedX = unsetWindowPosition, storedY = unsetWindowPosition;
 
     if (auto* settings = pluginHolder->getSettings())
@@ -79,9 +84,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
     setBoundsConstrained (
         placeWindow (storedX, storedY, getWidth(), getHeight(), currentDisplayAreas()));
 
-    if (auto* processor = getAudioProcessor())
-        if (auto* editor = processor->getActiveEditor())
-            setResizable (editor->isResizable(), false);
+    // A window larger than its display (a size stored on a larger screen) shrinks onto it.
+    decoratorConstrainer.setBoundsForComponent (this, getBounds(), false, false, true, true);
 
     setApplicationColours();
 }
@@ -110,9 +114,11 @@ void StandaloneFilterWindow::resetToDefaultState()
     if (auto* settings = pluginHolder->getSettings())
         settings->removeValue ("filterState");
 
+    // In the order of a first start: the fresh processor is prepared (where a device runs, a
+    // synthesizer loads its default preset then) before its editor is built and shows it.
     pluginHolder->createPlugin();
-    updateContent();
     pluginHolder->startPlaying();
+    updateContent();
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

@@ -45,8 +45,9 @@ namespace zr5
 
     It creates the plug-in holder (and through it the processor), places itself where it was
     last closed ("windowX", "windowY", clamped into view) or centred on the main display, and
-    stores its position when it goes. Any component of the editor reaches it, and its holder,
-    by walking up its parents.
+    stores its position when it goes. It is never placed or sized beyond the display's user
+    area (see DecoratorConstrainer). Any component of the editor reaches it, and its holder, by
+    walking up its parents.
 */
 class StandaloneFilterWindow
     : public juce::DocumentWindow

@@ -1,5 +1,7 @@
 #include "standalone/WindowPlacement.h"
 
+#include <cmath>
+
 namespace zr5
 {
 
@@ -27,6 +29,31 @@ const DisplayArea* displayOverlappingMost (juce::Rectangle<int> rect,
     return found;
 }
 
+/** The rectangle moved as little as needed to lie inside the area; one too large for it keeps
+    its top left corner there. */
+juce::Rectangle<int> movedInto (juce::Rectangle<int> rect, juce::Rectangle<int> area)
+{
+    const auto x = juce::jlimit (
+        area.getX(), juce::jmax (area.getX(), area.getRight() - rect.getWidth()), rect.getX());
+    const auto y = juce::jlimit (
+        area.getY(), juce::jmax (area.getY(), area.getBottom() - rect.getHeight()), rect.getY());
+    return rect.withPosition (x, y);
+}
+
+/** The span a window may take along one axis: from its held start or end to the far side of
+    the area, or the whole area. */
+juce::Range<int> roomAlong (juce::Range<int> window, juce::Range<int> area, bool startHeld,
+                            bool endHeld)
+{
+    if (startHeld && ! endHeld)
+        return { area.clipValue (window.getStart()), area.getEnd() };
+
+    if (endHeld && ! startHeld)
+        return { area.getStart(), juce::jlimit (area.getStart(), area.getEnd(), window.getEnd()) };
+
+    return area;
+}
+
 const DisplayArea* mainDisplay (const std::vector<DisplayArea>& displays)
 {
     for (const auto& display : displays)
@@ -44,16 +71,10 @@ juce::Rectangle<int> placeWindow (int storedX, int storedY, int width, int heigh
 
     if (stored)
     {
-        if (const auto* display =
-                displayOverlappingMost ({ storedX, storedY, width, height }, displays))
-        {
-            const auto limits = display->userArea;
-            const auto x = juce::jlimit (
-                limits.getX(), juce::jmax (limits.getX(), limits.getRight() - width), storedX);
-            const auto y = juce::jlimit (
-                limits.getY(), juce::jmax (limits.getY(), limits.getBottom() - height), storedY);
-            return { x, y, width, height };
-        }
+        const juce::Rectangle<int> window (storedX, storedY, width, height);
+
+        if (const auto* display = displayOverlappingMost (window, displays))
+            return movedInto (window, display->userArea);
 
         return { storedX, storedY, width, height };
     }
@@ -65,6 +86,45 @@ juce::Rectangle<int> placeWindow (int storedX, int storedY, int width, int heigh
     }
 
     return { 0, 0, width, height };
+}
+
+juce::Rectangle<int> fitWindowIntoArea (juce::Rectangle<int> window,
+                                        const juce::BorderSize<int>& border, double aspectRatio,
+                                        juce::Rectangle<int> area, HeldEdges held)
+{
+    if (area.isEmpty())
+        return window;
+
+    const auto roomX =
+        roomAlong (window.getHorizontalRange(), area.getHorizontalRange(), held.left, held.right);
+    const auto roomY =
+        roomAlong (window.getVerticalRange(), area.getVerticalRange(), held.top, held.bottom);
+    auto fitted = window;
+
+    if (window.getWidth() > roomX.getLength() || window.getHeight() > roomY.getLength())
+    {
+        const auto content = border.subtractedFrom (window);
+        const auto roomWidth = juce::jmax (1, roomX.getLength() - border.getLeftAndRight());
+        const auto roomHeight = juce::jmax (1, roomY.getLength() - border.getTopAndBottom());
+        auto width = juce::jmin (content.getWidth(), roomWidth);
+        auto height = juce::jmin (content.getHeight(), roomHeight);
+
+        if (aspectRatio > 0.0)
+        {
+            // Rounded down both ways, so that a constrainer rounding to the ratio stays inside.
+            width = juce::jmin (width, (int) std::floor (roomHeight * aspectRatio));
+            height = (int) std::floor (width / aspectRatio);
+        }
+
+        fitted.setSize (width + border.getLeftAndRight(), height + border.getTopAndBottom());
+    }
+
+    if (held.right && ! held.left)
+        fitted.setX (roomX.getEnd() - fitted.getWidth());
+    if (held.bottom && ! held.top)
+        fitted.setY (roomY.getEnd() - fitted.getHeight());
+
+    return movedInto (fitted, area);
 }
 
 std::vector<DisplayArea> currentDisplayAreas()

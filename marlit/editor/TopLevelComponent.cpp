@@ -200,9 +200,6 @@ juce::String TopLevelComponent::readoutFor (const PanelLayout::Control& control,
 
 void TopLevelComponent::showReadoutFor (juce::Component* underMouse)
 {
-    if (underMouse == nullptr)
-        return;
-
     // Only the identity of our own children counts: another editor in this process may carry
     // the same component IDs.
     const PanelLayout::Control* match = nullptr;

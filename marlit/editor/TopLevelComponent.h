@@ -42,8 +42,8 @@ public:
     void timerCallback() override;
 
     /** The readout for this component under the pointer: only this panel's own controls count,
-        a fader only while the pointer is over its track; anything else hides the box. Null
-        leaves the box as it is.
+        a fader only while the pointer is over its track; anything else hides the box, and so
+        does null (the pointer has left the window).
     */
     void showReadoutFor (juce::Component* underMouse);
 

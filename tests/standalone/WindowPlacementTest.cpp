@@ -1,4 +1,5 @@
-// Where the standalone window opens from its stored position.
+// Where the standalone window opens from its stored position, and how it is kept inside the
+// display's user area.
 
 #include "standalone/WindowPlacement.h"
 
@@ -51,6 +52,66 @@ TEST (WindowPlacement, AWindowLargerThanTheDisplayKeepsItsTopLeftInView)
     EXPECT_EQ (placeWindow (300, 300, 1000, 700, small), juce::Rectangle<int> (0, 0, 1000, 700));
     EXPECT_EQ (placeWindow (unsetWindowPosition, unsetWindowPosition, 1000, 700, small),
                juce::Rectangle<int> (-100, -50, 1000, 700));
+}
+
+TEST (WindowPlacement, AWindowTooLargeForItsRoomShrinksInProportionAndMovesInside)
+{
+    // The main display's user area; a title bar of 30 and a frame of 4 around the content.
+    const juce::Rectangle<int> area (0, 40, 1920, 1040);
+    const juce::BorderSize<int> border (30, 4, 4, 4);
+    const auto ratio = 2174.0 / 836.0;
+    using R = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* name;
+        R window;
+        double aspectRatio;
+        HeldEdges held;
+        R expected;
+    };
+    const Case cases[] = {
+        { "fits", { 100, 100, 1314, 536 }, ratio, {}, { 100, 100, 1314, 536 } },
+        { "largest size on a narrower screen",
+          { 0, 40, 2182, 870 },
+          ratio,
+          {},
+          { 0, 40, 1920, 769 } },
+        { "grown to the right from x 306",
+          { 306, 100, 2182, 870 },
+          ratio,
+          { true, true },
+          { 306, 100, 1614, 651 } },
+        { "grown to the left past the edge",
+          { -300, 100, 1500, 600 },
+          ratio,
+          { false, true, true, false },
+          { 0, 100, 1200, 492 } },
+        { "grown down past the bottom",
+          { 100, 700, 1314, 600 },
+          ratio,
+          { true, true },
+          { 100, 700, 907, 379 } },
+        { "without proportions each side shrinks alone",
+          { 0, 40, 2500, 1200 },
+          0.0,
+          {},
+          { 0, 40, 1920, 1040 } },
+        { "a place off the display, size kept",
+          { 2600, 900, 1314, 536 },
+          ratio,
+          {},
+          { 606, 544, 1314, 536 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto fitted = fitWindowIntoArea (c.window, border, c.aspectRatio, area, c.held);
+        EXPECT_EQ (fitted, c.expected) << c.name;
+        EXPECT_TRUE (area.contains (fitted)) << c.name;
+    }
+
+    EXPECT_EQ (fitWindowIntoArea ({ 0, 0, 5000, 5000 }, border, ratio, {}), R (0, 0, 5000, 5000))
+        << "no display";
 }
 
 } // namespace

@@ -124,13 +124,14 @@ TEST (MarlitEditor, ReadoutShowsTheControlUnderThePointerInPlaceOfItsLabel)
     EXPECT_EQ (box.text, "-01");
     EXPECT_EQ (box.getX(), 792);
 
-    // Below the track the fader shows nothing, and a tick with no component keeps the box.
+    // Below the track the fader shows nothing, and a tick with no component (the pointer has
+    // left the window) hides the box.
     pointAt (panel, panel.getFader (ids::dark), 241.0f);
     EXPECT_FALSE (box.isVisible());
     EXPECT_EQ (box.text, "");
     pointAt (panel, mix, 10.0f);
     panel.showReadoutFor (nullptr);
-    EXPECT_TRUE (box.isVisible());
+    EXPECT_FALSE (box.isVisible()) << "the pointer outside the window";
 
     panel.showReadoutFor (&panel);
     EXPECT_FALSE (box.isVisible()) << "the panel's background";

@@ -1,0 +1,201 @@
+// Both products' standalone windows with their real processors and editors, on the display as a
+// user meets them: another program's window holding the keyboard, the pointer leaving the
+// window, windows larger than the screen, and "Reset to default state".
+
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's macros would clash with its names.
+#include "tests/standalone/AppWindowSupport.h"
+
+using namespace zr5;
+using namespace zr5::test;
+
+namespace
+{
+
+// A test executable is not an app: ignore the X errors a server without a window manager
+// answers, as the framework does in an app (see StandaloneWindowTest.cpp).
+const auto previousXErrorHandler =
+    XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { return 0; });
+
+class ProductWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! hasDisplay() || other.display == nullptr)
+            GTEST_SKIP() << "no display";
+    }
+
+    /** The pointer goes to the screen's far corner, where no other test's window lies. */
+    void TearDown() override
+    {
+        if (other.display != nullptr)
+            other.movePointer ({ 1919, 1079 });
+    }
+
+    static juce::Rectangle<int> userArea()
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    }
+
+    /** A point of the screen outside the window, where the pointer goes when it leaves. */
+    static juce::Point<int> besides (const juce::Component& window)
+    {
+        const auto area = userArea();
+        return { window.getRight() + 20 < area.getRight() ? window.getRight() + 20 : 0,
+                 window.getBottom() + 20 < area.getBottom() ? window.getBottom() + 20 : 0 };
+    }
+
+    /** Whether the framework has seen the pointer over the component (isMouseOver() asks the
+        live pointer position instead, before the framework has handled the move). */
+    static bool seenUnderPointer (const juce::Component& component)
+    {
+        return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+            == &component;
+    }
+
+    OtherXClient other;
+};
+
+TEST_F (ProductWindowTest, TheSynthesizerTakesTheKeyboardOnlyWhileItsWindowIsActive)
+{
+    juce::PropertySet settings;
+    AppWindow app (Product::synthesizer, settings);
+    auto& panel = app.synthEditor().panel;
+    auto* peer = app.window->getPeer();
+    const auto terminal = other.openFocusedWindow ({ 0, 0, 200, 100 });
+    ASSERT_EQ (other.focused(), terminal);
+
+    // Pointing at CUTOFF and drawing the panel leave the keyboard with the other window.
+    auto* cutoff = panel.slider ("FILTERFREQ");
+    ASSERT_NE (cutoff, nullptr);
+    other.movePointer (
+        AppWindow::onScreen (*cutoff, cutoff->getLocalBounds().toFloat().getCentre()));
+    ASSERT_TRUE (::test::pumpUntil ([&] { return seenUnderPointer (*cutoff); }, 3000));
+    ASSERT_TRUE (app.paintNow());
+    EXPECT_FALSE (peer->isFocused());
+    EXPECT_EQ (other.focused(), terminal);
+    EXPECT_FALSE (panel.hasKeyboardFocus (true));
+
+    // With its own window active, the next paint gives the panel the keyboard, as before.
+    other.focus (app.nativeWindow());
+    ASSERT_TRUE (::test::pumpUntil ([&] { return peer->isFocused(); }, 3000));
+    juce::Component::unfocusAllComponents();
+    ASSERT_TRUE (app.paintNow());
+    EXPECT_TRUE (panel.hasKeyboardFocus (false));
+}
+
+TEST_F (ProductWindowTest, LeavingTheWindowStraightFromAControlClearsTheReadout)
+{
+    {
+        juce::PropertySet settings;
+        AppWindow app (Product::synthesizer, settings);
+        auto& scope = *app.synthEditor().panel.waveSlot;
+        auto* cutoff = app.synthEditor().panel.slider ("FILTERFREQ");
+        other.movePointer (
+            AppWindow::onScreen (*cutoff, cutoff->getLocalBounds().toFloat().getCentre()));
+        ASSERT_TRUE (::test::pumpUntil (
+            [&] { return seenUnderPointer (*cutoff) && scope.hoverOpacity > 0.0f; }, 3000));
+        EXPECT_TRUE (scope.hoverText.startsWith ("CUTOFF")) << scope.hoverText;
+
+        other.movePointer (besides (*app.window));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return ! seenUnderPointer (*cutoff); }, 3000));
+        EXPECT_EQ (scope.hoverOpacity, 0.0f);
+        EXPECT_EQ (scope.hoverAlpha, 0.0f);
+    }
+    {
+        juce::PropertySet settings;
+        AppWindow app (Product::effect, settings);
+        auto& panel = app.effectEditor().getPanel();
+        auto& cutoffFader = panel.getFader ("CUTOFF");
+        auto& box = panel.getReadoutBox();
+        other.movePointer (AppWindow::onScreen (cutoffFader, { 15.0f, 60.0f }));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return box.isVisible(); }, 3000));
+
+        other.movePointer (besides (*app.window));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return ! seenUnderPointer (cutoffFader); }, 3000));
+        EXPECT_TRUE (::test::pumpUntil ([&] { return ! box.isVisible(); }, 1000))
+            << "the box still reads " << box.text;
+    }
+}
+
+TEST_F (ProductWindowTest, NeitherWindowEverLeavesTheDisplaysUserArea)
+{
+    for (const auto product : { Product::synthesizer, Product::effect })
+    {
+        SCOPED_TRACE (nameOf (product));
+        // The largest size, and a place on a display that is gone.
+        juce::PropertySet settings;
+        storeScale (product, 1.0f, settings);
+        settings.setValue ("windowX", 2600);
+        settings.setValue ("windowY", 900);
+        AppWindow app (product, settings);
+        auto& window = *app.window;
+        auto* editor = app.editor();
+        const auto keepsTheEditorsProportions = [&]
+        {
+            const auto ratio = editor->getConstrainer()->getFixedAspectRatio();
+            return std::abs (editor->getWidth() - editor->getHeight() * ratio) < ratio + 1.0
+                && window.getContentComponent()->getBounds().getWidth() == editor->getWidth();
+        };
+        EXPECT_TRUE (userArea().contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_TRUE (keepsTheEditorsProportions());
+
+        // The window manager makes it 1920 x 1000, as xdotool's windowsize does (its resize
+        // reaches the window as this one).
+        window.setSize (1920, 1000);
+        EXPECT_TRUE (userArea().contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_TRUE (keepsTheEditorsProportions());
+
+        // Grown by its corner from x 306: it stops at the screen's edge, where it stands.
+        window.setBounds (306, 100, 1000, 400);
+        editor->getConstrainer()->setBoundsForComponent (
+            editor, editor->getBounds().withSize (4000, 4000), false, false, true, true);
+        EXPECT_TRUE (userArea().contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_EQ (window.getPosition(), juce::Point<int> (306, 100));
+        EXPECT_GE (window.getRight(), userArea().getRight() - 4) << "rounded to the proportions";
+        EXPECT_TRUE (keepsTheEditorsProportions());
+    }
+}
+
+TEST_F (ProductWindowTest, AResetLooksAndStepsLikeAFirstStart)
+{
+    juce::PropertySet settings;
+    AppWindow app (Product::synthesizer, settings);
+    const auto shown = [&]
+    { return app.synthEditor().panel.presetBar.currentFile.getFullPathName(); };
+    const auto stepForward = [&]
+    {
+        app.synthEditor().panel.presetBar.nextButton.triggerClick();
+        ::test::pumpPending();
+        return shown();
+    };
+
+    const auto first = shown();
+    ASSERT_TRUE (first.endsWith ("Analog Brass Kivo.kivo")) << first;
+    const auto second = stepForward();
+    ASSERT_NE (second, first);
+
+    app.window->handleMenuResult (4);
+    ::test::pumpPending();
+    EXPECT_EQ (shown(), first);
+    EXPECT_EQ (stepForward(), second);
+
+    // A picture of the bar after a reset and one step, for a person to look at.
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
+    if (juce::File::isAbsolutePath (folder))
+    {
+        app.window->handleMenuResult (4);
+        ::test::pumpPending();
+        auto& editor = app.synthEditor();
+        auto& bar = editor.panel.presetBar;
+        const auto area = editor.getLocalArea (&bar, bar.getLocalBounds()).expanded (8);
+        const auto file = juce::File (folder).getChildFile ("zr5-preset-bar-after-reset.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (editor.createComponentSnapshot (area), out);
+    }
+}
+
+} // namespace

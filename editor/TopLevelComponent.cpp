@@ -511,9 +511,10 @@ void TopLevelComponent::showArpSettings (float isOn, float speedSync, float sync
 
 void TopLevelComponent::showChorus (float amount)
 {
+    // The fader's travel is the amount itself (0..1), as the engine plays it.
     if (auto* chorus = slider ("CHORUS"))
     {
-        chorus->setValue (amount * 10.0f, juce::sendNotificationAsync);
+        chorus->setValue (amount, juce::sendNotificationAsync);
         if (chorus->onValueChange)
             chorus->onValueChange();
     }

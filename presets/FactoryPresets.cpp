@@ -85,7 +85,7 @@ std::vector<FactoryPreset> factoryPresets()
           { { "OSCMIX", 0.9f }, { "FILTERFREQ", 400.0f }, { "FILTERRES", 0.1f }, { "FILTEREG", 0.35f },
             { "ATTACK", 0.9f }, { "DECAY", 1.2f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.5f },
             { "BASSBOOST", 1.4f }, { "REVAMNT", 0.2f }, { "REVTIME", 0.6f } },
-          fx (0.25f) },
+          fx (0.7f) },
 
         // 02 BASS
         { bass, "Fat Mono Bass",
@@ -206,7 +206,7 @@ std::vector<FactoryPreset> factoryPresets()
           { { "OSC1WAVETYPE", tri1 }, { "OSCMIX", 0.7f }, { "FILTERFREQ", 1800.0f },
             { "FILTEREG", 0.25f }, { "DECAY", 1.2f }, { "SUSTAIN", 0.00001f }, { "RELEASE", 1.0f },
             { "REVAMNT", 0.4f }, { "REVTIME", 0.75f } },
-          fx (0.4f) },
+          fx (0.7f) },
 
         // 06 KEYS + ORGANS
         { keysOrgans, "Electric Piano",

@@ -23,6 +23,8 @@ EditorPushTarget* EditorPushRelay::getTarget() const noexcept
 
 void EditorPushRelay::push (const PresetExtras& extras)
 {
+    const auto number = ++shared->latestPush;
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         deliver (*shared, extras);
@@ -33,9 +35,9 @@ void EditorPushRelay::push (const PresetExtras& extras)
     // delivery that runs after it finds nothing to lock and does nothing.
     std::weak_ptr<Shared> weak = shared;
     juce::MessageManager::callAsync (
-        [weak, extras]
+        [weak, extras, number]
         {
-            if (const auto alive = weak.lock())
+            if (const auto alive = weak.lock(); alive != nullptr && alive->latestPush == number)
                 deliver (*alive, extras);
         });
 }

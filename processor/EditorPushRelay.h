@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 
 namespace zr5
@@ -30,8 +31,9 @@ public:
 
     A push made on the message thread reaches the editor at once. One made on another thread (the
     default preset loaded while the host prepares) is posted to the message thread and reaches
-    whatever editor is open when it runs; if the relay or the editor has gone by then, nothing
-    happens. With no editor open the values are not kept anywhere.
+    whatever editor is open when it runs; if the relay or the editor has gone by then, or a newer
+    push was made meanwhile (a state the host restored after it), nothing happens. With no editor
+    open the values are not kept anywhere.
 */
 class EditorPushRelay
 {
@@ -51,6 +53,7 @@ private:
     struct Shared
     {
         EditorPushTarget* target = nullptr; // message thread only
+        std::atomic<juce::uint64> latestPush { 0 };
     };
 
     static void deliver (const Shared& shared, const PresetExtras& extras);

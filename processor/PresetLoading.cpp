@@ -21,26 +21,6 @@ juce::StringArray parameterNamesOf (TestSynthAudioProcessor& processor)
     return names;
 }
 
-PresetExtras currentExtras (TestSynthAudioProcessor& processor)
-{
-    PresetExtras extras;
-    extras.chorusAmount = processor.chorusAmount.load (std::memory_order_relaxed);
-    extras.lfoFadeAmount = processor.lfoFadeAmount.load (std::memory_order_relaxed);
-    extras.chaosAmount = processor.chaosAmount.load (std::memory_order_relaxed);
-
-    const auto& arp = processor.arpSettings;
-    extras.arpIsOn = arp.isOn.load (std::memory_order_relaxed);
-    extras.arpSync = arp.sync.load (std::memory_order_relaxed);
-    extras.arpSpeed = arp.speed.load (std::memory_order_relaxed);
-    extras.arpSpeedSync = arp.speedSync.load (std::memory_order_relaxed);
-    extras.arpPattern = arp.pattern.load (std::memory_order_relaxed);
-    extras.arpRange = arp.range.load (std::memory_order_relaxed);
-    return extras;
-}
-} // namespace
-
-namespace
-{
 /** How a load's parameter values reach the host. */
 enum class HostNotification
 {
@@ -93,8 +73,10 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
             else
             {
                 parameter->setValue (*value);
+                // What the parameter holds after the round trip through its real value, which
+                // need not be the file's number to the last bit: that is what it announces.
                 if ((size_t) i < announced.size())
-                    announced[(size_t) i] = *value;
+                    announced[(size_t) i] = parameter->getValue();
                 takeQuietly (processor, *parameter);
             }
         }
@@ -111,7 +93,7 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
 
     setCurrentPresetFile (processor, presetFile);
     processor.editorPushes.push (
-        extrasAfterLoading (readPresetExtras (*entries), currentExtras (processor)));
+        extrasAfterLoading (readPresetExtras (*entries), currentPresetExtras (processor)));
 
     if (notification == HostNotification::later)
         processor.defaultPresetUnannounced.store (true, std::memory_order_release);
@@ -139,9 +121,11 @@ void announceDefaultPreset (TestSynthAudioProcessor& processor)
         return;
 
     // Only a value nothing has changed since: a restored state or a host's own change is newer,
-    // and the host knows it already.
+    // and the host knows it already. The processor took these values when the preset loaded, so
+    // its own listener does not take them again (a voice-mode switch would stop every note).
     const auto& parameters = processor.getParameters();
     auto& announced = processor.defaultPresetValues;
+    const TestSynthAudioProcessor::ScopedAnnouncement announcing (processor);
 
     for (int i = 0; i < parameters.size() && (size_t) i < announced.size(); ++i)
     {
@@ -157,6 +141,23 @@ void announceDefaultPreset (TestSynthAudioProcessor& processor)
     }
 }
 
+PresetExtras currentPresetExtras (TestSynthAudioProcessor& processor)
+{
+    PresetExtras extras;
+    extras.chorusAmount = processor.chorusAmount.load (std::memory_order_relaxed);
+    extras.lfoFadeAmount = processor.lfoFadeAmount.load (std::memory_order_relaxed);
+    extras.chaosAmount = processor.chaosAmount.load (std::memory_order_relaxed);
+
+    const auto& arp = processor.arpSettings;
+    extras.arpIsOn = arp.isOn.load (std::memory_order_relaxed);
+    extras.arpSync = arp.sync.load (std::memory_order_relaxed);
+    extras.arpSpeed = arp.speed.load (std::memory_order_relaxed);
+    extras.arpSpeedSync = arp.speedSync.load (std::memory_order_relaxed);
+    extras.arpPattern = arp.pattern.load (std::memory_order_relaxed);
+    extras.arpRange = arp.range.load (std::memory_order_relaxed);
+    return extras;
+}
+
 std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,
                                                       const juce::File& presetFile)
 {
@@ -164,7 +165,7 @@ std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& p
     if (! entries)
         return std::nullopt;
 
-    return extrasAfterLoading (readPresetExtras (*entries), currentExtras (processor));
+    return extrasAfterLoading (readPresetExtras (*entries), currentPresetExtras (processor));
 }
 
 PresetSound currentPresetSound (TestSynthAudioProcessor& processor)
@@ -173,7 +174,7 @@ PresetSound currentPresetSound (TestSynthAudioProcessor& processor)
     for (auto* parameter : processor.getParameters())
         sound.parameters.push_back ({ parameter->getName (1024), parameter->getValue() });
 
-    sound.extras = currentExtras (processor);
+    sound.extras = currentPresetExtras (processor);
     return sound;
 }
 

@@ -36,6 +36,9 @@ void announceDefaultPreset (TestSynthAudioProcessor& processor);
 std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,
                                                       const juce::File& presetFile);
 
+/** The processor's own settings beyond the host parameters, as a preset file holds them. */
+PresetExtras currentPresetExtras (TestSynthAudioProcessor& processor);
+
 /** Writes the processor's current sound to a preset file and returns the file actually written
     (its name may have been cleaned), or an empty File when nothing was written.
 */

@@ -209,6 +209,12 @@ void TestSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 void TestSynthAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer,
                                             juce::MidiBuffer& midi)
 {
+    // The start-up dip covers the default preset's arrival before anything sounds; once the
+    // audio runs, the sound has arrived already and a dip would only cut what plays (a render
+    // or a chord that starts at once).
+    if (startupDipPending.exchange (false, std::memory_order_relaxed))
+        outputDipRequested = false;
+
     if (voiceModeRequested.exchange (false) || voiceModePending)
         applyVoiceMode();
 
@@ -409,7 +415,10 @@ void TestSynthAudioProcessor::stepOutputDip() noexcept
     const float target = outputDipTarget;
 
     if (dipRequested && target != 0.0f)
+    {
         outputDipTarget = 0.0f;
+        startupDipPending = false; // begun: it runs to its end
+    }
     else if (! dipRequested && target != 1.0f)
         outputDipTarget = 1.0f;
 
@@ -439,9 +448,23 @@ void TestSynthAudioProcessor::advanceOfflineDipClock (int numSamples) noexcept
     }
 }
 
+TestSynthAudioProcessor::ScopedAnnouncement::ScopedAnnouncement (TestSynthAudioProcessor& p)
+    : processor (p)
+{
+    processor.announcingThread = juce::Thread::getCurrentThreadId();
+}
+
+TestSynthAudioProcessor::ScopedAnnouncement::~ScopedAnnouncement()
+{
+    processor.announcingThread = nullptr;
+}
+
 void TestSynthAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     if (getBlockSize() >= listenerBlockSizeLimit)
+        return;
+
+    if (announcingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         return;
 
     engine.getMidiMap().setLearnTarget (parameterID);

@@ -132,6 +132,19 @@ public:
     std::vector<float> defaultPresetValues;
     std::atomic<bool> defaultPresetUnannounced { false };
 
+    /** While it exists, the parameter listener ignores the changes its thread makes: values the
+        host is told of that the processor took already. */
+    class ScopedAnnouncement
+    {
+    public:
+        explicit ScopedAnnouncement (TestSynthAudioProcessor& p);
+        ~ScopedAnnouncement();
+
+    private:
+        TestSynthAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedAnnouncement)
+    };
+
     /** Full path of the current preset ("P2"); written and read under presetPathLock. */
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& newPath);
@@ -178,6 +191,10 @@ private:
     /** A voice-mode change from the listener, on any thread: the next block carries it out. */
     std::atomic<bool> voiceModeRequested { false };
     std::atomic<bool> needsDefaultPreset { true };
+    std::atomic<juce::Thread::ThreadID> announcingThread { nullptr };
+    /** The dip a new instance runs on its first timer ticks; audio that starts before it has
+        begun has nothing for it to cover, and it is dropped. */
+    std::atomic<bool> startupDipPending { true };
     std::atomic<double> hostTempo { 120.0 };
     double lastTempo = 121.0;
     bool lastIsPlaying = false;

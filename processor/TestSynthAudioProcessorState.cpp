@@ -8,6 +8,7 @@
 #include "processor/TestSynthAudioProcessor.h"
 
 #include "engine/dsp/StateBlock.h"
+#include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
 #include <cmath>
@@ -123,7 +124,14 @@ void TestSynthAudioProcessor::setStateInformation (const void* data, int sizeInB
     // Any other root (the effect's state, for one) restores nothing.
     if (auto xml = parseStateBlock (data, sizeInBytes);
         xml != nullptr && xml->hasTagName ("Parameters"))
+    {
         restoreState (*xml);
+        finishRestore();
+        // An open editor shows the restored settings (the chorus fader, the popups, the strip),
+        // so that what it shows is what plays and what the next save writes.
+        editorPushes.push (currentPresetExtras (*this));
+        return;
+    }
 
     finishRestore();
 }

@@ -29,12 +29,10 @@ struct PlayingHead : juce::AudioPlayHead
     }
 };
 
-/** The preset's own settings beyond the host parameters, set as the editor's controls set them.
-    The chorus control takes ten times the preset's value and runs from 0 to 1, so any chorus of
-    0.1 or more plays at full depth. */
+/** The preset's own settings beyond the host parameters, set as the editor's controls set them. */
 void applyExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
 {
-    processor.chorusAmount = juce::jlimit (0.0f, 1.0f, extras.chorusAmount * 10.0f);
+    processor.chorusAmount = extras.chorusAmount;
     processor.lfoFadeAmount = extras.lfoFadeAmount;
     processor.chaosAmount = extras.chaosAmount;
 

@@ -116,6 +116,24 @@ TEST (EditorPushRelay, APostedPushFindsNothingOnceTheEditorOrTheRelayHasGone)
     EXPECT_EQ (target.calls, 0);
 }
 
+TEST (EditorPushRelay, APostedPushGivesWayToANewerOne)
+{
+    // The default preset loaded while the host prepared, then a state the host restored on the
+    // message thread before the posted push ran: the editor keeps the restored values.
+    EditorPushRelay relay;
+    RecordingTarget target;
+    relay.setTarget (&target);
+    std::thread loader ([&] { relay.push (someExtras()); });
+    loader.join();
+
+    auto restored = someExtras();
+    restored.chorusAmount = 0.8f;
+    relay.push (restored);
+    pumpMessages();
+    EXPECT_EQ (target.calls, 4);
+    EXPECT_EQ (target.chorus, 0.8f);
+}
+
 TEST (EditorPushRelay, LoadingAPresetPushesItsExtrasOnlyToAnOpenEditor)
 {
     test::ScopedDataFolder home;

@@ -1,8 +1,12 @@
-// The chorus fader's one-way attachment and the faders' normalised mode.
+// The chorus fader's one-way attachment, its amount after a preset load or a restored state,
+// and the faders' normalised mode.
 
 #include "EditorTestSupport.h"
+#include "processor/PresetLoading.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zr5
 {
@@ -98,6 +102,108 @@ TEST (ChorusFader, OtherFadersKeepTheFrameworksStepping)
     EXPECT_DOUBLE_EQ (feet.getValue(), 1.0);
     open.setParameter ("FEET", 1.0f);
     EXPECT_DOUBLE_EQ (feet.getValue(), 3.0);
+}
+
+/** The chorus fader as the user meets it: its position, the readout it gives under the mouse and
+    the amount the engine plays. */
+void expectChorusShows (OpenEditor& open, float amount, const char* readout)
+{
+    auto& chorus = *open.panel().slider ("CHORUS");
+    EXPECT_NEAR (chorus.getValue(), amount, 1.0e-6);
+    EXPECT_NEAR (open.processor.chorusAmount.load(), amount, 1.0e-6f);
+    chorus.onMouseEnter();
+    EXPECT_EQ (open.panel().waveSlot->hoverText, juce::String (readout));
+}
+
+TEST (ChorusFader, APresetLoadedWithTheEditorOpenSetsTheAmountItStores)
+{
+    struct Case
+    {
+        std::optional<float> stored; // none: a file without a "Chorus" entry
+        float expected;
+        const char* readout;
+    };
+    const Case cases[] { { 0.0f, 0.0f, "CHORUS: 00" },
+                         { 0.05f, 0.05f, "CHORUS: 05" },
+                         { 0.3f, 0.3f, "CHORUS: 30" },
+                         { 0.9f, 0.9f, "CHORUS: 89" },
+                         { std::nullopt, 0.42f, "CHORUS: 42" } };
+
+    const juce::TemporaryFile temporary (".kivo");
+    const auto& file = temporary.getFile();
+    for (const auto& c : cases)
+    {
+        {
+            TestSynthAudioProcessor source;
+            source.chorusAmount = c.stored.value_or (0.7f);
+            writePresetFile (source, file);
+        }
+        if (! c.stored)
+        {
+            juce::StringArray lines, kept;
+            lines.addLines (file.loadFileAsString());
+            for (const auto& line : lines)
+                if (! line.contains ("\"Chorus\""))
+                    kept.add (line);
+            ASSERT_EQ (kept.size(), lines.size() - 1);
+            file.replaceWithText (kept.joinIntoString ("\r\n"));
+        }
+
+        OpenEditor open;
+        open.render();
+        open.panel().slider ("CHORUS")->setValue (0.42, juce::sendNotificationSync);
+        ASSERT_FLOAT_EQ (open.processor.chorusAmount.load(), 0.42f);
+
+        loadPresetFile (open.processor, file);
+        test::pumpMessages();
+        SCOPED_TRACE (c.stored ? juce::String (*c.stored) : juce::String ("no entry"));
+        expectChorusShows (open, c.expected, c.readout);
+    }
+}
+
+TEST (ChorusFader, ARestoredStateShowsItsAmountWhetherTheEditorOpenedBeforeOrAfter)
+{
+    struct Case
+    {
+        bool editorOpenFirst;
+        float restored;
+        const char* readout;
+    };
+    const Case cases[] { { true, 1.0f, "CHORUS: 99" },
+                         { true, 0.37f, "CHORUS: 37" },
+                         { false, 1.0f, "CHORUS: 99" },
+                         { false, 0.37f, "CHORUS: 37" } };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock state;
+        {
+            TestSynthAudioProcessor saved;
+            saved.chorusAmount = c.restored;
+            saved.getStateInformation (state);
+        }
+
+        OpenEditor open;
+        open.render();
+        open.panel().slider ("CHORUS")->setValue (0.0, juce::sendNotificationSync);
+        ASSERT_EQ (open.processor.chorusAmount.load(), 0.0f);
+        if (! c.editorOpenFirst)
+            open.editor.reset();
+
+        open.processor.setStateInformation (state.getData(), (int) state.getSize());
+        test::pumpMessages();
+
+        if (! c.editorOpenFirst)
+        {
+            open.editor.reset (
+                dynamic_cast<TestSynthAudioProcessorEditor*> (open.processor.createEditor()));
+            open.render();
+            test::pumpMessages();
+        }
+        SCOPED_TRACE (juce::String (c.editorOpenFirst ? "open first, " : "opened after, ")
+                      + juce::String (c.restored));
+        expectChorusShows (open, c.restored, c.readout);
+    }
 }
 
 TEST (PanelAttachments, FadersAndSwitchesMoveTheirParameters)

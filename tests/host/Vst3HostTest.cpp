@@ -105,6 +105,29 @@ TEST (Zr5Vst3, AFreshInstanceStartsOnTheDefaultPresetAsTheHostSeesIt)
     EXPECT_NEAR (
         parameterByName (*plugin, "Filter Cutoff")->getCurrentValueAsText().getFloatValue(), 800.0f,
         0.5f);
+
+    // And every other parameter the file sets: values that do not survive the trip through their
+    // real value to the last bit (the preset's decay) included.
+    const auto presetFile =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+            .getChildFile ("KIVO Audio/presets/ZR-5/01 BRASS + STRINGS/Analog Brass Kivo.kivo");
+    const auto preset = juce::parseXML (presetFile);
+    ASSERT_NE (preset, nullptr) << presetFile.getFullPathName();
+
+    int compared = 0;
+    for (auto* parameter : automatableParameters (*plugin))
+    {
+        const auto name = parameter->getName (100);
+        if (name == "Output" || name == "Chorus")
+            continue; // never set from a file
+
+        const auto* entry = preset->getChildByAttribute ("id", name.substring (0, 15));
+        ASSERT_NE (entry, nullptr) << name;
+        EXPECT_NEAR (parameter->getValue(), (float) entry->getDoubleAttribute ("value"), 1.0e-5f)
+            << name;
+        ++compared;
+    }
+    EXPECT_EQ (compared, 43);
 }
 
 TEST (Zr5Vst3, AFreshInstanceSavesTheDefaultPresetBeforeTheMessageLoopRuns)

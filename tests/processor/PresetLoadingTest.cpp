@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace zr5
@@ -237,6 +239,108 @@ TEST_F (PresetLoadingTest, PreparedOffTheMessageThreadTheSoundAndTheStateTakeThe
     EXPECT_NEAR (realValue (reopened, "FILTERFREQ"), 800.0f, 0.5f);
     EXPECT_NEAR (reopened.parameters.getRawParameterValue ("REVAMNT")->load(), 0.15f, 1.0e-4f);
     fresh.releaseResources();
+}
+
+/** The last value the host was told of each parameter, by index. */
+struct HostView : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        heard[index] = value;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::map<int, float> heard;
+};
+
+TEST_F (PresetLoadingTest, TheHostIsToldTheDefaultPresetAsTheEnginePlaysIt)
+{
+    // Prepared by a host on its own thread; the housekeeping tick then tells the host. Values
+    // that do not come back bit for bit from their real value (the preset's decay) count too.
+    TestSynthAudioProcessor fresh;
+    HostView host;
+    fresh.addListener (&host);
+    std::thread ([&] { fresh.prepareToPlay (44100.0, 256); }).join();
+    EXPECT_TRUE (host.heard.empty()) << "nothing is told off the message thread";
+
+    fresh.timerCallback();
+    fresh.removeListener (&host);
+
+    const auto& parameters = fresh.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameters[i]);
+        if (ranged.paramID == "VOLUME" || ranged.paramID == "CHORUS")
+            continue; // never set from a file
+
+        const auto told = host.heard.find (i);
+        ASSERT_NE (told, host.heard.end()) << ranged.paramID << " was never announced";
+        EXPECT_EQ (told->second, ranged.getValue()) << ranged.paramID;
+        EXPECT_FLOAT_EQ (ranged.convertFrom0to1 (told->second),
+                         fresh.parameters.getRawParameterValue (ranged.paramID)->load())
+            << ranged.paramID << ": the engine plays another value";
+    }
+    fresh.releaseResources();
+}
+
+TEST_F (PresetLoadingTest, AChordHeldFromTheFirstBlockSoundsOnThroughTheDefaultPresetsArrival)
+{
+    // A bounce or a fast render right after inserting the instance: the chord starts in the first
+    // block and is held while the housekeeping ticks announce the default preset to the host
+    // (every few seconds of audio when the render runs far faster than real time, every 100 ms
+    // in real time). Every 20 ms of the held chord must sound.
+    struct Case
+    {
+        bool offline;
+        double secondsPerTick;
+    };
+    const Case cases[] { { true, 3.0 }, { false, 3.0 }, { false, 0.1 } };
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 480, blocksPerWindow = 2;
+    constexpr int heldBlocks = 1200; // 12 s
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.offline ? "offline" : "real-time flag off")
+                      + ", a tick every " + juce::String (c.secondsPerTick) + " s");
+        TestSynthAudioProcessor fresh;
+        fresh.setNonRealtime (c.offline);
+        fresh.setRateAndBufferSizeDetails (rate, block);
+        std::thread ([&] { fresh.prepareToPlay (rate, block); }).join();
+
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        for (int note : { 36, 48, 52, 55, 59, 62, 66, 69 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+        const int blocksPerTick = (int) (c.secondsPerTick * rate / block);
+        std::vector<double> windowRms;
+        double sum = 0.0;
+        for (int b = 0; b < heldBlocks; ++b)
+        {
+            if (b % blocksPerTick == blocksPerTick - 1)
+                fresh.timerCallback();
+            buffer.clear();
+            fresh.processBlock (buffer, midi);
+            midi.clear();
+            for (int i = 0; i < block; ++i)
+                sum += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+            if (b % blocksPerWindow == blocksPerWindow - 1)
+            {
+                windowRms.push_back (std::sqrt (sum / (block * blocksPerWindow)));
+                sum = 0.0;
+            }
+        }
+
+        // From the end of the attack on, no window falls 40 dB below the chord's usual level.
+        std::vector<double> sorted (windowRms.begin() + 25, windowRms.end());
+        std::sort (sorted.begin(), sorted.end());
+        const double usual = sorted[sorted.size() / 2];
+        ASSERT_GT (usual, 1.0e-3);
+        for (size_t w = 25; w < windowRms.size(); ++w)
+            ASSERT_GT (windowRms[w], usual * 0.01)
+                << "silent at " << (double) w * blocksPerWindow * block / rate << " s";
+        fresh.releaseResources();
+    }
 }
 
 TEST_F (PresetLoadingTest, TheInitPresetHoldsEveryDefault)

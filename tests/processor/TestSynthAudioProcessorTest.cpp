@@ -245,14 +245,17 @@ TEST_F (ProcessorTest, OutputDipFadesOutHoldsAndFadesIn)
 
 TEST_F (ProcessorTest, AnOfflineRenderPacesTheDipByAudioTime)
 {
-    // A bounce at about 40 times real time: the 100 ms timer ticks once per 4 s of audio. The
-    // dip still runs, by audio time, and nothing after it is lost.
+    // A bounce at about 40 times real time: the 100 ms timer ticks once per 4 s of audio. A dip
+    // the editor asks for during it (RE-GEN, say) still runs, by audio time, and nothing after it
+    // is lost. (The start-up dip does not run at all once the audio has started.)
     processor.setNonRealtime (true);
     prepare (48000.0, 480);
 
     float lowestEarly = 1.0f, lowestLater = 1.0f;
     for (int block = 0; block < 1000; ++block) // 10 s
     {
+        if (block == 1)
+            processor.outputDipRequested = true;
         if (block % 400 == 200)
             processor.timerCallback();
         render (480);

@@ -102,7 +102,10 @@ juce::Rectangle<int> place (const juce::String& name)
 {
     static const std::map<juce::String, juce::Rectangle<int>> places {
         { "waveDisplay", { 78, 137, 378, 245 } },
-        { "syncLfoToggle", { 542, 780, 70, 24 } },
+        // The LFO sync key is the pill drawn round the LFO rate's name; the inert shield beside
+        // it takes the presses between the key and the depth fader's name.
+        { "syncLfoToggle", { 544, 796, 66, 21 } },
+        { "syncLfoShield", { 610, 796, 70, 21 } },
         { "lfoFadeToggle", { 516, 430, 40, 40 } },
         { "lfoFadeDot", { 524, 445, 6, 6 } },
         { "lfoFadePanel", { 560, 423, 160, 47 } },

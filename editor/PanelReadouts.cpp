@@ -53,6 +53,8 @@ void installPanelReadouts (TopLevelComponent& panel)
     panel.convSwitch.onMouseEnter = [&panel, callbacks]
     { panel.showReadout (callbacks.switchText ("CONVAMNT")); };
 
+    panel.lfoFadeToggle.onStateChange = callbacks.onStateFixed (panel.lfoFadeToggle, "LFO FADE");
+
     auto& monoPoly = panel.smallControls.monoPolyButton;
     monoPoly.onStateChange = callbacks.onState (monoPoly, "MONOPOLYSLIDER");
     panel.smallControls.arpButton.onMouseEnter = [&panel] { panel.showReadout ("ARPEGGIATOR"); };
@@ -72,6 +74,7 @@ void removePanelReadouts (TopLevelComponent& panel)
     panel.syncLfoToggle.onStateChange = nullptr;
     panel.convSwitch.onStateChange = nullptr;
     panel.convSwitch.onMouseEnter = nullptr;
+    panel.lfoFadeToggle.onStateChange = nullptr;
     panel.smallControls.monoPolyButton.onStateChange = nullptr;
     panel.smallControls.arpButton.onMouseEnter = nullptr;
     ArpStripReadouts::remove (panel.arpStrip);

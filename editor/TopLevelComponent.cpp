@@ -96,6 +96,9 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     syncLfoToggle.setAlpha (0.0f);
     syncLfoToggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (syncLfoToggle);
+    syncLfoShield.setAlpha (0.0f);
+    syncLfoShield.setMouseCursor (juce::MouseCursor::NormalCursor);
+    addAndMakeVisible (syncLfoShield);
     smallControls.addTo (*this);
 
     waveScope = std::make_unique<WaveScope> (&p.scopeFeed.getRing(), &p.introPending);
@@ -360,6 +363,7 @@ void TopLevelComponent::resized()
             s->setBounds (c->bounds);
 
     syncLfoToggle.setBounds (place ("syncLfoToggle"));
+    syncLfoShield.setBounds (place ("syncLfoShield"));
     convSwitch.setBounds (findControl ("CONVAMNT")->bounds);
     const auto all = getLocalBounds().withSize (designWidth, designHeight);
     blackMuco.setBounds (all);

@@ -135,6 +135,8 @@ public:
     std::unique_ptr<BatteryGradientComponent> battery;
     BkgComponent background { &waveSlot };
     juce::ToggleButton syncLfoToggle;
+    /** Transparent and inert: a press just beside the LFO sync key goes nowhere. */
+    juce::ToggleButton syncLfoShield;
     ArpeggiatorComponent arpStrip;
     /** The MIDI CC popup ("midi", ID "CC"), in the strip's place. */
     MidiCC midiCcPanel;

@@ -320,8 +320,12 @@ int main (int argc, char** argv)
         ok &= writeShot (folder.getChildFile (name + "-smallest.png"), theme, 838);
         ok &= writeShot (folder.getChildFile (name + "-largest.png"), theme, 2174);
         for (const auto& [suffix, open] : openings)
-            ok &= writeShot (folder.getChildFile (name + "-" + suffix + ".png"), theme, 1306, {},
-                             open);
+        {
+            // The LFO fade popup as its toggle opens it, with the pointer still on the toggle.
+            const juce::String readout = juce::String (suffix) == "lfo-fade" ? "LFO FADE" : "";
+            ok &= writeShot (folder.getChildFile (name + "-" + suffix + ".png"), theme, 1306,
+                             readout, open);
+        }
     }
     for (const auto& state : browserStates)
         ok &= writeShot (

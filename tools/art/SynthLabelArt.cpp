@@ -154,10 +154,9 @@ SvgDocument labels (const ArtFonts& fonts, bool syncLfo, bool delaySync, bool sn
 
         if (id == "LFOFREQ" || id == "RATES")
         {
-            // The name under the LFO rate is also the sync button: framed as a key.
-            const auto key = place ("syncLfoToggle").toFloat();
-            const juce::Rectangle<float> pill (key.getX() + 2.0f, box.getY() - 1.0f,
-                                               key.getWidth() - 4.0f, box.getHeight() + 2.0f);
+            // The name under the LFO rate is also the sync button: framed as a key, round the
+            // very area that takes its clicks.
+            const auto pill = place ("syncLfoToggle").toFloat();
             juce::Path outline, stroked;
             outline.addRoundedRectangle (pill, pill.getHeight() * 0.5f);
             juce::PathStrokeType (3.0f).createStrokedPath (stroked, outline);

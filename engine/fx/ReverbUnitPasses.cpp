@@ -1,0 +1,332 @@
+// The reverb's passes over a chunk: the lines' planned steps (their LFO targets, the followers
+// of their times and the slots each step reads and writes) and the tank's passes (writes, damped
+// reads with the outputs' recursion, tanks, feeds and the wet outputs), with their vector forms.
+
+#include "engine/fx/ReverbUnit.h"
+
+#include "engine/dsp/ReverbLineTable.h"
+#include "engine/fx/ReverbLanes.h"
+
+#include <cmath>
+
+namespace zr5
+{
+
+using namespace reverbLanes;
+
+void ReverbUnit::allowWideLanes (bool allowed) noexcept
+{
+#if defined(__SSE2__)
+    wideLanesAllowed.store (allowed, std::memory_order_relaxed);
+#else
+    juce::ignoreUnused (allowed);
+#endif
+}
+
+void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
+{
+    jassert (count <= planChunk);
+
+    if (chaosRamp.isSmoothing())
+    {
+        for (int i = 0; i < count; ++i)
+            for (size_t k = 0; k < numLines; ++k)
+                times[i][k] = nextLineTarget (k);
+        return;
+    }
+
+    // The chaos ramp at rest gives its target at every step: lineTarget() with its factor and
+    // the table's values taken out of the loop, so that the eight lines step side by side.
+    const double chaosFactor = 10.0 * (double) chaosRamp.getTargetValue() + 1.0;
+    const auto scale = (double) depthScale;
+    const auto& depth = lineColumns().depth;
+    const auto& base = lineColumns().base;
+
+    const LFO& shape = lineShape;
+    auto phases = lfoPhases;
+    const auto increments = lfoIncrements;
+    std::array<LineValues, planChunk> targets;
+
+#if defined(__SSE2__)
+    const RestingLines resting { shape, scale, chaosFactor, depth.data(), base.data() };
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        stepRestingLinesWide (resting, phases.data(), increments.data(), targets.data(), count);
+    else
+#endif
+    {
+        StoreTargets store { targets.data() };
+        stepRestingLanes (resting, phases.data(), increments.data(), count, NarrowTargets (resting),
+                          store);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const double v = shape.valueAt (phases[k]);
+            phases[k] += increments[k];
+            targets[(size_t) i][k] =
+                (float) std::abs (scale * v * depth[k] * chaosFactor + base[k]);
+        }
+#endif
+
+    std::copy (targets.begin(), targets.begin() + count, times);
+    lfoPhases = phases;
+}
+
+void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
+{
+    // The followers are the only values one step carries to the next.
+    if (lines[0].isFirstBlock())
+    {
+        smoothed = times[count - 1];
+        return;
+    }
+
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        followLinesWide (times, smoothed, count);
+        return;
+    }
+#endif
+
+    auto s = smoothed;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            s[k] = DelayLineUnit::followTime (s[k], times[i][k], false);
+            times[i][k] = s[k];
+        }
+    smoothed = s;
+}
+
+bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int count, float rate,
+                                 int length) noexcept
+{
+    // DelayLineUnit::storageReadAt() for every step, with a check on the way that no read meets
+    // a slot written in the chunk: by step i the chunk has written the i + 1 slots up to the
+    // current one.
+#if defined(__SSE2__)
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        return placeLanesWide (plan, times, count, rate, length);
+#endif
+    return placeLanes (plan, times, count, rate, length);
+#else
+    auto write = plan.firstWrite;
+    bool behind = true;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const auto r = DelayLineUnit::storageReadAt (times[i][k], write[k], rate, length);
+            plan.i0[(size_t) i][k] = r.i0;
+            plan.i1[(size_t) i][k] = r.i1;
+            plan.fraction[(size_t) i][k] = r.fraction;
+
+            int back0 = write[k] - r.i0, back1 = write[k] - r.i1;
+            back0 += back0 < 0 ? length : 0;
+            back1 += back1 < 0 ? length : 0;
+            behind = behind && back0 > i && back1 > i;
+
+            write[k] = write[k] + 1 >= length ? 0 : write[k] + 1;
+        }
+    return behind;
+#endif
+}
+
+void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
+{
+    jassert (count > 0 && count <= planChunk);
+
+    std::array<DelayLineUnit::StorageClock, numLines> clocks;
+    LineValues smoothed;
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        clocks[k] = lines[k].getStorageClock();
+        smoothed[k] = clocks[k].smoothedTime;
+    }
+
+    const float rate = clocks[0].sampleRate;
+    const int length = clocks[0].length;
+    LineSlots write;
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        jassert (clocks[k].sampleRate == rate && clocks[k].length == length);
+        const int w = clocks[k].writeIndex;
+        write[k] = w < 0 || w >= length ? 0 : w;
+    }
+    plan.firstWrite = write;
+
+    // The time targets first, then the followers and the slots: in one pass where the lines
+    // step four doubles to a register, so that the followers' chain overlaps the slots' work.
+    std::array<LineValues, planChunk> times;
+    stepLineTargets (times.data(), count);
+    const auto lastTarget = times[(size_t) count - 1];
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes() && ! lines[0].isFirstBlock())
+    {
+        plan.readsBehindWrites =
+            followAndPlaceLanesWide (times.data(), smoothed, plan, count, rate, length);
+    }
+    else
+#endif
+    {
+        followLineTimes (times.data(), smoothed, count);
+        plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+    }
+
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        DelayLineUnit::advanceClock (clocks[k], smoothed[k], count);
+        lines[k].setStorageClock (clocks[k], lastTarget[k]);
+    }
+}
+
+void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
+                             const std::array<float*, numLines>& data, int count) noexcept
+{
+    // Sample i writes feeds[i][k] into line k, one slot on from the one before.
+    const int length = lines[0].getLength();
+    const auto writeOne = [&] (size_t k, size_t i)
+    { data[k][((size_t) plan.firstWrite[k] + i) % (size_t) length] = feeds[i][k]; };
+
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples of four lines at a time, turned round so that each line's four slots in a
+    // row take one store, where they do not wrap round the end of the line.
+    for (; i + 4 <= (size_t) count; i += 4)
+        for (size_t h = 0; h < numLines; h += 4)
+        {
+            __m128 r0 = _mm_loadu_ps (&feeds[i][h]), r1 = _mm_loadu_ps (&feeds[i + 1][h]);
+            __m128 r2 = _mm_loadu_ps (&feeds[i + 2][h]), r3 = _mm_loadu_ps (&feeds[i + 3][h]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            const __m128 rows[4] { r0, r1, r2, r3 };
+
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const size_t k = h + j;
+                const auto first = (size_t) plan.firstWrite[k] + i;
+                if (first + 4 <= (size_t) length)
+                    _mm_storeu_ps (data[k] + first, rows[j]);
+                else
+                    for (size_t n = 0; n < 4; ++n)
+                        writeOne (k, i + n);
+            }
+        }
+#endif
+    for (; i < (size_t) count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+            writeOne (k, i);
+}
+
+void ReverbUnit::readLines (const LinePlan& plan, const std::array<float*, numLines>& data,
+                            LineValues* outputs, int count) const noexcept
+{
+    // Each line's read at every step, damped: outputs[i + 1] from outputs[i].
+    const float gain = dampingGain, pole = dampingFeedback;
+
+#if defined(__SSE2__)
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        readLanesWide (plan, data, outputs, count, gain, pole);
+        return;
+    }
+#endif
+    readLanes (plan, data, outputs, count, gain, pole);
+#else
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const float f = plan.fraction[i][k];
+            const float* line = data[k];
+            const float read = 0.9f * (f * line[plan.i1[i][k]] + (1.0f - f) * line[plan.i0[i][k]]);
+            outputs[i + 1][k] = flushTiny (gain * read - pole * outputs[i][k]);
+        }
+#endif
+}
+
+void ReverbUnit::tanksOf (const float* inputs, const LineValues* outputs, float* tanks,
+                          int count) noexcept
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time, the lines turned into columns: each lane is tankAfter().
+    const __m128 quarter = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        __m128 lanes[numLines];
+        transposeRows (outputs + i, 0, lanes);
+        transposeRows (outputs + i, 4, lanes + 4);
+        __m128 e = _mm_setzero_ps();
+        for (const __m128 x : lanes)
+            e = _mm_mul_ps (quarter, _mm_add_ps (e, x));
+        _mm_storeu_ps (tanks + i, _mm_mul_ps (half, _mm_add_ps (_mm_loadu_ps (inputs + i), e)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        tanks[i] = tankAfter (inputs[i], outputs[i]);
+}
+
+void ReverbUnit::feedsOf (const float* tanks, const float* feedback, const LineValues* outputs,
+                          LineValues* feeds, int count) noexcept
+{
+    // feeds[i + 1]: sample i's (tank - output) x feedback for every line.
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+#if defined(__SSE2__)
+        const __m128 tank = _mm_set1_ps (tanks[i]), gain = _mm_set1_ps (feedback[i]);
+        for (size_t h = 0; h < numLines; h += 4)
+            _mm_storeu_ps (&feeds[i + 1][h],
+                           flushTinyLanes (_mm_mul_ps (
+                               _mm_sub_ps (tank, _mm_loadu_ps (&outputs[i][h])), gain)));
+#else
+        for (size_t k = 0; k < numLines; ++k)
+            feeds[i + 1][k] = flushTiny ((tanks[i] - outputs[i][k]) * feedback[i]);
+#endif
+    }
+}
+
+void ReverbUnit::addOutputs (const LineValues* outputs, const float* wetLeft, const float* wetRight,
+                             float* left, float* right, int count) noexcept
+{
+    // Even lines to the left, odd ones to the right, each sum from the first line on.
+    const auto addOne = [&] (size_t i)
+    {
+        const auto& y = outputs[i];
+        left[i] += 1.6f * wetLeft[i] * (y[0] + y[2] + y[4] + y[6]);
+        right[i] += 1.6f * wetRight[i] * (y[1] + y[3] + y[5] + y[7]);
+    };
+
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Within one row, adding its upper half and then the other row's lanes gives the left sum in
+    // lane 0 and the right one in lane 1, in the scalar order; four samples' sums then line up.
+    const auto sums = [&] (size_t n)
+    {
+        const __m128 low = _mm_loadu_ps (&outputs[n][0]), high = _mm_loadu_ps (&outputs[n][4]);
+        const __m128 s = _mm_add_ps (_mm_add_ps (low, _mm_movehl_ps (low, low)), high);
+        return _mm_add_ps (s, _mm_movehl_ps (high, high));
+    };
+    const __m128 scale = _mm_set1_ps (1.6f);
+    for (; i + 4 <= (size_t) count; i += 4)
+    {
+        const __m128 ab = _mm_movelh_ps (sums (i), sums (i + 1));
+        const __m128 cd = _mm_movelh_ps (sums (i + 2), sums (i + 3));
+        const __m128 l = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 r = _mm_shuffle_ps (ab, cd, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (left + i,
+                       _mm_add_ps (_mm_loadu_ps (left + i),
+                                   _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetLeft + i)), l)));
+        _mm_storeu_ps (
+            right + i,
+            _mm_add_ps (_mm_loadu_ps (right + i),
+                        _mm_mul_ps (_mm_mul_ps (scale, _mm_loadu_ps (wetRight + i)), r)));
+    }
+#endif
+    for (; i < (size_t) count; ++i)
+        addOne (i);
+}
+
+} // namespace zr5

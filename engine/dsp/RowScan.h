@@ -41,6 +41,12 @@ inline bool allEqualTo (const float* values, float value, int numSamples) noexce
     return ! anyCompares<false> (values, value, numSamples);
 }
 
+/** True when every values[i] equals values[0] (an empty row included). */
+inline bool allEqual (const float* values, int numSamples) noexcept
+{
+    return numSamples <= 0 || allEqualTo (values, values[0], numSamples);
+}
+
 /** True when no values[i] equals value. */
 inline bool noneEqualTo (const float* values, float value, int numSamples) noexcept
 {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Scans of a block's row of values against one value, four at a time where SSE2 is there: the
-// checks that decide whether a block can take a path of its own (a row at rest, a gate that
-// skips every sample).
+// Scans of a block's row of values against one value (four at a time where SSE2 is there) or
+// against another row: the checks that decide whether a block can take a path of its own (a row
+// at rest, a gate that skips every sample, a pass that repeats an earlier one).
+
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -45,6 +47,17 @@ inline bool allEqualTo (const float* values, float value, int numSamples) noexce
 inline bool allEqual (const float* values, int numSamples) noexcept
 {
     return numSamples <= 0 || allEqualTo (values, values[0], numSamples);
+}
+
+/** True when the two rows hold the same bits (0 and -0 differ, as their tangents do). */
+inline bool sameBits (const float* a, const float* b, int numSamples) noexcept
+{
+    return std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0;
+}
+
+inline bool sameBits (float a, float b) noexcept
+{
+    return sameBits (&a, &b, 1);
 }
 
 /** True when no values[i] equals value. */

@@ -8,6 +8,7 @@ import io
 import os
 import struct
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "..", "tests", "fuzz", "corpus")
@@ -35,6 +36,37 @@ def zip_archive(entries, compression=zipfile.ZIP_DEFLATED):
             info.compress_type = compression
             archive.writestr(info, payload)
     return out.getvalue()
+
+
+def png_chunk(kind, payload):
+    return struct.pack(">I", len(payload)) + kind + payload + struct.pack(
+        ">I", zlib.crc32(kind + payload) & 0xFFFFFFFF)
+
+
+def png(width, height, rgb=(200, 40, 40)):
+    """A real 8-bit RGB PNG of one colour."""
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
+
+
+def gif(screen_w, screen_h, frame_w, frame_h):
+    """A GIF whose one frame may be larger than its logical screen (tests/presets/CraftedPictures.h)."""
+    return (b"GIF89a" + struct.pack("<HH", screen_w, screen_h) + b"\x80\0\0" + b"\0\0\0\xff\xff\xff"
+            + b"\x21\xf9\x04\0\0\0\0\0" + b"," + struct.pack("<HHHH", 0, 0, frame_w, frame_h) + b"\0"
+            + b"\x02\x02\x44\x01\0;")
+
+
+def jpeg_hiding_a_frame(width, height):
+    """A grey JPEG of width x height with a 16 x 16 frame header hidden in a comment behind a TEM
+    marker (tests/presets/CraftedPictures.h)."""
+    def frame(w, h):
+        return b"\xff\xc0" + struct.pack(">HBHH", 11, 8, h, w) + b"\x01\x01\x11\x00"
+    return (b"\xff\xd8" + b"\xff\x01\x00\x08" + b"\xff\xfe" + struct.pack(">H", 17) + b"hi"
+            + frame(16, 16) + frame(width, height)
+            + b"\xff\xdb" + struct.pack(">H", 67) + b"\0" + b"\x01" * 64
+            + b"\xff\xda" + struct.pack(">H", 8) + b"\x01\x01\x00\x00\x3f\x00" + b"\xff\xd9")
 
 
 def main():
@@ -75,6 +107,20 @@ def main():
         [("../escape.kivo", preset), ("/abs.kivo", preset), ("sub/nested.kivo", preset),
          (".hidden.kivo", preset), ("big.kivo", bytes(2 << 20)), ("other.txt", b"x")]))
     write("pack_archive", "stored.zkivo", zip_archive([("Plain.kivo", preset)], zipfile.ZIP_STORED))
+
+    # Pictures as the library checks them before decoding: well-formed ones and crafted ones
+    # whose header says one size while the decoder allocates another.
+    write("picture_check", "small.png", png(12, 7))
+    write("picture_check", "broken-checksum.png", png(4, 4)[:29] + b"\0\0\0\0" + png(4, 4)[33:])
+    write("picture_check", "huge-ihdr.png", b"\x89PNG\r\n\x1a\n" + png_chunk(
+        b"IHDR", struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0)))
+    write("picture_check", "hidden-frame.jpg", jpeg_hiding_a_frame(40, 30))
+    write("picture_check", "hostile-hidden-frame.jpg", jpeg_hiding_a_frame(65500, 65500))
+    write("picture_check", "small.gif", gif(8, 8, 8, 8))
+    write("picture_check", "hostile-frame.gif", gif(16, 16, 65535, 65535))
+    write("pack_archive", "hostile-pictures.zkivo", zip_archive(
+        [("cover.png", gif(16, 16, 65535, 65535)), ("cover.jpg", jpeg_hiding_a_frame(65500, 65500)),
+         ("Lead.kivo", preset)]))
 
     # The readers underneath start from the same states and preset files as the targets above
     # (copies of those seeds), plus a repeated attribute name, which must keep its place.

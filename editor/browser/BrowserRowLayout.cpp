@@ -1,7 +1,16 @@
 #include "editor/browser/BrowserRowLayout.h"
 
+#include "presets/Thumbnails.h"
+
 namespace zr5::BrowserRowLayout
 {
+
+namespace
+{
+// Pack images are stored at the size the rows draw them.
+constexpr int thumbnailWidth = 144;
+static_assert (thumbnailWidth == Thumbnails::packSquareSide);
+} // namespace
 
 Kind kindOf (const juce::File& file, bool presetListMode)
 {
@@ -27,7 +36,7 @@ PackRow packRow (int w, int h, bool selected)
     row.editPanel = { 0, 25, juce::jmax (w, 0), juce::jmax (h - 50, 0) };
     row.eyeButton = { x0 + 1, h - 183, 32, 25 };
     row.clip = { (float) (x0 - 1), (float) (h - 183), 147.0f, 184.0f };
-    row.thumbnail = { (float) (x0 + 1), (float) (h - 182), 144.0f, 141.0f };
+    row.thumbnail = { (float) (x0 + 1), (float) (h - 182), (float) thumbnailWidth, 141.0f };
     row.frame = { (float) x0, (float) (h - 182), 145.0f, selected ? 180.0f : 181.0f };
     row.name = { x0 + 15, h - 38, 97, 36 };
     return row;

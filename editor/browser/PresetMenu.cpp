@@ -1,10 +1,18 @@
 #include "editor/browser/PresetMenu.h"
 
+#include "presets/Thumbnails.h"
+
 namespace zr5
 {
 
 namespace
 {
+constexpr int presetColumnWidth = 817;
+
+// Pack images are stored at the size the rows draw them.
+static_assert (presetColumnWidth == Thumbnails::headerRowWidth);
+static_assert (PresetMenu::presetRowHeight == Thumbnails::headerRowHeight);
+
 // One column without a header on a transparent ground, scrolled a row at a time.
 void setUpTable (juce::TableListBox& table, juce::TableListBoxModel& model, int columnWidth,
                  int rowHeight)
@@ -38,7 +46,7 @@ PresetMenu::PresetMenu (const LibraryFolders& libraryFolders)
     packModel.onTogglePack = [this] (const juce::File& pack) { togglePack (pack); };
 
     addAndMakeVisible (presetTable);
-    setUpTable (presetTable, presetModel, 817, presetRowHeight);
+    setUpTable (presetTable, presetModel, presetColumnWidth, presetRowHeight);
     presetTable.setRowSelectedOnMouseDown (false);
 
     onFileClicked = [this] (const juce::File& preset)

@@ -1,5 +1,7 @@
 #include "presets/ColourTags.h"
 
+#include "presets/QuickFileWrites.h"
+
 namespace zr5::ColourTags
 {
 
@@ -76,10 +78,11 @@ bool writeTag (const juce::File& preset, const juce::String& letter, const juce:
 
 bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)
 {
-    if (! isPresetFile (preset) || tagFileFor (preset, tagsFolder).existsAsFile())
+    if (! isPresetFile (preset) || ! tagsFolder.createDirectory())
         return false;
 
-    return writeTag (preset, "g", tagsFolder);
+    // Made only where no tag file is: there is no old content to keep, so one plain write does.
+    return writeNewFile (tagFileFor (preset, tagsFolder), "g", 1);
 }
 
 juce::uint32 buttonColourFor (const juce::String& tag)

@@ -3,6 +3,7 @@
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/PackImages.h"
+#include "presets/QuickFileWrites.h"
 
 #include "engine/dsp/TextDecoding.h"
 
@@ -59,32 +60,31 @@ bool isPlainEntry (const juce::ZipFile::ZipEntry& entry, const juce::String& nam
         && isValidItemName (name);
 }
 
-/** Streams one entry into a file, stopping as soon as it grows past the limit. */
-bool unpackEntry (juce::ZipFile& zip, int index, const juce::File& target, juce::int64 limit,
-                  juce::int64& totalLeft)
+/** Reads one entry whole, refusing it as soon as it grows past its limit or the archive's budget.
+    The stream is the archive's own, opened once for all its entries. */
+bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& budget,
+                juce::MemoryOutputStream& out)
 {
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    juce::FileOutputStream out (target);
-    if (in == nullptr || ! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+    if (in == nullptr)
         return false;
 
-    juce::HeapBlock<char> buffer (16384);
-    juce::int64 written = 0;
+    out.reset();
+    char buffer[16384];
 
     for (;;)
     {
-        const auto got = in->read (buffer, 16384);
+        const auto got = in->read (buffer, (int) sizeof (buffer));
         if (got <= 0)
             break;
 
-        written += got;
-        if (written > limit || written > totalLeft || ! out.write (buffer, (size_t) got))
+        if ((juce::int64) out.getDataSize() + got > juce::jmin (limit, budget)
+            || ! out.write (buffer, (size_t) got))
             return false;
     }
 
-    out.flush();
-    totalLeft -= written;
-    return out.getStatus().wasOk() && in->isExhausted();
+    budget -= (juce::int64) out.getDataSize();
+    return in->isExhausted();
 }
 } // namespace
 
@@ -132,7 +132,8 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
     return temporary.overwriteTargetFileWithTemporary() ? archive : juce::File();
 }
 
-PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive)
+PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
+                              ImportProgress* progress)
 {
     PackImport result;
 
@@ -144,81 +145,130 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
 
     result.pack = pack;
 
-    juce::ZipFile zip (archive);
-
-    // A fresh folder of this import alone: nothing placed there beforehand is written through.
-    const auto scratch = folders.importScratch().getNonexistentChildFile ("import", {}, false);
-    if (! scratch.createDirectory())
+    juce::FileInputStream archiveStream (archive);
+    if (archiveStream.failedToOpen())
         return result;
 
-    auto totalLeft = maxArchiveBytes;
+    juce::ZipFile zip (archiveStream);
+    const int entries = zip.getNumEntries();
+    if (progress != nullptr)
+        progress->entriesTotal = entries;
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    auto budget = maxArchiveBytes;
+    juce::MemoryOutputStream content;
+
+    for (int i = 0; i < entries; ++i)
     {
+        if (progress != nullptr)
+        {
+            progress->entriesDone = i;
+            if (progress->cancelled)
+            {
+                result.cancelled = true;
+                return result;
+            }
+        }
+
         const auto& entry = *zip.getEntry (i);
         const auto name = validNameOf (entry);
         const auto kind = name.isEmpty() ? EntryKind::other : kindOf (name);
         const bool isImage = kind == EntryKind::image;
         const auto limit = isImage ? maxArchivedImageBytes : maxArchivedPresetBytes;
 
-        if (kind == EntryKind::other || ! isPlainEntry (entry, name)
-            || entry.uncompressedSize > limit || (isImage && result.images > 0))
+        if (kind == EntryKind::other && name.isNotEmpty())
         {
-            ++result.skipped;
+            ++result.ignored;
             continue;
         }
 
-        const auto unpacked = scratch.getChildFile (juce::String (i) + extensionOf (name));
-        const auto target = isImage ? juce::File() : childItemFor (pack, name);
+        const bool plain = isPlainEntry (entry, name);
+        const auto target = plain && ! isImage ? childItemFor (pack, name) : juce::File();
 
-        // An image replaces the pack's own only when it is a picture that will show, and it is
-        // stored at the size the browser draws it.
-        const bool taken = (isImage || target != juce::File())
-            && unpackEntry (zip, i, unpacked, limit, totalLeft)
-            && (isImage ? storePackImage (folders, packName, preparePackImage (unpacked))
-                        : target.getParentDirectory().createDirectory()
-                        && copyFileReplacing (unpacked, target));
-        unpacked.deleteFile();
-
-        if (! taken)
+        if (! plain || (! isImage && target == juce::File()) || entry.uncompressedSize > limit
+            || (isImage && result.images > 0))
         {
-            ++result.skipped;
+            ++result.refused;
+            continue;
+        }
+
+        if (! isImage && result.presets() >= maxArchivedPresets)
+        {
+            ++result.overLimit;
+            continue;
+        }
+
+        if (! readEntry (zip, i, limit, budget, content))
+        {
+            ++result.refused;
             continue;
         }
 
         if (isImage)
         {
-            ++result.images;
+            // An image replaces the pack's own only when it is a picture that will show, and it
+            // is stored at the size the browser draws it.
+            const auto image = preparePackImage (content.getMemoryBlock(), extensionOf (name));
+            if (storePackImage (folders, packName, image))
+                ++result.images;
+            else
+                ++(image.isAccepted() ? result.refused : result.badImages);
+            continue;
         }
-        else
+
+        const bool existed = target.existsAsFile();
+        if (! replaceFileWith (target, content.getData(), content.getDataSize()))
         {
-            ColourTags::writeDefaultTag (target, folders.tags());
-            ++result.presets;
+            ++result.refused;
+            continue;
         }
+
+        ColourTags::writeDefaultTag (target, folders.tags());
+        ++(existed ? result.replaced : result.added);
     }
 
-    scratch.deleteRecursively();
+    if (progress != nullptr)
+        progress->entriesDone = entries;
+
     return result;
 }
 
-juce::Array<juce::File> importPackArchives (const LibraryFolders& folders,
-                                            const juce::Array<juce::File>& chosen)
+std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
+                                            const juce::Array<juce::File>& chosen,
+                                            ImportProgress* progress)
 {
-    juce::Array<juce::File> packs;
+    std::vector<PackImport> imports;
 
-    for (const auto& archive : chosen)
+    for (int i = 0; i < chosen.size(); ++i)
     {
+        const auto& archive = chosen.getReference (i);
         if (archive == juce::File() || ! archive.exists())
             break;
 
+        if (progress != nullptr)
+        {
+            if (progress->cancelled)
+                break;
+            progress->entriesDone = 0;
+            progress->entriesTotal = 0;
+            progress->archive = i;
+        }
+
         if (archive.existsAsFile())
         {
-            const auto imported = importPackArchive (folders, archive);
+            auto imported = importPackArchive (folders, archive, progress);
             if (imported.pack != juce::File())
-                packs.add (imported.pack);
+                imports.push_back (std::move (imported));
         }
     }
 
+    return imports;
+}
+
+juce::Array<juce::File> importedPacks (const std::vector<PackImport>& imports)
+{
+    juce::Array<juce::File> packs;
+    for (const auto& imported : imports)
+        packs.add (imported.pack);
     return packs;
 }
 

@@ -2,6 +2,9 @@
 
 #include "presets/LibraryFolders.h"
 
+#include <atomic>
+#include <vector>
+
 namespace zr5
 {
 
@@ -9,8 +12,9 @@ namespace zr5
     at level 9 under its bare file name. The pack is named after the archive file.
 
     Archives come from anywhere, so an import never unpacks blindly: it reads the entries one by
-    one and takes only plain ".kivo", ".png" and ".jpg" files of a bare name, each streamed
-    within its size limit, into its own pack folder and the pack's own custom image.
+    one and takes only plain ".kivo", ".png" and ".jpg" files of a bare name, each read within its
+    size limit, into its own pack folder and the pack's own custom image, and no more presets
+    than maxArchivedPresets.
 */
 
 /** Largest preset entry an import takes, in bytes. */
@@ -33,30 +37,56 @@ juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const
 juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& pack,
                               const juce::File& destinationFolder);
 
+/** Most presets one archive brings; its further presets are refused. */
+constexpr int maxArchivedPresets = 2000;
+
 /** What an import did. */
 struct PackImport
 {
-    juce::File pack; ///< the pack folder filled, empty when the archive was refused
-    int presets = 0; ///< presets taken
-    int images = 0;  ///< images taken (at most one)
-    int skipped = 0; ///< entries left out: other types, folders, links, bad names, too large,
-                     ///< images that are no picture that shows (PackImages)
+    juce::File pack;        ///< the pack folder filled, empty when the archive was refused
+    int added = 0;          ///< presets new to the pack
+    int replaced = 0;       ///< presets that replaced one of the same file name
+    int images = 0;         ///< images taken (at most one)
+    int refused = 0;        ///< presets and images left out: bad names, links, folders, sizes
+    int badImages = 0;      ///< images left out as no picture that shows (PackImages)
+    int overLimit = 0;      ///< presets left out beyond maxArchivedPresets
+    int ignored = 0;        ///< entries of other kinds
+    bool cancelled = false; ///< stopped before its last entry
+
+    int presets() const { return added + replaced; }
+};
+
+/** An import's progress as another thread watches it, and that thread's way to stop it. */
+struct ImportProgress
+{
+    std::atomic<int> archive { 0 };      ///< the archive being read, counted from 0
+    std::atomic<int> entriesDone { 0 };  ///< entries of that archive dealt with
+    std::atomic<int> entriesTotal { 0 }; ///< entries in that archive
+    std::atomic<bool> cancelled { false };
 };
 
 /** Merges an archive into the pack named after it (created if missing): its presets replace
     presets of the same file name and get the default tag where they have none; its first image
     that is a picture that shows becomes the pack's custom image (storePackImage), scaled down
     to what the browser draws; an image that is not leaves the pack's image as it was. An archive
-   that gives no valid pack name, or a pack path that is not a folder, is refused. Works in a
-   scratch folder of its own, removed afterwards.
+    that gives no valid pack name, or a pack path that is not a folder, is refused.
+
+    Each file is written whole beside its target and then put in its place, so a cancelled import
+    (progress->cancelled, looked at between entries) leaves every preset it reached whole and
+    tagged and the others as they were.
 */
-PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive);
+PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
+                              ImportProgress* progress = nullptr);
 
 /** Imports the archives a file chooser returned, in its order, up to the first result that is
-    empty or missing; folders among them are passed over. Returns the pack of every archive that
-    was taken, in import order, a pack as often as archives went into it.
+    empty or missing; folders among them are passed over. Returns what each archive that was
+    taken did, in import order; a cancel stops after the archive it came in.
 */
-juce::Array<juce::File> importPackArchives (const LibraryFolders& folders,
-                                            const juce::Array<juce::File>& chosen);
+std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
+                                            const juce::Array<juce::File>& chosen,
+                                            ImportProgress* progress = nullptr);
+
+/** The packs of the imports, in their order, a pack as often as archives went into it. */
+juce::Array<juce::File> importedPacks (const std::vector<PackImport>& imports);
 
 } // namespace zr5

@@ -79,6 +79,8 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
         addChildComponent (prompt);
     }
     addChildComponent (saveDialog);
+    importPanel.setLookAndFeel (&lookAndFeel);
+    addChildComponent (importPanel);
     createPrompt.setMode (ConfirmActionPanel::createPack);
     setLookAndFeel (&lookAndFeel);
 
@@ -219,6 +221,9 @@ void PresetWindowMenu::wirePrompts()
     menu.packModel.onRenamePack = [this] { askRenamePack(); };
     menu.packModel.onChangePackImage = [this] { askPackImage(); };
     menu.packModel.onExportPack = [this] { askExportPack(); };
+
+    importPanel.onImported = [this] (const std::vector<PackImport>& imports)
+    { refreshAfterImport (importedPacks (imports)); };
 }
 
 void PresetWindowMenu::showOnly (juce::Component& panel,
@@ -229,6 +234,10 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
              &deletePresetPrompt, &createPrompt, &saveDialog })
         if (other != &panel && std::find (keep.begin(), keep.end(), other) == keep.end())
             other->setVisible (false);
+
+    // A report gives way to the next question; a running import stays until it is over.
+    if (&panel != &importPanel && ! importPanel.isImporting())
+        importPanel.setVisible (false);
 
     panel.setVisible (true);
     panel.toFront (false);
@@ -313,7 +322,16 @@ void PresetWindowMenu::revealPack (const juce::File& pack)
 
 void PresetWindowMenu::refreshAfterImport (const juce::Array<juce::File>& packs)
 {
-    refreshTables();
+    if (packs.isEmpty())
+    {
+        refreshTables();
+        return;
+    }
+
+    // Each reveal lists the presets again, so the pack list alone is brought up to date first:
+    // a preset listing here would be replaced before anyone saw it, and a large pack takes time.
+    menu.packModel.refreshPacks();
+    menu.packTable.updateContent();
     for (const auto& pack : packs)
         revealPack (pack);
 }
@@ -385,6 +403,7 @@ void PresetWindowMenu::resized()
         prompt->setBounds (788, 75, 846, 658);
 
     shopLink.setBounds (557, 698, 162, 51);
+    importPanel.setBounds (boxArea());
 }
 
 } // namespace zr5

@@ -3,6 +3,7 @@
 #include "editor/browser/ConfirmActionPanel.h"
 #include "editor/browser/ConfirmActionPanel2.h"
 #include "editor/browser/FilterByColourPanel.h"
+#include "editor/browser/ImportPanel.h"
 #include "editor/browser/PresetMenu.h"
 #include "presets/PackFilter.h"
 #include "presets/PackImages.h"
@@ -102,6 +103,7 @@ public:
     PackFilter packFilter;
     juce::Random random;
     juce::TextButton shopLink { "shopBtn" };
+    ImportPanel importPanel;
 
 private:
     juce::File& currentPreset;

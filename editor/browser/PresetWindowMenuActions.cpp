@@ -339,7 +339,20 @@ void PresetWindowMenu::exportPack (const juce::File& destinationFolder)
 
 void PresetWindowMenu::importPacks (const juce::Array<juce::File>& archives)
 {
-    refreshAfterImport (importPackArchives (folders, archives));
+    // A cancelled chooser imports nothing; the tables are brought up to date all the same.
+    if (archives.isEmpty())
+    {
+        refreshAfterImport ({});
+        return;
+    }
+
+    // The archives are read on a thread of their own; the panel shows how far it is and, at the
+    // end, what came in. It covers the browser box meanwhile, so no second import starts.
+    if (importPanel.isImporting())
+        return;
+
+    showOnly (importPanel);
+    importPanel.start (folders, archives);
 }
 
 } // namespace zr5

@@ -5,6 +5,8 @@
 #include "presets/PackArchive.h"
 #include "presets/ThumbnailCache.h"
 
+#include "tests/support/ManyPresetsArchive.h"
+
 namespace zr5
 {
 
@@ -217,7 +219,7 @@ TEST_F (PackArchives, AnEmptyPackRoundTripsAsAnEmptyArchive)
     const auto imported = importPackArchive (folders, renamed);
     EXPECT_EQ (imported.pack, folders.presets.getChildFile ("Fresh"));
     EXPECT_TRUE (imported.pack.isDirectory());
-    EXPECT_EQ (imported.presets, 0);
+    EXPECT_EQ (imported.presets(), 0);
 
     EXPECT_EQ (exportPackArchive (folders, folders.settings, destination), juce::File());
     EXPECT_EQ (exportPackArchive (folders, pack ("Empty"), root.getChildFile ("nowhere")),
@@ -240,9 +242,11 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
                                       plain ("second.png", "png"), plain ("readme.txt", "text") }));
 
     EXPECT_EQ (result.pack, kept.getParentDirectory());
-    EXPECT_EQ (result.presets, 2);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.replaced, 1);
     EXPECT_EQ (result.images, 1);
-    EXPECT_EQ (result.skipped, 2);
+    EXPECT_EQ (result.refused, 1); // the second picture
+    EXPECT_EQ (result.ignored, 1);
     EXPECT_EQ (kept.loadFileAsString(), "kept");
     EXPECT_EQ (replaced.loadFileAsString(), "new rhodes");
     EXPECT_EQ (ColourTags::tagFileFor (replaced, folders.tags()).loadFileAsString(), "o");
@@ -252,7 +256,7 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     folders.customImages().getChildFile ("Warm Keys.jpg").loadFileAsData (stored);
     EXPECT_EQ (stored, cover);
     EXPECT_FALSE (result.pack.getChildFile ("readme.txt").exists());
-    EXPECT_FALSE (folders.importScratch().getChildFile ("import").exists());
+    EXPECT_EQ (result.pack.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 3);
 }
 
 TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothingInside)
@@ -284,7 +288,9 @@ TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothing
         const auto result = importPackArchive (folders, archive ("Loot.zkivo", hostile[i]));
 
         EXPECT_EQ (result.pack, lootPack) << i;
-        EXPECT_EQ (result.presets + result.images, 0) << i;
+        EXPECT_EQ (result.presets() + result.images, 0) << i;
+        // Every entry is accounted for: the report tells the user what was left out.
+        EXPECT_EQ (result.refused + result.ignored, (int) hostile[i].size()) << i;
         const juce::Array<juce::File> ignored { root.getChildFile ("downloads"),
                                                 root.getChildFile ("links"),
                                                 folders.importScratch() };
@@ -332,7 +338,7 @@ TEST_F (PackArchives, AnImageReplacesThePacksOnlyWhenItIsAPictureThatShows)
         const auto before = snapshot();
         const auto result = importPackArchive (folders, archive ("Loot.zkivo", { entry }));
         EXPECT_EQ (result.images, 0) << entry.name;
-        EXPECT_EQ (result.skipped, 1) << entry.name;
+        EXPECT_EQ (result.badImages, 1) << entry.name;
         const juce::Array<juce::File> ignored { root.getChildFile ("downloads"),
                                                 folders.importScratch() };
         EXPECT_EQ (without (snapshot(), ignored), without (before, ignored)) << entry.name;
@@ -377,13 +383,52 @@ TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
 
     const auto keys = folders.presets.getChildFile ("Keys");
     const auto bass = folders.presets.getChildFile ("Bass");
-    EXPECT_EQ (importPackArchives (folders,
-                                   { first, root.getChildFile ("downloads"), other, refused, again,
-                                     root.getChildFile ("gone.zkivo"), late }),
-               (juce::Array<juce::File> { keys, bass, keys }));
+    const auto imports =
+        importPackArchives (folders,
+                            { first, root.getChildFile ("downloads"), other, refused, again,
+                              root.getChildFile ("gone.zkivo"), late });
+    EXPECT_EQ (importedPacks (imports), (juce::Array<juce::File> { keys, bass, keys }));
+    ASSERT_EQ (imports.size(), 3u);
+    EXPECT_EQ (imports[2].replaced, 1);
     EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), "second");
     EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
-    EXPECT_TRUE (importPackArchives (folders, {}).isEmpty());
+    EXPECT_TRUE (importPackArchives (folders, {}).empty());
+
+    // A cancel before the start reads nothing.
+    ImportProgress progress;
+    progress.cancelled = true;
+    EXPECT_TRUE (importPackArchives (folders, { late }, &progress).empty());
+    EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
+}
+
+TEST_F (PackArchives, AnArchiveBringsAtMostItsCapOfPresetsEachWholeAndTagged)
+{
+    const int count = maxArchivedPresets + 300;
+    const auto many =
+        test::writeManyPresetsArchive (root.getChildFile ("downloads/Many.zkivo"), count);
+    const auto kept = preset ("Many", "Preset 7.kivo", "mine");
+    ColourTags::writeTag (kept, "r", folders.tags());
+
+    ImportProgress progress;
+    const auto result = importPackArchive (folders, many, &progress);
+    EXPECT_EQ (result.added, maxArchivedPresets - 1);
+    EXPECT_EQ (result.replaced, 1);
+    EXPECT_EQ (result.overLimit, 300);
+    EXPECT_FALSE (result.cancelled);
+    EXPECT_EQ (progress.entriesDone.load(), count);
+    EXPECT_EQ (progress.entriesTotal.load(), count);
+
+    // Only the cap's worth came in, in archive order, whole, with their tags; nothing else.
+    const auto files = result.pack.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    EXPECT_EQ (files.size(), maxArchivedPresets);
+    for (int i : { 0, 7, maxArchivedPresets - 1 })
+    {
+        const auto file = result.pack.getChildFile ("Preset " + juce::String (i) + ".kivo");
+        EXPECT_EQ (file.loadFileAsString(), test::manyPresetsText (i)) << i;
+        EXPECT_EQ (ColourTags::readTag (file, folders.tags()), i == 7 ? "r" : "g") << i;
+    }
+    EXPECT_FALSE (result.pack.getChildFile ("Preset " + juce::String (maxArchivedPresets) + ".kivo")
+                      .exists());
 }
 
 } // namespace zr5

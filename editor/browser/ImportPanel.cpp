@@ -1,0 +1,230 @@
+#include "editor/browser/ImportPanel.h"
+
+#include "editor/browser/PresetManagerLookAndFeel.h"
+#include "presets/ItemNames.h"
+
+namespace zr5
+{
+
+namespace
+{
+constexpr int pollIntervalMs = 40;
+
+/** The reasons on as few rows as the width holds, two at most, broken only between reasons. */
+juce::StringArray reasonRows (const juce::String& reasons, const juce::Font& font, float width)
+{
+    juce::StringArray rows;
+    for (const auto& token : juce::StringArray::fromTokens (reasons, ";", {}))
+    {
+        const auto reason = token.trim();
+        const auto joined = rows[rows.size() - 1] + "; " + reason;
+        if (rows.isEmpty())
+            rows.add (reason);
+        else if (rows.size() == 2 || font.getStringWidthFloat (joined) <= width)
+            rows.set (rows.size() - 1, joined);
+        else
+            rows.add (reason);
+    }
+    return rows;
+}
+
+juce::String counted (int count, const char* one, const char* many)
+{
+    return juce::String (count) + " " + (count == 1 ? one : many);
+}
+} // namespace
+
+ImportPanelTexts importProgressTexts (const juce::String& packName, int archive, int archives,
+                                      int entriesDone, int entriesTotal, bool cancelling)
+{
+    ImportPanelTexts texts;
+    texts.first = "Importing pack " + packName;
+    if (archives > 1)
+        texts.first << " (" << juce::jmin (archive + 1, archives) << " of " << archives << ")";
+
+    if (cancelling)
+        texts.second = "cancelling...";
+    else if (entriesTotal > 0)
+        texts.second << juce::jmin (entriesDone, entriesTotal) << " of "
+                     << counted (entriesTotal, "entry", "entries");
+    return texts;
+}
+
+ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool cancelled)
+{
+    PackImport total;
+    for (const auto& imported : imports)
+    {
+        total.added += imported.added;
+        total.replaced += imported.replaced;
+        total.images += imported.images;
+        total.refused += imported.refused;
+        total.badImages += imported.badImages;
+        total.overLimit += imported.overLimit;
+        total.ignored += imported.ignored;
+    }
+
+    ImportPanelTexts texts;
+    if (cancelled)
+        texts.first = "Import cancelled";
+    else if (imports.empty())
+        texts.first = "Nothing imported";
+    else if (imports.size() == 1)
+        texts.first = "Imported pack " + imports.front().pack.getFileName();
+    else
+        texts.first = "Imported " + juce::String ((int) imports.size()) + " packs";
+
+    texts.second = counted (total.added, "preset added", "presets added") + ", "
+        + juce::String (total.replaced) + " replaced, "
+        + juce::String (total.refused + total.badImages + total.overLimit) + " refused";
+
+    juce::StringArray why;
+    if (cancelled)
+        why.add ("what came in before stays");
+    if (total.overLimit > 0)
+        why.add ("an archive brings " + juce::String (maxArchivedPresets) + " presets at most");
+    if (total.refused > 0)
+        why.add ("unsafe names, links and sizes are refused");
+    if (total.images > 0)
+        why.add ("new pack image");
+    if (total.badImages > 0)
+        why.add ("a picture that does not show leaves the pack's own");
+    if (total.ignored > 0)
+        why.add (counted (total.ignored, "other file", "other files") + " left out");
+    if (why.isEmpty() && total.presets() == 0 && ! imports.empty())
+        why.add (imports.size() == 1 ? "the archive holds no presets"
+                                     : "the archives hold no presets");
+    texts.third = why.joinIntoString ("; ");
+    return texts;
+}
+
+ImportPanel::ImportPanel()
+{
+    addChildComponent (cancelButton);
+    addChildComponent (confirmButton);
+
+    cancelButton.onClick = [this] { cancel(); };
+    confirmButton.onClick = [this] { setVisible (false); };
+}
+
+ImportPanel::~ImportPanel()
+{
+    stopTimer();
+}
+
+void ImportPanel::start (const LibraryFolders& folders, const juce::Array<juce::File>& archives)
+{
+    if (job != nullptr || archives.isEmpty())
+        return;
+
+    job = std::make_unique<PackImportJob> (folders, archives);
+    job->start();
+    poll();
+    startTimer (pollIntervalMs);
+}
+
+void ImportPanel::cancel()
+{
+    if (job != nullptr)
+        job->cancel();
+    poll();
+}
+
+void ImportPanel::poll()
+{
+    if (job == nullptr)
+        return;
+
+    if (! job->finished())
+    {
+        const int archive =
+            juce::jlimit (0, juce::jmax (0, job->archiveCount() - 1), job->archiveIndex());
+        const int done = job->entriesDone(), total = job->entriesTotal();
+        showProgress (importProgressTexts (packNameOfArchive (job->archiveAt (archive)), archive,
+                                           job->archiveCount(), done, total,
+                                           job->cancelRequested()),
+                      total > 0 ? (double) done / total : 0.0);
+        return;
+    }
+
+    stopTimer();
+    const auto finished = std::move (job);
+    const auto& imports = finished->results();
+
+    if (onImported)
+        onImported (imports);
+
+    showReport (importReportTexts (imports, finished->cancelRequested()));
+}
+
+void ImportPanel::showProgress (const ImportPanelTexts& newTexts, double share)
+{
+    texts = newTexts;
+    progress = juce::jlimit (0.0, 1.0, share);
+    cancelButton.setVisible (true);
+    confirmButton.setVisible (false);
+    repaint();
+}
+
+void ImportPanel::showReport (const ImportPanelTexts& newTexts)
+{
+    texts = newTexts;
+    progress = -1.0;
+    cancelButton.setVisible (false);
+    confirmButton.setVisible (true);
+    repaint();
+}
+
+void ImportPanel::resized()
+{
+    const auto box = boxArea();
+    cancelButton.setBounds (box.getCentreX() - 40, box.getY() + 153, 80, 30);
+    confirmButton.setBounds (box.getCentreX() - 44, box.getY() + 153, 88, 30);
+}
+
+void ImportPanel::paint (juce::Graphics& g)
+{
+    // The veil of the prompts, over the whole rounded browser box.
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 12.0f);
+
+    auto* look = PresetManagerLookAndFeel::of (*this);
+    if (look == nullptr)
+        return;
+
+    const auto box = boxArea();
+    g.setColour (look->palette[19]);
+    g.fillRect (box);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (browserFont().withHeight (28.0f));
+    g.drawText (texts.first, box.withHeight (75), juce::Justification::centred, true);
+    g.setFont (browserFont().withHeight (24.0f));
+    g.drawText (texts.second, box.withHeight (150), juce::Justification::centred, true);
+
+    // Under the second line: the bar while importing, then the reasons.
+    const juce::Rectangle<int> lineThree (box.getX() + 20, box.getY() + 98, box.getWidth() - 40,
+                                          46);
+    if (progress >= 0.0)
+    {
+        const auto track = lineThree.withSizeKeepingCentre (400, 8).toFloat();
+        g.setColour (look->palette[16]);
+        g.fillRoundedRectangle (track, 4.0f);
+        g.setColour (juce::Colours::white);
+        g.fillRoundedRectangle (track.withWidth ((float) (track.getWidth() * progress)), 4.0f);
+    }
+    else
+    {
+        const auto font = browserFont().withHeight (21.0f);
+        const auto rows = reasonRows (texts.third, font, (float) lineThree.getWidth());
+
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.setFont (font);
+        const int rowHeight = lineThree.getHeight() / 2;
+        auto area = lineThree.withSizeKeepingCentre (lineThree.getWidth(), rowHeight * rows.size());
+        for (const auto& row : rows)
+            g.drawText (row, area.removeFromTop (rowHeight), juce::Justification::centred, true);
+    }
+}
+
+} // namespace zr5

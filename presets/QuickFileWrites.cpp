@@ -1,0 +1,47 @@
+#include "presets/QuickFileWrites.h"
+
+#include <cstdio>
+
+namespace zr5
+{
+
+bool writeNewFile (const juce::File& file, const void* data, size_t size)
+{
+    // "x": created here or not at all; an existing entry, a link included, is never written
+    // through.
+    auto* out = std::fopen (file.getFullPathName().toRawUTF8(), "wbx");
+    if (out == nullptr)
+        return false;
+
+    // Unbuffered: the content goes to the file in one write.
+    std::setvbuf (out, nullptr, _IONBF, 0);
+    const bool written = size == 0 || std::fwrite (data, 1, size, out) == size;
+    const bool closed = std::fclose (out) == 0;
+
+    if (written && closed)
+        return true;
+
+    file.deleteFile();
+    return false;
+}
+
+bool replaceFileWith (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    // Hidden, so a listing never shows it, and short, so a target of the longest name allowed has
+    // room beside it; named after the thread, which writes one file at a time.
+    const auto partial = target.getSiblingFile (
+        ".part-"
+        + juce::String::toHexString ((juce::pointer_sized_int) juce::Thread::getCurrentThreadId()));
+    partial.deleteFile();
+
+    if (writeNewFile (partial, data, size) && partial.replaceFileIn (target))
+        return true;
+
+    partial.deleteFile();
+    return false;
+}
+
+} // namespace zr5

@@ -1,0 +1,133 @@
+#include "editor/browser/ImportPanel.h"
+#include "editor/browser/PresetManagerLookAndFeel.h"
+
+#include "BrowserTestSupport.h"
+
+namespace zr5
+{
+
+namespace
+{
+PackImport imported (const char* pack, int added, int replaced, int refused = 0)
+{
+    PackImport result;
+    result.pack = juce::File ("/library/presets").getChildFile (pack);
+    result.added = added;
+    result.replaced = replaced;
+    result.refused = refused;
+    return result;
+}
+} // namespace
+
+TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
+{
+    auto withImage = imported ("Pads", 1, 0);
+    withImage.images = 1;
+    auto capped = imported ("Huge", 2000, 0);
+    capped.overLimit = 8000;
+    auto other = imported ("Docs", 0, 0);
+    other.ignored = 1;
+    auto notAPicture = imported ("Art", 3, 0);
+    notAPicture.badImages = 1;
+    auto stopped = imported ("Big", 40, 2);
+    stopped.cancelled = true;
+
+    struct Case
+    {
+        std::vector<PackImport> imports;
+        bool cancelled;
+        ImportPanelTexts texts;
+    };
+    const Case cases[] = {
+        { { imported ("Warm Keys", 12, 3, 2) },
+          false,
+          { "Imported pack Warm Keys", "12 presets added, 3 replaced, 2 refused",
+            "unsafe names, links and sizes are refused" } },
+        { { withImage },
+          false,
+          { "Imported pack Pads", "1 preset added, 0 replaced, 0 refused", "new pack image" } },
+        { { capped, other },
+          false,
+          { "Imported 2 packs", "2000 presets added, 0 replaced, 8000 refused",
+            "an archive brings 2000 presets at most; 1 other file left out" } },
+        { { notAPicture },
+          false,
+          { "Imported pack Art", "3 presets added, 0 replaced, 1 refused",
+            "a picture that does not show leaves the pack's own" } },
+        { { imported ("Empty", 0, 0) },
+          false,
+          { "Imported pack Empty", "0 presets added, 0 replaced, 0 refused",
+            "the archive holds no presets" } },
+        { {}, false, { "Nothing imported", "0 presets added, 0 replaced, 0 refused", "" } },
+        { { stopped },
+          true,
+          { "Import cancelled", "40 presets added, 2 replaced, 0 refused",
+            "what came in before stays" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto texts = importReportTexts (c.imports, c.cancelled);
+        EXPECT_EQ (texts.first, c.texts.first);
+        EXPECT_EQ (texts.second, c.texts.second) << c.texts.first;
+        EXPECT_EQ (texts.third, c.texts.third) << c.texts.first;
+    }
+}
+
+TEST (ImportPanelTexts, ProgressNamesThePackAndCountsItsEntries)
+{
+    EXPECT_EQ (importProgressTexts ("Warm Keys", 0, 1, 1234, 2500, false),
+               (ImportPanelTexts { "Importing pack Warm Keys", "1234 of 2500 entries", "" }));
+    EXPECT_EQ (importProgressTexts ("Bass", 1, 3, 0, 0, false),
+               (ImportPanelTexts { "Importing pack Bass (2 of 3)", "", "" }));
+    EXPECT_EQ (importProgressTexts ("One", 0, 1, 1, 1, false).second, "1 of 1 entry");
+    EXPECT_EQ (importProgressTexts ("Bass", 0, 1, 10, 20, true).second, "cancelling...");
+}
+
+TEST (ImportPanelLook, ProgressShowsABarAndTheReportAThirdLine)
+{
+    PresetManagerLookAndFeel look;
+    look.palette = makeBrowserPalette();
+    ImportPanel panel;
+    panel.setLookAndFeel (&look);
+    panel.setBounds (0, 0, 1110, 753);
+
+    // Without the browser's look only the veil is drawn.
+    panel.setLookAndFeel (nullptr);
+    EXPECT_EQ (countColour (render (panel, juce::Colours::white), juce::Colour (0xff242424)), 0);
+    panel.setLookAndFeel (&look);
+
+    panel.showProgress (importProgressTexts ("Warm Keys", 0, 1, 1250, 2500, false), 0.5);
+    EXPECT_TRUE (panel.cancelButton.isVisible());
+    EXPECT_FALSE (panel.confirmButton.isVisible());
+    const auto progress = render (panel, juce::Colours::white);
+    const auto box = ImportPanel::boxArea();
+    EXPECT_EQ (argbAt (progress, box.getX() + 2, box.getY() + 2), 0xff242424u);
+    // The bar: 400 wide under the second line, filled in white to its half.
+    const int barY = box.getY() + 121, barLeft = box.getCentreX() - 200;
+    EXPECT_EQ (argbAt (progress, barLeft + 100, barY), 0xffffffffu);
+    EXPECT_EQ (argbAt (progress, barLeft + 300, barY), 0xff4d4d4du);
+    EXPECT_GT (countColour (progress, juce::Colours::white, box.withHeight (75)), 50);
+    writeScreenshot (progress.getClippedImage (box.expanded (30)), "browser-import-progress");
+
+    auto warmKeys = imported ("Warm Keys", 1999, 1, 1);
+    warmKeys.overLimit = 500;
+    warmKeys.ignored = 1;
+    panel.showReport (importReportTexts ({ warmKeys }, false));
+    EXPECT_FALSE (panel.cancelButton.isVisible());
+    EXPECT_TRUE (panel.confirmButton.isVisible());
+    const auto report = render (panel, juce::Colours::white);
+    const juce::Rectangle<int> track (barLeft, barY - 4, 400, 8);
+    EXPECT_GT (countColour (progress, juce::Colour (0xff4d4d4d), track), 400);
+    EXPECT_LT (countColour (report, juce::Colour (0xff4d4d4d), track), 40); // text edges alone
+    EXPECT_GT (
+        countColour (report, juce::Colour (0xff242424), box.withTrimmedTop (98).withHeight (46)),
+        0);
+    EXPECT_LT (
+        countColour (report, juce::Colour (0xff242424), box.withTrimmedTop (98).withHeight (46)),
+        box.getWidth() * 46);
+    writeScreenshot (report.getClippedImage (box.expanded (30)), "browser-import-report");
+    panel.setLookAndFeel (nullptr);
+}
+
+} // namespace zr5

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace test
+{
+
+/** The text of the archive's preset number i. */
+inline juce::String manyPresetsText (int i)
+{
+    return "<ZRSY01 number=\"" + juce::String (i) + "\"/>";
+}
+
+/** Writes a pack archive of `count` tiny presets, "Preset <i>.kivo" holding manyPresetsText (i),
+    then the extra entries (name and content), and returns it. Stored without compression, so even
+    thousands of entries take a moment.
+*/
+inline juce::File
+writeManyPresetsArchive (const juce::File& file, int count,
+                         const std::vector<std::pair<juce::String, juce::MemoryBlock>>& extra = {})
+{
+    const juce::Time time (2024, 0, 1, 12, 0);
+    juce::ZipFile::Builder builder;
+    const auto add = [&] (const juce::String& name, const juce::MemoryBlock& bytes)
+    { builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, time); };
+    for (int i = 0; i < count; ++i)
+    {
+        const auto text = manyPresetsText (i);
+        add ("Preset " + juce::String (i) + ".kivo",
+             juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    }
+    for (const auto& [name, bytes] : extra)
+        add (name, bytes);
+
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    builder.writeToStream (out, nullptr);
+    return file;
+}
+
+} // namespace test

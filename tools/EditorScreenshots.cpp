@@ -8,7 +8,8 @@
 // zr5-<theme>.png is the default look, zr5-<theme>-<smallest|largest|browser|midi-cc|arp-strip|
 // lfo-fade|chaos|bypassed>.png the rest; marlit.png and marlit-<smallest|largest|readout|
 // bypassed>.png. The browser's own states, for the manual, in the grey theme only:
-// zr5-grey-browser-<colour-filter|pack-menu|tag-panel|save-name|save-pack>.png.
+// zr5-grey-browser-<colour-filter|pack-menu|tag-panel|import-progress|import-report|save-name|
+// save-pack>.png (the import's two states as its panel shows them, with no archive read).
 
 #include "editor/TestSynthAudioProcessorEditor.h"
 #include "editor/WaveScope.h"
@@ -215,6 +216,32 @@ const BrowserState browserStates[] {
           row = currentRow();
           return row != nullptr && row->colourPanel.isVisible();
       } },
+    { "import-progress",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              const auto pack = b.menu.packModel.getPacks()[0].getFileName();
+              b.importPanel.showProgress (zr5::importProgressTexts (pack, 0, 1, 1250, 2500, false),
+                                          0.5);
+              b.importPanel.setVisible (true);
+              return true;
+          }),
+      {} },
+    { "import-report",
+      inBrowser (
+          [] (zr5::PresetWindowMenu& b)
+          {
+              zr5::PackImport imported;
+              imported.pack = b.menu.packModel.getPacks()[0];
+              imported.added = 1999;
+              imported.replaced = 1;
+              imported.refused = 1;
+              imported.overLimit = 500;
+              b.importPanel.showReport (zr5::importReportTexts ({ imported }, false));
+              b.importPanel.setVisible (true);
+              return true;
+          }),
+      {} },
     { "save-name",
       inBrowser (
           [] (zr5::PresetWindowMenu& b)

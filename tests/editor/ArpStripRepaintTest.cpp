@@ -46,10 +46,21 @@ struct StripOnScreen
 
     ~StripOnScreen() { strip->removeFromDesktop(); }
 
-    /** The paints of the strip over one second, after the first drawing has settled. */
+    /** The paints of the strip over one second, after the first drawing has settled: the
+        strip has been drawn and then nothing for 300 ms (on a loaded machine the window's first
+        exposures can come late). A strip that never rests never settles, and the second that
+        follows counts its paints.
+    */
     int paintsInASecond()
     {
-        pumpFor (200);
+        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+        for (int drawn = -1; juce::Time::getMillisecondCounter() < deadline;)
+        {
+            if (counter.paints > 0 && counter.paints == drawn)
+                break;
+            drawn = counter.paints;
+            pumpFor (300);
+        }
         counter.paints = 0;
         pumpFor (1000);
         return counter.paints;

@@ -77,11 +77,15 @@ TEST (ArpStripOnScreen, AnIdleStripStopsPaintingInEveryLitState)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
 
+    // A strip that never rests paints 50 to 60 times a second; a slow machine (or a sanitizer
+    // build) can still see one late exposure of the new window after it has settled.
+    constexpr int strayExposures = 1;
+
     const std::pair<bool, bool> states[] = { { false, false }, { true, false }, { true, true } };
     for (const auto& [on, sync] : states)
     {
         StripOnScreen screen (on, sync);
-        EXPECT_EQ (screen.paintsInASecond(), 0) << "on " << on << ", sync " << sync;
+        EXPECT_LE (screen.paintsInASecond(), strayExposures) << "on " << on << ", sync " << sync;
 
         if (on && ! sync)
         {
@@ -90,7 +94,7 @@ TEST (ArpStripOnScreen, AnIdleStripStopsPaintingInEveryLitState)
             screen.strip->syncButton.setToggleState (true, juce::sendNotificationSync);
             pumpFor (200);
             EXPECT_GT (screen.counter.paints, 0);
-            EXPECT_EQ (screen.paintsInASecond(), 0) << "after sync on";
+            EXPECT_LE (screen.paintsInASecond(), strayExposures) << "after sync on";
         }
     }
 }

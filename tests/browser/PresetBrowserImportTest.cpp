@@ -12,6 +12,15 @@ namespace zr5
 
 namespace
 {
+/** The longest the message loop may be away while an archive imports. A sanitizer build runs
+    every step several times slower (an import on the message thread stalls it for over 300 ms in
+    a plain build, far longer in a sanitizer build), so its bound is wider.
+*/
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double longestAllowedStallMs = 300.0;
+#else
+constexpr double longestAllowedStallMs = 100.0;
+#endif
 double now()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -65,7 +74,7 @@ TEST_F (PresetBrowser, ImportsRunBehindAResponsiveBrowserAndReportWhatTheyDid)
         });
 
     ASSERT_FALSE (b.importPanel.isImporting());
-    EXPECT_LT (longest, 100.0);
+    EXPECT_LT (longest, longestAllowedStallMs);
 
     EXPECT_EQ (
         b.importPanel.texts,

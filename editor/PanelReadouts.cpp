@@ -1,6 +1,7 @@
 #include "editor/PanelReadouts.h"
 
 #include "editor/ReadoutCallbacks.h"
+#include "editor/ReadoutFormat.h"
 #include "editor/TopLevelComponent.h"
 #include "editor/arp/ArpStripReadouts.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -53,7 +54,8 @@ void installPanelReadouts (TopLevelComponent& panel)
     panel.convSwitch.onMouseEnter = [&panel, callbacks]
     { panel.showReadout (callbacks.switchText ("CONVAMNT")); };
 
-    panel.lfoFadeToggle.onStateChange = callbacks.onStateFixed (panel.lfoFadeToggle, "LFO FADE");
+    panel.lfoFadeToggle.onStateChange =
+        callbacks.onStateFixed (panel.lfoFadeToggle, ReadoutFormat::lfoFade());
 
     auto& monoPoly = panel.smallControls.monoPolyButton;
     monoPoly.onStateChange = callbacks.onState (monoPoly, "MONOPOLYSLIDER");

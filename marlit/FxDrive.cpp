@@ -1,5 +1,7 @@
 #include "marlit/FxDrive.h"
 
+#include "engine/dsp/TanhViaExp.h"
+
 #include <cmath>
 
 namespace marlit
@@ -40,10 +42,15 @@ float FxDrive::addedCopy (float filtered, float t, float m) noexcept
 float FxDrive::addedCopy (float filtered, float t, float m, double hardNormaliser,
                           double softNormaliser) noexcept
 {
+    // A curve whose weight is 0 adds nothing (both are bounded), so it is not computed.
     const double tf = (double) t * (double) filtered;
-    const auto hard = (float) (0.94 * std::tanh (hardSlope * tf) / hardNormaliser);
-    const auto soft =
-        tf >= 0.0 ? (float) (0.94 * std::tanh (softSlope * tf) / softNormaliser) : hard;
+    const bool positive = tf >= 0.0;
+    const float hard = m != 1.0f || ! positive
+        ? (float) (0.94 * zr5::tanhViaExp (hardSlope * tf) / hardNormaliser)
+        : 0.0f;
+    const float soft = ! positive ? hard
+        : m != 0.0f ? (float) (0.94 * zr5::tanhViaExp (softSlope * tf) / softNormaliser)
+                    : 0.0f;
     return (0.8f * hard * (1.0f - m) + soft * m) * 0.01f * (t - 1.0f);
 }
 

@@ -3,6 +3,7 @@
 #include "marlit/LinearRamp.h"
 
 #include "engine/dsp/SineTable.h"
+#include "engine/dsp/TanhViaExp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -130,7 +131,7 @@ private:
                                 double x) noexcept
     {
         double y1;
-        const double y2 = std::tanh (beforeTanh (c, first, second, x, y1));
+        const double y2 = zr5::tanhViaExp (beforeTanh (c, first, second, x, y1));
         afterTanh (c, second, y1, y2);
         return y2;
     }
@@ -160,8 +161,8 @@ public:
 
             // Both tanh calls in a row: what lives across a call is kept aside once.
             const double sine = 0.15 * (double) (fade * nextSine());
-            const double filteredLeft = std::tanh (u[0]);
-            const double filteredRight = std::tanh (u[1]);
+            const double filteredLeft = zr5::tanhViaExp (u[0]);
+            const double filteredRight = zr5::tanhViaExp (u[1]);
             const __m128d y2 = _mm_set_pd (filteredRight, filteredLeft);
 
             _mm_store_pd (secondS1,

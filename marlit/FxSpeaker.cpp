@@ -1,6 +1,7 @@
 #include "marlit/FxSpeaker.h"
 
-#include "engine/dsp/TanhViaExp.h"
+#include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
 
 #include "MarlitImpulses.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace marlit
 {
@@ -36,6 +38,43 @@ EmbeddedImpulse embeddedImpulse (FxSpeaker::Impulse impulse) noexcept
         case I::rate44100:
         default: return { MarlitImpulses::marlitIR44_wav, MarlitImpulses::marlitIR44_wavSize };
     }
+}
+/** samples[i] = 2.5 tanh (arguments[i]), four at a time. */
+template <bool avx>
+ZR5_LANES_INLINE void saturateAll (const double* arguments, float* samples, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        zr5::Double4 x;
+        std::memcpy (&x, arguments + i, sizeof (x));
+        const zr5::Double4 y = 2.5 * zr5::tanhFromTwice<avx> (2.0 * x);
+        for (int k = 0; k < 4; ++k)
+            samples[i + k] = (float) y[k];
+    }
+
+    for (; i < n; ++i)
+        samples[i] = (float) (2.5 * zr5::tanhLanes (arguments[i]));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) void saturateAllAvx2 (const double* arguments, float* samples,
+                                                        int n) noexcept
+{
+    saturateAll<true> (arguments, samples, n);
+}
+#endif
+
+void saturate (const double* arguments, float* samples, int n) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (zr5::avx2Lanes())
+    {
+        saturateAllAvx2 (arguments, samples, n);
+        return;
+    }
+#endif
+    saturateAll<false> (arguments, samples, n);
 }
 } // namespace
 
@@ -86,6 +125,7 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
     speakerRamp.setCurrentAndTargetValue (speakerParam->load (std::memory_order_relaxed));
 
     rampValues.assign ((size_t) blockSize, 0.0f);
+    saturationArguments.assign ((size_t) blockSize, 0.0);
     prepared = true;
 }
 
@@ -138,6 +178,9 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
     convolution.process (processed);
     processed.multiplyBy (6.0f);
 
+    // The noise draws follow one another sample by sample; the saturation of the arguments then
+    // runs four samples to a vector.
+    auto* arguments = saturationArguments.data();
     for (size_t ch = 0; ch < processed.getNumChannels(); ++ch)
     {
         auto* samples = processed.getChannelPointer (ch);
@@ -151,8 +194,9 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
                 const double r = noise.nextFloat();
                 noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
             }
-            samples[i] = (float) (2.5 * zr5::tanhViaExp (x * 0.5 * g + noiseTerm));
+            arguments[i] = x * 0.5 * g + noiseTerm;
         }
+        saturate (arguments, samples, n);
     }
 
     mixer.mixWetSamples (processed);

@@ -76,6 +76,8 @@ private:
     void processPiece (juce::dsp::AudioBlock<float> block) noexcept;
 
     std::vector<float> rampValues;
+    /** Each sample's argument of the saturation, for the block being processed. */
+    std::vector<double> saturationArguments;
     bool prepared = false;
     juce::Random noise;
     const std::atomic<float>* speakerParam;

@@ -122,18 +122,15 @@ juce::AudioBuffer<float> SpeakerConvolution::unitImpulse()
 }
 
 SpeakerConvolution::Engine::Engine (const juce::AudioBuffer<float>& response, int maximumBlockSize)
-    : irSize (response.getNumSamples())
+    : convolution (response.getReadPointer (0), (size_t) response.getNumSamples(),
+                   (size_t) maximumBlockSize)
+    , irSize (response.getNumSamples())
 {
-    for (int ch = 0; ch < 2; ++ch)
-        channels[ch] = std::make_unique<UniformConvolution> (
-            response.getReadPointer (juce::jmin (response.getNumChannels() - 1, ch)),
-            (size_t) response.getNumSamples(), (size_t) maximumBlockSize);
 }
 
 void SpeakerConvolution::Engine::reset() noexcept
 {
-    for (auto& channel : channels)
-        channel->reset();
+    convolution.reset();
 }
 
 void SpeakerConvolution::Engine::process (juce::dsp::AudioBlock<float> input,
@@ -143,9 +140,13 @@ void SpeakerConvolution::Engine::process (juce::dsp::AudioBlock<float> input,
         juce::jmin ((size_t) 2, input.getNumChannels(), output.getNumChannels());
     const auto numSamples = juce::jmin (input.getNumSamples(), output.getNumSamples());
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        channels[ch]->process (input.getChannelPointer (ch), output.getChannelPointer (ch),
-                               numSamples);
+    if (numChannels == 0)
+        return;
+
+    const bool stereo = numChannels == 2;
+    convolution.process (
+        input.getChannelPointer (0), stereo ? input.getChannelPointer (1) : nullptr,
+        output.getChannelPointer (0), stereo ? output.getChannelPointer (1) : nullptr, numSamples);
 
     for (auto ch = numChannels; ch < output.getNumChannels(); ++ch)
         output.getSingleChannelBlock (ch).copyFrom (output.getSingleChannelBlock (0));

@@ -42,7 +42,8 @@ namespace marlit
 {
 
 /** The speaker's two-channel zero-latency convolution: what juce::dsp::Convolution does with a
-    mono response, no trimming and no added latency, sample for sample, on UniformConvolution.
+    mono response, no trimming and no added latency, on UniformConvolution (the same output to
+    within float rounding).
 
     The response is decoded, resampled to the processing rate when it was recorded at another,
     and normalised (or, for the unit impulse it starts with, scaled by the ratio of the rates) as
@@ -81,7 +82,7 @@ private:
                       juce::dsp::AudioBlock<float> output) noexcept;
         void reset() noexcept;
 
-        std::unique_ptr<UniformConvolution> channels[2];
+        UniformConvolution convolution;
         int irSize;
     };
 

@@ -1,87 +1,54 @@
-/*
-  ==============================================================================
-
-   This file is part of the JUCE library.
-   Copyright (c) 2022 - Raw Material Software Limited
-
-   JUCE is an open source library subject to commercial or open-source
-   licensing.
-
-   By using JUCE, you agree to the terms of both the JUCE 7 End-User License
-   Agreement and JUCE Privacy Policy.
-
-   End User License Agreement: www.juce.com/juce-7-licence
-   Privacy Policy: www.juce.com/juce-privacy-policy
-
-   Or: You may also use this code under the terms of the GPL v3 (see
-   www.gnu.org/licenses).
-
-   JUCE IS PROVIDED "AS IS" WITHOUT ANY WARRANTY, AND ALL WARRANTIES, WHETHER
-   EXPRESSED OR IMPLIED, INCLUDING MERCHANTABILITY AND FITNESS FOR PURPOSE, ARE
-   DISCLAIMED.
-
-  ==============================================================================
-
-   Adapted from JUCE's convolution engine (juce_Convolution.cpp) for ZR-5 Marlit by
-   KIVO Audio, and distributed under the GPL v3 or later.
-
-  ==============================================================================
-*/
-
 #include "marlit/UniformConvolution.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace marlit
 {
 
 namespace
 {
-using FVO = juce::FloatVectorOperations;
-
 size_t partitionSize (size_t maximumBlockSize)
 {
-    return (size_t) juce::nextPowerOfTwo ((int) maximumBlockSize);
-}
-
-size_t transformSize (size_t blockSize)
-{
-    return blockSize > 128 ? 2 * blockSize : 4 * blockSize;
+    return (size_t) juce::nextPowerOfTwo ((int) juce::jmax ((size_t) 2, maximumBlockSize));
 }
 } // namespace
 
 UniformConvolution::UniformConvolution (const float* response, size_t numSamples,
                                         size_t maximumBlockSize)
     : blockSize (partitionSize (maximumBlockSize))
-    , fftSize (transformSize (blockSize))
+    , fftSize (2 * blockSize)
     , fft (juce::roundToInt (std::log2 (fftSize)))
-    , numSegments (numSamples / (fftSize - blockSize) + 1u)
-    , numInputSegments (blockSize > 128 ? numSegments : 3 * numSegments)
-    , bufferInput (fftSize)
-    , bufferOutput (fftSize * 2)
-    , bufferTempOutput (fftSize * 2)
-    , bufferOverlap (fftSize)
-    , inputSegments (numInputSegments, std::vector<float> (fftSize * 2))
-    , impulseSegments (numSegments, std::vector<float> (fftSize * 2))
-    , scratch (fftSize)
+    , numPartitions (juce::jmax ((size_t) 1, (numSamples + blockSize - 1) / blockSize))
+    , responseSpectra (numPartitions * fftSize * 4)
+    , inputSpectra (numPartitions * fftSize)
+    , input (fftSize)
+    , earlier (fftSize)
+    , sum (fftSize)
+    , output (fftSize)
+    , overlap (blockSize)
 {
-    // Each segment of the response, transformed; the first starts from a unit impulse that the
-    // response's first sample overwrites.
-    size_t currentPtr = 0;
-    for (auto& segment : impulseSegments)
+    std::vector<Complex> segment (fftSize), spectrum (fftSize);
+    for (size_t p = 0; p < numPartitions; ++p)
     {
-        auto* impulse = segment.data();
-        if (&segment == &impulseSegments.front())
-            impulse[0] = 1.0f;
+        std::fill (segment.begin(), segment.end(), Complex {});
+        const auto start = p * blockSize;
+        for (size_t i = start; i < std::min (numSamples, start + blockSize); ++i)
+            segment[i - start] = response[i];
 
-        FVO::copy (impulse, response + currentPtr,
-                   (int) std::min (fftSize - blockSize, numSamples - currentPtr));
-        fft.performRealOnlyForwardTransform (impulse, scratch.data());
-        prepareForConvolution (impulse);
-        currentPtr += fftSize - blockSize;
+        fft.perform (segment.data(), spectrum.data(), false);
+
+        auto* pairs = responseSpectra.data() + p * fftSize * 4;
+        for (size_t bin = 0; bin < fftSize; bin += 2, pairs += 8)
+        {
+            const auto t0 = spectrum[bin], t1 = spectrum[bin + 1];
+            const float values[] { t0.real(),  t0.real(), t1.real(),  t1.real(),
+                                   -t0.imag(), t0.imag(), -t1.imag(), t1.imag() };
+            std::copy (std::begin (values), std::end (values), pairs);
+        }
     }
 
     reset();
@@ -89,131 +56,80 @@ UniformConvolution::UniformConvolution (const float* response, size_t numSamples
 
 void UniformConvolution::reset() noexcept
 {
-    std::fill (bufferInput.begin(), bufferInput.end(), 0.0f);
-    std::fill (bufferOverlap.begin(), bufferOverlap.end(), 0.0f);
-    std::fill (bufferTempOutput.begin(), bufferTempOutput.end(), 0.0f);
-    std::fill (bufferOutput.begin(), bufferOutput.end(), 0.0f);
-    for (auto& segment : inputSegments)
-        std::fill (segment.begin(), segment.end(), 0.0f);
+    for (auto* buffer : { &inputSpectra, &input, &earlier, &sum, &output, &overlap })
+        std::fill (buffer->begin(), buffer->end(), Complex {});
 
-    currentSegment = 0;
-    inputDataPos = 0;
+    newest = 0;
+    filled = 0;
 }
 
-void UniformConvolution::process (const float* input, float* output, size_t numSamples) noexcept
+void UniformConvolution::multiplyAdd (const Complex* spectrum, const float* partition,
+                                      Complex* accumulator) const noexcept
 {
-    size_t numSamplesProcessed = 0;
-    const auto indexStep = numInputSegments / numSegments;
-
-    auto* inputData = bufferInput.data();
-    auto* outputTempData = bufferTempOutput.data();
-    auto* outputData = bufferOutput.data();
-    auto* overlapData = bufferOverlap.data();
-
-    while (numSamplesProcessed < numSamples)
+    // Two bins to a register: (a.re t.re - a.im t.im, a.im t.re + a.re t.im).
+    const auto* x = reinterpret_cast<const float*> (spectrum);
+    auto* acc = reinterpret_cast<float*> (accumulator);
+    for (size_t i = 0; i < 2 * fftSize; i += 4, partition += 8)
     {
-        const bool inputDataWasEmpty = inputDataPos == 0;
-        const auto numSamplesToProcess =
-            std::min (numSamples - numSamplesProcessed, blockSize - inputDataPos);
+        const __m128 a = _mm_loadu_ps (x + i);
+        const __m128 swapped = _mm_shuffle_ps (a, a, _MM_SHUFFLE (2, 3, 0, 1));
+        const __m128 product = _mm_add_ps (_mm_mul_ps (a, _mm_loadu_ps (partition)),
+                                           _mm_mul_ps (swapped, _mm_loadu_ps (partition + 4)));
+        _mm_storeu_ps (acc + i, _mm_add_ps (_mm_loadu_ps (acc + i), product));
+    }
+}
 
-        FVO::copy (inputData + inputDataPos, input + numSamplesProcessed,
-                   (int) numSamplesToProcess);
+void UniformConvolution::process (const float* inLeft, const float* inRight, float* outLeft,
+                                  float* outRight, size_t numSamples) noexcept
+{
+    const auto spectrumSize = fftSize;
 
-        auto* inputSegmentData = inputSegments[currentSegment].data();
-        FVO::copy (inputSegmentData, inputData, (int) fftSize);
+    for (size_t done = 0; done < numSamples;)
+    {
+        const auto count = std::min (numSamples - done, blockSize - filled);
 
-        fft.performRealOnlyForwardTransform (inputSegmentData, scratch.data());
-        prepareForConvolution (inputSegmentData);
+        for (size_t i = 0; i < count; ++i)
+            input[filled + i] = { inLeft[done + i], inRight != nullptr ? inRight[done + i] : 0.0f };
 
-        // The earlier segments' products change once per partition: summed at its start.
-        if (inputDataWasEmpty)
+        auto* newestSpectrum = inputSpectra.data() + newest * spectrumSize;
+        fft.perform (input.data(), newestSpectrum, false);
+
+        // The earlier partitions' products change once per partition: summed at its start.
+        if (filled == 0)
         {
-            FVO::fill (outputTempData, 0, (int) (fftSize + 1));
-
-            auto index = currentSegment;
-            for (size_t i = 1; i < numSegments; ++i)
+            std::fill (earlier.begin(), earlier.end(), Complex {});
+            auto index = newest;
+            for (size_t p = 1; p < numPartitions; ++p)
             {
-                index += indexStep;
-                if (index >= numInputSegments)
-                    index -= numInputSegments;
-
-                multiplyAndAccumulate (inputSegments[index].data(), impulseSegments[i].data(),
-                                       outputTempData);
+                index = index + 1 < numPartitions ? index + 1 : 0;
+                multiplyAdd (inputSpectra.data() + index * spectrumSize,
+                             responseSpectra.data() + p * fftSize * 4, earlier.data());
             }
         }
 
-        FVO::copy (outputData, outputTempData, (int) (fftSize + 1));
-        multiplyAndAccumulate (inputSegmentData, impulseSegments.front().data(), outputData);
+        std::copy (earlier.begin(), earlier.end(), sum.begin());
+        multiplyAdd (newestSpectrum, responseSpectra.data(), sum.data());
+        fft.perform (sum.data(), output.data(), true);
 
-        updateSymmetricFrequencyDomainData (outputData);
-        fft.performRealOnlyInverseTransform (outputData, scratch.data());
-
-        FVO::add (output + numSamplesProcessed, outputData + inputDataPos,
-                  overlapData + inputDataPos, (int) numSamplesToProcess);
-
-        inputDataPos += numSamplesToProcess;
-
-        if (inputDataPos == blockSize)
+        for (size_t i = 0; i < count; ++i)
         {
-            FVO::fill (inputData, 0.0f, (int) fftSize);
-            inputDataPos = 0;
-
-            // With a transform of four partitions, the overlap spans more than one block.
-            FVO::add (outputData + blockSize, overlapData + blockSize,
-                      (int) (fftSize - 2 * blockSize));
-            FVO::copy (overlapData, outputData + blockSize, (int) (fftSize - blockSize));
-
-            currentSegment = currentSegment > 0 ? currentSegment - 1 : numInputSegments - 1;
+            const auto y = output[filled + i] + overlap[filled + i];
+            outLeft[done + i] = y.real();
+            if (outRight != nullptr)
+                outRight[done + i] = y.imag();
         }
 
-        numSamplesProcessed += numSamplesToProcess;
-    }
-}
+        filled += count;
+        done += count;
 
-void UniformConvolution::prepareForConvolution (float* samples) const noexcept
-{
-    // Real parts in the lower half, the negated imaginary parts of the mirrored bins above.
-    const auto half = fftSize / 2;
-
-    for (size_t i = 0; i < half; i++)
-        samples[i] = samples[i << 1];
-
-    samples[half] = 0;
-
-    for (size_t i = 1; i < half; i++)
-        samples[i + half] = -samples[((fftSize - i) << 1) + 1];
-}
-
-void UniformConvolution::multiplyAndAccumulate (const float* input, const float* impulse,
-                                                float* output) const noexcept
-{
-    const auto half = fftSize / 2;
-
-    FVO::addWithMultiply (output, input, impulse, (int) half);
-    FVO::subtractWithMultiply (output, input + half, impulse + half, (int) half);
-    FVO::addWithMultiply (output + half, input, impulse + half, (int) half);
-    FVO::addWithMultiply (output + half, input + half, impulse, (int) half);
-
-    output[fftSize] += input[fftSize] * impulse[fftSize];
-}
-
-void UniformConvolution::updateSymmetricFrequencyDomainData (float* samples) const noexcept
-{
-    // Back to interleaved bins, the upper half as the conjugate of the lower.
-    const auto half = fftSize / 2;
-
-    for (size_t i = 1; i < half; i++)
-    {
-        samples[(fftSize - i) << 1] = samples[i];
-        samples[((fftSize - i) << 1) + 1] = -samples[half + i];
-    }
-
-    samples[1] = 0.f;
-
-    for (size_t i = 1; i < half; i++)
-    {
-        samples[i << 1] = samples[(fftSize - i) << 1];
-        samples[(i << 1) + 1] = -samples[((fftSize - i) << 1) + 1];
+        if (filled == blockSize)
+        {
+            // The second half of the last transform overlaps the next partition.
+            std::copy (output.begin() + (std::ptrdiff_t) blockSize, output.end(), overlap.begin());
+            std::fill (input.begin(), input.begin() + (std::ptrdiff_t) blockSize, Complex {});
+            filled = 0;
+            newest = newest > 0 ? newest - 1 : numPartitions - 1;
+        }
     }
 }
 

@@ -1,33 +1,3 @@
-/*
-  ==============================================================================
-
-   This file is part of the JUCE library.
-   Copyright (c) 2022 - Raw Material Software Limited
-
-   JUCE is an open source library subject to commercial or open-source
-   licensing.
-
-   By using JUCE, you agree to the terms of both the JUCE 7 End-User License
-   Agreement and JUCE Privacy Policy.
-
-   End User License Agreement: www.juce.com/juce-7-licence
-   Privacy Policy: www.juce.com/juce-privacy-policy
-
-   Or: You may also use this code under the terms of the GPL v3 (see
-   www.gnu.org/licenses).
-
-   JUCE IS PROVIDED "AS IS" WITHOUT ANY WARRANTY, AND ALL WARRANTIES, WHETHER
-   EXPRESSED OR IMPLIED, INCLUDING MERCHANTABILITY AND FITNESS FOR PURPOSE, ARE
-   DISCLAIMED.
-
-  ==============================================================================
-
-   Adapted from JUCE's convolution engine (juce_Convolution.cpp) for ZR-5 Marlit by
-   KIVO Audio, and distributed under the GPL v3 or later.
-
-  ==============================================================================
-*/
-
 #pragma once
 
 #include "marlit/ComplexFft.h"
@@ -38,12 +8,18 @@
 namespace marlit
 {
 
-/** One channel's zero-latency convolution, uniformly partitioned with overlap-add: the
-    framework's zero-latency convolution engine (inside juce::dsp::Convolution), float for float,
-    on ComplexFft in place of its fallback FFT.
+/** A two-channel zero-latency convolution with one real response, uniformly partitioned with
+    overlap-add.
 
-    Every input block is transformed at once, so the output of a sample is ready in the same call;
-    the spectra of earlier segments are summed once per block of the partition size.
+    The response is cut into partitions of the block size (rounded up to a power of two); each
+    is transformed at twice that size. Both channels go through one complex transform, the left
+    as the real part and the right as the imaginary part: the response is real, so multiplying by
+    its spectrum keeps the parts apart, and the inverse transform gives the left output as its real
+    part and the right as its imaginary part.
+
+    Every call transforms the partition filled so far, so the output of a sample is ready in the
+    same call; the products of the earlier partitions change once per partition and are summed at
+    its start.
 */
 class UniformConvolution
 {
@@ -56,23 +32,29 @@ public:
     /** Clears the input history and the overlap. */
     void reset() noexcept;
 
-    /** Convolves numSamples samples; input and output may be the same. */
-    void process (const float* input, float* output, size_t numSamples) noexcept;
+    /** Convolves numSamples samples of one channel (right null) or two; outputs may be the
+        inputs. */
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                  size_t numSamples) noexcept;
 
 private:
-    void prepareForConvolution (float* samples) const noexcept;
-    void multiplyAndAccumulate (const float* input, const float* impulse,
-                                float* output) const noexcept;
-    void updateSymmetricFrequencyDomainData (float* samples) const noexcept;
+    using Complex = ComplexFft::Complex;
+
+    /** accumulator += spectrum x the response partition's spectrum, over every bin. */
+    void multiplyAdd (const Complex* spectrum, const float* partition,
+                      Complex* accumulator) const noexcept;
 
     const size_t blockSize, fftSize;
     ComplexFft fft;
-    const size_t numSegments, numInputSegments;
-    size_t currentSegment = 0, inputDataPos = 0;
+    const size_t numPartitions;
+    size_t newest = 0, filled = 0;
 
-    std::vector<float> bufferInput, bufferOutput, bufferTempOutput, bufferOverlap;
-    std::vector<std::vector<float>> inputSegments, impulseSegments;
-    std::vector<ComplexFft::Complex> scratch;
+    /** Each partition's spectrum, per pair of bins eight floats: the real parts twice each, then
+        the imaginary parts with the first of each negated (the layout ComplexFft's pairs use). */
+    std::vector<float> responseSpectra;
+    /** The input partitions' spectra, a ring of numPartitions, newest at newest. */
+    std::vector<Complex> inputSpectra;
+    std::vector<Complex> input, earlier, sum, output, overlap;
 };
 
 } // namespace marlit

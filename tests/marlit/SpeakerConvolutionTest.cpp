@@ -1,6 +1,7 @@
-// SpeakerConvolution against the framework's juce::dsp::Convolution: every output bit, through
-// the crossfade to a newly loaded response and after it, for responses of several lengths (one
-// recorded at another rate, so resampled), fixed and changing block sizes, mono and stereo.
+// SpeakerConvolution against the framework's juce::dsp::Convolution: every output sample to within
+// float rounding (far below what anyone hears), through the crossfade to a newly loaded response
+// and after it, for responses of several lengths (one recorded at another rate, so resampled),
+// fixed and changing block sizes, mono and stereo.
 
 #include "marlit/SpeakerConvolution.h"
 
@@ -9,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cmath>
 #include <vector>
 
 namespace marlit
@@ -46,6 +47,10 @@ struct Case
 };
 
 constexpr double rate = 44100.0;
+
+/** The largest difference a sample may show: the two transforms round differently, by a few
+    units of the last place of the output (the outputs here reach about 0.2). */
+constexpr float tolerance = 2.0e-6f;
 
 /** The blocks of a case, repeated until about 0.2 s have run (the crossfade takes 0.05 s). */
 std::vector<int> blockSequence (const Case& c)
@@ -110,10 +115,9 @@ void expectSameAsFramework (const Case& c)
             }
 
             for (int ch = 0; ch < c.numChannels; ++ch)
-                ASSERT_EQ (std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch),
-                                        sizeof (float) * (size_t) length),
-                           0)
-                    << "block " << blockIndex << ", channel " << ch;
+                for (int i = 0; i < length; ++i)
+                    ASSERT_NEAR (expected.getSample (ch, i), actual.getSample (ch, i), tolerance)
+                        << "block " << blockIndex << ", channel " << ch << ", sample " << i;
         }
 
         if (installedInTime)
@@ -130,7 +134,7 @@ class SpeakerConvolutionTest : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P (SpeakerConvolutionTest, MatchesTheFrameworksConvolutionBitForBit)
+TEST_P (SpeakerConvolutionTest, MatchesTheFrameworksConvolutionToWithinRounding)
 {
     expectSameAsFramework (GetParam());
 }

@@ -145,35 +145,58 @@ float SpeakerRoom::processAllPass (int channel, int allPass, float input) noexce
     return bufferedValue - input;
 }
 
-void SpeakerRoom::Line::read (float* staged, int stride, int count) const noexcept
+void SpeakerRoom::Line::read (float* run, int count) const noexcept
 {
     // Slots index .. index + count - 1, wrapped: each is read before it is written, and a chunk
     // is no longer than the line, so none of them is one this chunk writes first.
     const int first = std::min (count, size - index);
-    for (int s = 0; s < first; ++s)
-        staged[s * stride] = buffer[(size_t) (index + s)];
-    for (int s = first; s < count; ++s)
-        staged[s * stride] = buffer[(size_t) (s - first)];
+    std::copy_n (buffer.data() + index, first, run);
+    std::copy_n (buffer.data(), count - first, run + first);
 }
 
-void SpeakerRoom::Line::write (const float* staged, int stride, int count) noexcept
+void SpeakerRoom::Line::write (const float* run, int count) noexcept
 {
     const int first = std::min (count, size - index);
-    for (int s = 0; s < first; ++s)
-        buffer[(size_t) (index + s)] = staged[s * stride];
-    for (int s = first; s < count; ++s)
-        buffer[(size_t) (s - first)] = staged[s * stride];
+    std::copy_n (run, first, buffer.data() + index);
+    std::copy_n (run + first, count - first, buffer.data());
     index = (int) (((long long) index + count) % size);
 }
+
+namespace
+{
+/** to[c * toStride + r] = from[r * fromStride + c] for r < rows and c < columns, both multiples
+    of four, four by four through the vector unit. */
+void transpose (const float* from, int fromStride, float* to, int toStride, int rows,
+                int columns) noexcept
+{
+    for (int r = 0; r < rows; r += 4)
+        for (int c = 0; c < columns; c += 4)
+        {
+            __m128 v0 = _mm_loadu_ps (from + r * fromStride + c);
+            __m128 v1 = _mm_loadu_ps (from + (r + 1) * fromStride + c);
+            __m128 v2 = _mm_loadu_ps (from + (r + 2) * fromStride + c);
+            __m128 v3 = _mm_loadu_ps (from + (r + 3) * fromStride + c);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            _mm_storeu_ps (to + c * toStride + r, v0);
+            _mm_storeu_ps (to + (c + 1) * toStride + r, v1);
+            _mm_storeu_ps (to + (c + 2) * toStride + r, v2);
+            _mm_storeu_ps (to + (c + 3) * toStride + r, v3);
+        }
+}
+} // namespace
 
 void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noexcept
 {
     constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
 
     // A chunk's reads of every line are staged first, its writes stored after it: the combs'
-    // sixteen steps of a sample then run on one row, side by side.
+    // sixteen steps of a sample then run on one row, side by side. Each line's run of slots is
+    // copied whole and turned into the rows (and back) four by four; a chunk's samples are
+    // rounded up to four, the rows past its end never written back.
     alignas (16) float combRows[maximumChunk][lanes];
-    float allPassRows[maximumChunk][allPassLanes];
+    alignas (16) float allPassRows[maximumChunk][allPassLanes];
+    alignas (16) float combRuns[lanes][maximumChunk] {};
+    alignas (16) float allPassRuns[allPassLanes][maximumChunk] {};
 
     __m128 last[4];
     for (int r = 0; r < 4; ++r)
@@ -182,10 +205,14 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
     for (int start = 0; start < numSamples; start += chunkLength)
     {
         const int count = std::min (chunkLength, numSamples - start);
+        const int columns = (count + 3) & ~3;
         for (int k = 0; k < lanes; ++k)
-            combs[(size_t) k].read (&combRows[0][k], lanes, count);
+            combs[(size_t) k].read (combRuns[k], count);
         for (int k = 0; k < allPassLanes; ++k)
-            allPasses[(size_t) k].read (&allPassRows[0][k], allPassLanes, count);
+            allPasses[(size_t) k].read (allPassRuns[k], count);
+        transpose (&combRuns[0][0], maximumChunk, &combRows[0][0], lanes, lanes, columns);
+        transpose (&allPassRuns[0][0], maximumChunk, &allPassRows[0][0], allPassLanes, allPassLanes,
+                   columns);
 
         for (int s = 0; s < count; ++s)
         {
@@ -232,10 +259,13 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
         }
 
+        transpose (&combRows[0][0], lanes, &combRuns[0][0], maximumChunk, columns, lanes);
+        transpose (&allPassRows[0][0], allPassLanes, &allPassRuns[0][0], maximumChunk, columns,
+                   allPassLanes);
         for (int k = 0; k < lanes; ++k)
-            combs[(size_t) k].write (&combRows[0][k], lanes, count);
+            combs[(size_t) k].write (combRuns[k], count);
         for (int k = 0; k < allPassLanes; ++k)
-            allPasses[(size_t) k].write (&allPassRows[0][k], allPassLanes, count);
+            allPasses[(size_t) k].write (allPassRuns[k], count);
     }
 
     for (int r = 0; r < 4; ++r)

@@ -74,10 +74,10 @@ private:
         void setSize (int newSize);
         void clear() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
         void step() noexcept { index = index + 1 == size ? 0 : index + 1; }
-        /** The next count slots' values to staged[0], staged[stride], ... (count at most the
-            size), and back from there, moving on by count. */
-        void read (float* staged, int stride, int count) const noexcept;
-        void write (const float* staged, int stride, int count) noexcept;
+        /** The next count slots' values to run[0 .. count - 1] (count at most the size), and
+            back from there, moving on by count. */
+        void read (float* run, int count) const noexcept;
+        void write (const float* run, int count) noexcept;
     };
 
     float processComb (int channel, int comb, float input, float damp,

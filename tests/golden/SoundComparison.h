@@ -10,10 +10,8 @@
 // Two renders sound the same when every band and every envelope window lies within 0.5 dB of the
 // stored one, every strongest component within 0.1 cent, and the peak is no more than 0.5 dB
 // higher. Levels below the floor (-100 dBFS) count as the floor: a tail that has died away
-// compares equal whether it is exactly zero or a few bits of noise. So does a band more than
-// 70 dB below the loudest band of its stretch: beside that it is not heard, and there the last
-// bits of arithmetic (a machine's vector width, its libm) move the level by a decibel or two. A
-// stage driven by random numbers is held by the same statistics, not by its samples.
+// compares equal whether it is exactly zero or a few bits of noise. A stage driven by random
+// numbers is held by the same statistics, not by its samples.
 
 #include <algorithm>
 #include <cmath>
@@ -74,21 +72,6 @@ struct SoundDifference
 namespace sound
 {
 constexpr double floorDb = -100.0;
-
-/** How far below the loudest band of a stretch a band is still compared: further down, beside
-    what sounds in that stretch, it is not heard. */
-constexpr double bandRangeDb = 70.0;
-
-/** The level under which the bands of one stretch count as silent: the floor, or bandRangeDb
-    below the stretch's loudest band where that lies higher. */
-inline double audibleFloorDb (const std::vector<double>& bandsDb)
-{
-    double loudest = floorDb;
-    for (const double level : bandsDb)
-        loudest = std::max (loudest, level);
-    return std::max (floorDb, loudest - bandRangeDb);
-}
-
 constexpr double envelopeSeconds = 0.05;
 constexpr int stretches = 4;
 /** The spectrum of a stretch is zero-padded to this many times its length, so that the strongest
@@ -311,11 +294,8 @@ inline SoundDifference compareSound (const std::vector<std::vector<float>>& chan
                 d.sameShape = false;
                 return d;
             }
-            const double heard = sound::audibleFloorDb (b.bandsDb[q]);
             for (size_t k = 0; k < a.bandsDb[q].size(); ++k)
-                d.bandDb = std::max (d.bandDb,
-                                     std::abs (std::max (heard, a.bandsDb[q][k])
-                                               - std::max (heard, b.bandsDb[q][k])));
+                d.bandDb = std::max (d.bandDb, std::abs (a.bandsDb[q][k] - b.bandsDb[q][k]));
 
             if (b.pitchHz[q] <= 0.0)
                 continue;

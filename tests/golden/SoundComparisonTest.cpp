@@ -184,30 +184,6 @@ TEST (SoundComparison, MeasuresThePitchOfTheStrongestComponent)
     }
 }
 
-TEST (SoundComparison, ABandFarBelowTheLoudestIsNotHeard)
-{
-    // A steady 1 kHz tone near -13 dBFS in each band of its own, and beside it a 50 Hz tone of
-    // the level given (no noise: the 50 Hz band is otherwise silent).
-    const auto render = [] (double lowDbfs)
-    {
-        std::vector<std::vector<float>> channels (1, std::vector<float> ((size_t) rate));
-        const double low = std::sqrt (2.0) * std::pow (10.0, lowDbfs / 20.0);
-        for (size_t i = 0; i < channels[0].size(); ++i)
-        {
-            const double t = (double) i / rate;
-            channels[0][i] = (float) (0.3 * std::sin (2.0 * pi * 1000.0 * t)
-                                      + low * std::sin (2.0 * pi * 50.0 * t));
-        }
-        return channels;
-    };
-    const auto stored = measureSound (render (-200.0), rate);
-
-    // 77 dB under the loudest band: not heard, though 10 dB above the floor.
-    EXPECT_TRUE (compareSound (render (-90.0), rate, stored).within ({}));
-    // 60 dB under it: compared.
-    EXPECT_FALSE (compareSound (render (-73.0), rate, stored).within ({}));
-}
-
 TEST (SoundComparison, MeasuresSurviveTheirText)
 {
     const auto m = measureSound (testRender(), rate);

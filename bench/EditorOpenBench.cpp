@@ -4,7 +4,8 @@
 // temporary machine-data folder), its wave display running.
 //
 // Run by hand, under xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1:
-//     build/bench/zr5_editor_open_bench
+//     build/bench/zr5_editor_open_bench [--factory-only]
+// --factory-only leaves the library as the factory installs it.
 
 #include "HeapAccounting.h"
 #include "editor/TestSynthAudioProcessorEditor.h"
@@ -185,6 +186,17 @@ BENCHMARK_CAPTURE (heapOfAnOpenEditor, marlitFull, false, true)
 
 int main (int argc, char** argv)
 {
+    bool factoryOnly = false;
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--factory-only")
+        {
+            factoryOnly = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+
     // The machine-data folder lives in a temporary folder for the run, never the user's own.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("zr5-editor-open-bench", {});
@@ -198,7 +210,8 @@ int main (int argc, char** argv)
             // The first processor installs the factory packs; the library grows from them.
             zr5::TestSynthAudioProcessor installer;
         }
-        fillTheLibrary();
+        if (! factoryOnly)
+            fillTheLibrary();
 
         benchmark::Initialize (&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

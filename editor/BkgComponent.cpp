@@ -1,63 +1,152 @@
 #include "editor/BkgComponent.h"
 
+#include "editor/PanelArt.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
-
-#include <ZR5Art.h>
 
 namespace zr5
 {
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> parseEmbedded (const char* resourceName)
-{
-    int size = 0;
-    if (auto* data = ZR5Art::getNamedResource (resourceName, size))
-        return juce::parseXML (juce::String::fromUTF8 (data, size));
-    return nullptr;
-}
-
-std::unique_ptr<juce::Drawable> drawableOf (const std::unique_ptr<juce::XmlElement>& document)
+std::unique_ptr<juce::Drawable> drawableOf (const std::shared_ptr<const juce::XmlElement>& document)
 {
     return document != nullptr ? juce::Drawable::createFromSVG (*document) : nullptr;
 }
 
-juce::Image embeddedImage (const char* resourceName)
+const char* backgroundName (int theme)
 {
-    int size = 0;
-    if (auto* data = ZR5Art::getNamedResource (resourceName, size))
-        return juce::ImageCache::getFromMemory (data, size);
-    return {};
+    static const char* names[] { "ZR5_BG_DARK_png", "ZR5_BG_B_png", "ZR5_BG_P_png", "ZR5_BG_O_png",
+                                 "ZR5_BG_D_png" };
+    return names[PanelThemes::lookupIndex (theme)];
 }
 } // namespace
 
+/** The framework's buffered drawing (a whole-component image at the context's pixel scale,
+    drawn back scaled), with the image looked up in and left to BackgroundPictures. A repaint only
+    marks the image for a look-up: a repaint that changed nothing the drawing depends on finds
+    the same image again.
+*/
+class BkgComponent::SharedDrawing : public juce::CachedComponentImage
+{
+public:
+    explicit SharedDrawing (BkgComponent& component)
+        : owner (component)
+    {
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto bounds = owner.getLocalBounds();
+        const auto imageBounds = bounds * scale;
+        auto key = owner.drawingKey (bounds, scale);
+
+        if (! current || image.isNull() || ! (key == drawn))
+        {
+            const bool shared = key.theme >= 0;
+            image = shared ? BackgroundPictures::find (key) : juce::Image();
+            if (image.isValid())
+                owner.takeThemeValues();
+            else
+            {
+                image = draw (bounds, imageBounds, scale);
+                if (shared)
+                    BackgroundPictures::keep (key, image);
+            }
+            drawn = std::move (key);
+            current = true;
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+        g.drawImageTransformed (image,
+                                juce::AffineTransform::scale (
+                                    (float) bounds.getWidth() / (float) imageBounds.getWidth(),
+                                    (float) bounds.getHeight() / (float) imageBounds.getHeight()),
+                                false);
+    }
+
+    bool invalidateAll() override
+    {
+        current = false;
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        current = false;
+        return true;
+    }
+
+    void releaseResources() override
+    {
+        image = {};
+        current = false;
+    }
+
+private:
+    juce::Image draw (juce::Rectangle<int> bounds, juce::Rectangle<int> imageBounds, float scale)
+    {
+        const bool opaque = owner.isOpaque();
+        juce::Image drawing (opaque ? juce::Image::RGB : juce::Image::ARGB,
+                             juce::jmax (1, imageBounds.getWidth()),
+                             juce::jmax (1, imageBounds.getHeight()), ! opaque);
+        juce::Graphics imageGraphics (drawing);
+        auto& context = imageGraphics.getInternalContext();
+        context.addTransform (juce::AffineTransform::scale (scale));
+        if (! opaque)
+        {
+            context.setFill (juce::Colours::transparentBlack);
+            context.fillRect (bounds, true);
+            context.setFill (juce::Colours::black);
+        }
+        owner.paintEntireComponent (imageGraphics, true);
+        return drawing;
+    }
+
+    BkgComponent& owner;
+    juce::Image image;
+    BackgroundPictures::Key drawn;
+    bool current = false;
+};
+
 BkgComponent::BkgComponent (WaveScope** displaySlot)
     : labels (labelVariant (false, false, false))
-    , headersDocument (parseEmbedded ("ZR5_Vector_Headers_Label_svg"))
-    , logoDocument (parseEmbedded ("ZR5_Vector_Logo_svg"))
-    , logoMask (embeddedImage ("ZR5_Logo_Mask_png"))
+    , headersDocument (PanelArt::document ("ZR5_Vector_Headers_Label_svg"))
+    , logoDocument (PanelArt::document ("ZR5_Vector_Logo_svg"))
+    , logoMask (PanelArt::picture ("ZR5_Logo_Mask_png"))
     , display (displaySlot)
 {
-    if (auto pitch = parseEmbedded ("ZR5_Vector_Pitch_Overlay_svg"))
-        pitchOverlay = juce::Drawable::createFromSVG (*pitch);
-
-    static const char* names[] { "ZR5_BG_DARK_png", "ZR5_BG_B_png", "ZR5_BG_P_png", "ZR5_BG_O_png",
-                                 "ZR5_BG_D_png" };
-    for (size_t t = 0; t < backgrounds.size(); ++t)
-        backgrounds[t] = embeddedImage (names[t]);
-
-    setBufferedToImage (true);
+    pitchOverlay = drawableOf (PanelArt::document ("ZR5_Vector_Pitch_Overlay_svg"));
+    setCachedComponentImage (new SharedDrawing (*this));
 }
 
 BkgComponent::~BkgComponent() = default;
 
-std::unique_ptr<juce::XmlElement> BkgComponent::labelVariant (bool syncLfo, bool delaySync,
-                                                              bool snap)
+std::shared_ptr<const juce::XmlElement> BkgComponent::labelVariant (bool syncLfo, bool delaySync,
+                                                                    bool snap)
 {
     const auto name = juce::String ("ZR5_Vector_Label_L") + (syncLfo ? "1" : "0") + "D"
         + (delaySync ? "1" : "0") + "S" + (snap ? "1" : "0") + "_svg";
-    return parseEmbedded (name.toRawUTF8());
+    return PanelArt::document (name.toRawUTF8());
+}
+
+BackgroundPictures::Key BkgComponent::drawingKey (juce::Rectangle<int> bounds, float scale) const
+{
+    return { PanelThemes::isValid (theme) ? theme : -1, labels, pitchOverlayOn, bounds, scale };
+}
+
+void BkgComponent::takeThemeValues()
+{
+    if (! PanelThemes::isValid (theme))
+        return;
+    const auto colours = PanelThemes::backgroundColours (theme);
+    labelsColour = colours.labels;
+    headersColour = colours.sectionNames;
+    logoColour = colours.logo;
+    logoOpacity = colours.logoOpacity;
+    labelsOpacity = PanelThemes::labelsOpacity;
+    headersOpacity = 1.0f;
 }
 
 void BkgComponent::mouseEnter (const juce::MouseEvent&)
@@ -85,17 +174,11 @@ void BkgComponent::paint (juce::Graphics& g)
 
     if (PanelThemes::isValid (theme))
     {
-        const auto& picture = backgrounds[(size_t) theme];
+        const auto picture = PanelArt::picture (backgroundName (theme));
         if (picture.isValid())
             g.drawImageAt (picture, 0, 0);
-        const auto colours = PanelThemes::backgroundColours (theme);
-        labelsColour = colours.labels;
-        headersColour = colours.sectionNames;
-        logoColour = colours.logo;
-        logoOpacity = colours.logoOpacity;
-        labelsOpacity = PanelThemes::labelsOpacity;
-        headersOpacity = 1.0f;
     }
+    takeThemeValues();
 
     const juce::Colour white (0xffffffff);
     if (labelsDrawable != nullptr)

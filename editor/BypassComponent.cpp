@@ -1,15 +1,13 @@
 #include "editor/BypassComponent.h"
 
+#include "editor/PanelArt.h"
 #include "editor/widgets/EmbeddedFont.h"
-
-#include <ZR5Art.h>
 
 namespace zr5
 {
 
 BypassComponent::BypassComponent (WaveScope** displaySlot)
-    : notice (juce::ImageCache::getFromMemory (ZR5Art::ZR5_Bypass_png, ZR5Art::ZR5_Bypass_pngSize))
-    , font (EmbeddedFont::withHeight (34.0f))
+    : font (EmbeddedFont::withHeight (34.0f))
     , display (displaySlot)
 {
     addAndMakeVisible (link);
@@ -42,6 +40,9 @@ void BypassComponent::resized()
 void BypassComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
+    // Fetched at the first paint: the overlay starts hidden and most openings never show it.
+    if (notice.isNull())
+        notice = PanelArt::picture ("ZR5_Bypass_png");
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     if (notice.isValid())
         g.drawImage (notice, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);

@@ -1,6 +1,6 @@
 #include "editor/PanelControls.h"
 
-#include "ZR5Art.h"
+#include "editor/PanelArt.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -85,21 +85,11 @@ juce::Image PanelControls::knobPicture (int theme)
 {
     switch (theme)
     {
-        case 0:
-            return juce::ImageCache::getFromMemory (ZR5Art::ZR5_Knob_2D_Dark_png,
-                                                    ZR5Art::ZR5_Knob_2D_Dark_pngSize);
-        case 1:
-            return juce::ImageCache::getFromMemory (ZR5Art::ZR5_Knob_B_png,
-                                                    ZR5Art::ZR5_Knob_B_pngSize);
-        case 2:
-            return juce::ImageCache::getFromMemory (ZR5Art::ZR5_Knob_P_png,
-                                                    ZR5Art::ZR5_Knob_P_pngSize);
-        case 3:
-            return juce::ImageCache::getFromMemory (ZR5Art::ZR5_Knob_O_png,
-                                                    ZR5Art::ZR5_Knob_O_pngSize);
-        case 4:
-            return juce::ImageCache::getFromMemory (ZR5Art::ZR5_Knob_D_png,
-                                                    ZR5Art::ZR5_Knob_D_pngSize);
+        case 0: return PanelArt::picture ("ZR5_Knob_2D_Dark_png");
+        case 1: return PanelArt::picture ("ZR5_Knob_B_png");
+        case 2: return PanelArt::picture ("ZR5_Knob_P_png");
+        case 3: return PanelArt::picture ("ZR5_Knob_O_png");
+        case 4: return PanelArt::picture ("ZR5_Knob_D_png");
         default: return {};
     }
 }

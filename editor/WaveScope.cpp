@@ -1,6 +1,6 @@
 #include "editor/WaveScope.h"
 
-#include "ZR5Art.h"
+#include "editor/PanelArt.h"
 #include "editor/widgets/EmbeddedFont.h"
 #include "engine/fx/ScopeRing.h"
 
@@ -102,8 +102,7 @@ WaveScope::WaveScope (const ScopeRing* ringToRead, std::atomic<bool>* introPendi
     context.setComponentPaintingEnabled (true);
     context.setContinuousRepainting (false);
 
-    framePicture = juce::ImageCache::getFromMemory (ZR5Art::ZR5_Display_Frame_png,
-                                                    ZR5Art::ZR5_Display_Frame_pngSize);
+    framePicture = PanelArt::picture ("ZR5_Display_Frame_png");
     setTextTypeface (EmbeddedFont::typeface());
     setOpaque (false);
 

@@ -32,7 +32,8 @@ public:
     int theme = 0;
 
 private:
-    std::array<std::array<juce::Image, 5>, 3> pictures;
+    /** The pictures fetched so far, by kind and theme (shared with every editor, PanelArt). */
+    mutable std::array<std::array<juce::Image, 5>, 3> pictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZR5SlidersLookAndFeel)
 };

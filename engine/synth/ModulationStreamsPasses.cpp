@@ -146,10 +146,15 @@ const float* ModulationStreams::renderDrift (int numSamples, const Inputs& in,
     float* stereo =
         state.batteryDrain != 0.0f ? buffers.getWritePointer (Mod::stereoDrift) : nullptr;
 
-    // With a full battery every sample's drift is a zero (of either sign): one factor.
+    // With a full battery every sample's drift is a zero (of either sign): one factor. With
+    // nothing draining either, no stereo drift is heard, and the drift only moves on.
     if (in.battery == 0.0f)
     {
-        drift.render (numSamples, in.battery, nullptr, stereo);
+        if (stereo != nullptr)
+            drift.render (numSamples, in.battery, nullptr, stereo);
+        else
+            drift.skip (numSamples, in.battery);
+
         constant = driftFactor.get (drift.getOctaves(), exponential);
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "presets/ColourTags.h"
 
+#include "presets/LibraryCache.h"
 #include "presets/QuickFileWrites.h"
 
 namespace zr5::ColourTags
@@ -73,7 +74,11 @@ bool writeTag (const juce::File& preset, const juce::String& letter, const juce:
     if (! temporary.getFile().appendText (letter, false, false, nullptr))
         return false;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return false;
+
+    LibraryCache::shared().tagWritten (tagFile, letter);
+    return true;
 }
 
 bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)
@@ -82,7 +87,12 @@ bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)
         return false;
 
     // Made only where no tag file is: there is no old content to keep, so one plain write does.
-    return writeNewFile (tagFileFor (preset, tagsFolder), "g", 1);
+    const auto tagFile = tagFileFor (preset, tagsFolder);
+    if (! writeNewFile (tagFile, "g", 1))
+        return false;
+
+    LibraryCache::shared().tagWritten (tagFile, "g");
+    return true;
 }
 
 juce::uint32 buttonColourFor (const juce::String& tag)

@@ -1,34 +1,51 @@
 #include "presets/DefaultTags.h"
 
 #include "presets/ColourTags.h"
+#include "presets/LibraryCache.h"
 
 #include <unordered_set>
 
 namespace zr5
 {
 
+namespace
+{
+struct DefaultTagWalk
+{
+    const LibraryFolders& folders;
+    std::shared_ptr<const LibraryCache::Tags> existing;
+    std::unordered_set<std::string> written;
+    int count = 0;
+
+    // Every ".kivo" file at any depth; a link to a folder is never followed (no link cycles).
+    void walk (const juce::File& folder)
+    {
+        for (const auto& entry : *LibraryCache::shared().entriesOf (folder))
+        {
+            if (entry.isDirectory)
+            {
+                if (! entry.isLink)
+                    walk (entry.file);
+                continue;
+            }
+
+            if (entry.file.getFileExtension() != ".kivo")
+                continue;
+
+            const auto name = ColourTags::tagFileFor (entry.file, folders.tags()).getFileName();
+            if (existing->count (name) == 0 && written.insert (name.toStdString()).second
+                && ColourTags::writeDefaultTag (entry.file, folders.tags()))
+                ++count;
+        }
+    }
+};
+} // namespace
+
 int writeDefaultTags (const LibraryFolders& folders)
 {
-    std::unordered_set<std::string> existing;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folders.tags(), false, "*", juce::File::findFiles))
-        existing.insert (entry.getFile().getFileName().toStdString());
-
-    int written = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (
-             folders.presets, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-    {
-        const auto& preset = entry.getFile();
-        if (preset.getFileExtension() != ".kivo")
-            continue;
-
-        const auto name = ColourTags::tagFileFor (preset, folders.tags()).getFileName();
-        if (existing.insert (name.toStdString()).second
-            && ColourTags::writeDefaultTag (preset, folders.tags()))
-            ++written;
-    }
-
-    return written;
+    DefaultTagWalk walk { folders, LibraryCache::shared().tagsIn (folders.tags()), {}, 0 };
+    walk.walk (folders.presets);
+    return walk.count;
 }
 
 } // namespace zr5

@@ -2,6 +2,7 @@
 
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
+#include "presets/LibraryCache.h"
 #include "presets/PackImages.h"
 #include "presets/QuickFileWrites.h"
 
@@ -144,6 +145,18 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
         return result;
 
     result.pack = pack;
+
+    // Whatever comes in, and however the import ends, the pack's listing is read afresh.
+    struct ForgetListings
+    {
+        const juce::File &pack, &presets;
+        ~ForgetListings()
+        {
+            LibraryCache::shared().forget (pack);
+            LibraryCache::shared().forget (presets);
+        }
+    };
+    const ForgetListings forgetListings { pack, folders.presets };
 
     juce::FileInputStream archiveStream (archive);
     if (archiveStream.failedToOpen())

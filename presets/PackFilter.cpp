@@ -1,6 +1,7 @@
 #include "presets/PackFilter.h"
 
 #include "presets/ColourTags.h"
+#include "presets/LibraryCache.h"
 
 namespace zr5
 {
@@ -16,17 +17,27 @@ juce::Array<juce::File> PackFilter::packsHolding (const LibraryFolders& folders,
 {
     juce::Array<juce::File> packs;
     const bool anyLetter = letter == anyTag;
+    auto& cache = LibraryCache::shared();
+    const auto tags = anyLetter ? nullptr : cache.tagsIn (folders.tags());
 
-    for (const auto& pack : folders.presets.findChildFiles (
-             juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+    const auto tagMatches = [&] (const juce::File& file)
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (pack, false))
+        if (anyLetter)
+            return true;
+        const auto tag = tags->find (ColourTags::tagFileFor (file, folders.tags()).getFileName());
+        return tag != tags->end() && tag->second == letter;
+    };
+
+    for (const auto& pack : *cache.entriesOf (folders.presets))
+    {
+        if (! pack.isDirectory || pack.isHidden)
+            continue;
+
+        for (const auto& entry : *cache.entriesOf (pack.file))
         {
-            const auto& file = entry.getFile();
-            if (nameMatches (file, text)
-                && (anyLetter || ColourTags::readTag (file, folders.tags()) == letter))
+            if (! entry.isDirectory && nameMatches (entry.file, text) && tagMatches (entry.file))
             {
-                packs.add (pack);
+                packs.add (pack.file);
                 break;
             }
         }

@@ -1,5 +1,7 @@
 #include "presets/PackImportJob.h"
 
+#include "presets/LibraryCache.h"
+
 namespace zr5
 {
 
@@ -34,6 +36,15 @@ const std::vector<PackImport>& PackImportJob::results() const
 void PackImportJob::run()
 {
     imports = importPackArchives (folders, archives, &progress);
+
+    // The browser lists the imported packs as soon as the import is over: their listings are
+    // read here, off the message thread, and kept for it.
+    auto& cache = LibraryCache::shared();
+    cache.listAhead (folders.presets);
+    for (const auto& imported : imports)
+        cache.listAhead (imported.pack);
+    cache.listTagsAhead (folders.tags());
+
     done.store (true, std::memory_order_release);
 }
 

@@ -1,6 +1,7 @@
 #include "presets/PackOperations.h"
 
 #include "presets/ItemNames.h"
+#include "presets/LibraryCache.h"
 
 #include <cstdlib>
 
@@ -112,7 +113,9 @@ PackResult createPack (const LibraryFolders& folders, const juce::String& typedN
         return { Status::invalidName, {} };
 
     const auto pack = folders.packNamed (typedName);
-    if (pack == juce::File() || ! pack.createDirectory())
+    const bool created = pack != juce::File() && pack.createDirectory();
+    LibraryCache::shared().forget (folders.presets);
+    if (! created)
         return { Status::failed, pack };
 
     makeThumbnail (folders, pack);
@@ -124,7 +127,10 @@ bool deletePack (const LibraryFolders& folders, const juce::File& pack)
     if (! folders.isPack (pack))
         return false;
 
-    if (! pack.deleteRecursively (false))
+    const bool deleted = pack.deleteRecursively (false);
+    LibraryCache::shared().forget (pack);
+    LibraryCache::shared().forget (folders.presets);
+    if (! deleted)
         return false;
 
     for (const auto& thumbnail : folders.picturesOf (folders.thumbnails(), pack.getFileName()))
@@ -153,7 +159,10 @@ PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
 
     const auto oldThumbnails = folders.picturesOf (folders.thumbnails(), pack.getFileName());
 
-    if (! moveFolder (pack, target))
+    const bool moved = moveFolder (pack, target);
+    for (const auto& changed : { pack, target, folders.presets })
+        LibraryCache::shared().forget (changed);
+    if (! moved)
         return { Status::failed, pack };
 
     for (const auto& thumbnail : oldThumbnails)

@@ -2,6 +2,7 @@
 
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
+#include "presets/LibraryCache.h"
 #include "presets/PresetListing.h"
 #include "presets/PresetWriter.h"
 
@@ -83,6 +84,7 @@ juce::File savePresetInto (const LibraryFolders& folders, const juce::File& pack
         return {};
 
     const auto written = writePresetFile (target.file, sound);
+    LibraryCache::shared().forget (pack);
     if (written != juce::File())
         ColourTags::writeDefaultTag (written, folders.tags());
 
@@ -98,7 +100,12 @@ bool isDeletablePreset (const LibraryFolders& folders, const juce::File& preset)
 
 bool deletePresetFile (const LibraryFolders& folders, const juce::File& preset)
 {
-    return isDeletablePreset (folders, preset) && preset.deleteFile();
+    if (! isDeletablePreset (folders, preset))
+        return false;
+
+    const bool deleted = preset.deleteFile();
+    LibraryCache::shared().forget (preset.getParentDirectory());
+    return deleted;
 }
 
 } // namespace zr5

@@ -1,6 +1,7 @@
 #include "presets/PresetListing.h"
 
 #include "presets/ColourTags.h"
+#include "presets/LibraryCache.h"
 
 #include <algorithm>
 
@@ -11,9 +12,13 @@ namespace
 {
 const char* const presetExtensionWildcard = "*.kivo";
 
-bool matchesFilter (const juce::File& file, const Query& query, const LibraryFolders& folders)
+/** The colour filter's test of a preset known to exist: its tag is the filter letter and its
+    name contains the search text. */
+bool matchesFilter (const juce::File& file, const Query& query, const LibraryCache::Tags& tags,
+                    const LibraryFolders& folders)
 {
-    if (! file.existsAsFile() || ColourTags::readTag (file, folders.tags()) != query.filterLetter)
+    const auto tag = tags.find (ColourTags::tagFileFor (file, folders.tags()).getFileName());
+    if (tag == tags.end() || tag->second != query.filterLetter)
         return false;
 
     return query.searchText.isEmpty()
@@ -21,36 +26,34 @@ bool matchesFilter (const juce::File& file, const Query& query, const LibraryFol
             query.searchText.toLowerCase());
 }
 
-// Path order, with paths that differ only in letter case ordered by their exact text, so that
-// every listing comes out the same whatever order the disk gives.
-int compareTotally (const juce::File& a, const juce::File& b)
+/** A row of a colour-filtered list: the folder it belongs to (a folder row is its own group, a
+    preset belongs to its parent) and what it is, known from the listing. */
+struct GroupedRow
 {
-    if (const auto order = comparePaths (a, b); order != 0)
-        return order;
+    juce::File row, group;
+    bool isFolder = false;
+};
 
-    return a.getFullPathName().compare (b.getFullPathName());
-}
-
-// The folder a row belongs to: a folder row is its own group, a preset belongs to its parent.
-juce::File groupOf (const juce::File& row)
-{
-    return row.isDirectory() ? row : row.getParentDirectory();
-}
-
-void sortByFolderGroups (juce::Array<juce::File>& rows)
+juce::Array<juce::File> sortByFolderGroups (std::vector<GroupedRow>& rows)
 {
     std::stable_sort (rows.begin(), rows.end(),
-                      [] (const juce::File& a, const juce::File& b)
+                      [] (const GroupedRow& a, const GroupedRow& b)
                       {
-                          if (const auto byGroup = compareTotally (groupOf (a), groupOf (b));
+                          if (const auto byGroup = comparePathsExactly (a.group, b.group);
                               byGroup != 0)
                               return byGroup < 0;
 
-                          if (a.isDirectory() != b.isDirectory())
-                              return a.isDirectory();
+                          if (a.isFolder != b.isFolder)
+                              return a.isFolder;
 
-                          return compareTotally (a, b) < 0;
+                          return comparePathsExactly (a.row, b.row) < 0;
                       });
+
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated ((int) rows.size());
+    for (const auto& row : rows)
+        sorted.add (row.row);
+    return sorted;
 }
 } // namespace
 
@@ -72,28 +75,40 @@ int comparePaths (const juce::File& a, const juce::File& b)
     }
 }
 
+int comparePathsExactly (const juce::File& a, const juce::File& b)
+{
+    if (const auto order = comparePaths (a, b); order != 0)
+        return order;
+
+    return a.getFullPathName().compare (b.getFullPathName());
+}
+
 void sortInPathOrder (juce::Array<juce::File>& files)
 {
     std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return compareTotally (a, b) < 0; });
+               [] (const juce::File& a, const juce::File& b)
+               { return comparePathsExactly (a, b) < 0; });
 }
 
 juce::Array<juce::File> listFolder (const juce::File& folder, int whatToFind,
                                     const juce::String& wildcard)
 {
     juce::Array<juce::File> found;
-
-    if (folder == juce::File() || ! folder.isDirectory())
+    if (folder == juce::File())
         return found;
 
-    // The framework matches wildcards case-sensitively on Linux and splits them at ';': match
-    // the whole pattern ourselves, ignoring case.
-    for (const auto& child :
-         folder.findChildFiles (whatToFind | juce::File::ignoreHiddenFiles, false, "*"))
-        if (child.getFileName().matchesWildcard (wildcard, true))
-            found.add (child);
+    const bool files = (whatToFind & juce::File::findFiles) != 0;
+    const bool directories = (whatToFind & juce::File::findDirectories) != 0;
 
-    sortInPathOrder (found);
+    // The framework matches wildcards case-sensitively on Linux and splits them at ';': match
+    // the whole pattern ourselves, ignoring case. The listing comes in path order.
+    const auto entries = LibraryCache::shared().entriesOf (folder);
+    found.ensureStorageAllocated ((int) entries->size());
+    for (const auto& entry : *entries)
+        if (! entry.isHidden && (entry.isDirectory ? directories : files)
+            && entry.file.getFileName().matchesWildcard (wildcard, true))
+            found.add (entry.file);
+
     return found;
 }
 
@@ -121,34 +136,52 @@ juce::String presetWildcard (const juce::String& searchText)
 juce::Array<juce::File> buildPresetList (const juce::Array<juce::File>& packs, const Query& query,
                                          const LibraryFolders& folders)
 {
-    juce::Array<juce::File> rows;
     const auto wildcard = presetWildcard (query.searchText);
+    const auto init = folders.initPreset();
+    const bool listsInit = query.searchText.isEmpty()
+        || (init.existsAsFile() && init.getFileName().matchesWildcard (wildcard, true));
 
+    if (! query.colourFilterOn)
+    {
+        juce::Array<juce::File> rows;
+        if (query.searchText.isEmpty())
+            rows.add (init);
+
+        for (const auto& pack : packs)
+        {
+            if (pack == juce::File())
+                continue;
+
+            rows.add (pack);
+            rows.addArray (listFolder (pack, juce::File::findFiles, wildcard));
+        }
+
+        if (query.searchText.isNotEmpty() && listsInit)
+            rows.add (init);
+        return rows;
+    }
+
+    // Only existing folders and the tagged presets stay. Every preset row comes from a listing
+    // just made, so only the packs and the INIT preset are asked about on disk.
+    const auto tags = LibraryCache::shared().tagsIn (folders.tags());
+    std::vector<GroupedRow> kept;
     for (const auto& pack : packs)
     {
         if (pack == juce::File())
             continue;
 
-        rows.add (pack);
-        rows.addArray (listFolder (pack, juce::File::findFiles, wildcard));
+        if (pack.isDirectory())
+            kept.push_back ({ pack, pack, true });
+
+        for (const auto& preset : listFolder (pack, juce::File::findFiles, wildcard))
+            if (matchesFilter (preset, query, *tags, folders))
+                kept.push_back ({ preset, pack, false });
     }
 
-    const auto init = folders.initPreset();
-    if (query.searchText.isEmpty())
-        rows.insert (0, init);
-    else if (init.existsAsFile() && init.getFileName().matchesWildcard (wildcard, true))
-        rows.add (init);
+    if (listsInit && init.existsAsFile() && matchesFilter (init, query, *tags, folders))
+        kept.push_back ({ init, init.getParentDirectory(), false });
 
-    if (! query.colourFilterOn)
-        return rows;
-
-    juce::Array<juce::File> kept;
-    for (const auto& row : rows)
-        if ((row != juce::File() && row.isDirectory()) || matchesFilter (row, query, folders))
-            kept.add (row);
-
-    sortByFolderGroups (kept);
-    return kept;
+    return sortByFolderGroups (kept);
 }
 
 juce::Array<juce::File> listFolderPresets (const juce::File& folder, const Query& query,
@@ -157,8 +190,11 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder, const Query
     auto files = listFolder (folder, juce::File::findFiles, presetWildcard (query.searchText));
 
     if (query.colourFilterOn)
+    {
+        const auto tags = LibraryCache::shared().tagsIn (folders.tags());
         files.removeIf ([&] (const juce::File& file)
-                        { return ! matchesFilter (file, query, folders); });
+                        { return ! matchesFilter (file, query, *tags, folders); });
+    }
 
     return files;
 }

@@ -7,7 +7,8 @@ namespace zr5
 
 /** The lists the preset browser shows: the packs, and the rows of the selected packs.
 
-    Everything is read from disk afresh on each call. Lists are sorted in path order: full path
+    Folders and colour tags are read through the process's LibraryCache: a folder that has not
+    changed since it was last listed is not read again. Lists are sorted in path order: full path
     text compared character by character with each character upper-cased, a path that is a prefix
     of another first. Equality is the file system's own (exact on Linux), so two packs whose names
     differ only in letter case are two packs.
@@ -16,6 +17,11 @@ namespace PresetListing
 {
 /** Negative, zero or positive as a sorts before, with or after b in path order. */
 int comparePaths (const juce::File& a, const juce::File& b);
+
+/** Path order, with paths that differ only in letter case ordered by their exact text: the order
+    every listing comes out in, whatever order the disk gives.
+*/
+int comparePathsExactly (const juce::File& a, const juce::File& b);
 
 /** Sorts files in path order; paths that differ only in letter case by their exact text. */
 void sortInPathOrder (juce::Array<juce::File>& files);

@@ -28,8 +28,7 @@ double now()
 
 /** Runs begin(), then the message loop until the browser's import is over. Returns the longest
     time in milliseconds the loop was away between two of its messages while the import ran,
-    begin() included. The last message, which takes the results and lists the imported pack
-    (the listing's own speed is measured by its benchmark), is not counted.
+    begin() included, and the last message too: it takes the results and lists the imported pack.
 */
 double longestStallWhileImporting (PresetWindowMenu& b, const std::function<void()>& begin)
 {
@@ -44,8 +43,7 @@ double longestStallWhileImporting (PresetWindowMenu& b, const std::function<void
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::yield();
         const auto time = now();
-        if (b.importPanel.isImporting())
-            longest = juce::jmax (longest, time - last);
+        longest = juce::jmax (longest, time - last);
         last = time;
     }
     return longest;

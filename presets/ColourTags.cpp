@@ -41,10 +41,12 @@ juce::String shortTagName (const juce::String& name)
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
 {
     const auto name = preset.getParentDirectory().getFileName() + " " + preset.getFileName();
-    if (name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes)
-        return tagsFolder.getChildFile (name);
+    const auto fileName =
+        name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes ? name : shortTagName (name);
 
-    return tagsFolder.getChildFile (shortTagName (name));
+    // Joined by hand: getChildFile would read a name that begins with "~" (a pack folder of
+    // that name) as a path of its own, outside the tags folder.
+    return juce::File (tagsFolder.getFullPathName() + juce::File::getSeparatorString() + fileName);
 }
 
 juce::String readTag (const juce::File& preset, const juce::File& tagsFolder)

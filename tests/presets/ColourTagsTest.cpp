@@ -28,11 +28,12 @@ TEST_F (ColourTagsTest, KeysAreThePackFolderNameABlankAndTheFileName)
     for (const auto& c : { Case { "presets/02 BASS/Sub One.kivo", "02 BASS Sub One.kivo" },
                            Case { "presets/Pads/Sub One.kivo", "Pads Sub One.kivo" },
                            Case { "presets/My.Pack/a b.kivo", "My.Pack a b.kivo" },
-                           Case { "settings/00 INIT.kivo", "settings 00 INIT.kivo" } })
+                           Case { "settings/00 INIT.kivo", "settings 00 INIT.kivo" },
+                           Case { "presets/~Lofi/a.kivo", "~Lofi a.kivo" } })
     {
-        EXPECT_EQ (ColourTags::tagFileFor (at (c.preset), tags), tags.getChildFile (c.tagFile))
-            << c.preset;
-        EXPECT_EQ (ColourTags::tagFileFor (at (c.preset), tags).getParentDirectory(), tags);
+        const auto tagFile = ColourTags::tagFileFor (at (c.preset), tags);
+        EXPECT_EQ (tagFile.getFileName(), juce::String (c.tagFile)) << c.preset;
+        EXPECT_EQ (tagFile.getParentDirectory(), tags) << c.preset;
     }
 }
 

@@ -143,23 +143,24 @@ double threadCpuSeconds()
     return (double) time.tv_sec + 1.0e-9 * (double) time.tv_nsec;
 }
 
-/** The four MDA effects in series (Combo, Overdrive, Delay, Ambience), as a multiple of real
-    time: bench/compare-peers.sh measures them; ZR5_MDA_SERIES_X passes its figure in, else the
-    README's last one is used. */
-double mdaSeriesMultiple()
+/** Calf's six effects in series (Saturator, Filter, Equalizer 5 Band, Vintage Delay, Reverb,
+    Multi Chorus), as a multiple of real time: bench/compare-peers.sh measures them;
+    ZR5_CALF_CHAIN_X passes its figure in, else the one in docs/performance.md is used. */
+double calfChainMultiple()
 {
-    const char* value = std::getenv ("ZR5_MDA_SERIES_X");
-    return value != nullptr && std::atof (value) > 0.0 ? std::atof (value) : 274.0;
+    const char* value = std::getenv ("ZR5_CALF_CHAIN_X");
+    return value != nullptr && std::atof (value) > 0.0 ? std::atof (value) : 16.0;
 }
 
-/** The target of a chain beside its figure: the defaults at least 1000 x real time, every stage
-    on no dearer than the four MDA effects in series. */
+/** The target of a chain beside its figure: at its defaults at most 0.08 of the Calf chain's
+    CPU, every stage on at most 0.5 of it. */
 std::string verdict (bool neutral, double multiple)
 {
-    const double target = neutral ? 1000.0 : mdaSeriesMultiple();
+    const double target = calfChainMultiple() / (neutral ? 0.08 : 0.5);
     char text[160];
-    std::snprintf (text, sizeof (text), "%.0f x real time, target at least %.0f x%s: %s", multiple,
-                   target, neutral ? "" : " (the four MDA effects in series)",
+    std::snprintf (text, sizeof (text),
+                   "%.0f x real time, target at least %.0f x (%s the Calf chain's CPU): %s",
+                   multiple, target, neutral ? "0.08 of" : "half",
                    multiple >= target ? "met" : "missed");
     return text;
 }

@@ -272,6 +272,30 @@ void reportMemory()
     }
 }
 
+/** Renders blocks for a profiler to count (valgrind --toggle-collect='*profiledBlocks*'). */
+__attribute__ ((noinline)) void profiledBlocks (Rig& rig, int blocks)
+{
+    for (int b = 0; b < blocks; ++b)
+        rig.block();
+}
+
+/** "--profile idle|note N": N blocks of an idle instance (its tails died away) or of one held
+    note, after the same lead-in as the benchmarks'. */
+int profile (const juce::String& scene, int blocks)
+{
+    if (scene != "idle" && scene != "note")
+        return 1;
+
+    Rig rig (false, false);
+    if (scene == "note")
+        rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    for (int i = 0; i < 4000; ++i)
+        rig.block();
+
+    profiledBlocks (rig, blocks);
+    return 0;
+}
+
 void monoLine (benchmark::State& state)
 {
     Rig rig (state.range (0) != 0, true);
@@ -299,6 +323,9 @@ int main (int argc, char** argv)
         std::printf ("%016llx\n", (unsigned long long) renderChecksum());
         return 0;
     }
+
+    if (argc == 4 && juce::String (argv[1]) == "--profile")
+        return profile (argv[2], juce::String (argv[3]).getIntValue());
 
     reportMemory();
     benchmark::Initialize (&argc, argv);

@@ -153,7 +153,15 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (
         0, (size_t) std::min (buffer.getNumChannels(), 2));
 
-    mixer.pushDrySamples (block);
+    // All wet and no dry, neither moving, the mixer gives its input back (x 1 + 0): outside a
+    // re-sync it needs no pass. It has no latency, so the dry path holds nothing to keep.
+    auto& wet = mixer.getWetVolume();
+    auto& dry = mixer.getDryVolume();
+    const bool mixerPasses = ! wet.isSmoothing() && ! dry.isSmoothing()
+        && wet.getTargetValue() == 1.0f && dry.getTargetValue() == 0.0f;
+
+    if (! mixerPasses)
+        mixer.pushDrySamples (block);
 
     if (canRun)
     {
@@ -179,7 +187,8 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
         }
     }
 
-    mixer.mixWetSamples (block);
+    if (! mixerPasses)
+        mixer.mixWetSamples (block);
     checkRearm();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/fx/ChorusUnit.h"
 
 #include "engine/dsp/RandomSeedJump.h"
+#include "engine/dsp/RowScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,11 +206,7 @@ bool ChorusUnit::canSkipSilence (const float* left, const float* right,
         if (p.previousOutput != 0.0f)
             return false;
 
-    for (int i = 0; i < numSamples; ++i)
-        if (left[i] != 0.0f || right[i] != 0.0f)
-            return false;
-
-    return true;
+    return allEqualTo (left, 0.0f, numSamples) && allEqualTo (right, 0.0f, numSamples);
 }
 
 void ChorusUnit::skipSilence (int numSamples) noexcept

@@ -1,5 +1,7 @@
 #include "engine/fx/FxChain.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,12 @@ void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
     reverb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
     chorus->process (buffer);
 
+    // Silence out of the effects stays silence through every gain after them: a buffer marked
+    // clear lets each of them (here and after the chain) pass it untouched.
+    if (allEqualTo (buffer.getReadPointer (0), 0.0f, n)
+        && allEqualTo (buffer.getReadPointer (1), 0.0f, n))
+        buffer.clear();
+
     buffer.applyGain (0.5f);
 
     const float drain = batteryDrain.load (std::memory_order_relaxed);
@@ -108,7 +116,8 @@ void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
     battery.setBatteryLevel (batteryLevel.load (std::memory_order_relaxed));
     battery.setChargeTarget (chargeRamp.getNextValue());
 
-    if (drain > 0.0f || hasNonZeroLevel (buffer.getReadPointer (0), n))
+    if (drain > 0.0f
+        || (! buffer.hasBeenCleared() && hasNonZeroLevel (buffer.getReadPointer (0), n)))
         battery.process (buffer.getArrayOfWritePointers(), 2, n);
 
     outputVolume.process (buffer);

@@ -1,6 +1,7 @@
 #include "engine/fx/ReverbUnit.h"
 
 #include "engine/dsp/ReverbLineTable.h"
+#include "engine/dsp/RowScan.h"
 #include "engine/fx/ReverbLanes.h"
 
 #include <cmath>
@@ -282,14 +283,7 @@ bool ReverbUnit::holdsSilence (float chaosTarget) const noexcept
 bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
                                  float chaosTarget) const noexcept
 {
-    if (! holdsSilence (chaosTarget))
-        return false;
-
-    for (int i = 0; i < numSamples; ++i)
-        if (left[i] != 0.0f)
-            return false;
-
-    return true;
+    return holdsSilence (chaosTarget) && allEqualTo (left, 0.0f, numSamples);
 }
 
 void ReverbUnit::skipSilence (int numSamples) noexcept

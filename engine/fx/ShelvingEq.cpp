@@ -1,5 +1,7 @@
 #include "engine/fx/ShelvingEq.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <cmath>
 
 namespace zr5
@@ -88,7 +90,7 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
     highShelf.gainRamp.setTargetValue (highDb);
     compensationRamp.setTargetValue (compensation);
     if (lowShelf.isAtRest() && highShelf.isAtRest() && ! compensationRamp.isSmoothing()
-        && juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>())
+        && allEqualTo (samples, 0.0f, n))
         return;
 
     if (! lowShelf.gainRamp.isSmoothing() && ! highShelf.gainRamp.isSmoothing()

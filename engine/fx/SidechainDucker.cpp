@@ -237,7 +237,9 @@ void SidechainDucker::applyPost (juce::AudioBuffer<float>& buffer) noexcept
 
     postRamp.setTargetValue (preRouting() ? 0.0f : 1.0f);
 
-    if (passesUnchanged (buffer.getArrayOfReadPointers(), 2, n, postRamp))
+    // A buffer marked clear holds zeros: only the ramps need asking.
+    if (passesUnchanged (buffer.getArrayOfReadPointers(), buffer.hasBeenCleared() ? 0 : 2, n,
+                         postRamp))
         return;
 
     auto* left = buffer.getWritePointer (0);

@@ -134,7 +134,10 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
 void SynthEngine::runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     // The chain's units hold storage for the prepared block size only: a longer block runs in
-    // pieces, each with its own stretch of the key.
+    // pieces, each with its own stretch of the key. When every piece comes out marked silent,
+    // so is the block, and the gains after the chain pass it untouched.
+    bool silent = buffer.getNumChannels() > 1;
+
     for (int start = 0; start < numSamples; start += chainBlockSize)
     {
         const int length = juce::jmin (chainBlockSize, numSamples - start);
@@ -151,7 +154,12 @@ void SynthEngine::runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSa
             fxChain.process (part);
             ducker.applyPost (part);
         }
+
+        silent = silent && part.hasBeenCleared();
     }
+
+    if (silent)
+        buffer.clear();
 }
 
 void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept

@@ -115,7 +115,28 @@ bool FxTone::beginBlock() noexcept
     lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
     highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));
 
-    return isAtRest();
+    const bool atRest = isAtRest();
+    if (atRest)
+        settleFlatStates();
+    return atRest;
+}
+
+void FxTone::settleFlatStates() noexcept
+{
+    // Flat shelves (0 dB, resting) hold only what a glide to flat left in them, dying away, and
+    // their coefficients' rounding (about 1e-7 of the signal): below -120 dBFS they are cleared,
+    // and the flat tone passes its blocks as they are from then on.
+    if (lowGainRamp.getCurrentValue() != 0.0f || highGainRamp.getCurrentValue() != 0.0f
+        || compensationRamp.getCurrentValue() != 1.0f)
+        return;
+
+    constexpr float inaudible = 1.0e-6f;
+    for (auto* shelf : { &lowShelf, &highShelf })
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (std::abs (shelf->s1[ch]) >= inaudible || std::abs (shelf->s2[ch]) >= inaudible)
+                return;
+
+    reset();
 }
 
 void FxTone::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept

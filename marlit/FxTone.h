@@ -62,6 +62,8 @@ public:
 private:
     bool isAtRest() const noexcept;
     bool isFlat() const noexcept;
+    /** Clears a flat tone's shelves once what they hold is inaudible. */
+    void settleFlatStates() noexcept;
     void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
 
     /** One shelf in transposed direct form II, single precision. */

@@ -47,12 +47,15 @@ TEST_F (FxToneTest, FlatSettingsLeaveTheSignalAsItWas)
         test::processInBlocks (tone, buffer, 128);
 
         // The low shelf starts at 1 dB and settles to flat within 0.04 s; a flat shelf then
-        // passes the signal, and on one channel it is skipped altogether.
+        // passes the signal, and on one channel it is skipped altogether. On two, once what the
+        // glide left in the shelves has died away below -120 dBFS, they are cleared and the
+        // signal passes as it is.
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 4410; i < 22050; ++i)
             {
-                if (numChannels == 1)
-                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << i;
+                if (numChannels == 1 || i >= 8820)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i))
+                        << numChannels << " channels, sample " << i;
                 else
                     ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-5f) << i;
             }

@@ -21,6 +21,72 @@ ChorusDelay::ChorusDelay (float newSampleRate, int polarity, float rateHz, float
     buffer.assign ((size_t) size, 0.0f);
 }
 
+void ChorusDelay::skipFourSilentSamples (std::array<ChorusDelay, 4>& delays,
+                                         int numSamples) noexcept
+{
+    auto lanes = [&delays] (auto member) noexcept
+    {
+        return _mm_setr_ps (delays[0].*member, delays[1].*member, delays[2].*member,
+                            delays[3].*member);
+    };
+    __m128 value = lanes (&ChorusDelay::lfoValue);
+    __m128 direction = lanes (&ChorusDelay::lfoDirection);
+    const __m128 stepSize = lanes (&ChorusDelay::lfoStep);
+    // The direction is +-1, so its product with the step is exact and changes only at a turn.
+    __m128 step = _mm_mul_ps (direction, stepSize);
+
+    const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+    constexpr int run = 16;
+    // Within a run none can reach a turn: each sum moves a value by its step and at most half a
+    // unit in the last place (2^-25 inside -1 .. 1), so values this far inside take the additions
+    // alone.
+    const __m128 runReach =
+        _mm_mul_ps (_mm_set1_ps ((float) run),
+                    _mm_add_ps (_mm_andnot_ps (signMask, stepSize), _mm_set1_ps (1.0e-7f)));
+
+    for (int i = 1; i < numSamples;)
+    {
+        if (numSamples - i >= run)
+        {
+            const __m128 reach = _mm_add_ps (_mm_andnot_ps (signMask, value), runReach);
+            if (_mm_movemask_ps (_mm_cmplt_ps (reach, _mm_set1_ps (0.999f))) == 0xf)
+            {
+                for (int j = 0; j < run; ++j)
+                    value = _mm_add_ps (value, step);
+                i += run;
+                continue;
+            }
+        }
+
+        // At +1 or above the triangle turns down, at -1 or below up.
+        const __m128 up = _mm_cmple_ps (value, minusOne), down = _mm_cmpge_ps (value, one);
+        const __m128 turns = _mm_or_ps (up, down);
+        if (_mm_movemask_ps (turns) != 0)
+        {
+            direction = _mm_or_ps (_mm_andnot_ps (turns, direction),
+                                   _mm_or_ps (_mm_and_ps (up, one), _mm_and_ps (down, minusOne)));
+            step = _mm_mul_ps (direction, stepSize);
+        }
+
+        value = _mm_add_ps (value, step);
+        ++i;
+    }
+
+    alignas (16) float values[4], directions[4];
+    _mm_store_ps (values, value);
+    _mm_store_ps (directions, direction);
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        auto& delay = delays[k];
+        delay.lfoValue = values[k];
+        delay.lfoDirection = directions[k];
+        delay.writePosition = (delay.writePosition + numSamples - 1) % delay.size;
+        delay.skipSilentSample();
+    }
+}
+
 void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* const* inputs,
                                float* outputs, int numSamples) noexcept
 {

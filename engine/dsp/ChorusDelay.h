@@ -71,6 +71,12 @@ public:
         if (numSamples <= 0)
             return;
 
+        if constexpr (numDelays == 4)
+        {
+            skipFourSilentSamples (delays, numSamples);
+            return;
+        }
+
         // The direction is +-1, so its product with the step is exact and changes only at a turn.
         std::array<float, numDelays> value {}, direction {}, step {};
         for (std::size_t k = 0; k < numDelays; ++k)
@@ -126,6 +132,10 @@ public:
             delay.skipSilentSample();
         }
     }
+
+    /** skipSilentSamples() for four delays, their triangles in the lanes of one register: each
+        lane takes the same float additions and turns as one delay on its own. */
+    static void skipFourSilentSamples (std::array<ChorusDelay, 4>& delays, int numSamples) noexcept;
 
     /** A block through four delays side by side, each sample of each delay exactly as
         processSample() takes it: delay k reads inputs[k][i] and writes its output to

@@ -62,15 +62,12 @@ TEST (ChorusDelay, HeldTriangleDelaysAnImpulseAndPassesDc)
 }
 
 // A silent stretch skipped in one call must leave each delay where that many single skips leave
-// it: triangle (with its turns), positions and fraction, so the signal after it is the same.
+// it: triangle (with its turns), positions and fraction, so the signal after it is the same. Three
+// delays take the one-lane path, four the path with their triangles side by side in a register.
 TEST (ChorusDelay, SkippingManySamplesAtOnceMatchesSingleSkips)
 {
-    const int lengths[] { 1, 2, 15, 16, 17, 127, 128, 617, 5000, 60000 };
-    for (const int n : lengths)
+    const auto check = [] (auto many, int n)
     {
-        std::array<ChorusDelay, 3> many { { { 44100.0f, 1, 0.5f, 7.0f },
-                                            { 44100.0f, 0, 37.0f, 7.0f },
-                                            { 48000.0f, 1, 911.0f, 3.0f } } };
         auto single = many;
 
         ChorusDelay::skipSilentSamples (many, n);
@@ -89,6 +86,20 @@ TEST (ChorusDelay, SkippingManySamplesAtOnceMatchesSingleSkips)
                     << n << " delay " << k << " sample " << i;
             }
         }
+    };
+
+    const int lengths[] { 1, 2, 15, 16, 17, 127, 128, 617, 5000, 60000 };
+    for (const int n : lengths)
+    {
+        check (std::array<ChorusDelay, 3> { { { 44100.0f, 1, 0.5f, 7.0f },
+                                              { 44100.0f, 0, 37.0f, 7.0f },
+                                              { 48000.0f, 1, 911.0f, 3.0f } } },
+               n);
+        check (std::array<ChorusDelay, 4> { { { 48000.0f, 1, 0.936f, 7.0f },
+                                              { 48000.0f, 0, 37.0f, 7.0f },
+                                              { 44100.0f, 0, 911.0f, 7.0f },
+                                              { 96000.0f, 1, 0.61f, 3.0f } } },
+               n);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/TopLevelComponent.h"
 
+#include "editor/PanelArt.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelReadouts.h"
 #include "editor/PanelThemes.h"
@@ -51,6 +52,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     , colourTheme (theme)
     , chorusAmount (chorus)
     , lfoFadeAmount (lfoFade)
+    , openingTheme (PanelArt::prefetchTheme (theme != nullptr ? theme->load() : 0))
     , arpStrip (p.arpeggiator)
     , midiCcPanel (&waveSlot, p.engine.getMidiMap())
     , lfoFadePanel ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },

@@ -117,6 +117,8 @@ public:
     std::atomic<int>* colourTheme;
     std::atomic<float>* chorusAmount;
     std::atomic<float>* lfoFadeAmount;
+    /** The theme the panel opens in; its art starts decoding before the panel builds. */
+    const int openingTheme;
 
     bool bypassed = false;
     bool firstPaintPending = true;

@@ -107,7 +107,8 @@ WaveScope::WaveScope (const ScopeRing* ringToRead, std::atomic<bool>* introPendi
     setOpaque (false);
 
     context.setRenderer (this);
-    context.attachTo (*this);
+    // The context attaches at the first tick after the first paint (timerCallback): starting
+    // the renderer need not hold up an opening's first frame, which the software wave draws.
     startTimer (repaintIntervalMs);
     shadersReady = false;
 }
@@ -151,6 +152,7 @@ void WaveScope::setFragmentShader (const juce::String& source)
     context.detach();
     fragmentSource = source;
     shadersReady = false;
+    contextRequested = true;
     context.attachTo (*this);
 }
 
@@ -191,6 +193,12 @@ WaveScope::OverlayState WaveScope::currentOverlay() const
 
 void WaveScope::timerCallback()
 {
+    if (! contextRequested && painted && isShowing())
+    {
+        contextRequested = true;
+        context.attachTo (*this);
+    }
+
     // The wave is redrawn every tick. The overlay is painted again only when something in it
     // may have changed; otherwise the GL view renders alone over the overlay it already holds.
     if (! shadersReady || introRunning || ! (currentOverlay() == paintedOverlay))
@@ -210,6 +218,7 @@ void WaveScope::resized()
 void WaveScope::paint (juce::Graphics& g)
 {
     paintedOverlay = currentOverlay();
+    painted = true;
     if (! shadersReady)
         paintSoftwareWave (g);
 

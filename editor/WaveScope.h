@@ -146,6 +146,8 @@ private:
     std::atomic<bool>* introPending;
 
     juce::OpenGLContext context;
+    /** Painted once / the context asked to attach (both on the message thread). */
+    bool painted = false, contextRequested = false;
     juce::Typeface::Ptr textTypeface;
     juce::Image framePicture;
     juce::DrawableText readoutText, introDrawable;

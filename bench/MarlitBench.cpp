@@ -149,7 +149,7 @@ double threadCpuSeconds()
 double calfChainMultiple()
 {
     const char* value = std::getenv ("ZR5_CALF_CHAIN_X");
-    return value != nullptr && std::atof (value) > 0.0 ? std::atof (value) : 16.0;
+    return value != nullptr && std::atof (value) > 0.0 ? std::atof (value) : 52.0;
 }
 
 /** The target of a chain beside its figure: at its defaults at most 0.08 of the Calf chain's

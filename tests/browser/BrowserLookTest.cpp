@@ -120,7 +120,9 @@ TEST (BrowserLook, ScrollThumbsFollowTheirGeometry)
         EXPECT_EQ (image.getPixelAt (c.inside.x, c.inside.y), thumb);
         EXPECT_NE (image.getPixelAt (c.outside.x, c.outside.y), thumb);
         if (c.track)
+        {
             EXPECT_EQ (image.getPixelAt (c.outside.x, c.outside.y), rounded.palette[12]);
+        }
     }
 
     // A thumb of 4 has no height left; a bar 3 wide has no width left.

@@ -217,9 +217,11 @@ TEST (SidechainDucker, GainsMatchThePerSampleEnvelopeThroughSilence)
                 ASSERT_EQ (bitsOf (d.ducker.getGain (i)), bitsOf (expected))
                     << "mode " << mode << " block " << b << " sample " << i;
                 if (! sound)
+                {
                     ASSERT_EQ (bitsOf (d.buffer.getSample (1, i)),
                                bitsOf (i % 3 == 0 ? -0.0f : 0.0f))
                         << "mode " << mode << " block " << b << " sample " << i;
+                }
             }
         }
     }

@@ -76,7 +76,9 @@ protected:
             plugin->prepareToPlay (rate, block);
 
             if (GetParam().instrument)
+            {
                 EXPECT_TRUE (waitForTheDefaultPreset (*plugin, block));
+            }
         }
         return plugin;
     }

@@ -297,7 +297,9 @@ TEST_P (Vst3Editor, InstanceDestroyedWithItsEditorOpen)
         auto window = std::make_unique<HostEditorWindow> (*plugin);
         ASSERT_NE (window->editor, nullptr);
         if (round > 0)
+        {
             EXPECT_TRUE (window->waitUntilDrawn());
+        }
         runFor (50 * round);
 
         window.reset();

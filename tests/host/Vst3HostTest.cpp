@@ -51,7 +51,9 @@ TEST (Zr5Vst3, ScansAsAnInstrumentWithItsParameters)
         EXPECT_NEAR (parameter->getValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         EXPECT_NEAR (parameter->getDefaultValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         if (check.numSteps > 0)
+        {
             EXPECT_EQ (parameter->getNumSteps(), check.numSteps) << check.name;
+        }
     }
 }
 
@@ -245,7 +247,9 @@ TEST (MarlitVst3, LoadsAsAnEffectWithItsSixteenParameters)
         EXPECT_NEAR (parameter->getDefaultValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         EXPECT_NEAR (parameter->getValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         if (check.numSteps > 0)
+        {
             EXPECT_EQ (parameter->getNumSteps(), check.numSteps) << check.name;
+        }
     }
 }
 

@@ -160,7 +160,9 @@ TEST (LibraryCache, EveryChangeShowsInTheNextListing)
                 CachedLibrary::settle();
             ASSERT_EQ (library.listing(), before);
             if (settled)
+            {
                 ASSERT_EQ (library.listing(), before);
+            }
 
             change.make (library);
             EXPECT_EQ (library.listing(), change.expected);

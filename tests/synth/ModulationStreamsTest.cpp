@@ -147,11 +147,13 @@ TEST (ModulationStreams, BlocksNoVoiceReadsLeaveTheNextBlockUnchanged)
 
             // With a draining battery the engine reads the stereo drift of every block.
             if (quiet.state.batteryDrain != 0.0f)
+            {
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (
                         bitsOf (quiet.streams.getBuffers().getReadPointer (M::stereoDrift)[i]),
                         bitsOf (reference.streams.getBuffers().getReadPointer (M::stereoDrift)[i]))
                         << c.name << " block " << b << " sample " << i;
+            }
         }
 
         // The LFO now routed: its phase and fade show in the streams.

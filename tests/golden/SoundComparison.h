@@ -9,9 +9,10 @@
 //   - the peak, in dB.
 // Two renders sound the same when every band and every envelope window lies within 0.5 dB of the
 // stored one, every strongest component within 0.1 cent, and the peak is no more than 0.5 dB
-// higher. Levels below the floor (-100 dBFS) count as the floor: a tail that has died away
-// compares equal whether it is exactly zero or a few bits of noise. A stage driven by random
-// numbers is held by the same statistics, not by its samples.
+// higher. A band more than 60 dB below the loudest band of its quarter is masked by it: such a
+// band is compared within 3 dB. Levels below the floor (-100 dBFS) count as the floor: a tail that
+// has died away compares equal whether it is exactly zero or a few bits of noise. A stage driven
+// by random numbers is held by the same statistics, not by its samples.
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@ namespace zr5::test
 struct SoundTolerance
 {
     double bandDb = 0.5, envelopeDb = 0.5, pitchCents = 0.1, peakRiseDb = 0.5;
+    /** A band this far below the loudest band of its quarter (in the stored render) is masked by
+        it, and compared within maskedBandDb instead of bandDb. */
+    double maskingDepthDb = 60.0, maskedBandDb = 3.0;
 };
 
 /** The measures of one channel. */
@@ -49,22 +53,24 @@ struct SoundMeasures
 /** The largest differences found between two renders' measures, in the units of the tolerance. */
 struct SoundDifference
 {
-    double bandDb = 0.0, envelopeDb = 0.0, pitchCents = 0.0, peakRiseDb = 0.0;
+    /** bandDb over the bands that sound; maskedBandDb over those masked by a louder one. */
+    double bandDb = 0.0, maskedBandDb = 0.0, envelopeDb = 0.0, pitchCents = 0.0, peakRiseDb = 0.0;
     bool sameShape = true;
 
     bool within (const SoundTolerance& t) const
     {
-        return sameShape && bandDb <= t.bandDb && envelopeDb <= t.envelopeDb
-            && pitchCents <= t.pitchCents && peakRiseDb <= t.peakRiseDb;
+        return sameShape && bandDb <= t.bandDb && maskedBandDb <= t.maskedBandDb
+            && envelopeDb <= t.envelopeDb && pitchCents <= t.pitchCents
+            && peakRiseDb <= t.peakRiseDb;
     }
 
     std::string describe() const
     {
-        char text[200];
+        char text[240];
         std::snprintf (text, sizeof (text),
-                       "bands within %.3f dB, envelope within %.3f dB, pitch within %.4f cent, "
-                       "peak %+.3f dB",
-                       bandDb, envelopeDb, pitchCents, peakRiseDb);
+                       "bands within %.3f dB (masked bands within %.3f dB), envelope within "
+                       "%.3f dB, pitch within %.4f cent, peak %+.3f dB",
+                       bandDb, maskedBandDb, envelopeDb, pitchCents, peakRiseDb);
         return sameShape ? std::string (text) : std::string ("a different length or layout");
     }
 };
@@ -263,7 +269,8 @@ inline SoundMeasures measureSound (const std::vector<std::vector<float>>& channe
     quarter is looked for in the new render near the stored frequency (within half a bin of the
     unpadded spectrum), so that two partials of nearly equal strength cannot swap places. */
 inline SoundDifference compareSound (const std::vector<std::vector<float>>& channels,
-                                     double sampleRate, const SoundMeasures& stored)
+                                     double sampleRate, const SoundMeasures& stored,
+                                     const SoundTolerance& tolerance = {})
 {
     SoundDifference d;
     const auto now = measureSound (channels, sampleRate);
@@ -294,8 +301,17 @@ inline SoundDifference compareSound (const std::vector<std::vector<float>>& chan
                 d.sameShape = false;
                 return d;
             }
+            double loudest = sound::floorDb;
+            for (const double level : b.bandsDb[q])
+                loudest = std::max (loudest, level);
             for (size_t k = 0; k < a.bandsDb[q].size(); ++k)
-                d.bandDb = std::max (d.bandDb, std::abs (a.bandsDb[q][k] - b.bandsDb[q][k]));
+            {
+                const double difference = std::abs (a.bandsDb[q][k] - b.bandsDb[q][k]);
+                auto& largest = b.bandsDb[q][k] < loudest - tolerance.maskingDepthDb
+                    ? d.maskedBandDb
+                    : d.bandDb;
+                largest = std::max (largest, difference);
+            }
 
             if (b.pitchHz[q] <= 0.0)
                 continue;

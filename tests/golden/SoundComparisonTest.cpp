@@ -184,6 +184,43 @@ TEST (SoundComparison, MeasuresThePitchOfTheStrongestComponent)
     }
 }
 
+// A band more than 60 dB below the loudest band of its quarter is masked by it and compared
+// within 3 dB; a band nearer the loudest keeps the 0.5 dB of every band.
+TEST (SoundComparison, ABandMaskedByTheLoudestIsComparedWithinThreeDecibels)
+{
+    // A steady 1 kHz tone (its band at -13.5 dBFS) and a 50 Hz tone whose band lies at the level
+    // given.
+    const auto render = [] (double lowDb)
+    {
+        std::vector<std::vector<float>> channels (1, std::vector<float> ((size_t) rate));
+        const double low = std::sqrt (2.0) * std::pow (10.0, lowDb / 20.0);
+        for (size_t i = 0; i < channels[0].size(); ++i)
+        {
+            const double t = (double) i / rate;
+            channels[0][i] = (float) (0.3 * std::sin (2.0 * pi * 1000.0 * t)
+                                      + low * std::sin (2.0 * pi * 50.0 * t));
+        }
+        return channels;
+    };
+
+    // 71.5 dB under the loudest band, the 50 Hz band is masked; 56.5 dB under, it is heard.
+    const struct
+    {
+        double storedDb, nowDb;
+        bool passes;
+    } cases[] {
+        { -85.0, -83.0, true }, { -85.0, -87.5, true },  { -85.0, -81.0, false },
+        { -70.0, -69.7, true }, { -70.0, -69.0, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto difference =
+            compareSound (render (c.nowDb), rate, measureSound (render (c.storedDb), rate));
+        EXPECT_EQ (difference.within ({}), c.passes)
+            << c.storedDb << " dB against " << c.nowDb << " dB: " << difference.describe();
+    }
+}
+
 TEST (SoundComparison, MeasuresSurviveTheirText)
 {
     const auto m = measureSound (testRender(), rate);

@@ -120,7 +120,7 @@ inline void expectMatchesGolden (const juce::String& product, const juce::String
 
     SoundMeasures stored;
     ASSERT_TRUE (soundMeasuresFromText (storedText, stored)) << file.getFullPathName();
-    const auto difference = compareSound (render.channels, sampleRate, stored);
+    const auto difference = compareSound (render.channels, sampleRate, stored, tolerance);
     std::cout << "sound comparison " << name << ": " << difference.describe() << std::endl;
     EXPECT_TRUE (difference.within (tolerance))
         << name << " sounds different from its golden render: " << difference.describe();

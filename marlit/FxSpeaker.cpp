@@ -178,8 +178,8 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
     convolution.process (processed);
     processed.multiplyBy (6.0f);
 
-    // The noise draws follow one another sample by sample; the saturation of the arguments then
-    // runs four samples to a vector.
+    // Every sample takes one noise draw, used only above 1e-4, so the noise follows time alone;
+    // the saturation of the arguments then runs four samples to a vector.
     auto* arguments = saturationArguments.data();
     for (size_t ch = 0; ch < processed.getNumChannels(); ++ch)
     {
@@ -189,9 +189,9 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
             const double x = samples[i];
             const double g = rampValues[(size_t) i];
             double noiseTerm = 0.0;
+            const double r = noise.nextFloat();
             if (std::abs (x) > 1.0e-4)
             {
-                const double r = noise.nextFloat();
                 noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
             }
             arguments[i] = x * 0.5 * g + noiseTerm;

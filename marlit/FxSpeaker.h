@@ -60,6 +60,8 @@ public:
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     void setSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
+    /** Where the noise's generator stands: one draw further for each sample of each channel. */
+    juce::int64 getSeed() const noexcept { return noise.getSeed(); }
 
     Impulse getLoadedImpulse() const noexcept { return loadedImpulse; }
     /** Size of the response the convolution runs (1 until the first block after the

@@ -79,10 +79,12 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
             const float x = channels[channel][i];
             float u = 0.0f;
 
+            // Every sample takes its draw, so the noise follows time alone: a quiet sample
+            // leaves its draw unused instead of passing it on to the next loud one.
+            const double r = random.nextFloat();
             if (std::abs (x) > 1e-4f)
             {
                 const double h0 = weaknessRamp.getNextValue();
-                const double r = random.nextFloat();
                 u = (float) ((0.25 * r - 0.125) * noiseLevel (h0) * 0.06 * 0.8);
             }
 
@@ -125,8 +127,8 @@ bool BatteryFilter::processAtFullStrength (float* const* channels, int numChanne
         return false;
 
     // Resting ramps give their targets at every step. With no saturated part the stages stay at
-    // 0, and the noise, drawn for every loud sample, is added only to that part's input: the
-    // draws move the generator and nothing else.
+    // 0, and the noise, drawn for every sample, is added only to that part's input: the draws
+    // move the generator and nothing else.
     const double h = weaknessRamp.getTargetValue();
     if (saturatedGain (h, h) != 0.0)
         return false;
@@ -134,24 +136,15 @@ bool BatteryFilter::processAtFullStrength (float* const* channels, int numChanne
     const float f = chargeRamp.getTargetValue();
     const double level = 0.5 * (f < 0.05f ? 0.0f : f);
     const double dry = 1.0 - (double) (float) dryFade (h);
-    juce::uint64 draws = 0;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = channels[channel];
-        int loud = 0;
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = samples[i];
-            loud += std::abs (x) > 1e-4f ? 1 : 0;
-            samples[i] = (float) (level * (0.0 + dry * x));
-        }
-
-        draws += (juce::uint64) loud;
+            samples[i] = (float) (level * (0.0 + dry * samples[i]));
     }
 
-    skipDraws (random, draws);
+    skipDraws (random, (juce::uint64) numChannels * (juce::uint64) numSamples);
     return true;
 }
 

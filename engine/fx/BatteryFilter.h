@@ -32,6 +32,8 @@ public:
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    /** Where the noise's generator stands: one draw further for each sample of each channel. */
+    juce::int64 getSeed() const noexcept { return random.getSeed(); }
 
 private:
     struct Cache

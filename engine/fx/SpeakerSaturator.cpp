@@ -82,10 +82,11 @@ void SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
         const float s1 = speakerRamp.getNextValue();
         double noise = 0.0;
 
+        // One draw a sample, used or not, so the noise follows time alone.
+        const double r = random.nextFloat();
         if (std::abs (x) > 1e-4f)
         {
             const double s2 = speakerRamp.getNextValue();
-            const double r = random.nextFloat();
             noise = s2 * s2 * s2 * s2 * std::abs (x) * 0.025 * 0.55 * (0.25 * r - 0.125);
         }
 

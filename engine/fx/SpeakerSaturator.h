@@ -44,6 +44,8 @@ public:
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
     void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
+    /** Where the noise's generator stands: one draw further for each sample the speaker plays. */
+    juce::int64 getSeed() const noexcept { return random.getSeed(); }
 
     Impulse getLoadedImpulse() const noexcept { return loadedImpulse; }
     /** Size of the impulse the convolution currently runs (0 until its loader has installed it). */

@@ -1,5 +1,7 @@
 #include "FxTestSupport.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
 #include <gtest/gtest.h>
 
 namespace zr5
@@ -85,6 +87,27 @@ TEST (SpeakerSaturator, OnConvolvesWithTheImpulseOfTheRate)
         }
         EXPECT_GT (std::abs (block.getSample (0, peakIndex)), 1.0e-3f) << rate;
         EXPECT_NEAR (peakIndex, expectedPeak, 3) << rate;
+    }
+}
+
+// The saturation's noise takes one draw a sample, loud, quiet or silent, so where its generator
+// stands depends on the samples played alone, never on their last bits.
+TEST (SpeakerSaturator, DrawsOnceASampleWhateverTheSignal)
+{
+    for (const float amplitude : { 0.5f, 0.0f, 1.0e-6f })
+    {
+        std::atomic<float> on { 1.0f };
+        SpeakerSaturator speaker (&on, 9);
+        speaker.prepare (48000.0, 128);
+        juce::Random random (2);
+        juce::AudioBuffer<float> block (1, 128);
+        for (int b = 0; b < 10; ++b)
+        {
+            for (int i = 0; i < 128; ++i)
+                block.setSample (0, i, (random.nextFloat() - 0.5f) * amplitude);
+            speaker.process (juce::dsp::AudioBlock<float> (block));
+        }
+        EXPECT_EQ (speaker.getSeed(), seedAfterDraws (9, 10 * 128)) << amplitude;
     }
 }
 

@@ -31,10 +31,10 @@ void fillInput (juce::Random& random, std::vector<float>& samples, int block)
 } // namespace
 
 // A battery at full level has no saturated part: its output is 0.5 x charge x the input, and its
-// noise is drawn for every sample above 1e-4 though nothing adds it. Resting, the filter draws a
-// block's noise at once; draining, it runs sample by sample. Both must give the samples and leave
-// the generator where one draw per loud sample leaves it: a weak battery then plays the same noise
-// as one seeded from there.
+// noise is drawn for every sample though nothing adds it. Resting, the filter draws a block's
+// noise at once; draining, it runs sample by sample. Both must give the samples and leave the
+// generator where one draw per sample and channel leaves it, whatever the signal: a weak battery
+// then plays the same noise as one seeded from there.
 TEST (BatteryFilter, FullLevelBlocksMatchTheSampleBySampleStage)
 {
     const double rates[] { 44100.0, 48000.0, 96000.0 };
@@ -72,19 +72,22 @@ TEST (BatteryFilter, FullLevelBlocksMatchTheSampleBySampleStage)
                 for (int c = 0; c < 2; ++c)
                 {
                     const float x = (*inputs[c])[i];
-                    if (std::abs (x) > 1e-4f)
-                        draws.nextFloat();
+                    draws.nextFloat();
                     ASSERT_EQ ((*outputs[c])[i], (float) (0.5 * t * (0.0 + 1.0 * x)))
                         << rate << " Hz block " << block << " channel " << c << " sample " << i;
                 }
             }
         }
 
-        // Silence draws nothing: it lets the charge come to rest at 1.
+        // Silence, which lets the charge come to rest at 1, draws as much as any signal.
         std::vector<float> silence (128);
         float* silent[] { silence.data(), silence.data() };
         for (int block = 0; block < (int) (0.02 * rate) / 128 + 1; ++block)
+        {
             battery.process (silent, 2, 128);
+            for (int i = 0; i < 2 * 128; ++i)
+                draws.nextFloat();
+        }
 
         // Both at rest at full charge: only the generators can differ.
         BatteryFilter fresh (draws.getSeed());

@@ -1,5 +1,6 @@
 // The mono stages before the echo (drive, shelves) and the battery filter after the chorus.
 
+#include "engine/dsp/RandomSeedJump.h"
 #include "engine/fx/BatteryFilter.h"
 #include "engine/fx/DriveShaper.h"
 #include "engine/fx/ShelvingEq.h"
@@ -185,6 +186,28 @@ TEST (BatteryFilter, WeakBatteryStaysBoundedAndSeeded)
     EXPECT_NE (a, c) << "the noise depends on the seed";
     for (const float y : a)
         ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 2.0f);
+}
+
+// A weak battery draws its noise once per sample and channel whether the sample is loud, quiet
+// or silent: the generator stands where time alone puts it, so a change in a signal's last bits
+// never shifts the noise of everything after.
+TEST (BatteryFilter, WeakBatteryDrawsOnceASampleWhateverTheSignal)
+{
+    const float levels[] { 1.0f, 0.0f, 1.0e-5f };
+    for (const float amplitude : levels)
+    {
+        BatteryFilter battery (5);
+        battery.prepare (48000.0);
+        battery.setBatteryLevel (0.3f);
+        juce::Random random (3);
+        for (int b = 0; b < 10; ++b)
+        {
+            auto left = noise (random, 100, amplitude), right = noise (random, 100, amplitude);
+            float* channels[] { left.data(), right.data() };
+            battery.process (channels, 2, 100);
+        }
+        EXPECT_EQ (battery.getSeed(), seedAfterDraws (5, 2 * 10 * 100)) << amplitude;
+    }
 }
 
 } // namespace zr5

@@ -1,5 +1,7 @@
 #include "marlit/FxSpeaker.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,20 @@ TEST (FxSpeaker, QuietSamplesGetNoNoise)
         loudDiffers = loudDiffers || loudA.getSample (0, i) != loudB.getSample (0, i);
     }
     EXPECT_TRUE (loudDiffers);
+}
+
+// Each sample of each channel takes one noise draw, used or not: the generator moves with time
+// alone, so a sample's last bit crossing 0.0001 never shifts the noise of every later one.
+TEST (FxSpeaker, DrawsOnceASampleWhateverTheSignal)
+{
+    for (const float amplitude : { 0.3f, 0.0f, 1.0e-6f })
+    {
+        Speaker stage (48000.0, 1.0f);
+        const auto before = stage.speaker.getSeed();
+        auto buffer = test::sine (2, 4800, 300.0, 48000.0, amplitude);
+        stage.run (buffer);
+        EXPECT_EQ (stage.speaker.getSeed(), zr5::seedAfterDraws (before, 2 * 4800)) << amplitude;
+    }
 }
 
 TEST (FxSpeaker, BlocksLongerThanPreparedArePiecedAndMonoWorks)

@@ -1,5 +1,7 @@
 #include "marlit/FxChorusUnit.h"
 
+#include <algorithm>
+
 namespace marlit
 {
 
@@ -32,12 +34,12 @@ void FxChorusUnit::setLfoSteps (float firstPair, float secondPair) noexcept
     lines[3].setLfoStep (secondPair);
 }
 
-FxChorusUnit::Voices FxChorusUnit::chorusVoices (float left, float right) noexcept
+FxChorusUnit::Voices FxChorusUnit::chorusVoices (const float* lineOutputs) noexcept
 {
-    const float a = lineBlockers[0].process (lines[0].processSample (left));
-    const float b = lineBlockers[1].process (lines[1].processSample (right));
-    const float g = lineBlockers[2].process (lines[2].processSample (left) + a);
-    const float h = lineBlockers[3].process (lines[3].processSample (right) + b);
+    const float a = lineBlockers[0].process (lineOutputs[0]);
+    const float b = lineBlockers[1].process (lineOutputs[1]);
+    const float g = lineBlockers[2].process (lineOutputs[2] + a);
+    const float h = lineBlockers[3].process (lineOutputs[3] + b);
     return { lowPass (lowPassStates[0], outputBlockers[0].process (g)),
              lowPass (lowPassStates[1], outputBlockers[1].process (h)) };
 }
@@ -56,30 +58,35 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     const int n = buffer.getNumSamples();
-
-    if (numChannels == 1)
-    {
-        // Both voices land on the one channel, the right on top of the left.
-        auto* samples = buffer.getWritePointer (0);
-        for (int i = 0; i < n; ++i)
-        {
-            const auto voices = chorusVoices (samples[i], samples[i]);
-            samples[i] += voices.left * voiceGain * depthRamp.getNextValue();
-            samples[i] += voices.right * voiceGain * depthRamp.getNextValue();
-        }
-        return;
-    }
-
     auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    for (int i = 0; i < n; ++i)
+    auto* right = numChannels == 2 ? buffer.getWritePointer (1) : left;
+
+    // The four lines run side by side over a stretch of the block (lines 1 and 3 on the left
+    // input, 2 and 4 on the right), then their filters and the sums sample by sample.
+    constexpr int stretch = 64;
+    alignas (16) float lineOutputs[4 * stretch];
+
+    for (int start = 0; start < n; start += stretch)
     {
-        const auto voices = chorusVoices (left[i], right[i]);
-        left[i] += voices.left * voiceGain * depthRamp.getNextValue();
-        right[i] += voices.right * voiceGain * depthRamp.getNextValue();
+        const int length = std::min (stretch, n - start);
+        float* const l = left + start;
+        float* const r = right + start;
+        const float* const inputs[4] { l, r, l, r };
+        zr5::ChorusDelay::processFour (lines, inputs, lineOutputs, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto voices = chorusVoices (lineOutputs + 4 * i);
+
+            // On one channel both voices land on it, the right on top of the left.
+            float& other = numChannels == 2 ? r[i] : l[i];
+            l[i] += voices.left * voiceGain * depthRamp.getNextValue();
+            other += voices.right * voiceGain * depthRamp.getNextValue();
+        }
     }
 
-    widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+    if (numChannels == 2)
+        widen (left, right, n, depthRamp.getNextValue(), 1.5f);
 }
 
 void FxChorusUnit::widen (float* left, float* right, int numSamples, float width,

@@ -51,8 +51,8 @@ private:
         float left, right;
     };
 
-    /** Runs the four lines on one frame and returns the filtered left and right chorus voices. */
-    Voices chorusVoices (float left, float right) noexcept;
+    /** The filtered left and right chorus voices of one frame of the four lines' outputs. */
+    Voices chorusVoices (const float* lineOutputs) noexcept;
 
     /** The mid/side widener over a stereo block. */
     static void widen (float* left, float* right, int numSamples, float width,

@@ -122,22 +122,15 @@ void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
 {
     jassert (count <= planChunk);
 
-    // The LFO phases step here, and the LFOs skip as far afterwards.
+    // Each LFO renders the chunk's values four at a time; each line's time targets follow.
     std::array<std::array<float, 8>, planChunk> times;
-    std::array<std::uint32_t, 8> phases;
+    alignas (16) float values[planChunk];
     for (size_t n = 0; n < lines.size(); ++n)
-        phases[n] = lineLfos[n]->getPhase();
-
-    for (int i = 0; i < count; ++i)
-        for (size_t n = 0; n < lines.size(); ++n)
-        {
-            const float v = lineLfos[n]->valueAt (phases[n]);
-            phases[n] += lineLfos[n]->getPhaseIncrement();
-            times[(size_t) i][n] = std::abs (lineBaseDelays[n] + v * lineDepths[n]);
-        }
-
-    for (auto& lfo : lineLfos)
-        lfo->skip ((std::uint32_t) count);
+    {
+        lineLfos[n]->renderValues (values, count);
+        for (int i = 0; i < count; ++i)
+            times[(size_t) i][n] = std::abs (lineBaseDelays[n] + values[i] * lineDepths[n]);
+    }
 
     std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
     std::array<float, 8> lastTarget;

@@ -29,7 +29,7 @@ void FxTone::prepare (double newSampleRate)
     highGainRamp.reset (rampSteps (0.04, newSampleRate));
     compensationRamp.reset (rampSteps (0.02, newSampleRate));
     compensationRamp.setCurrentAndTargetValue (
-        (float) compensationFor (dark->load(), bright->load()));
+        (float) compensationFor (shelfFactor (dark->load()), shelfFactor (bright->load())));
     reset();
 }
 
@@ -109,8 +109,8 @@ void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
 bool FxTone::beginBlock() noexcept
 {
     // The targets of a block: a target set again to the same value leaves a ramp as it is.
-    const float darkFactor = dark->load (std::memory_order_relaxed);
-    const float brightFactor = bright->load (std::memory_order_relaxed);
+    const float darkFactor = shelfFactor (dark->load (std::memory_order_relaxed));
+    const float brightFactor = shelfFactor (bright->load (std::memory_order_relaxed));
     compensationRamp.setTargetValue ((float) compensationFor (darkFactor, brightFactor));
     lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
     highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));

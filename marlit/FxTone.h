@@ -59,6 +59,15 @@ public:
     /** The output gain factor for the two shelf factors. */
     static double compensationFor (float dark, float bright) noexcept;
 
+    /** A factor as the shelves take it: one float step either side of 1, where a host hands
+        back a default of 1 it stored normalised, is 1, so the tone stays flat. */
+    static float shelfFactor (float factor) noexcept
+    {
+        constexpr float below = 1.0f - std::numeric_limits<float>::epsilon() * 0.5f;
+        constexpr float above = 1.0f + std::numeric_limits<float>::epsilon();
+        return factor == below || factor == above ? 1.0f : factor;
+    }
+
 private:
     bool isAtRest() const noexcept;
     bool isFlat() const noexcept;

@@ -39,27 +39,39 @@ protected:
 
 TEST_F (FxToneTest, FlatSettingsLeaveTheSignalAsItWas)
 {
-    for (int numChannels : { 1, 2 })
-    {
-        tone.prepare (rate);
-        auto buffer = test::noise (numChannels, 22050, 0.8f, 17);
-        const auto input = buffer;
-        test::processInBlocks (tone, buffer, 128);
+    // 1, and 1 as a host hands it back from its normalised form, one float step off.
+    const float below = std::nextafter (1.0f, 0.0f), above = std::nextafter (1.0f, 2.0f);
+    const juce::NormalisableRange<float> range (0.1f, 10.0f, 0.0f, 0.29f);
+    const float handedBack = range.convertFrom0to1 ((float) (double) range.convertTo0to1 (1.0f));
+    EXPECT_TRUE (handedBack == 1.0f || handedBack == below || handedBack == above) << handedBack;
 
-        // The low shelf starts at 1 dB and settles to flat within 0.04 s; a flat shelf then
-        // passes the signal, and on one channel it is skipped altogether. On two, once what the
-        // glide left in the shelves has died away below -120 dBFS, they are cleared and the
-        // signal passes as it is.
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 4410; i < 22050; ++i)
-            {
-                if (numChannels == 1 || i >= 8820)
-                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i))
-                        << numChannels << " channels, sample " << i;
-                else
-                    ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-5f) << i;
-            }
-    }
+    for (const auto& [darkFactor, brightFactor] :
+         { std::pair { 1.0f, 1.0f }, { below, above }, { above, below }, { handedBack, 1.0f } })
+        for (int numChannels : { 1, 2 })
+        {
+            dark = darkFactor;
+            bright = brightFactor;
+            tone.prepare (rate);
+            auto buffer = test::noise (numChannels, 22050, 0.8f, 17);
+            const auto input = buffer;
+            test::processInBlocks (tone, buffer, 128);
+
+            // The low shelf starts at 1 dB and settles to flat within 0.04 s; a flat shelf then
+            // passes the signal, and on one channel it is skipped altogether. On two, once what
+            // the glide left in the shelves has died away below -120 dBFS, they are cleared and
+            // the signal passes as it is.
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 4410; i < 22050; ++i)
+                {
+                    if (numChannels == 1 || i >= 8820)
+                        ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i))
+                            << darkFactor << " / " << brightFactor << ", " << numChannels
+                            << " channels, sample " << i;
+                    else
+                        ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-5f)
+                            << i;
+                }
+        }
 }
 
 TEST_F (FxToneTest, ShelvesReachTheirFactorAtTheEdgesWithCompensation)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "marlit/LinearRamp.h"
+#include "marlit/RationalTanh.h"
 
 #include "engine/dsp/SineTable.h"
-#include "engine/dsp/TanhViaExp.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,7 +17,8 @@ namespace marlit
 {
 
 /** The resonant low-pass: two cascaded bilinear two-pole sections, the second with a tanh inside
-    its feedback, so the output stays within about +-1 however hard the resonance rings.
+    its feedback (rationalTanh()), so the output stays within about +-1 however hard the resonance
+   rings.
 
     From RESONANCE 0.94 on, the output crossfades to a sine at the cutoff frequency, read from the
     shared sine table, at 0.15 of full scale: the filter "self-oscillates". Filter states are
@@ -131,7 +132,7 @@ private:
                                 double x) noexcept
     {
         double y1;
-        const double y2 = zr5::tanhViaExp (beforeTanh (c, first, second, x, y1));
+        const double y2 = rationalTanh (beforeTanh (c, first, second, x, y1));
         afterTanh (c, second, y1, y2);
         return y2;
     }
@@ -156,22 +157,19 @@ public:
                                       _mm_mul_pd (a1, y)));
             _mm_store_pd (firstS2, _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a2, y)));
             const __m128d y1 = _mm_cvtps_pd (_mm_cvtpd_ps (y));
-            alignas (16) double u[2];
-            _mm_store_pd (u, _mm_add_pd (_mm_mul_pd (b0, y1), _mm_load_pd (secondS1)));
-
-            // Both tanh calls in a row: what lives across a call is kept aside once.
-            const double sine = 0.15 * (double) (fade * nextSine());
-            const double filteredLeft = zr5::tanhViaExp (u[0]);
-            const double filteredRight = zr5::tanhViaExp (u[1]);
-            const __m128d y2 = _mm_set_pd (filteredRight, filteredLeft);
+            const __m128d y2 =
+                rationalTanh (_mm_add_pd (_mm_mul_pd (b0, y1), _mm_load_pd (secondS1)));
 
             _mm_store_pd (secondS1,
                           _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, y1), _mm_load_pd (secondS2)),
                                       _mm_mul_pd (a1, y2)));
             _mm_store_pd (secondS2, _mm_sub_pd (_mm_mul_pd (b0, y1), _mm_mul_pd (a2, y2)));
 
-            left = (float) (sine + dryWeight * filteredLeft);
-            right = (float) (sine + dryWeight * filteredRight);
+            const double sine = 0.15 * (double) (fade * nextSine());
+            alignas (16) double filtered[2];
+            _mm_store_pd (filtered, y2);
+            left = (float) (sine + dryWeight * filtered[0]);
+            right = (float) (sine + dryWeight * filtered[1]);
         }
 
         /** One sample of a one-channel block (the left lane). */

@@ -70,6 +70,51 @@ TEST_F (FxFilterTest, GainAtTheCutoffIsOneOverKSquared)
     EXPECT_NEAR (FxFilter::dampingFor (1.0f), 0.001, 1.0e-9);
 }
 
+TEST_F (FxFilterTest, LoudSignalsKeepTheCutoffAndResonanceOfAnExactTanh)
+{
+    // Driven into its saturation, the filter's gain below, at and above the cutoff is that of the
+    // same two sections around the library tanh.
+    const auto exactTanhGainAt = [this] (double hz, float amplitude, float r, int numChannels)
+    {
+        const double c = std::tan (juce::MathConstants<double>::pi * (double) (1000.0f / 44100.0f));
+        const double k = FxFilter::dampingFor (r), d = 1.0 + k * c + c * c;
+        const double b0 = c * c / d, b1 = 2.0 * b0, a1 = 2.0 * (c * c - 1.0) / d,
+                     a2 = (1.0 - k * c + c * c) / d;
+        const int length = (int) rate * 2;
+        auto buffer = test::sine (numChannels, length, hz, rate, amplitude);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            double s1 = 0.0, s2 = 0.0, t1 = 0.0, t2 = 0.0;
+            for (int i = 0; i < length; ++i)
+            {
+                const double x = buffer.getSample (ch, i);
+                const double y = b0 * x + s1;
+                s1 = b1 * x + s2 - a1 * y;
+                s2 = b0 * x - a2 * y;
+                const double y1 = (double) (float) y;
+                const double y2 = std::tanh (b0 * y1 + t1);
+                t1 = b1 * y1 + t2 - a1 * y2;
+                t2 = b0 * y1 - a2 * y2;
+                buffer.setSample (ch, i, (float) y2);
+            }
+        }
+        return test::amplitudeAt (buffer, 0, length / 2, length, hz, rate) / amplitude;
+    };
+
+    for (const float r : { 0.1f, 0.6f, 0.9f })
+        for (const float amplitude : { 0.3f, 0.9f })
+            for (const double hz : { 500.0, 1000.0, 2000.0 })
+                for (int numChannels : { 1, 2 })
+                {
+                    resonance = r;
+                    cutoff = 1000.0f;
+                    prepare (44100.0);
+                    const double expected = exactTanhGainAt (hz, amplitude, r, numChannels);
+                    EXPECT_NEAR (gainAt (hz, amplitude, numChannels), expected, 1.0e-4 * expected)
+                        << r << ", " << amplitude << ", " << hz << " Hz, " << numChannels;
+                }
+}
+
 TEST_F (FxFilterTest, ResonanceBelowAQuarterActsAsAQuarter)
 {
     const auto input = test::noise (2, 8192, 0.5f, 5);

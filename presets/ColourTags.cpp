@@ -1,6 +1,7 @@
 #include "presets/ColourTags.h"
 
 #include "presets/LibraryCache.h"
+#include "presets/LibraryFolders.h"
 #include "presets/QuickFileWrites.h"
 
 namespace zr5::ColourTags
@@ -85,7 +86,7 @@ bool writeTag (const juce::File& preset, const juce::String& letter, const juce:
 
 bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)
 {
-    if (! isPresetFile (preset) || ! tagsFolder.createDirectory())
+    if (! isPresetFile (preset) || ! makeFolder (tagsFolder))
         return false;
 
     // Made only where no tag file is: there is no old content to keep, so one plain write does.

@@ -17,6 +17,11 @@ juce::File LibraryFolders::packNamed (const juce::String& name) const
     return childItemFor (presets, name);
 }
 
+bool makeFolder (const juce::File& folder)
+{
+    return folder != juce::File() && (folder.createDirectory().wasOk() || folder.isDirectory());
+}
+
 juce::Array<juce::File> LibraryFolders::picturesOf (const juce::File& pictureFolder,
                                                     const juce::String& packName) const
 {

@@ -38,6 +38,11 @@ struct LibraryFolders
                                         const juce::String& packName) const;
 };
 
+/** Creates the folder and its parents. True when it is a folder afterwards, also when another
+    thread or process made it at the same moment (the framework's own call then fails).
+*/
+bool makeFolder (const juce::File& folder);
+
 /** Copies source onto target so that a failure leaves the old target as it was: the copy goes to
     a temporary file beside the target, which then replaces it in one step. Copying a file onto
     itself does nothing and succeeds.

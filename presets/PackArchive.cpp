@@ -1,14 +1,19 @@
 #include "presets/PackArchive.h"
 
+#include "presets/ArchiveFileStream.h"
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
 #include "presets/PackImages.h"
+#include "presets/PresetReader.h"
 #include "presets/QuickFileWrites.h"
 
 #include "engine/dsp/TextDecoding.h"
 
 #include <cstring>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace zr5
 {
@@ -61,11 +66,14 @@ bool isPlainEntry (const juce::ZipFile::ZipEntry& entry, const juce::String& nam
         && isValidItemName (name);
 }
 
-/** Reads one entry whole, refusing it as soon as it grows past its limit or the archive's budget.
-    The stream is the archive's own, opened once for all its entries. */
+/** Reads one entry whole, refusing it as soon as it grows past its limit or the archive's budget,
+    or reads more than inputLimit bytes of the archive. The stream is the archive's own, opened
+    once for all its entries. */
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& budget,
+                juce::int64 inputLimit, const ArchiveFileStream& archive,
                 juce::MemoryOutputStream& out)
 {
+    const auto inputStart = archive.bytesRead();
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
     if (in == nullptr)
         return false;
@@ -80,12 +88,12 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& b
             break;
 
         if ((juce::int64) out.getDataSize() + got > juce::jmin (limit, budget)
-            || ! out.write (buffer, (size_t) got))
+            || archive.bytesRead() - inputStart > inputLimit || ! out.write (buffer, (size_t) got))
             return false;
     }
 
     budget -= (juce::int64) out.getDataSize();
-    return in->isExhausted();
+    return in->isExhausted() && archive.bytesRead() - inputStart <= inputLimit;
 }
 } // namespace
 
@@ -133,16 +141,115 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
     return temporary.overwriteTargetFileWithTemporary() ? archive : juce::File();
 }
 
-PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
-                              ImportProgress* progress)
+namespace
 {
-    PackImport result;
+/** Why a write into this folder of that many bytes failed, as far as can be told afterwards. */
+ImportProblem writeProblemIn (const juce::File& folder, juce::int64 bytes)
+{
+    if (! folder.isDirectory())
+        return ImportProblem::packGone;
+    // Asked of the system itself: the framework takes every folder as writable for root.
+    struct statvfs volume
+    {
+    };
+    const auto path = folder.getFullPathName().toRawUTF8();
+    if (::access (path, W_OK) != 0
+        || (::statvfs (path, &volume) == 0 && (volume.f_flag & ST_RDONLY)))
+        return ImportProblem::readOnly;
+    if (folder.getBytesFreeOnVolume() < bytes + 65536)
+        return ImportProblem::diskFull;
+    return ImportProblem::notWritten;
+}
 
-    const auto packName = packNameOfArchive (archive);
-    const auto pack = folders.packNamed (packName);
-    if (pack == juce::File() || ! archive.existsAsFile() || ! pack.createDirectory()
-        || ! folders.isPack (pack))
-        return result;
+/** The pack an archive goes into: the one named after it, or, for the name of a factory pack,
+    the first "<name> 2", "<name> 3" ... that is none, so that no factory preset is ever replaced.
+*/
+juce::File packFor (const LibraryFolders& folders, PackImport& result)
+{
+    const auto pack = folders.packNamed (result.packName);
+    if (! folders.factoryPacks.contains (pack))
+        return pack;
+
+    result.factoryName = result.packName;
+    for (int n = 2;; ++n)
+    {
+        const auto own = folders.packNamed (result.packName + " " + juce::String (n));
+        if (own == juce::File() || ! folders.factoryPacks.contains (own))
+            return own;
+    }
+}
+
+/** True when the entry's content is a preset: parsed as the library reads it, with at least one
+    parameter.
+*/
+bool holdsAPreset (const juce::MemoryOutputStream& content)
+{
+    const auto entries = parsePresetText (decodeText (content.getData(), content.getDataSize()));
+    return entries.has_value() && ! entries->empty();
+}
+
+/** How many bytes of the archive one entry may take to read: a deflated entry of its limit
+    stays well within this. More means an entry that inflates to nothing from piles of input.
+*/
+juce::int64 entryInputLimit (juce::int64 limit)
+{
+    return limit + limit / 8 + 65536;
+}
+
+void importInto (PackImport& result, const LibraryFolders& folders, ImportProgress* progress)
+{
+    const auto& archive = result.archive;
+    result.packName = packNameOfArchive (archive);
+    if (result.packName.isEmpty())
+    {
+        result.problem = ImportProblem::badPackName;
+        return;
+    }
+
+    const std::atomic<bool>* cancelFlag = progress != nullptr ? &progress->cancelled : nullptr;
+    const auto cancelled = [cancelFlag] { return cancelFlag != nullptr && cancelFlag->load(); };
+
+    ArchiveFileStream archiveStream (archive, cancelFlag);
+    if (archiveStream.status() != ArchiveFileStream::Status::ok)
+    {
+        result.problem = archiveStream.status() == ArchiveFileStream::Status::notAFile
+            ? ImportProblem::notAFile
+            : ImportProblem::unreadable;
+        return;
+    }
+
+    // The end record is checked before the framework reads anything: it would read a file with
+    // none, or one that points far back, whole into memory. Nothing is made for a file that is no
+    // archive.
+    const auto archiveEnd = zipArchiveEnd (archiveStream);
+    if (cancelled())
+    {
+        result.cancelled = true;
+        return;
+    }
+    if (archiveEnd < 0)
+    {
+        result.problem = ImportProblem::notAnArchive;
+        return;
+    }
+    archiveStream.truncateTo (archiveEnd);
+
+    const auto pack = packFor (folders, result);
+    if (pack == juce::File())
+    {
+        result.problem = ImportProblem::badPackName;
+        return;
+    }
+    if (! makeFolder (pack) || ! folders.isPack (pack))
+    {
+        result.problem = pack.existsAsFile() || (pack.exists() && ! pack.isDirectory())
+            ? ImportProblem::inTheWay
+            : writeProblemIn (folders.presets, 0);
+        if (result.problem == ImportProblem::notWritten
+            || result.problem == ImportProblem::packGone)
+            result.problem = ImportProblem::noPackFolder;
+        return;
+    }
 
     result.pack = pack;
 
@@ -158,28 +265,24 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
     };
     const ForgetListings forgetListings { pack, folders.presets };
 
-    juce::FileInputStream archiveStream (archive);
-    if (archiveStream.failedToOpen())
-        return result;
-
     juce::ZipFile zip (archiveStream);
     const int entries = zip.getNumEntries();
     if (progress != nullptr)
         progress->entriesTotal = entries;
 
     auto budget = maxArchiveBytes;
+    // Entries may overlap: together they may not read the archive more than about twice.
+    const auto inputBudget = 2 * archiveEnd + (1 << 20);
     juce::MemoryOutputStream content;
 
     for (int i = 0; i < entries; ++i)
     {
         if (progress != nullptr)
-        {
             progress->entriesDone = i;
-            if (progress->cancelled)
-            {
-                result.cancelled = true;
-                return result;
-            }
+        if (cancelled())
+        {
+            result.cancelled = true;
+            return;
         }
 
         const auto& entry = *zip.getEntry (i);
@@ -210,8 +313,15 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
             continue;
         }
 
-        if (! readEntry (zip, i, limit, budget, content))
+        const auto inputLimit =
+            juce::jmin (entryInputLimit (limit), inputBudget - archiveStream.bytesRead());
+        if (! readEntry (zip, i, limit, budget, inputLimit, archiveStream, content))
         {
+            if (cancelled())
+            {
+                result.cancelled = true;
+                return;
+            }
             ++result.refused;
             continue;
         }
@@ -221,17 +331,31 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
             // An image replaces the pack's own only when it is a picture that will show, and it
             // is stored at the size the browser draws it.
             const auto image = preparePackImage (content.getMemoryBlock(), extensionOf (name));
-            if (storePackImage (folders, packName, image))
+            if (cancelled())
+            {
+                // A cancel that came while the picture decoded leaves the pack's image as it was.
+                result.cancelled = true;
+                return;
+            }
+            if (storePackImage (folders, pack.getFileName(), image))
                 ++result.images;
             else
                 ++(image.isAccepted() ? result.refused : result.badImages);
             continue;
         }
 
+        if (! holdsAPreset (content))
+        {
+            ++result.notPresets;
+            continue;
+        }
+
         const bool existed = target.existsAsFile();
         if (! replaceFileWith (target, content.getData(), content.getDataSize()))
         {
-            ++result.refused;
+            ++result.notWritten;
+            if (result.problem == ImportProblem::none)
+                result.problem = writeProblemIn (pack, (juce::int64) content.getDataSize());
             continue;
         }
 
@@ -241,6 +365,28 @@ PackImport importPackArchive (const LibraryFolders& folders, const juce::File& a
 
     if (progress != nullptr)
         progress->entriesDone = entries;
+}
+} // namespace
+
+PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
+                              ImportProgress* progress)
+{
+    PackImport result;
+    result.archive = archive;
+
+    // Whatever goes wrong ends this archive with its reason; what came in before stays.
+    try
+    {
+        importInto (result, folders, progress);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result.problem = ImportProblem::outOfMemory;
+    }
+    catch (...)
+    {
+        result.problem = ImportProblem::failed;
+    }
 
     return result;
 }
@@ -266,12 +412,9 @@ std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
             progress->archive = i;
         }
 
-        if (archive.existsAsFile())
-        {
-            auto imported = importPackArchive (folders, archive, progress);
-            if (imported.pack != juce::File())
-                imports.push_back (std::move (imported));
-        }
+        // Folders are passed over; anything else is tried, and says why when it is refused.
+        if (! archive.isDirectory())
+            imports.push_back (importPackArchive (folders, archive, progress));
     }
 
     return imports;
@@ -281,7 +424,8 @@ juce::Array<juce::File> importedPacks (const std::vector<PackImport>& imports)
 {
     juce::Array<juce::File> packs;
     for (const auto& imported : imports)
-        packs.add (imported.pack);
+        if (imported.pack != juce::File())
+            packs.add (imported.pack);
     return packs;
 }
 

@@ -40,14 +40,38 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
 /** Most presets one archive brings; its further presets are refused. */
 constexpr int maxArchivedPresets = 2000;
 
+/** Why an archive came in only in part or not at all, beyond the entries it was refused. */
+enum class ImportProblem
+{
+    none,
+    notAFile,     ///< a folder, a pipe, a device: nothing that can be read as an archive
+    unreadable,   ///< a file that could not be opened or read
+    notAnArchive, ///< no ZIP archive that may be read
+    badPackName,  ///< the archive's name cannot name a pack
+    inTheWay,     ///< a file stands where the pack's folder would go
+    noPackFolder, ///< the pack's folder could not be made for another reason
+    diskFull,     ///< the disk ran out of space
+    readOnly,     ///< the library cannot be written
+    packGone,     ///< the pack's folder went away while the import ran
+    notWritten,   ///< a write failed for no cause that can be told
+    outOfMemory,  ///< the import ran out of memory
+    failed        ///< the import stopped on an unexpected error
+};
+
 /** What an import did. */
 struct PackImport
 {
-    juce::File pack;        ///< the pack folder filled, empty when the archive was refused
+    juce::File archive;       ///< the archive read
+    juce::File pack;          ///< the pack folder filled, empty when the archive was refused
+    juce::String packName;    ///< the pack the archive's name gives (its own name)
+    juce::String factoryName; ///< when the archive is named after a factory pack: that name
+    ImportProblem problem = ImportProblem::none;
     int added = 0;          ///< presets new to the pack
     int replaced = 0;       ///< presets that replaced one of the same file name
     int images = 0;         ///< images taken (at most one)
     int refused = 0;        ///< presets and images left out: bad names, links, folders, sizes
+    int notPresets = 0;     ///< ".kivo" entries that hold no preset
+    int notWritten = 0;     ///< presets that could not be written (problem says why)
     int badImages = 0;      ///< images left out as no picture that shows (PackImages)
     int overLimit = 0;      ///< presets left out beyond maxArchivedPresets
     int ignored = 0;        ///< entries of other kinds
@@ -69,18 +93,26 @@ struct ImportProgress
     presets of the same file name and get the default tag where they have none; its first image
     that is a picture that shows becomes the pack's custom image (storePackImage), scaled down
     to what the browser draws; an image that is not leaves the pack's image as it was. An archive
-    that gives no valid pack name, or a pack path that is not a folder, is refused.
+    named after a factory pack goes into a user pack of its own ("02 BASS 2"): no factory preset
+    is ever replaced. A ".kivo" entry that holds no preset with a parameter is left out.
+
+    Only a regular file is read, and only when it ends in a ZIP end record whose directory is of
+    a bounded size; a file that is no archive, or an archive that gives no valid pack name, is
+    refused with its reason before any folder is made. Entries are read one by one through the
+    archive's stream, so memory stays within the entry limits whatever the file's size.
 
     Each file is written whole beside its target and then put in its place, so a cancelled import
-    (progress->cancelled, looked at between entries) leaves every preset it reached whole and
-    tagged and the others as they were.
+    (progress->cancelled, looked at between entries and within every read) leaves every preset it
+    reached whole and tagged and the others as they were. Whatever fails, the result says why, and
+    what came in before stays.
 */
 PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
                               ImportProgress* progress = nullptr);
 
 /** Imports the archives a file chooser returned, in its order, up to the first result that is
     empty or missing; folders among them are passed over. Returns what each archive that was
-    taken did, in import order; a cancel stops after the archive it came in.
+    tried did, in import order, refused ones included (with an empty pack); a cancel stops after
+    the archive it came in.
 */
 std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
                                             const juce::Array<juce::File>& chosen,

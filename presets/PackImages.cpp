@@ -130,7 +130,7 @@ bool storePackImage (const LibraryFolders& folders, const juce::String& packName
     const auto custom = folders.customImages();
     const auto target = childItemFor (custom, packName + image.extension);
     if (! image.isAccepted() || target == juce::File()
-        || ! folders.isPack (folders.packNamed (packName)) || ! custom.createDirectory())
+        || ! folders.isPack (folders.packNamed (packName)) || ! makeFolder (custom))
         return false;
 
     const juce::TemporaryFile written (target, juce::TemporaryFile::useHiddenFile);

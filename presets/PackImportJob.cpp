@@ -1,51 +1,188 @@
 #include "presets/PackImportJob.h"
 
+#include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
+
+#include <mutex>
 
 namespace zr5
 {
 
-PackImportJob::PackImportJob (const LibraryFolders& libraryFolders,
-                              const juce::Array<juce::File>& chosen)
-    : juce::Thread ("Pack import")
-    , folders (libraryFolders)
-    , archives (chosen)
+struct PackImportJob::Work : juce::Thread
+{
+    Work (const LibraryFolders& libraryFolders, const juce::Array<juce::File>& chosen,
+          Importer importerToUse)
+        : juce::Thread ("Pack import")
+        , folders (libraryFolders)
+        , archives (chosen)
+        , importer (std::move (importerToUse))
+    {
+    }
+
+    ~Work() override { stopThread (-1); }
+
+    void run() override
+    {
+        // An exception that left the thread would end it without a word, and the panel would
+        // wait for ever: it ends the job with its reason instead. Nothing here allocates.
+        try
+        {
+            imports = importer (folders, archives, &progress);
+
+            // The browser lists the imported packs as soon as the import is over: their
+            // listings are read here, off the message thread, and kept for it.
+            auto& cache = LibraryCache::shared();
+            cache.listAhead (folders.presets);
+            for (const auto& imported : imports)
+                if (imported.pack != juce::File())
+                    cache.listAhead (imported.pack);
+            cache.listTagsAhead (folders.tags());
+        }
+        catch (const std::bad_alloc&)
+        {
+            failure = (int) ImportProblem::outOfMemory;
+        }
+        catch (...)
+        {
+            failure = (int) ImportProblem::failed;
+        }
+
+        done.store (true, std::memory_order_release);
+    }
+
+    const LibraryFolders folders;
+    const juce::Array<juce::File> archives;
+    const Importer importer;
+    ImportProgress progress;
+    std::vector<PackImport> imports;
+    std::atomic<int> failure { (int) ImportProblem::none };
+    std::atomic<bool> done { false };
+};
+
+namespace
+{
+/** Import threads whose job went before they ended. Cancelled, they end on their own within an
+    entry; each is deleted once it has, at the next job that leaves one here, or, at the latest,
+    when the plug-in's code is unloaded.
+*/
+class LeftImports
+{
+public:
+    static LeftImports& shared()
+    {
+        static LeftImports instance;
+        return instance;
+    }
+
+    void keep (std::unique_ptr<juce::Thread> thread)
+    {
+        const std::scoped_lock hold (lock);
+        threads.erase (std::remove_if (threads.begin(), threads.end(),
+                                       [] (const auto& t) { return ! t->isThreadRunning(); }),
+                       threads.end());
+        threads.push_back (std::move (thread));
+    }
+
+    int running()
+    {
+        const std::scoped_lock hold (lock);
+        return (int) std::count_if (threads.begin(), threads.end(),
+                                    [] (const auto& t) { return t->isThreadRunning(); });
+    }
+
+    ~LeftImports()
+    {
+        for (auto& thread : threads)
+            thread->waitForThreadToExit (-1);
+    }
+
+private:
+    // The threads use the library's cache: made first, it is gone only after them.
+    LeftImports() { LibraryCache::shared(); }
+
+    std::mutex lock;
+    std::vector<std::unique_ptr<juce::Thread>> threads;
+};
+} // namespace
+
+PackImportJob::PackImportJob (const LibraryFolders& folders, const juce::Array<juce::File>& chosen,
+                              Importer importer)
+    : work (std::make_unique<Work> (folders, chosen, std::move (importer)))
 {
 }
 
 PackImportJob::~PackImportJob()
 {
     cancel();
-    // An entry takes a moment at most: its size is limited and the cancel is seen after it.
-    stopThread (-1);
+    if (! work->waitForThreadToExit (closingWaitMs))
+        LeftImports::shared().keep (std::move (work));
+}
+
+int PackImportJob::importsLeftRunning()
+{
+    return LeftImports::shared().running();
 }
 
 void PackImportJob::start()
 {
     // Without a thread nothing is imported, and the job ends at once with no results.
-    if (! startThread())
-        done.store (true, std::memory_order_release);
+    if (! work->startThread())
+        work->done.store (true, std::memory_order_release);
 }
 
-const std::vector<PackImport>& PackImportJob::results() const
+void PackImportJob::cancel()
+{
+    work->progress.cancelled = true;
+}
+
+bool PackImportJob::cancelRequested() const
+{
+    return work->progress.cancelled;
+}
+
+bool PackImportJob::finished() const
+{
+    return work->done.load (std::memory_order_acquire);
+}
+
+int PackImportJob::archiveIndex() const
+{
+    return work->progress.archive;
+}
+
+int PackImportJob::archiveCount() const
+{
+    return work->archives.size();
+}
+
+const juce::File& PackImportJob::archiveAt (int index) const
+{
+    return work->archives.getReference (index);
+}
+
+int PackImportJob::entriesDone() const
+{
+    return work->progress.entriesDone;
+}
+
+int PackImportJob::entriesTotal() const
+{
+    return work->progress.entriesTotal;
+}
+
+std::vector<PackImport> PackImportJob::results() const
 {
     jassert (finished());
-    return imports;
-}
-
-void PackImportJob::run()
-{
-    imports = importPackArchives (folders, archives, &progress);
-
-    // The browser lists the imported packs as soon as the import is over: their listings are
-    // read here, off the message thread, and kept for it.
-    auto& cache = LibraryCache::shared();
-    cache.listAhead (folders.presets);
-    for (const auto& imported : imports)
-        cache.listAhead (imported.pack);
-    cache.listTagsAhead (folders.tags());
-
-    done.store (true, std::memory_order_release);
+    auto results = work->imports;
+    if (const auto failure = (ImportProblem) work->failure.load(); failure != ImportProblem::none)
+    {
+        PackImport failed;
+        failed.archive = work->archives[juce::jmax (0, archiveIndex())];
+        failed.packName = packNameOfArchive (failed.archive);
+        failed.problem = failure;
+        results.push_back (failed);
+    }
+    return results;
 }
 
 } // namespace zr5

@@ -50,50 +50,129 @@ ImportPanelTexts importProgressTexts (const juce::String& packName, int archive,
     return texts;
 }
 
+namespace
+{
+/** Why an archive's name cannot name a pack, in the words of the name rules. */
+juce::String packNameRefusal (const juce::String& name)
+{
+    const auto quoted = "\"" + name + "\"";
+    if (name.trim().isEmpty())
+        return "an archive's name must give a pack name";
+    if (name.startsWithChar ('.'))
+        return quoted + " cannot name a pack: a pack's name may not begin with a dot";
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (isFileNameCharacter (c))
+            continue;
+        if (c < 32 || c == 127)
+            return quoted + " cannot name a pack: it holds a control character";
+        return quoted + " cannot name a pack: it holds \"" + juce::String::charToString (c)
+            + "\", which no pack's name may hold";
+    }
+
+    return quoted + " is too long for a pack's name";
+}
+
+juce::String problemText (const PackImport& imported)
+{
+    const auto archive = imported.archive.getFileName();
+    const auto pack = imported.packName;
+    const bool made = imported.pack != juce::File();
+    const auto notMade = "the pack " + pack + " could not be made: ";
+
+    switch (imported.problem)
+    {
+        case ImportProblem::none: return {};
+        case ImportProblem::notAFile: return archive + " is not a file but a pipe or a device";
+        case ImportProblem::unreadable: return archive + " could not be opened";
+        case ImportProblem::notAnArchive: return archive + " is not a pack archive";
+        case ImportProblem::badPackName:
+            return packNameRefusal (imported.archive.getFileNameWithoutExtension());
+        case ImportProblem::inTheWay: return notMade + "a file of that name is in the way";
+        case ImportProblem::noPackFolder: return "the pack " + pack + " could not be made";
+        case ImportProblem::diskFull:
+            return made ? "the disk is full" : notMade + "the disk is full";
+        case ImportProblem::readOnly:
+            return made ? "the preset library is read-only"
+                        : notMade + "the preset library is read-only";
+        case ImportProblem::packGone:
+            return "the pack " + pack + " was moved or deleted during the import";
+        case ImportProblem::notWritten: return "some presets could not be written";
+        case ImportProblem::outOfMemory: return "the import of " + archive + " ran out of memory";
+        case ImportProblem::failed: return "the import of " + archive + " stopped on an error";
+    }
+    return {};
+}
+} // namespace
+
 ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool cancelled)
 {
     PackImport total;
+    int packs = 0;
+    juce::String onlyPack;
+    juce::StringArray problems, factoryMoves;
     for (const auto& imported : imports)
     {
         total.added += imported.added;
         total.replaced += imported.replaced;
         total.images += imported.images;
         total.refused += imported.refused;
+        total.notPresets += imported.notPresets;
+        total.notWritten += imported.notWritten;
         total.badImages += imported.badImages;
         total.overLimit += imported.overLimit;
         total.ignored += imported.ignored;
+        problems.addIfNotAlreadyThere (problemText (imported));
+        if (imported.pack != juce::File())
+        {
+            ++packs;
+            onlyPack = imported.pack.getFileName();
+            if (imported.factoryName.isNotEmpty())
+                factoryMoves.addIfNotAlreadyThere (imported.factoryName + " is a factory pack: "
+                                                   + "its presets went into " + onlyPack);
+        }
     }
+    problems.removeEmptyStrings();
 
     ImportPanelTexts texts;
     if (cancelled)
         texts.first = "Import cancelled";
-    else if (imports.empty())
+    else if (packs == 0)
         texts.first = "Nothing imported";
-    else if (imports.size() == 1)
-        texts.first = "Imported pack " + imports.front().pack.getFileName();
+    else if (packs == 1)
+        texts.first = "Imported pack " + onlyPack;
     else
-        texts.first = "Imported " + juce::String ((int) imports.size()) + " packs";
+        texts.first = "Imported " + juce::String (packs) + " packs";
 
     texts.second = counted (total.added, "preset added", "presets added") + ", "
         + juce::String (total.replaced) + " replaced, "
-        + juce::String (total.refused + total.badImages + total.overLimit) + " refused";
+        + juce::String (total.refused + total.badImages + total.overLimit + total.notPresets
+                        + total.notWritten)
+        + " refused";
 
     juce::StringArray why;
     if (cancelled)
         why.add ("what came in before stays");
+    why.addArray (problems);
+    why.addArray (factoryMoves);
     if (total.overLimit > 0)
         why.add ("an archive brings " + juce::String (maxArchivedPresets) + " presets at most");
     if (total.refused > 0)
         why.add ("unsafe names, links and sizes are refused");
+    if (total.notPresets > 0)
+        why.add (
+            counted (total.notPresets, "file that holds no preset", "files that hold no preset")
+            + " left out");
     if (total.images > 0)
         why.add ("new pack image");
     if (total.badImages > 0)
         why.add ("a picture that does not show leaves the pack's own");
     if (total.ignored > 0)
         why.add (counted (total.ignored, "other file", "other files") + " left out");
-    if (why.isEmpty() && total.presets() == 0 && ! imports.empty())
-        why.add (imports.size() == 1 ? "the archive holds no presets"
-                                     : "the archives hold no presets");
+    if (why.isEmpty() && total.presets() == 0 && packs > 0)
+        why.add (packs == 1 ? "the archive holds no presets" : "the archives hold no presets");
     texts.third = why.joinIntoString ("; ");
     return texts;
 }
@@ -149,7 +228,7 @@ void ImportPanel::poll()
 
     stopTimer();
     const auto finished = std::move (job);
-    const auto& imports = finished->results();
+    const auto imports = finished->results();
 
     if (onImported)
         onImported (imports);

@@ -17,6 +17,18 @@ PackImport imported (const char* pack, int added, int replaced, int refused = 0)
     result.refused = refused;
     return result;
 }
+
+/** An archive's import that ran into a problem: with its pack when it made one. */
+PackImport troubled (const char* archive, ImportProblem problem, bool madePack, int added = 0)
+{
+    auto result = imported (archive, added, 0);
+    result.archive = juce::File ("/downloads").getChildFile (archive + juce::String (".zkivo"));
+    result.packName = archive;
+    result.problem = problem;
+    if (! madePack)
+        result.pack = juce::File();
+    return result;
+}
 } // namespace
 
 TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
@@ -65,10 +77,54 @@ TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
             "what came in before stays" } },
     };
 
-    for (const auto& c : cases)
+    auto full = troubled ("Drums", ImportProblem::diskFull, true, 12);
+    full.notWritten = 30;
+    auto factory = imported ("02 BASS 2", 3, 0);
+    factory.factoryName = "02 BASS";
+    auto odd = imported ("Odd", 1, 0);
+    odd.notPresets = 2;
+    using P = ImportProblem;
+    const Case reasons[] = {
+        { { troubled ("Pipe", P::notAFile, false), troubled ("Notes", P::notAnArchive, false) },
+          false,
+          { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+            "Pipe.zkivo is not a file but a pipe or a device; Notes.zkivo is not a pack "
+            "archive" } },
+        { { troubled ("Bass: Vol 2", P::badPackName, false) },
+          false,
+          { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+            "\"Bass: Vol 2\" cannot name a pack: it holds \":\", which no pack's name may hold" } },
+        { { troubled (".Hidden", P::badPackName, false) },
+          false,
+          { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+            "\".Hidden\" cannot name a pack: a pack's name may not begin with a dot" } },
+        { { troubled ("Keys", P::readOnly, false), troubled ("Pads", P::inTheWay, false) },
+          false,
+          { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+            "the pack Keys could not be made: the preset library is read-only; the pack Pads "
+            "could not be made: a file of that name is in the way" } },
+        { { full },
+          false,
+          { "Imported pack Drums", "12 presets added, 0 replaced, 30 refused",
+            "the disk is full" } },
+        { { troubled ("Keys", P::packGone, true, 5), troubled ("Big", P::outOfMemory, false) },
+          false,
+          { "Imported pack Keys", "5 presets added, 0 replaced, 0 refused",
+            "the pack Keys was moved or deleted during the import; the import of Big.zkivo ran "
+            "out of memory" } },
+        { { factory, odd },
+          false,
+          { "Imported 2 packs", "4 presets added, 0 replaced, 2 refused",
+            "02 BASS is a factory pack: its presets went into 02 BASS 2; 2 files that hold no "
+            "preset left out" } },
+    };
+
+    std::vector<Case> all (std::begin (cases), std::end (cases));
+    all.insert (all.end(), std::begin (reasons), std::end (reasons));
+    for (const auto& c : all)
     {
         const auto texts = importReportTexts (c.imports, c.cancelled);
-        EXPECT_EQ (texts.first, c.texts.first);
+        EXPECT_EQ (texts.first, c.texts.first) << c.texts.third;
         EXPECT_EQ (texts.second, c.texts.second) << c.texts.first;
         EXPECT_EQ (texts.third, c.texts.third) << c.texts.first;
     }

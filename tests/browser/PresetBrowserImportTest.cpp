@@ -3,7 +3,9 @@
 
 #include "presets/PackArchive.h"
 
+#include "CraftedPictures.h"
 #include "PresetBrowserFixture.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
 
@@ -123,6 +125,87 @@ TEST_F (PresetBrowser, ACancelledImportKeepsWhatCameInWholeAndSaysSo)
                                               .getIntValue()));
         EXPECT_EQ (ColourTags::readTag (file, folders.tags()), "g");
     }
+}
+
+TEST_F (PresetBrowser, APipeOrAHugeFileThatIsNoArchiveEndsTheImportAtOnceAndSaysWhy)
+{
+    auto& b = browser();
+    const auto pipe = test::namedPipe (root.getChildFile ("downloads/Pipe.zkivo"));
+    const auto huge =
+        test::sparseFile (root.getChildFile ("downloads/Huge.zkivo"), (juce::int64) 6 << 30);
+    const auto good = test::writeManyPresetsArchive (root.getChildFile ("downloads/Good.zkivo"), 3);
+
+    test::resetPeakResidentMemory();
+    const auto baseline = test::peakResidentMemory();
+    click (b.importButton);
+    const auto longest = longestStallWhileImporting (b,
+                                                     [&] {
+                                                         pendingChooser ({ pipe, huge, good });
+                                                     });
+
+    ASSERT_FALSE (b.importPanel.isImporting());
+    EXPECT_LT (longest, longestAllowedStallMs);
+    EXPECT_LT (test::peakResidentMemory() - baseline, 64 << 20);
+    EXPECT_EQ (b.importPanel.texts,
+               (ImportPanelTexts { "Imported pack Good", "3 presets added, 0 replaced, 0 refused",
+                                   "Pipe.zkivo is not a file but a pipe or a device; Huge.zkivo is "
+                                   "not a pack archive" }));
+    // No pack is made for a file that is no archive.
+    EXPECT_FALSE (packFolder ("Pipe").exists());
+    EXPECT_FALSE (packFolder ("Huge").exists());
+}
+
+TEST_F (PresetBrowser, AnArchiveNamedAfterAFactoryPackGoesIntoAPackOfItsOwn)
+{
+    const auto factory = preset ("02 BASS", "Preset 1.kivo", "the factory's sound");
+    folders.factoryPacks = { packFolder ("02 BASS") };
+    build();
+    auto& b = browser();
+    const auto archive =
+        test::writeManyPresetsArchive (root.getChildFile ("downloads/02 BASS.zkivo"), 3);
+    const auto factoryBefore = snapshot();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        b.importPacks ({ archive });
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! b.importPanel.isImporting(); }));
+        EXPECT_EQ (b.importPanel.texts.first, "Imported pack 02 BASS 2");
+        EXPECT_TRUE (b.importPanel.texts.third.contains (
+            "02 BASS is a factory pack: its presets went into 02 BASS 2"))
+            << b.importPanel.texts.third;
+        // Selected by the first import, toggled off by the second, as every import of a pack.
+        EXPECT_EQ (b.menu.getSelectedPacks().contains (packFolder ("02 BASS 2")), round == 0);
+    }
+    EXPECT_EQ (b.importPanel.texts.second, "0 presets added, 3 replaced, 0 refused");
+    EXPECT_EQ (factory.loadFileAsString(), "the factory's sound");
+    EXPECT_EQ (without (snapshot(), { packFolder ("02 BASS 2"), folders.tags() }),
+               without (factoryBefore, { folders.tags() }));
+    EXPECT_EQ (packFolder ("02 BASS 2/Preset 1.kivo").loadFileAsString(),
+               test::manyPresetsText (1));
+}
+
+TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
+{
+    // A camera picture first: its decoding is the longest step of an import, and no cancel
+    // reaches into it.
+    const auto archive = test::writeManyPresetsArchive (
+        root.getChildFile ("downloads/Photos.zkivo"), maxArchivedPresets,
+        { { "cover.jpg", CraftedPictures::written (6000, 4000, true) } }, true);
+
+    for (const int afterMs : { 0, 10, 60, 200 })
+    {
+        browser().importPacks ({ archive });
+        const auto start = now();
+        test::pumpUntil ([&] { return now() - start >= afterMs; });
+
+        const auto closing = now();
+        bar.reset();
+        EXPECT_LT (now() - closing, 100.0) << afterMs;
+        build();
+    }
+
+    // Left alone, each import still ends, cancelled, on its own.
+    EXPECT_TRUE (test::pumpUntil ([] { return PackImportJob::importsLeftRunning() == 0; }, 20000));
 }
 
 } // namespace zr5

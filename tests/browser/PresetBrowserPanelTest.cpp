@@ -10,6 +10,7 @@
 
 #include "PresetBrowserFixture.h"
 #include "tests/presets/CraftedPictures.h"
+#include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
 
 namespace zr5
@@ -173,6 +174,9 @@ TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)
 
     const auto archive = root.getChildFile ("downloads/Warm.zkivo");
     archive.getParentDirectory().createDirectory();
+    // Presets that set a parameter: an import leaves out files that hold none.
+    for (const auto& file : packFolder ("Pads").findChildFiles (juce::File::findFiles, false))
+        file.replaceWithText (test::presetText (file.getFileName()));
     ASSERT_NE (exportPackArchive (folders, packFolder ("Pads"), archive.getParentDirectory()),
                juce::File());
     archive.getSiblingFile ("Pads.zkivo").moveFileTo (archive);

@@ -26,9 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto archive = root.getChildFile ("Fuzz.zkivo");
     archive.replaceWithData (data, size);
 
-    // An empty input leaves no file (replaceWithData deletes it) and so nothing to import.
+    // An empty input leaves no file (replaceWithData deletes it) and so nothing to import; what
+    // is refused makes no pack at all.
     const auto imported = zr5::importPackArchive (folders, archive);
-    if (archive.existsAsFile() != (imported.pack == folders.presets.getChildFile ("Fuzz")))
+    const auto pack = folders.presets.getChildFile ("Fuzz");
+    if (imported.pack != juce::File() && imported.pack != pack)
+        std::abort();
+    if (imported.pack == juce::File()
+        && (pack.exists() || imported.problem == zr5::ImportProblem::none))
+        std::abort();
+    if (! archive.existsAsFile() && imported.problem != zr5::ImportProblem::notAFile)
         std::abort();
 
     // Only the pack, its image and its tags may have appeared.

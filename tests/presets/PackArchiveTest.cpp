@@ -53,6 +53,12 @@ Entry plain (const juce::String& name, const juce::String& text)
     return { name, text, 0, {}, 0 };
 }
 
+/** A preset entry: a preset with one parameter, told apart by its label. */
+Entry presetEntry (const juce::String& name, const juce::String& label)
+{
+    return plain (name, test::presetText (label));
+}
+
 Entry zeros (const juce::String& name, juce::int64 count, juce::int64 claims = 0)
 {
     return { name, {}, count, {}, claims };
@@ -234,12 +240,12 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     ColourTags::tagFileFor (replaced, folders.tags()).create();
     ColourTags::tagFileFor (replaced, folders.tags()).replaceWithText ("o", false, false, nullptr);
 
-    const auto result =
-        importPackArchive (folders,
-                           archive ("Warm Keys.zkivo",
-                                    { plain ("Rhodes.kivo", "new rhodes"),
-                                      plain ("Wurli.kivo", "wurli"), binary ("cover.jpg", cover),
-                                      plain ("second.png", "png"), plain ("readme.txt", "text") }));
+    const auto result = importPackArchive (
+        folders,
+        archive ("Warm Keys.zkivo",
+                 { presetEntry ("Rhodes.kivo", "new rhodes"), presetEntry ("Wurli.kivo", "wurli"),
+                   binary ("cover.jpg", cover), plain ("second.png", "png"),
+                   plain ("readme.txt", "text") }));
 
     EXPECT_EQ (result.pack, kept.getParentDirectory());
     EXPECT_EQ (result.added, 1);
@@ -248,7 +254,7 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     EXPECT_EQ (result.refused, 1); // the second picture
     EXPECT_EQ (result.ignored, 1);
     EXPECT_EQ (kept.loadFileAsString(), "kept");
-    EXPECT_EQ (replaced.loadFileAsString(), "new rhodes");
+    EXPECT_EQ (replaced.loadFileAsString(), test::presetText ("new rhodes"));
     EXPECT_EQ (ColourTags::tagFileFor (replaced, folders.tags()).loadFileAsString(), "o");
     const auto wurli = result.pack.getChildFile ("Wurli.kivo");
     EXPECT_EQ (ColourTags::tagFileFor (wurli, folders.tags()).loadFileAsString(), "g");
@@ -373,13 +379,13 @@ TEST_F (PackArchives, ArchivesWithoutAValidPackNameAreRefused)
 
 TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
 {
-    const auto first = archive ("Keys.zkivo", { plain ("a.kivo", "first") });
-    const auto other = archive ("Bass.zkivo", { plain ("b.kivo", "bass") });
+    const auto first = archive ("Keys.zkivo", { presetEntry ("a.kivo", "first") });
+    const auto other = archive ("Bass.zkivo", { presetEntry ("b.kivo", "bass") });
     const auto again = root.getChildFile ("elsewhere/Keys.zkivo");
     again.getParentDirectory().createDirectory();
-    archive ("Keys.zkivo", { plain ("a.kivo", "second") }).copyFileTo (again);
+    archive ("Keys.zkivo", { presetEntry ("a.kivo", "second") }).copyFileTo (again);
     const auto refused = archive ("..zkivo", { plain ("x.kivo", "x") });
-    const auto late = archive ("Late.zkivo", { plain ("l.kivo", "late") });
+    const auto late = archive ("Late.zkivo", { presetEntry ("l.kivo", "late") });
 
     const auto keys = folders.presets.getChildFile ("Keys");
     const auto bass = folders.presets.getChildFile ("Bass");
@@ -388,9 +394,11 @@ TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
                             { first, root.getChildFile ("downloads"), other, refused, again,
                               root.getChildFile ("gone.zkivo"), late });
     EXPECT_EQ (importedPacks (imports), (juce::Array<juce::File> { keys, bass, keys }));
-    ASSERT_EQ (imports.size(), 3u);
-    EXPECT_EQ (imports[2].replaced, 1);
-    EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), "second");
+    // The archive that names no pack stands in the list too, with its reason.
+    ASSERT_EQ (imports.size(), 4u);
+    EXPECT_EQ (imports[2].problem, ImportProblem::badPackName);
+    EXPECT_EQ (imports[3].replaced, 1);
+    EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), test::presetText ("second"));
     EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
     EXPECT_TRUE (importPackArchives (folders, {}).empty());
 

@@ -1,0 +1,281 @@
+// Imports under hostile files and file-system faults: every archive ends with what came in and
+// the real reason for what did not, and nothing is made or replaced that should not be.
+
+#include "LibraryTree.h"
+
+#include "presets/ColourTags.h"
+#include "presets/PackImportJob.h"
+
+#include "tests/support/HostileFiles.h"
+#include "tests/support/ManyPresetsArchive.h"
+
+#include <sys/mount.h>
+
+#include <thread>
+
+namespace zr5
+{
+
+namespace
+{
+struct PackImportFaults : LibraryTree
+{
+    ~PackImportFaults() override { outside.deleteRecursively(); }
+
+    /** An archive of `count` presets and the extra entries, outside the library's tree. */
+    juce::File download (const juce::String& name, int count,
+                         const std::vector<std::pair<juce::String, juce::MemoryBlock>>& extra = {})
+    {
+        return test::writeManyPresetsArchive (outside.getChildFile (name), count, extra);
+    }
+
+    static bool waitFor (const PackImportJob& job)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! job.finished() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+        return job.finished();
+    }
+
+    /** Files chosen for import live here, so that the library's snapshot never reads them. */
+    const juce::File outside = juce::File::createTempFile ("downloads");
+};
+
+juce::MemoryBlock bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+/** A ZIP end record that claims an empty central directory at that offset. */
+juce::MemoryBlock endRecordPointingAt (juce::uint32 directoryStart)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x06054b50);
+    out.writeShort (0);
+    out.writeShort (0);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (0);
+    out.writeInt ((int) directoryStart);
+    out.writeShort (0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (PackImportFaults, AFileThatIsNoArchiveIsRefusedWithItsReasonBeforeAnythingIsMade)
+{
+    constexpr juce::int64 gib = (juce::int64) 1 << 30;
+    outside.createDirectory();
+    struct Case
+    {
+        juce::File file;
+        ImportProblem problem;
+    };
+    const Case cases[] = {
+        { test::namedPipe (outside.getChildFile ("Pipe.zkivo")), ImportProblem::notAFile },
+        { test::sparseFile (outside.getChildFile ("Huge.zkivo"), 3 * gib),
+          ImportProblem::notAnArchive },
+        // An end record whose directory would start at the file's first byte, 3 GiB before it.
+        { test::sparseFile (outside.getChildFile ("Far.zkivo"), 3 * gib, endRecordPointingAt (0)),
+          ImportProblem::notAnArchive },
+        { test::sparseFile (outside.getChildFile ("Notes.zkivo"), 100, bytesOf ("some notes")),
+          ImportProblem::notAnArchive },
+        { download ("Bass: Vol 2.zkivo", 3), ImportProblem::badPackName },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = snapshot();
+        test::resetPeakResidentMemory();
+        const auto baseline = test::peakResidentMemory();
+
+        const auto result = importPackArchive (folders, c.file);
+
+        EXPECT_EQ (result.problem, c.problem) << c.file.getFileName();
+        EXPECT_EQ (result.pack, juce::File()) << c.file.getFileName();
+        EXPECT_EQ (snapshot(), before) << c.file.getFileName();
+        // Memory stays bounded by the archive's limits, whatever the file's size.
+        EXPECT_LT (test::peakResidentMemory() - baseline, 64 << 20) << c.file.getFileName();
+    }
+
+    // Chosen with others, each says why and the next one still comes in.
+    const auto imports =
+        importPackArchives (folders, { cases[0].file, cases[1].file, download ("Good.zkivo", 2) });
+    ASSERT_EQ (imports.size(), 3u);
+    EXPECT_EQ (imports[0].problem, ImportProblem::notAFile);
+    EXPECT_EQ (imports[1].problem, ImportProblem::notAnArchive);
+    EXPECT_EQ (imports[2].added, 2);
+    EXPECT_EQ (importedPacks (imports), juce::Array<juce::File> { imports[2].pack });
+}
+
+TEST_F (PackImportFaults, EntriesThatHoldNoPresetAreLeftOut)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 100000)
+        + juce::String::repeatedString ("</a>", 100000);
+    const auto archive = download (
+        "Odd.zkivo", 1,
+        { { "No Parameters.kivo", bytesOf ("<ZRSY01 name=\"x\"/>") },
+          { "Doctype.kivo",
+            bytesOf ("<!DOCTYPE ZRSY01 [<!ENTITY v \"0.5\">]><ZRSY01><PARAM "
+                     "id=\"Volume\" value=\"&v;\"/></ZRSY01>") },
+          { "Deep.kivo",
+            bytesOf ("<ZRSY01><PARAM id=\"Volume\" value=\"0.5\"/>" + deep + "</ZRSY01>") },
+          { "Words.kivo", bytesOf ("just some words") } });
+
+    const auto result = importPackArchive (folders, archive);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.notPresets, 4);
+    EXPECT_EQ (result.pack.findChildFiles (juce::File::findFilesAndDirectories, false, "*"),
+               juce::Array<juce::File> { result.pack.getChildFile ("Preset 0.kivo") });
+}
+
+TEST_F (PackImportFaults, TwoImportsOfTheSameNewPackAtOnceBothComeIn)
+{
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto name = "New " + juce::String (round) + ".zkivo";
+        const auto first = download ("a/" + name, 3);
+        const auto second =
+            download ("b/" + name, 0, { { "Other.kivo", bytesOf (test::presetText ("b")) } });
+
+        PackImportJob one (folders, { first }), two (folders, { second });
+        one.start();
+        two.start();
+        ASSERT_TRUE (waitFor (one) && waitFor (two));
+
+        const auto pack =
+            folders.presets.getChildFile (name.upToLastOccurrenceOf (".", false, false));
+        for (const auto* job : { &one, &two })
+        {
+            ASSERT_EQ (job->results().size(), 1u) << round;
+            EXPECT_EQ (job->results().front().pack, pack) << round;
+            EXPECT_EQ (job->results().front().problem, ImportProblem::none) << round;
+        }
+        EXPECT_EQ (pack.getNumberOfChildFiles (juce::File::findFiles), 4) << round;
+        EXPECT_EQ (ColourTags::readTag (pack.getChildFile ("Other.kivo"), folders.tags()), "g");
+    }
+}
+
+TEST_F (PackImportFaults, AnExceptionOnTheImportThreadEndsTheJobWithItsReason)
+{
+    const auto archive = download ("Keys.zkivo", 1);
+    const std::pair<std::function<void()>, ImportProblem> cases[] = {
+        { [] { throw std::bad_alloc(); }, ImportProblem::outOfMemory },
+        { [] { throw std::runtime_error ("disk on fire"); }, ImportProblem::failed },
+    };
+
+    for (const auto& [fail, problem] : cases)
+    {
+        PackImportJob job (folders, { archive },
+                           [&] (const LibraryFolders&, const juce::Array<juce::File>&,
+                                ImportProgress*) -> std::vector<PackImport>
+                           {
+                               fail();
+                               return {};
+                           });
+        job.start();
+        ASSERT_TRUE (waitFor (job));
+        ASSERT_EQ (job.results().size(), 1u);
+        EXPECT_EQ (job.results().front().problem, problem);
+        EXPECT_EQ (job.results().front().archive, archive);
+    }
+}
+
+TEST_F (PackImportFaults, APackMovedAwayDuringTheImportIsNamedAsTheCause)
+{
+    const auto archive = download ("Moving.zkivo", maxArchivedPresets);
+    const auto moved = folders.presets.getChildFile ("Moved");
+
+    ImportProgress progress;
+    std::thread mover (
+        [&]
+        {
+            while (progress.entriesDone < 20)
+                std::this_thread::yield();
+            folders.presets.getChildFile ("Moving").moveFileTo (moved);
+        });
+    const auto result = importPackArchive (folders, archive, &progress);
+    mover.join();
+
+    EXPECT_EQ (result.problem, ImportProblem::packGone);
+    EXPECT_GT (result.notWritten, 0);
+    EXPECT_EQ (result.added + result.notWritten, maxArchivedPresets);
+    // What came in before the move is whole, where the user moved it. (The hidden partial file
+    // of the write the move cut short may stay beside them.)
+    for (const auto& file :
+         moved.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*"))
+        EXPECT_EQ (file.loadFileAsString(),
+                   test::manyPresetsText (file.getFileNameWithoutExtension()
+                                              .fromLastOccurrenceOf (" ", false, false)
+                                              .getIntValue()));
+
+    // A file where the pack would go.
+    folders.presets.getChildFile ("Blocked").replaceWithText ("a file, not a folder");
+    EXPECT_EQ (importPackArchive (folders, download ("Blocked.zkivo", 1)).problem,
+               ImportProblem::inTheWay);
+}
+
+namespace
+{
+/** A tmpfs of that size mounted over a folder, for as long as it lives; needs root. */
+struct SmallDisk
+{
+    SmallDisk (const juce::File& folderToUse, const char* size)
+        : folder (folderToUse)
+    {
+        folder.createDirectory();
+        const auto options = juce::String ("size=") + size;
+        mounted =
+            ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.toRawUTF8())
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+    bool makeReadOnly() const
+    {
+        return ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs",
+                        MS_REMOUNT | MS_RDONLY, nullptr)
+            == 0;
+    }
+
+    const juce::File folder;
+    bool mounted = false;
+};
+} // namespace
+
+TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCause)
+{
+    // The library on a disk of 256 KiB: room for a few dozen presets.
+    const SmallDisk disk (outside.getChildFile ("disk"), "256k");
+    if (! disk.mounted)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+
+    const LibraryFolders small { disk.folder.getChildFile ("presets"),
+                                 disk.folder.getChildFile ("settings"),
+                                 {} };
+    small.presets.createDirectory();
+    const auto archive = download ("Full.zkivo", 300);
+
+    const auto full = importPackArchive (small, archive);
+    EXPECT_EQ (full.problem, ImportProblem::diskFull);
+    EXPECT_GT (full.added, 0);
+    EXPECT_GT (full.notWritten, 0);
+    EXPECT_EQ (full.added + full.notWritten, 300);
+    const auto files = full.pack.findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_EQ (files.size(), full.added); // every one whole, no partial file left
+    for (const auto& file : files)
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("<ZRSY01 label=")) << file.getFileName();
+
+    ASSERT_TRUE (disk.makeReadOnly());
+    const auto readOnly = importPackArchive (small, archive);
+    EXPECT_EQ (readOnly.problem, ImportProblem::readOnly);
+    EXPECT_EQ (readOnly.pack, full.pack);
+    const auto newPack = importPackArchive (small, download ("Fresh.zkivo", 1));
+    EXPECT_EQ (newPack.problem, ImportProblem::readOnly);
+    EXPECT_EQ (newPack.pack, juce::File());
+}
+
+} // namespace zr5

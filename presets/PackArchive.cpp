@@ -60,6 +60,20 @@ juce::String validNameOf (const juce::ZipFile::ZipEntry& entry)
     return decoded;
 }
 
+/** True when the content is a preset: parsed as the library reads it, with at least one
+    parameter. */
+bool holdsAPreset (const juce::MemoryOutputStream& content)
+{
+    const auto entries = parsePresetText (decodeText (content.getData(), content.getDataSize()));
+    return entries.has_value() && ! entries->empty();
+}
+
+bool holdsAPreset (const juce::File& file)
+{
+    const auto entries = readPresetEntries (file);
+    return entries.has_value() && ! entries->empty();
+}
+
 bool isPlainEntry (const juce::ZipFile::ZipEntry& entry, const juce::String& name)
 {
     return ! entry.isSymbolicLink && name.isNotEmpty() && ! name.containsAnyOf ("/\\")
@@ -97,17 +111,34 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& b
 }
 } // namespace
 
+namespace
+{
+/** The pack's ".kivo" files that an import takes by name, link and size (exact extension, sorted
+    by name). */
+juce::Array<juce::File> archivablePresetFiles (const juce::File& pack)
+{
+    juce::Array<juce::File> files;
+    for (const auto& file : sortedFilesIn (pack))
+        if (file.getFileExtension() == ".kivo" && ! file.isSymbolicLink()
+            && isValidItemName (file.getFileName()) && file.getSize() <= maxArchivedPresetBytes)
+            files.add (file);
+    return files;
+}
+} // namespace
+
 juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const juce::File& pack)
 {
     juce::Array<juce::File> entries;
 
-    for (const auto& file : sortedFilesIn (pack))
-        if (file.getFileExtension() == ".kivo" && ! file.isSymbolicLink())
+    // What an import would leave out is left out here: the archive then imports whole.
+    for (const auto& file : archivablePresetFiles (pack))
+        if (holdsAPreset (file))
             entries.add (file);
 
     juce::File image;
     for (const auto& file : folders.picturesOf (folders.customImages(), pack.getFileName()))
-        if (isPackImageFile (file) && ! file.isSymbolicLink())
+        if (isPackImageFile (file) && ! file.isSymbolicLink()
+            && file.getSize() <= maxArchivedImageBytes)
             image = file;
 
     if (image != juce::File())
@@ -116,10 +147,30 @@ juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const
     return entries;
 }
 
+juce::String packExportRefusal (const LibraryFolders&, const juce::File& pack)
+{
+    // Counted from the listing alone, so that the prompt can ask at once: no file is read.
+    const auto presets = archivablePresetFiles (pack);
+    juce::int64 bytes = 0;
+    for (const auto& file : presets)
+        bytes += file.getSize();
+
+    if (presets.size() > maxArchivedPresets)
+        return "it holds " + juce::String (presets.size()) + " preset files: an archive takes "
+            + juce::String (maxArchivedPresets) + " at most";
+    if (bytes > maxArchiveBytes)
+        return "its presets take more than an archive holds ("
+            + juce::String (maxArchiveBytes / 1000000) + " MB)";
+    return {};
+}
+
 juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& pack,
                               const juce::File& destinationFolder)
 {
     if (! folders.isPack (pack) || ! destinationFolder.isDirectory())
+        return {};
+
+    if (packExportRefusal (folders, pack).isNotEmpty())
         return {};
 
     juce::ZipFile::Builder builder;
@@ -177,15 +228,6 @@ juce::File packFor (const LibraryFolders& folders, PackImport& result)
         if (own == juce::File() || ! folders.factoryPacks.contains (own))
             return own;
     }
-}
-
-/** True when the entry's content is a preset: parsed as the library reads it, with at least one
-    parameter.
-*/
-bool holdsAPreset (const juce::MemoryOutputStream& content)
-{
-    const auto entries = parsePresetText (decodeText (content.getData(), content.getDataSize()));
-    return entries.has_value() && ! entries->empty();
 }
 
 /** How many bytes of the archive one entry may take to read: a deflated entry of its limit

@@ -26,19 +26,30 @@ constexpr juce::int64 maxArchivedImageBytes = 10'000'000;
 /** Most bytes one archive may unpack to in all. */
 constexpr juce::int64 maxArchiveBytes = 200'000'000;
 
+/** Most presets one archive brings; its further presets are refused. An export of a pack that
+    holds more is refused too, so that every archive we write imports whole.
+*/
+constexpr int maxArchivedPresets = 2000;
+
 /** The files an export puts into the archive, in order: the pack's own ".kivo" files (exact
-    extension, sorted by name, no links), then its custom image if it has one (no link either).
+    extension, sorted by name, no links) that an import takes, each a preset of a valid name
+    within maxArchivedPresetBytes, then its custom image if it has one (no link either, within
+    maxArchivedImageBytes).
 */
 juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const juce::File& pack);
 
+/** Why the pack's archive would not import whole, in words for the export prompt under the
+    pack's name ("it holds 2500 preset files: an archive takes 2000 at most"), or the empty text
+   when it would. Read from the pack's listing alone.
+*/
+juce::String packExportRefusal (const LibraryFolders& folders, const juce::File& pack);
+
 /** Writes the pack's archive into the folder as <pack name>.zkivo, replacing an archive of that
-    name only once the new one is complete. Returns the archive, or an empty File on failure.
+    name only once the new one is complete. Returns the archive, or an empty File on failure or
+    when the export is refused (packExportRefusal).
 */
 juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& pack,
                               const juce::File& destinationFolder);
-
-/** Most presets one archive brings; its further presets are refused. */
-constexpr int maxArchivedPresets = 2000;
 
 /** Why an archive came in only in part or not at all, beyond the entries it was refused. */
 enum class ImportProblem

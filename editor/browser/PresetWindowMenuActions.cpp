@@ -321,8 +321,17 @@ void PresetWindowMenu::askExportPack()
 {
     packInQuestion = editedPack();
     exportPrompt.setMode (ConfirmActionPanel::exportPack);
-    exportPrompt.setTexts (packInQuestion.getFileName(), {});
+    // A pack whose archive would not import whole is not exported: the prompt says why, and its
+    // confirm button closes it.
+    const auto refusal = packExportRefusal (folders, packInQuestion);
+    exportPrompt.setTexts (packInQuestion.getFileName(), refusal);
     showOnly (exportPrompt, { &createPrompt });
+    if (refusal.isNotEmpty())
+    {
+        exportPrompt.confirmButton.onClick = [this] { exportPrompt.setVisible (false); };
+        exportPrompt.confirmButton.setVisible (true);
+        return;
+    }
 
     launch (exportPrompt.exportChooser,
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

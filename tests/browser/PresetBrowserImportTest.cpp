@@ -208,4 +208,22 @@ TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
     EXPECT_TRUE (test::pumpUntil ([] { return PackImportJob::importsLeftRunning() == 0; }, 20000));
 }
 
+TEST_F (PresetBrowser, APackOverTheArchiveCapIsNotExportedAndThePromptSaysWhy)
+{
+    for (int i = 0; i <= maxArchivedPresets; ++i)
+        preset ("Huge", "Preset " + juce::String (i) + ".kivo", test::manyPresetsText (i));
+    build();
+    auto& b = browser();
+    const int choosersBefore = choosers.size();
+
+    b.menu.packModel.editedPack = packFolder ("Huge").getFullPathName();
+    b.menu.packModel.onExportPack();
+    EXPECT_TRUE (b.exportPrompt.isVisible());
+    EXPECT_EQ (b.exportPrompt.detail, "it holds 2001 preset files: an archive takes 2000 at most");
+    EXPECT_EQ (choosers.size(), choosersBefore); // no folder is asked for
+    ASSERT_TRUE (b.exportPrompt.confirmButton.isVisible());
+    click (b.exportPrompt.confirmButton);
+    EXPECT_FALSE (b.exportPrompt.isVisible());
+}
+
 } // namespace zr5

@@ -176,9 +176,10 @@ struct PackArchives : LibraryTree
 
 TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
 {
-    const auto text = juce::String::repeatedString ("<PARAM id=\"x\"  value=\"0.5\"/> \r\n", 40);
-    preset ("Pad", "b.kivo", text + "b");
-    preset ("Pad", "A.kivo", text + "A");
+    const auto params = juce::String::repeatedString ("<PARAM id=\"x\"  value=\"0.5\"/> \r\n", 40);
+    const auto text = [&params] (const char* n) { return "<ZRSY01>" + params + "</ZRSY01>" + n; };
+    preset ("Pad", "b.kivo", text ("b"));
+    preset ("Pad", "A.kivo", text ("A"));
     preset ("Pad", "Upper.KIVO");
     preset ("Pad", "notes.txt");
     preset ("Pad/Sub", "Deep.kivo");
@@ -202,7 +203,7 @@ TEST_F (PackArchives, ExportHoldsThePresetsThenTheImageDeflatedAtLevel9)
     EXPECT_EQ (stored[0].name, "A.kivo");
     EXPECT_EQ (stored[1].name, "b.kivo");
     EXPECT_EQ (stored[2].name, "Pad.jpg");
-    EXPECT_EQ (stored[0].text, text + "A");
+    EXPECT_EQ (stored[0].text, text ("A"));
     EXPECT_EQ (stored[2].text, "picture");
     for (const auto& entry : stored)
     {
@@ -437,6 +438,42 @@ TEST_F (PackArchives, AnArchiveBringsAtMostItsCapOfPresetsEachWholeAndTagged)
     }
     EXPECT_FALSE (result.pack.getChildFile ("Preset " + juce::String (maxArchivedPresets) + ".kivo")
                       .exists());
+}
+
+TEST_F (PackArchives, AnExportedPackAlwaysImportsWhole)
+{
+    const auto big = pack ("Big");
+    for (int i = 0; i <= maxArchivedPresets; ++i)
+        preset ("Big", "Preset " + juce::String (i) + ".kivo", test::manyPresetsText (i));
+    // Files an import would leave out stay out of the archive.
+    preset ("Big", "No Parameters.kivo", "<ZRSY01/>");
+    file ("presets/Big/Huge.kivo", test::presetText (juce::String::repeatedString ("x", 1 << 20)));
+
+    const auto destination = root.getChildFile ("exports");
+    destination.createDirectory();
+
+    // Over the cap: refused, with the reason the export prompt shows, and nothing written. The
+    // prompt counts from the listing: every ".kivo" file an import could take counts.
+    EXPECT_EQ (packExportRefusal (folders, big),
+               "it holds 2002 preset files: an archive takes 2000 at most");
+    EXPECT_EQ (exportPackArchive (folders, big, destination), juce::File());
+    EXPECT_EQ (destination.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    ASSERT_TRUE (big.getChildFile ("Preset 0.kivo").deleteFile());
+    ASSERT_TRUE (big.getChildFile ("Preset 1.kivo").deleteFile());
+    EXPECT_EQ (packExportRefusal (folders, big), "");
+    const auto written = exportPackArchive (folders, big, destination);
+    ASSERT_NE (written, juce::File());
+
+    const auto again = root.getChildFile ("downloads/Again.zkivo");
+    again.getParentDirectory().createDirectory();
+    ASSERT_TRUE (written.moveFileTo (again));
+    const auto imported = importPackArchive (folders, again);
+    EXPECT_EQ (imported.added, maxArchivedPresets - 1);
+    EXPECT_EQ (imported.refused + imported.notPresets + imported.overLimit + imported.notWritten
+                   + imported.ignored,
+               0);
+    EXPECT_EQ (imported.problem, ImportProblem::none);
 }
 
 } // namespace zr5

@@ -28,6 +28,7 @@
 #include "marlit/SpeakerRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 
 namespace marlit
@@ -110,6 +111,12 @@ void SpeakerRoom::setSampleRate (double sampleRate)
         chunkLength = std::min (chunkLength, line.size);
     chunkLength = std::max (1, chunkLength);
 
+    longestLine = 1;
+    for (const auto& line : combs)
+        longestLine = std::max (longestLine, line.size);
+    for (const auto& line : allPasses)
+        longestLine = std::max (longestLine, line.size);
+
     for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
         smoothed->reset (sampleRate, 0.01);
 }
@@ -121,6 +128,36 @@ void SpeakerRoom::reset() noexcept
     combLast.fill (0.0f);
     for (auto& allPass : allPasses)
         allPass.clear();
+    quietSamples = 0;
+    clear = true;
+}
+
+bool SpeakerRoom::canRest (const float* left, const float* right, int numSamples) const noexcept
+{
+    if (! clear)
+        return false;
+
+    for (const auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        if (smoothed->isSmoothing())
+            return false;
+
+    // A ring of zeros holds the same wherever it stands, so the lines need not move on.
+    for (const auto* samples : { left, right })
+        if (samples != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                if (samples[i] != 0.0f)
+                    return false;
+
+    return true;
+}
+
+void SpeakerRoom::countQuiet (float peak, int numSamples) noexcept
+{
+    // Zeros written into a clear room keep it clear.
+    clear = clear && peak == 0.0f;
+    quietSamples = peak < quietLevel ? quietSamples + numSamples : 0;
+    if (quietSamples >= longestLine)
+        reset();
 }
 
 float SpeakerRoom::processComb (int channel, int comb, float input, float damp,
@@ -131,8 +168,10 @@ float SpeakerRoom::processComb (int channel, int comb, float input, float damp,
     auto& last = combLast[lane];
     const float output = line.buffer[(size_t) line.index];
     last = undenormalise ((output * (1.0f - damp)) + (last * damp));
-    line.buffer[(size_t) line.index] = undenormalise (input + (last * feedbackLevel));
+    const float written = undenormalise (input + (last * feedbackLevel));
+    line.buffer[(size_t) line.index] = written;
     line.step();
+    monoPeak = std::max (monoPeak, std::max (std::abs (written), std::abs (last)));
     return output;
 }
 
@@ -140,8 +179,10 @@ float SpeakerRoom::processAllPass (int channel, int allPass, float input) noexce
 {
     auto& line = allPasses[(size_t) (channel * numAllPasses + allPass)];
     const float bufferedValue = line.buffer[(size_t) line.index];
-    line.buffer[(size_t) line.index] = undenormalise (input + (bufferedValue * 0.5f));
+    const float written = undenormalise (input + (bufferedValue * 0.5f));
+    line.buffer[(size_t) line.index] = written;
     line.step();
+    monoPeak = std::max (monoPeak, std::abs (written));
     return bufferedValue - input;
 }
 
@@ -187,6 +228,9 @@ void transpose (const float* from, int fromStride, float* to, int toStride, int 
 
 void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noexcept
 {
+    if (canRest (left, right, numSamples))
+        return;
+
     constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
 
     // A chunk's reads of every line are staged first, its writes stored after it: the combs'
@@ -201,6 +245,7 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
     __m128 last[4];
     for (int r = 0; r < 4; ++r)
         last[r] = _mm_load_ps (combLast.data() + 4 * r);
+    const __m128 sign = _mm_set1_ps (-0.0f);
 
     for (int start = 0; start < numSamples; start += chunkLength)
     {
@@ -213,6 +258,10 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
         transpose (&combRuns[0][0], maximumChunk, &combRows[0][0], lanes, lanes, columns);
         transpose (&allPassRuns[0][0], maximumChunk, &allPassRows[0][0], allPassLanes, allPassLanes,
                    columns);
+
+        // The largest size of a value written into a line or left in a comb's state.
+        __m128 peak = _mm_setzero_ps();
+        float allPassPeak = 0.0f;
 
         for (int s = 0; s < count; ++s)
         {
@@ -236,8 +285,12 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
                 const __m128 output = _mm_load_ps (row + 4 * r);
                 last[r] = undenormalise (
                     _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
-                _mm_store_ps (row + 4 * r,
-                              undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4))));
+                const __m128 written =
+                    undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4)));
+                _mm_store_ps (row + 4 * r, written);
+                peak = _mm_max_ps (
+                    peak,
+                    _mm_max_ps (_mm_andnot_ps (sign, written), _mm_andnot_ps (sign, last[r])));
             }
 
             float* allPassRow = allPassRows[s];
@@ -247,6 +300,9 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
                             bufferedRight = allPassRow[numAllPasses + j];
                 allPassRow[j] = undenormalise (outL + (bufferedLeft * 0.5f));
                 allPassRow[numAllPasses + j] = undenormalise (outR + (bufferedRight * 0.5f));
+                allPassPeak = std::max (
+                    allPassPeak,
+                    std::max (std::abs (allPassRow[j]), std::abs (allPassRow[numAllPasses + j])));
                 outL = bufferedLeft - outL;
                 outR = bufferedRight - outR;
             }
@@ -266,6 +322,15 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             combs[(size_t) k].write (combRuns[k], count);
         for (int k = 0; k < allPassLanes; ++k)
             allPasses[(size_t) k].write (allPassRuns[k], count);
+
+        alignas (16) float peaks[4];
+        _mm_store_ps (peaks, peak);
+        for (const float p : peaks)
+            allPassPeak = std::max (allPassPeak, p);
+        countQuiet (allPassPeak, count);
+        if (clear)
+            for (auto& state : last)
+                state = _mm_setzero_ps();
     }
 
     for (int r = 0; r < 4; ++r)
@@ -274,6 +339,10 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
 
 void SpeakerRoom::processMono (float* samples, int numSamples) noexcept
 {
+    if (canRest (samples, nullptr, numSamples))
+        return;
+
+    monoPeak = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
         const float input = samples[i] * gain;
@@ -293,6 +362,8 @@ void SpeakerRoom::processMono (float* samples, int numSamples) noexcept
 
         samples[i] = output * wet1 + samples[i] * dry;
     }
+
+    countQuiet (monoPeak, numSamples);
 }
 
 } // namespace marlit

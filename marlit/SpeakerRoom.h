@@ -42,6 +42,11 @@ namespace marlit
 
     The combs' and all-passes' positions carry on through setSampleRate() and reset() as the
     framework's do: only a change of size sends a line back to its start.
+
+    The framework's guard against denormals rounds the combs to steps of about 7e-9, where they
+    keep ringing at about -150 dB for ever. Once every value written into the lines has stayed
+    below -120 dBFS for as long as the longest line, the room is cleared; a silent block into a
+    clear room (its ramps at rest) then leaves the block as it is, silent, and the room rests.
 */
 class SpeakerRoom
 {
@@ -84,6 +89,16 @@ private:
                        float feedbackLevel) noexcept;
     float processAllPass (int channel, int allPass, float input) noexcept;
 
+    /** What is written into the lines counts as quiet below this: -120 dBFS. */
+    static constexpr float quietLevel = 1.0e-6f;
+
+    /** Whether a block of samples can pass a clear room as it is: all zero, the ramps at rest. */
+    bool canRest (const float* left, const float* right, int numSamples) const noexcept;
+
+    /** Counts samples whose writes into the lines peaked at peak; clears the room once they
+        have been quiet for the longest line's length. */
+    void countQuiet (float peak, int numSamples) noexcept;
+
     // Combs by lane: the left channel's eight, then the right's.
     std::array<Line, 2 * numCombs> combs;
     alignas (16) std::array<float, 2 * numCombs> combLast {};
@@ -92,6 +107,13 @@ private:
     juce::Reverb::Parameters parameters;
     float gain = 0.0f;
     int chunkLength = 1;
+    int longestLine = 1;
+    /** Samples in a row whose every write into a line was quiet. */
+    int quietSamples = 0;
+    /** Every line and comb state is zero. */
+    bool clear = true;
+    /** The largest size written into a line over a one-channel block. */
+    float monoPeak = 0.0f;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };
 

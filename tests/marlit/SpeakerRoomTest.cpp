@@ -1,6 +1,7 @@
 // SpeakerRoom against the framework's juce::Reverb: every output bit, stereo and mono, through the
 // smoothed values' first glide and at rest, with sound and silence, after a second preparation at
-// the same rate (the lines' positions carry on) and at another rate.
+// the same rate (the lines' positions carry on) and at another rate; and its tail, which falls to
+// silence where the framework's keeps ringing.
 
 #include "marlit/SpeakerRoom.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -96,5 +98,67 @@ INSTANTIATE_TEST_SUITE_P (Cases, SpeakerRoomTest,
                                              Case { 48000.0, { 128, 7 }, 1 },
                                              Case { 44100.0, { 64, 3 }, 2, false },
                                              Case { 32000.0, { 100 }, 1, false }));
+
+TEST (SpeakerRoom, ItsTailFallsToSilenceAndAWokenRoomSoundsAsANewOne)
+{
+    constexpr double rate = 48000.0;
+    constexpr int burst = 4800, tail = 10 * 48000;
+
+    for (int numChannels : { 2, 1 })
+    {
+        juce::Reverb reference;
+        SpeakerRoom room, newRoom;
+        for (auto* r : { &room, &newRoom })
+            prepareRoom (*r, rate, zr5::tinyRoomParameters());
+        prepareRoom (reference, rate, zr5::tinyRoomParameters());
+
+        // A burst of noise, then silence: each room's output, block by block.
+        const auto run = [numChannels] (auto& r, juce::AudioBuffer<float>& buffer)
+        {
+            constexpr int block = 128;
+            for (int start = 0; start < buffer.getNumSamples(); start += block)
+            {
+                const int n = std::min (block, buffer.getNumSamples() - start);
+                if (numChannels == 2)
+                    r.processStereo (buffer.getWritePointer (0, start),
+                                     buffer.getWritePointer (1, start), n);
+                else
+                    r.processMono (buffer.getWritePointer (0, start), n);
+            }
+        };
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> sound (2, burst + tail);
+        sound.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < burst; ++i)
+                sound.setSample (ch, i, random.nextFloat() - 0.5f);
+        auto framework = sound;
+        const auto noise = sound;
+        run (room, sound);
+        run (reference, framework);
+
+        // The framework's combs keep ringing at about -150 dB; this room's last second is silent.
+        const int lastSecond = burst + tail - 48000;
+        EXPECT_GT (framework.getMagnitude (0, lastSecond, 48000), 0.0f) << numChannels;
+        EXPECT_LT (framework.getMagnitude (0, lastSecond, 48000), 1.0e-6f) << numChannels;
+        for (int ch = 0; ch < numChannels; ++ch)
+            EXPECT_EQ (sound.getMagnitude (ch, lastSecond, 48000), 0.0f) << numChannels;
+
+        // Woken by new sound, it sounds as a room just prepared whose glide to its settings has
+        // ended.
+        juce::AudioBuffer<float> settling (2, 48000);
+        settling.clear();
+        run (newRoom, settling);
+        auto woken = noise, fresh = noise;
+        run (room, woken);
+        run (newRoom, fresh);
+        for (int ch = 0; ch < numChannels; ++ch)
+            ASSERT_EQ (std::memcmp (woken.getReadPointer (ch), fresh.getReadPointer (ch),
+                                    sizeof (float) * (size_t) (burst + tail)),
+                       0)
+                << numChannels;
+    }
+}
 
 } // namespace marlit

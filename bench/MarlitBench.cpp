@@ -339,7 +339,8 @@ juce::uint64 renderChecksum()
 }
 } // namespace
 
-// "marlit_bench --profile all|defaults N" renders N blocks of one chain and exits, for profilers.
+// "marlit_bench --profile all|defaults|idle N" renders N blocks of one chain and exits, for
+// profilers; idle is every stage on after 20 s of silent input.
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -352,7 +353,14 @@ int main (int argc, char** argv)
 
     if (argc == 4 && std::string (argv[1]) == "--profile")
     {
-        Chain chain (48000.0, std::string (argv[2]) == "defaults");
+        const std::string scene = argv[2];
+        Chain chain (48000.0, scene == "defaults");
+        if (scene == "idle")
+        {
+            chain.silent = true;
+            for (int b = 0; b < 20 * 48000 / 128; ++b)
+                chain.render();
+        }
         profiledBlocks (chain, std::atoi (argv[3]));
         return 0;
     }

@@ -26,6 +26,8 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
+/** The eight-note chord every chord benchmark holds. */
+constexpr int chordNotes[] { 48, 52, 55, 59, 62, 65, 69, 72 };
 
 struct Rig
 {
@@ -153,7 +155,7 @@ void reportRealTime (benchmark::State& state)
 void chord (benchmark::State& state)
 {
     Rig rig (state.range (0) != 0, false, state.range (1) != 0);
-    for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
+    for (int note : chordNotes)
         rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
     for (int i = 0; i < 400; ++i) // past the attack and decay
         rig.block();
@@ -216,7 +218,7 @@ void polyLine (benchmark::State& state)
 void costShares (benchmark::State& state)
 {
     Rig chordRig (false, false), idleRig (false, false), noteRig (false, false);
-    for (int note : { 48, 52, 55, 59, 62, 65, 69, 72 })
+    for (int note : chordNotes)
         chordRig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
     noteRig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     for (int i = 0; i < 4000; ++i) // past the attacks, or past every tail
@@ -279,16 +281,19 @@ __attribute__ ((noinline)) void profiledBlocks (Rig& rig, int blocks)
         rig.block();
 }
 
-/** "--profile idle|note N": N blocks of an idle instance (its tails died away) or of one held
-    note, after the same lead-in as the benchmarks'. */
+/** "--profile idle|note|chord N": N blocks of an idle instance (its tails died away), of one held
+    note or of the eight-note chord, after the same lead-in as the benchmarks'. */
 int profile (const juce::String& scene, int blocks)
 {
-    if (scene != "idle" && scene != "note")
+    if (scene != "idle" && scene != "note" && scene != "chord")
         return 1;
 
     Rig rig (false, false);
     if (scene == "note")
         rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    if (scene == "chord")
+        for (int note : chordNotes)
+            rig.midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
     for (int i = 0; i < 4000; ++i)
         rig.block();
 

@@ -1,5 +1,6 @@
 #include "engine/synth/VoiceGroupSynthesiser.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zr5
@@ -8,6 +9,11 @@ namespace zr5
 void VoiceGroupSynthesiser::renderVoices (juce::AudioBuffer<float>& buffer, int startSample,
                                           int numSamples)
 {
+    // With no voice sounding nothing renders: the groups' lists are not even built.
+    if (std::none_of (voices.begin(), voices.end(),
+                      [] (const SynthesiserVoice* voice) { return voice->isVoiceActive(); }))
+        return;
+
     constexpr int maxGroup = 16;
     std::array<SynthVoice*, maxGroup> group {};
     std::array<VoiceDsp*, maxGroup> dsps {};

@@ -1,6 +1,6 @@
 #include "marlit/FxDrive.h"
 
-#include "engine/dsp/TanhViaExp.h"
+#include "marlit/RationalTanh.h"
 
 #include <cmath>
 
@@ -46,11 +46,11 @@ float FxDrive::addedCopy (float filtered, float t, float m, double hardNormalise
     const double tf = (double) t * (double) filtered;
     const bool positive = tf >= 0.0;
     const float hard = m != 1.0f || ! positive
-        ? (float) (0.94 * zr5::tanhViaExp (hardSlope * tf) / hardNormaliser)
+        ? (float) (0.94 * rationalTanh (hardSlope * tf) / hardNormaliser)
         : 0.0f;
     const float soft = ! positive ? hard
-        : m != 0.0f ? (float) (0.94 * zr5::tanhViaExp (softSlope * tf) / softNormaliser)
-                    : 0.0f;
+        : m != 0.0f               ? (float) (0.94 * rationalTanh (softSlope * tf) / softNormaliser)
+                                  : 0.0f;
     return (0.8f * hard * (1.0f - m) + soft * m) * 0.01f * (t - 1.0f);
 }
 

@@ -5,22 +5,22 @@
 namespace zr5
 {
 
+namespace
+{
+/** Every theme's cap picture: 82 rows, its centre line's two bright rows 34 and 35. The picture
+    itself is fetched at the first paint. */
+constexpr int capPictureHeight = 82, capMarkRow = 35;
+} // namespace
+
 VerticalCustomSlider::VerticalCustomSlider (const juce::String& name,
                                             ZR5SlidersLookAndFeel* lookAndFeel)
-    : juce::Slider (name)
+    : CapFader (name)
     , look (lookAndFeel)
 {
-    setSliderStyle (LinearVertical);
-    setTextBoxStyle (NoTextBox, true, 0, 0);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setComponentID (name);
-    setLookAndFeel (lookAndFeel);
     setVelocityModeParameters (30.0, 0, 0.0, true, juce::ModifierKeys::ctrlModifier);
-}
-
-VerticalCustomSlider::~VerticalCustomSlider()
-{
-    setLookAndFeel (nullptr);
+    setCapGeometry (capPictureHeight, capMarkRow);
 }
 
 void VerticalCustomSlider::setNormalisableRange (juce::NormalisableRange<double> newRange)
@@ -83,11 +83,6 @@ double VerticalCustomSlider::valueToProportionOfLength (double value)
     return juce::Slider::valueToProportionOfLength (value);
 }
 
-double VerticalCustomSlider::snapValue (double attemptedValue, DragMode mode)
-{
-    return isNormalised ? attemptedValue : juce::Slider::snapValue (attemptedValue, mode);
-}
-
 void VerticalCustomSlider::mouseEnter (const juce::MouseEvent&)
 {
     if (onMouseEnter)
@@ -97,7 +92,8 @@ void VerticalCustomSlider::mouseEnter (const juce::MouseEvent&)
 void VerticalCustomSlider::mouseDown (const juce::MouseEvent& e)
 {
     dropInterval();
-    juce::Slider::mouseDown (e);
+    getValue();
+    CapFader::mouseDown (e);
 }
 
 void VerticalCustomSlider::mouseDrag (const juce::MouseEvent& e)
@@ -115,8 +111,7 @@ void VerticalCustomSlider::mouseWheelMove (const juce::MouseEvent& e,
 
 void VerticalCustomSlider::paint (juce::Graphics& g)
 {
-    const double p = valueToProportionOfLength (getValue());
-
+    getValue();
     ZR5SlidersLookAndFeel::pickPicture (look, ZR5SlidersLookAndFeel::Picture::faderCap, capImage);
 
     juce::Path clip;
@@ -125,10 +120,10 @@ void VerticalCustomSlider::paint (juce::Graphics& g)
 
     if (capImage.isValid())
     {
-        float f = SliderGeometry::capOffset (p, getHeight(), capImage.getHeight());
+        float f = capTop();
         if (stepped)
             f = SliderGeometry::snapSteppedOffset (f);
-        g.drawImageAt (capImage, 0, (int) f);
+        g.drawImageAt (capImage, 0, juce::roundToInt (f));
     }
 
     if (dimmed)

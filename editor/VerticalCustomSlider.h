@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ZR5SlidersLookAndFeel.h"
+#include "editor/widgets/CapFader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,11 +17,10 @@ namespace zr5
     to it. Every read of the value goes through getValue(), which pins the range first; every way
     of setting, dragging or wheeling it drops the interval first.
 */
-class VerticalCustomSlider : public juce::Slider
+class VerticalCustomSlider : public CapFader
 {
 public:
     VerticalCustomSlider (const juce::String& name, ZR5SlidersLookAndFeel* lookAndFeel);
-    ~VerticalCustomSlider() override;
 
     /** While set, a translucent black plate is drawn over the fader. */
     bool dimmed = false;
@@ -50,7 +50,6 @@ public:
 
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
-    double snapValue (double attemptedValue, DragMode) override;
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -9,10 +9,11 @@ namespace marlit
 namespace
 {
 constexpr float windowWidth = 30.0f, windowCorner = 12.0f;
-}
+constexpr int capMarkRow = 30;
+} // namespace
 
 VerticalCustomSlider::VerticalCustomSlider (const juce::String& id)
-    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox)
+    : zr5::CapFader (id)
     , parameterID (id)
     , capImage (MarlitArtwork::faderCap())
 {
@@ -20,6 +21,7 @@ VerticalCustomSlider::VerticalCustomSlider (const juce::String& id)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setVelocityModeParameters (30.0, 0, 0.0, true);
     setBufferedToImage (true);
+    setCapGeometry (capImage.getHeight(), capMarkRow);
 }
 
 int VerticalCustomSlider::capTopFor (double proportion) const noexcept
@@ -29,13 +31,11 @@ int VerticalCustomSlider::capTopFor (double proportion) const noexcept
 
 void VerticalCustomSlider::paint (juce::Graphics& g)
 {
-    const double proportion = valueToProportionOfLength (getValue());
-
     juce::Path window;
     window.addRoundedRectangle (0.0f, 0.0f, windowWidth, (float) PanelLayout::faderTrackHeight,
                                 windowCorner);
     g.reduceClipRegion (window);
-    g.drawImageAt (capImage, 0, capTopFor (proportion));
+    g.drawImageAt (capImage, 0, juce::roundToInt (capTop()));
 }
 
 void VerticalCustomSlider::mouseMove (const juce::MouseEvent& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/CapFader.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -9,11 +11,12 @@ namespace marlit
 
 /** One of the panel's faders: a vertical slider drawn as a cap picture sliding in its well.
 
-    The cap (30 x 68) is drawn unscaled inside a rounded 30 x 240 window; on the panel's 30 x 262
-    fader it travels 194 pixels, and the window hides what of it falls below row 240. The pointer
-    counts as over the track only within those 240 rows (the readout timer reads the flag).
+    The cap (30 x 68, its centre line on rows 29 and 30) is drawn unscaled inside a rounded
+    30 x 240 window; on the panel's 30 x 262 fader it travels 194 pixels, and the window hides
+    what of it falls below row 240. The pointer counts as over the track only within those 240
+    rows (the readout timer reads the flag).
 */
-class VerticalCustomSlider : public juce::Slider
+class VerticalCustomSlider : public zr5::CapFader
 {
 public:
     explicit VerticalCustomSlider (const juce::String& parameterID);

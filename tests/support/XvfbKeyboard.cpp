@@ -6,15 +6,29 @@
 namespace test
 {
 
+namespace
+{
+/** A connection of its own, kept for the run (the framework's is busy reading events), or
+    nullptr when there is no server or it cannot fake input. */
+Display* fakingDisplay()
+{
+    static Display* const display = []() -> Display*
+    {
+        auto* opened = XOpenDisplay (nullptr);
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        if (opened != nullptr
+            && ! XTestQueryExtension (opened, &eventBase, &errorBase, &major, &minor))
+            return nullptr;
+        return opened;
+    }();
+    return display;
+}
+} // namespace
+
 bool typeOnKeyboard (const char* text)
 {
-    // A connection of its own, kept for the run: the framework's is busy reading events.
-    static Display* const display = XOpenDisplay (nullptr);
+    auto* display = fakingDisplay();
     if (display == nullptr)
-        return false;
-
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
         return false;
 
     for (const char* c = text; *c != 0; ++c)
@@ -28,6 +42,26 @@ bool typeOnKeyboard (const char* text)
         XTestFakeKeyEvent (display, code, False, CurrentTime);
     }
 
+    XSync (display, False);
+    return true;
+}
+
+bool pressPointerButton (bool down)
+{
+    auto* display = fakingDisplay();
+    if (display == nullptr)
+        return false;
+    XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+bool movePointerTo (int x, int y)
+{
+    auto* display = fakingDisplay();
+    if (display == nullptr)
+        return false;
+    XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
     XSync (display, False);
     return true;
 }

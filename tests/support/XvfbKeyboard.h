@@ -9,4 +9,12 @@ namespace test
     The events still have to be read by the framework's message loop (pump it afterwards). */
 bool typeOnKeyboard (const char* text);
 
+/** Presses (down) or releases the X server's own left pointer button where the pointer is, as a
+    user's hand does; false when the server cannot fake it. Pump the message loop afterwards. */
+bool pressPointerButton (bool down);
+
+/** Moves the X server's own pointer to a point of the screen, as a user's hand does (motion
+    events in order with the button's); false when the server cannot fake it. */
+bool movePointerTo (int x, int y);
+
 } // namespace test

@@ -54,8 +54,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
                                                 StandalonePluginHolder::Options holderOptions)
     : DocumentWindow (title, backgroundColour, DocumentWindow::closeButton)
     , optionsButton ("Options")
+    , nativeTitle (title)
 {
     setConstrainer (&decoratorConstrainer);
+    // The title bar drawn here stays empty; the title is given to the native window alone.
     setName ({});
 
     setTitleBarButtonsRequired (DocumentWindow::closeButton, false);
@@ -81,12 +83,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
         storedY = settings->getIntValue ("windowY", unsetWindowPosition);
     }
 
-    setBoundsConstrained (
-        placeWindow (storedX, storedY, getWidth(), getHeight(), currentDisplayAreas()));
-
-    // A window larger than its display (a size stored on a larger screen) shrinks onto it.
-    decoratorConstrainer.setBoundsForComponent (this, getBounds(), false, false, true, true);
-
+    placeOnDisplay (storedX, storedY);
     setApplicationColours();
 }
 
@@ -119,6 +116,25 @@ void StandaloneFilterWindow::resetToDefaultState()
     pluginHolder->createPlugin();
     pluginHolder->startPlaying();
     updateContent();
+    // The fresh editor has its first size, which may not fit this display: fitted as at a start.
+    placeOnDisplay (getX(), getY());
+}
+
+void StandaloneFilterWindow::placeOnDisplay (int x, int y)
+{
+    setBoundsConstrained (placeWindow (x, y, getWidth(), getHeight(), currentDisplayAreas()));
+
+    // A window larger than its display (a size stored on a larger screen) shrinks onto it.
+    decoratorConstrainer.setBoundsForComponent (this, getBounds(), false, false, true, true);
+}
+
+void StandaloneFilterWindow::parentHierarchyChanged()
+{
+    DocumentWindow::parentHierarchyChanged();
+    // Window managers, task bars and window lists read it (WM_NAME) from every new native
+    // window, which would otherwise take the empty name.
+    if (auto* peer = getPeer())
+        peer->setTitle (nativeTitle);
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

@@ -40,8 +40,9 @@
 namespace zr5
 {
 
-/** The standalone app's main window: black, with a close button only and an empty title, the
-    "Options" button in its title bar, and exactly the processor's editor as its content.
+/** The standalone app's main window: black, with a close button only and an empty title bar
+    (the native window carries the title, the application's name), the "Options" button in its
+    title bar, and exactly the processor's editor as its content.
 
     It creates the plug-in holder (and through it the processor), places itself where it was
     last closed ("windowX", "windowY", clamped into view) or centred on the main display, and
@@ -77,6 +78,7 @@ public:
     void resetToDefaultState();
 
     void closeButtonPressed() override;
+    void parentHierarchyChanged() override;
     void resized() override;
 
     /** The Options menu: 1 settings, 2 save, 3 load, 4 reset. */
@@ -85,10 +87,14 @@ public:
 
 private:
     void updateContent();
+    /** Places the window at x, y (or where placeWindow() moves it) on a display, shrunk onto it
+        where it is larger. */
+    void placeOnDisplay (int x, int y);
     void buttonClicked (juce::Button*) override;
 
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
     juce::TextButton optionsButton;
+    juce::String nativeTitle;
     DecoratorConstrainer decoratorConstrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterWindow)

@@ -7,6 +7,8 @@
 // After the test framework: Xlib's macros would clash with its names.
 #include "tests/standalone/AppWindowSupport.h"
 
+#include <X11/Xutil.h>
+
 using namespace zr5;
 using namespace zr5::test;
 
@@ -156,6 +158,42 @@ TEST_F (ProductWindowTest, NeitherWindowEverLeavesTheDisplaysUserArea)
         EXPECT_EQ (window.getPosition(), juce::Point<int> (306, 100));
         EXPECT_GE (window.getRight(), userArea().getRight() - 4) << "rounded to the proportions";
         EXPECT_TRUE (keepsTheEditorsProportions());
+    }
+}
+
+// Also registered on a 1280 x 720 screen, where a synthesizer's first size is wider.
+TEST_F (ProductWindowTest, AResetFitsTheWindowToTheScreenAsAFirstStartDoes)
+{
+    for (const auto product : { Product::synthesizer, Product::effect })
+    {
+        SCOPED_TRACE (nameOf (product));
+        juce::PropertySet settings;
+        AppWindow app (product, settings);
+        auto& window = *app.window;
+        const auto firstEditorSize = app.editor()->getBounds().getBottomRight();
+        ASSERT_TRUE (userArea().contains (window.getBounds())) << window.getBounds().toString();
+
+        window.handleMenuResult (4);
+        ::test::pumpPending();
+        EXPECT_TRUE (userArea().contains (window.getBounds())) << window.getBounds().toString();
+        EXPECT_EQ (app.editor()->getBounds().getBottomRight(), firstEditorSize);
+        EXPECT_EQ (window.getContentComponent()->getWidth(), app.editor()->getWidth());
+    }
+}
+
+TEST_F (ProductWindowTest, EachWindowIsTitledWithItsApplicationsName)
+{
+    for (const auto product : { Product::synthesizer, Product::effect })
+    {
+        juce::PropertySet settings;
+        AppWindow app (product, settings);
+        // As a window manager or task bar reads it, from another connection.
+        XTextProperty name {};
+        ASSERT_NE (XGetWMName (other.display, app.nativeWindow(), &name), 0);
+        ASSERT_NE (name.value, nullptr);
+        EXPECT_EQ (juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems),
+                   nameOf (product));
+        XFree (name.value);
     }
 }
 

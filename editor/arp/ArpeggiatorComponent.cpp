@@ -90,7 +90,7 @@ ArpeggiatorComponent::ArpeggiatorComponent (Arpeggiator& arp)
         if (on == shownOn)
             return;
         shownOn = on;
-        (on ? arpeggiator.onFlushDone : arpeggiator.offFlushDone) = false;
+        (on ? arpeggiator.onSweepDone : arpeggiator.offSweepDone) = false;
         arpeggiator.getSettings().isOn->store (on ? 1.0f : 0.0f);
     };
     syncButton.onStateChange = [this]

@@ -34,6 +34,8 @@ DelayLineUnit::DelayLineUnit()
     mixer.setRampLength (0.33);
 }
 
+DelayLineUnit::~DelayLineUnit() = default; // the lines and the mixer own their storage
+
 void DelayLineUnit::prepare (float newSampleRate, int maximumBlockSize)
 {
     const int newLength = std::max (1, (int) (6.0f * newSampleRate));

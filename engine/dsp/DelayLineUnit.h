@@ -31,6 +31,8 @@ class DelayLineUnit
 {
 public:
     DelayLineUnit();
+    /** Frees both lines and the mixer's storage. */
+    ~DelayLineUnit();
 
     /** Sizes both lines to trunc (6 x sample rate) samples (reallocating only when that changes),
         clears them and restarts the unit: its ramps (time 0.06 s, level 0.03 s) jump to their

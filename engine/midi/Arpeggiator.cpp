@@ -69,6 +69,11 @@ void Arpeggiator::setRandomSeed (juce::int64 seed) noexcept
 }
 
 //==============================================================================
+void Arpeggiator::updateSyncRatio (int speedSync) noexcept
+{
+    syncRatio = syncRatioFor (speedSync);
+}
+
 float Arpeggiator::syncRatioFor (int speedSync) noexcept
 {
     switch (speedSync)
@@ -174,12 +179,12 @@ void Arpeggiator::process (
 
     if (! on)
     {
-        if (! offFlushDone.exchange (true))
+        if (! offSweepDone.exchange (true))
             emitFlush();
     }
     else
     {
-        if (! onFlushDone.exchange (true))
+        if (! onSweepDone.exchange (true))
             emitFlush();
 
         if (rangeChanged.exchange (false))
@@ -192,15 +197,16 @@ void Arpeggiator::process (
 
             if (sampleCounter + numSamples >= stepLength)
             {
-                const auto offset = juce::jlimit (0, numSamples - 1, stepLength - sampleCounter);
+                const auto stepOffset =
+                    juce::jlimit (0, numSamples - 1, stepLength - sampleCounter);
 
                 if (currentNote >= 0)
                 {
-                    emitNoteOff (currentNote, offset);
+                    emitNoteOff (currentNote, stepOffset);
                     currentNote = -1;
                 }
 
-                nextStep (offset);
+                nextStep (stepOffset);
             }
         }
 
@@ -296,15 +302,16 @@ void Arpeggiator::decideRestart (bool noteOffSeen) noexcept
     }
     else
     {
-        int missing = 0;
+        int missingCount = 0;
         for (int i = 0; i < heldNotes.size(); ++i)
         {
             const auto previous = i < previousHeld.size() ? previousHeld[i] : 0;
             if (! heldNotes.contains (previous))
-                ++missing;
+                ++missingCount;
         }
 
-        restart = missing == heldNotes.size(); // a new chord sharing none of the compared notes
+        restart =
+            missingCount == heldNotes.size(); // a new chord sharing none of the compared notes
     }
 
     if (restart)
@@ -322,7 +329,9 @@ void Arpeggiator::rebuildSteps (int octaves) noexcept
         if (! heldNotes.contains (note))
             noteVelocities[(size_t) note] = 0;
 
-    for (int i = 0; i < heldNotes.size(); ++i)
+    const int baseCount = heldNotes.size();
+
+    for (int i = 0; i < baseCount; ++i)
     {
         const auto note = heldNotes[i];
 
@@ -366,16 +375,16 @@ void Arpeggiator::updateTiming (
 
     if (info != nullptr && (info->getIsPlaying() || info->getIsRecording()))
     {
-        syncRatio = syncRatioFor (speedSync);
+        updateSyncRatio (speedSync);
         wasPlaying = true;
         transportSeen = true;
 
         if (const auto signature = info->getTimeSignature();
             signature.hasValue() && signature->denominator > 0)
-            timeSignatureDenominator = signature->denominator;
+            timeSignature = *signature;
 
         const auto ppq = info->getPpqPosition();
-        const auto beatPosition = ppq.hasValue() ? timeSignatureDenominator * 0.25 * *ppq : 0.0;
+        const auto beatPosition = ppq.hasValue() ? timeSignature.denominator * 0.25 * *ppq : 0.0;
         const auto beat =
             std::isfinite (beatPosition) ? (int) juce::jlimit (-1.0e9, 1.0e9, beatPosition) : 0;
 
@@ -439,7 +448,7 @@ void Arpeggiator::updateTiming (
     }
     else
     {
-        syncRatio = syncRatioFor (speedSync);
+        updateSyncRatio (speedSync);
         useHostTempo();
         stepLength = syncedStepLength (tempo, syncRatio, sampleRate);
         if (restartPending)

@@ -91,11 +91,11 @@ public:
     /** True: velocities follow the player (free) or the accent ranges (synced). */
     std::atomic<bool> velocitySwitch { false };
 
-    /** The strip clears these when it switches on (onFlushDone) or off (offFlushDone); the next
+    /** The strip clears these when it switches on (onSweepDone) or off (offSweepDone); the next
         block then sends the 128 note-offs and sets the flag again.
     */
-    std::atomic<bool> onFlushDone { false };
-    std::atomic<bool> offFlushDone { false };
+    std::atomic<bool> onSweepDone { false };
+    std::atomic<bool> offSweepDone { false };
 
     /** Set by the strip's range slider: the next block rebuilds the steps from the held notes. */
     std::atomic<bool> rangeChanged { true };
@@ -135,6 +135,8 @@ private:
     void rebuildSteps (int octaves) noexcept;
     void updateTiming (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void nextStep (int offset) noexcept;
+    /** The beats per synced step for the speed-sync choice, into syncRatio. */
+    void updateSyncRatio (int speedSync) noexcept;
     int computeStepLength() const noexcept;
 
     void emit (std::uint8_t status, int data1, int data2, int samplePosition) noexcept;
@@ -155,7 +157,7 @@ private:
     std::array<std::uint8_t, 128> struckVelocities {};
 
     double tempo = 120.0;
-    int timeSignatureDenominator = 4;
+    juce::AudioPlayHead::TimeSignature timeSignature; // 4/4 until the host gives one
     float syncRatio = 1.0f;
     bool transportSeen = false;
     bool wasPlaying = false;

@@ -30,8 +30,8 @@ MidiControllerMap::MidiControllerMap (const ParameterList& parametersToMove,
 {
     const auto result = MidiConfigFile::read (file);
 
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i].store (result.entries[i], std::memory_order_relaxed);
+    for (size_t i = 0; i < midiCcMap.size(); ++i)
+        midiCcMap[i].store (result.entries[i], std::memory_order_relaxed);
 
     fileIntact = ! result.existed || result.intact;
 }
@@ -76,18 +76,18 @@ float MidiControllerMap::pitchWheelFactorFor (int wheelPosition) noexcept
 
 void MidiControllerMap::handleController (int controller, float value) noexcept
 {
-    if (learning.load (std::memory_order_relaxed))
+    if (midiLearn.load (std::memory_order_relaxed))
     {
         const auto target = learnTarget.load (std::memory_order_relaxed);
 
         if (target >= 0 && target < numParameters)
         {
-            entries[(size_t) target].store (controller, std::memory_order_relaxed);
+            midiCcMap[(size_t) target].store (controller, std::memory_order_relaxed);
             learntSinceRead.store (true, std::memory_order_relaxed);
             setParameter (target, value);
         }
 
-        savePending.store (true, std::memory_order_relaxed);
+        midiMapPending.store (true, std::memory_order_relaxed);
         return;
     }
 
@@ -102,7 +102,7 @@ void MidiControllerMap::handleController (int controller, float value) noexcept
 
         case customMap:
             for (int i = 0; i < numParameters; ++i)
-                if (entries[(size_t) i].load (std::memory_order_relaxed) == controller)
+                if (midiCcMap[(size_t) i].load (std::memory_order_relaxed) == controller)
                     setParameter (i, value);
             break;
 
@@ -138,13 +138,13 @@ int MidiControllerMap::getEntry (int index) const noexcept
     if (! juce::isPositiveAndBelow (index, numEntries))
         return noController;
 
-    return entries[(size_t) index].load (std::memory_order_relaxed);
+    return midiCcMap[(size_t) index].load (std::memory_order_relaxed);
 }
 
 //==============================================================================
 bool MidiControllerMap::saveIfPending()
 {
-    if (isLearning() || ! savePending.exchange (false))
+    if (isLearning() || ! midiMapPending.exchange (false))
         return false;
 
     return mayWrite() && writeFile();
@@ -154,7 +154,7 @@ MidiConfigFile::Entries MidiControllerMap::snapshot() const noexcept
 {
     MidiConfigFile::Entries copy;
     for (size_t i = 0; i < copy.size(); ++i)
-        copy[i] = entries[i].load (std::memory_order_relaxed);
+        copy[i] = midiCcMap[i].load (std::memory_order_relaxed);
     return copy;
 }
 

@@ -99,9 +99,9 @@ public:
     /** While learning, the next controller is assigned to the learn target. */
     void setLearning (bool shouldLearn) noexcept
     {
-        learning.store (shouldLearn, std::memory_order_relaxed);
+        midiLearn.store (shouldLearn, std::memory_order_relaxed);
     }
-    bool isLearning() const noexcept { return learning.load (std::memory_order_relaxed); }
+    bool isLearning() const noexcept { return midiLearn.load (std::memory_order_relaxed); }
 
     /** The parameter the next learnt controller goes to, by ID: the parameter changed last.
         Any thread, allocates nothing; an unknown ID leaves no target.
@@ -125,7 +125,7 @@ public:
     bool saveIfPending();
 
     /** A controller arrived while learning and the file has not been written since. */
-    bool isSavePending() const noexcept { return savePending.load (std::memory_order_relaxed); }
+    bool isSavePending() const noexcept { return midiMapPending.load (std::memory_order_relaxed); }
 
     /** Every line of the file read at construction was sound (or there was no file). */
     bool wasFileIntact() const noexcept { return fileIntact; }
@@ -140,11 +140,11 @@ private:
     ParameterList parameters;
     juce::File file;
 
-    std::array<std::atomic<int>, numEntries> entries;
+    std::array<std::atomic<int>, numEntries> midiCcMap;
     std::atomic<int> mode { off };
-    std::atomic<bool> learning { false };
+    std::atomic<bool> midiLearn { false };
     std::atomic<int> learnTarget { -1 };
-    std::atomic<bool> savePending { false };
+    std::atomic<bool> midiMapPending { false };
     std::atomic<bool> learntSinceRead { false };
     bool fileIntact = true;
 

@@ -87,8 +87,8 @@ BatteryDrift::BatteryDrift()
 void BatteryDrift::prepare (float newSampleRate)
 {
     sampleRate = newSampleRate;
-    lfoA = makeLfo (sampleRate, LFO::sinus);
-    lfoB = makeLfo (sampleRate, LFO::triangle);
+    driftLfoA = makeLfo (sampleRate, LFO::sinus);
+    driftLfoB = makeLfo (sampleRate, LFO::triangle);
 }
 
 float BatteryDrift::octavesFor (float a1, float a2, float battery) noexcept
@@ -99,12 +99,12 @@ float BatteryDrift::octavesFor (float a1, float a2, float battery) noexcept
 
 float BatteryDrift::nextSample (float battery, float& stereo) noexcept
 {
-    lfoA->setFrequency (driftRate (random.nextFloat()));
-    lfoB->setFrequency (driftRate (random.nextFloat()));
-    const float a1 = lfoA->nextValue();
-    const float a2 = lfoA->nextValue();
+    driftLfoA->setFrequency (driftRate (random.nextFloat()));
+    driftLfoB->setFrequency (driftRate (random.nextFloat()));
+    const float a1 = driftLfoA->nextValue();
+    const float a2 = driftLfoA->nextValue();
     octaves = octavesFor (a1, a2, battery);
-    stereo = lfoB->nextValue();
+    stereo = driftLfoB->nextValue();
     return octaves;
 }
 
@@ -113,8 +113,8 @@ void BatteryDrift::render (int numSamples, float battery, float* octavesOut, flo
     if (numSamples <= 0)
         return;
 
-    auto& a = *lfoA;
-    auto& b = *lfoB;
+    auto& a = *driftLfoA;
+    auto& b = *driftLfoB;
     auto seed = (std::uint64_t) random.getSeed();
     auto phaseA = a.getPhase(), phaseB = b.getPhase();
     std::uint32_t lastBitsA = 0, lastBitsB = 0;
@@ -226,8 +226,8 @@ void BatteryDrift::skip (int numSamples, float battery) noexcept
     // Two draws a sample; a draw's mean is 0.5.
     skipDraws (random, 2u * (juce::uint64) numSamples);
     const float meanRate = driftRate (0.5f);
-    auto& a = *lfoA;
-    auto& b = *lfoB;
+    auto& a = *driftLfoA;
+    auto& b = *driftLfoB;
     a.setFrequency (meanRate);
     b.setFrequency (meanRate);
     const auto increment = a.getPhaseIncrement();

@@ -51,7 +51,7 @@ public:
     static float octavesFor (float a1, float a2, float battery) noexcept;
 
 private:
-    std::unique_ptr<LFO> lfoA, lfoB;
+    std::unique_ptr<LFO> driftLfoA, driftLfoB;
     juce::Random random;
     float sampleRate = 44100.0f;
     float octaves = 0.0f;

@@ -58,6 +58,10 @@ SynthEngine::SynthEngine (juce::AudioProcessor& owner, juce::AudioProcessorValue
     synth.addSound (new SynthSound());
 }
 
+// midiMap, the last member, goes first and writes the controller map back to "midiConfig.kivo"
+// (MidiControllerMap::~MidiControllerMap); then the synthesiser, the chain and the streams go.
+SynthEngine::~SynthEngine() = default;
+
 void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
 {
     modulation.prepare (sampleRate, maximumBlockSize);
@@ -104,9 +108,7 @@ void SynthEngine::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& m
         || std::any_of (voices.begin(), voices.end(),
                         [] (const SynthVoice* v) { return v->isVoiceActive(); });
 
-    modulation.beginBlock (state);
-    modulation.render (numSamples, state);
-    copySidechainKey (keySource, numSamples);
+    renderModulation (state, keySource, numSamples);
 
     if (! buffer.hasBeenCleared())
         buffer.clear (0, numSamples);
@@ -189,6 +191,15 @@ void SynthEngine::handleMidi (const juce::MidiBuffer& midi) noexcept
     }
 
     modWheel = midiMap.getModWheel();
+}
+
+void SynthEngine::renderModulation (const ModulationStreams::BlockState& state,
+                                    const juce::AudioBuffer<float>& keySource,
+                                    int numSamples) noexcept
+{
+    modulation.beginBlock (state);
+    modulation.render (numSamples, state);
+    copySidechainKey (keySource, numSamples);
 }
 
 void SynthEngine::copySidechainKey (const juce::AudioBuffer<float>& keySource,

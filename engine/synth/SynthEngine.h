@@ -42,6 +42,9 @@ public:
     SynthEngine (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters,
                  const std::atomic<int>* sidechainMode, const EngineParameters& inputs);
 
+    /** Releases the members; the controller map writes "midiConfig.kivo" back as it goes. */
+    ~SynthEngine();
+
     /** Sizes everything for the given rate and largest block and restarts the LFOs. Never during a
         block.
     */
@@ -139,6 +142,10 @@ private:
     void resetFade() noexcept;
     void setVoiceMode() noexcept;
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
+    /** Fills the modulation streams for the block and copies the sidechain key from the key
+        source, before the buffer is cleared for the voices. */
+    void renderModulation (const ModulationStreams::BlockState& state,
+                           const juce::AudioBuffer<float>& keySource, int numSamples) noexcept;
     void copySidechainKey (const juce::AudioBuffer<float>& keySource, int numSamples) noexcept;
     void runDuckerAndChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void stopEveryNote (float velocity, bool allowTailOff) noexcept;

@@ -43,8 +43,8 @@ bool resting (const float* cutoff, const float* resonance, float restingCutoff,
 
 void VoiceFilter::prepare (float newSampleRate) noexcept
 {
-    sampleRate = newSampleRate;
-    dcLastInput = dcLastOutput = 0.0f;
+    filterSampleRate = newSampleRate;
+    dcBlocker.lastInput = dcBlocker.lastOutput = 0.0f;
     outputSmoother.reset();
     lastCoefficientCutoff = -1.0f;
 }
@@ -106,7 +106,7 @@ void VoiceFilter::renderCoefficients (const float* cutoff, const float* resonanc
     // wait for the filter. A block where neither moves keeps one row for all its samples.
     auto now = current;
     float lastCutoff = lastCoefficientCutoff, lastResonance = lastCoefficientResonance;
-    const float rate = sampleRate;
+    const float rate = filterSampleRate;
     rowStride = resting (cutoff, resonance, lastCutoff, lastResonance, numSamples) ? 0 : 1;
 
     for (int i = 0; i < (rowStride == 0 ? 1 : numSamples); ++i)
@@ -134,7 +134,7 @@ void VoiceFilter::renderCoefficients (const float* cutoff, const float* resonanc
 
 void VoiceFilter::copyCoefficientsFrom (const VoiceFilter& other, int numSamples) noexcept
 {
-    jassert (other.sampleRate == sampleRate && numSamples <= other.size);
+    jassert (other.filterSampleRate == filterSampleRate && numSamples <= other.size);
     if (numSamples <= 0)
         return;
 
@@ -174,7 +174,7 @@ void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel
 {
     const float* steps = toneSteps.get();
     const float* filtered = secondStage.get();
-    float phase = sinePhase, lastInput = dcLastInput, lastOutput = dcLastOutput;
+    float phase = sinePhase, lastInput = dcBlocker.lastInput, lastOutput = dcBlocker.lastOutput;
     auto smoother = outputSmoother;
 
     for (int i = 0; i < numSamples; ++i)
@@ -193,22 +193,23 @@ void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel
     }
 
     sinePhase = phase;
-    dcLastInput = lastInput;
-    dcLastOutput = lastOutput;
+    dcBlocker.lastInput = lastInput;
+    dcBlocker.lastOutput = lastOutput;
     outputSmoother = smoother;
 }
 
 bool VoiceFilter::isFinite() const noexcept
 {
     return std::isfinite (stage1z1) && std::isfinite (stage1z2) && std::isfinite (stage2z1)
-        && std::isfinite (stage2z2) && std::isfinite (dcLastInput) && std::isfinite (dcLastOutput)
-        && std::isfinite (outputSmoother.getState()) && std::isfinite (sinePhase);
+        && std::isfinite (stage2z2) && std::isfinite (dcBlocker.lastInput)
+        && std::isfinite (dcBlocker.lastOutput) && std::isfinite (outputSmoother.getState())
+        && std::isfinite (sinePhase);
 }
 
 void VoiceFilter::clearState() noexcept
 {
     stage1z1 = stage1z2 = stage2z1 = stage2z2 = 0.0;
-    dcLastInput = dcLastOutput = 0.0f;
+    dcBlocker.lastInput = dcBlocker.lastOutput = 0.0f;
     outputSmoother.reset();
     sinePhase = 0.0f;
     lastCoefficientCutoff = -1.0f;

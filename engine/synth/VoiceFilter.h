@@ -41,7 +41,7 @@ public:
         the cutoffs, the resonances and the rate). */
     void copyCoefficientsFrom (const VoiceFilter& other, int numSamples) noexcept;
 
-    float getSampleRate() const noexcept { return sampleRate; }
+    float getSampleRate() const noexcept { return filterSampleRate; }
 
     /** The rows a side-by-side render reads and writes, filter k's at index k: its source, its
         amplitude and its output; and the filter and tone levels every filter shares. */
@@ -128,9 +128,12 @@ private:
     float sinePhase = 0.0f;
     float lastCoefficientCutoff = -1.0f, lastCoefficientResonance = -1.0f;
     Coefficients current { 0.0, 0.0, 0.0, 0.0, 0.0f };
-    float dcLastInput = 0.0f, dcLastOutput = 0.0f;
+    struct DcBlockerState
+    {
+        float lastInput = 0.0f, lastOutput = 0.0f;
+    } dcBlocker;
     OnePoleSmoother outputSmoother;
-    float sampleRate = 44100.0f;
+    float filterSampleRate = 44100.0f;
 
     // Per sample: b0, b1, a1, a2; the tone's phase step; both stages' outputs. With a row stride
     // of 0 the block's samples share the first row of coefficients and tone steps.

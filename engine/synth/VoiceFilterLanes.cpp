@@ -154,8 +154,8 @@ struct VoiceFilter::LaneGroup
             w1[g][l] = f != nullptr ? 2.0 * f->stage2z1 : 0.0;
             w2[g][l] = f != nullptr ? 2.0 * f->stage2z2 : 0.0;
             phase[g][l] = f != nullptr ? f->sinePhase : 0.0f;
-            dcIn[g][l] = f != nullptr ? f->dcLastInput : 0.0f;
-            dcOut[g][l] = f != nullptr ? f->dcLastOutput : 0.0f;
+            dcIn[g][l] = f != nullptr ? f->dcBlocker.lastInput : 0.0f;
+            dcOut[g][l] = f != nullptr ? f->dcBlocker.lastOutput : 0.0f;
             smoothed[g][l] = f != nullptr ? f->outputSmoother.getState() : 0.0f;
             smoothing[g][l] = f != nullptr ? f->outputSmoother.getCoefficient() : 0.0f;
         }
@@ -311,8 +311,8 @@ struct VoiceFilter::LaneGroup
             f.stage2z1 = 0.5 * w1[g][l];
             f.stage2z2 = 0.5 * w2[g][l];
             f.sinePhase = phase[g][l];
-            f.dcLastInput = dcIn[g][l];
-            f.dcLastOutput = dcOut[g][l];
+            f.dcBlocker.lastInput = dcIn[g][l];
+            f.dcBlocker.lastOutput = dcOut[g][l];
             f.outputSmoother.setState (smoothed[g][l]);
         }
     }

@@ -80,8 +80,8 @@ TEST_F (ArpeggiatorComponentTest, StoredSettingsSurviveConstructionAndSetTheRang
 {
     store (2.0f, 1.0f, 0.5f, 1.0f, 4.0f, 1.0f);
     arpeggiator.rangeChanged = false;
-    arpeggiator.onFlushDone = true;
-    arpeggiator.offFlushDone = true;
+    arpeggiator.onSweepDone = true;
+    arpeggiator.offSweepDone = true;
 
     auto strip = makeStrip();
     EXPECT_EQ (settings.pattern.load(), 2.0f);
@@ -91,7 +91,7 @@ TEST_F (ArpeggiatorComponentTest, StoredSettingsSurviveConstructionAndSetTheRang
     EXPECT_EQ (settings.speedSync.load(), 4.0f);
     EXPECT_EQ (settings.isOn.load(), 1.0f);
     EXPECT_TRUE (arpeggiator.rangeChanged.load());
-    EXPECT_TRUE (arpeggiator.onFlushDone && arpeggiator.offFlushDone) << "no sweep on opening";
+    EXPECT_TRUE (arpeggiator.onSweepDone && arpeggiator.offSweepDone) << "no sweep on opening";
 
     arpeggiator.rangeChanged = false;
     pump();
@@ -109,25 +109,25 @@ TEST_F (ArpeggiatorComponentTest, OnlyARealChangeOfTheOnOffStateAsksForTheSweep)
     auto strip = makeStrip();
     int resets = 0;
     arpeggiator.onReset = [&] { ++resets; };
-    arpeggiator.onFlushDone = true;
-    arpeggiator.offFlushDone = true;
+    arpeggiator.onSweepDone = true;
+    arpeggiator.offSweepDone = true;
 
     strip->onOffButton.onStateChange(); // what a hover or a press without release calls
-    EXPECT_TRUE (arpeggiator.onFlushDone && arpeggiator.offFlushDone);
+    EXPECT_TRUE (arpeggiator.onSweepDone && arpeggiator.offSweepDone);
     EXPECT_EQ (resets, 0);
 
     strip->onOffButton.triggerClick();
     pump();
     EXPECT_EQ (settings.isOn.load(), 0.0f);
-    EXPECT_FALSE (arpeggiator.offFlushDone.load());
-    EXPECT_TRUE (arpeggiator.onFlushDone.load());
+    EXPECT_FALSE (arpeggiator.offSweepDone.load());
+    EXPECT_TRUE (arpeggiator.onSweepDone.load());
     EXPECT_EQ (resets, 1);
     EXPECT_FALSE (strip->rangeSlider.isActive) << "the sliders grey out";
 
     strip->onOffButton.triggerClick();
     pump();
     EXPECT_EQ (settings.isOn.load(), 1.0f);
-    EXPECT_FALSE (arpeggiator.onFlushDone.load());
+    EXPECT_FALSE (arpeggiator.onSweepDone.load());
     EXPECT_EQ (resets, 2);
 }
 

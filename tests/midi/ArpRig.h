@@ -56,8 +56,8 @@ public:
         settings.isOn = 1.0f;
         settings.sync = 0.0f;
         arp.setRandomSeed (7);
-        arp.onFlushDone = true;
-        arp.offFlushDone = true;
+        arp.onSweepDone = true;
+        arp.offSweepDone = true;
         arp.prepare (rate);
         buffer.ensureSize (8192);
     }

@@ -221,13 +221,13 @@ TEST (Arpeggiator, SweepsAll128NotesWhenSwitched)
 
     arp.process (256, midi, {}); // off, never flushed
     EXPECT_EQ (sweepCount(), 128);
-    EXPECT_TRUE (arp.offFlushDone.load());
+    EXPECT_TRUE (arp.offSweepDone.load());
     midi.clear();
     arp.process (256, midi, {});
     EXPECT_EQ (sweepCount(), 0);
 
     settings.isOn = 1.0f; // the strip switches on
-    arp.onFlushDone = false;
+    arp.onSweepDone = false;
     midi.clear();
     arp.process (256, midi, {});
     EXPECT_EQ (sweepCount(), 128);
@@ -235,7 +235,7 @@ TEST (Arpeggiator, SweepsAll128NotesWhenSwitched)
     arp.process (256, midi, {});
     EXPECT_EQ (sweepCount(), 0);
 
-    arp.offFlushDone = false; // only the flag of the state in force counts
+    arp.offSweepDone = false; // only the flag of the state in force counts
     midi.clear();
     arp.process (256, midi, {});
     EXPECT_EQ (sweepCount(), 0);
@@ -401,7 +401,7 @@ TEST (Arpeggiator, ProcessAllocatesNothing)
     for (int note = 0; note < 128; note += 3)
         rig.press (note, 1 + note % 127);
     rig.release (30, 2000);
-    rig.arp.onFlushDone = false;
+    rig.arp.onSweepDone = false;
 
     rig.run (20);
     rig.settings.sync = 1.0f;
@@ -411,7 +411,7 @@ TEST (Arpeggiator, ProcessAllocatesNothing)
     rig.run (5);
     rig.arp.clearNotes();
     rig.settings.isOn = 0.0f;
-    rig.arp.offFlushDone = false;
+    rig.arp.offSweepDone = false;
     rig.run (5);
     EXPECT_GT (rig.eventsOut, 3 * 128); // three flushes and the steps went out
     EXPECT_EQ (rig.allocationsInProcess, 0);

@@ -248,7 +248,7 @@ TEST_P (SynthRealtime, ArpeggiatorFlushesAndHeavyMidiInASmallHostBufferNeitherAl
         {
             const bool on = processor.arpSettings.isOn.load() == 0.0f;
             processor.arpSettings.isOn = on ? 1.0f : 0.0f;
-            (on ? processor.arpeggiator.onFlushDone : processor.arpeggiator.offFlushDone) = false;
+            (on ? processor.arpeggiator.onSweepDone : processor.arpeggiator.offSweepDone) = false;
         }
 
         // What the host puts into its own buffer grows it on the host's side.

@@ -3,9 +3,10 @@
 namespace zr5
 {
 
-EditorPushRelay::EditorPushRelay()
+EditorPushRelay::EditorPushRelay (Delivery delivery)
     : shared (std::make_shared<Shared>())
 {
+    shared->delivery = std::move (delivery);
 }
 
 EditorPushRelay::~EditorPushRelay() = default;
@@ -44,15 +45,8 @@ void EditorPushRelay::push (const PresetExtras& extras)
 
 void EditorPushRelay::deliver (const Shared& state, const PresetExtras& extras)
 {
-    auto* target = state.target;
-    if (target == nullptr)
-        return;
-
-    target->showArpSettings (extras.arpIsOn, extras.arpSpeedSync, extras.arpSync, extras.arpSpeed,
-                             extras.arpRange, extras.arpPattern);
-    target->showChorus (extras.chorusAmount);
-    target->showLfoFade (extras.lfoFadeAmount);
-    target->showChaos (extras.chaosAmount);
+    if (state.target != nullptr && state.delivery != nullptr)
+        state.delivery (extras);
 }
 
 } // namespace zr5

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace zr5
@@ -27,7 +28,9 @@ public:
     virtual void showChaos (float amount) = 0;
 };
 
-/** Hands a loaded preset's extras to the open editor, on the message thread only.
+/** Decides when a loaded preset's extras reach the open editor: on the message thread only, and
+    only while an editor is open. What they do there is the owner's delivery (the processor's
+    pushes to its editor).
 
     A push made on the message thread reaches the editor at once. One made on another thread (the
     default preset loaded while the host prepares) is posted to the message thread and reaches
@@ -38,7 +41,10 @@ public:
 class EditorPushRelay
 {
 public:
-    EditorPushRelay();
+    /** Called on the message thread with each push that arrives while an editor is open. */
+    using Delivery = std::function<void (const PresetExtras&)>;
+
+    explicit EditorPushRelay (Delivery delivery);
     ~EditorPushRelay();
 
     /** Called by the editor when it opens (its own address) and closes (nullptr); message thread.
@@ -54,6 +60,7 @@ private:
     {
         EditorPushTarget* target = nullptr; // message thread only
         std::atomic<juce::uint64> latestPush { 0 };
+        Delivery delivery;
     };
 
     static void deliver (const Shared& shared, const PresetExtras& extras);

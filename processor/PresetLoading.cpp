@@ -247,4 +247,38 @@ juce::Array<juce::File> loadLastPacks (TestSynthAudioProcessor& processor)
     return splitPackList (text, presetsFolder());
 }
 
+//==============================================================================
+void TestSynthAudioProcessor::pushLfoFadeToEditor (float amount)
+{
+    if (auto* editor = editorPushes.getTarget())
+        editor->showLfoFade (amount);
+}
+
+void TestSynthAudioProcessor::pushChaosToEditor (float amount)
+{
+    if (auto* editor = editorPushes.getTarget())
+        editor->showChaos (amount);
+}
+
+void TestSynthAudioProcessor::pushChorusToEditor (float amount)
+{
+    if (auto* editor = editorPushes.getTarget())
+        editor->showChorus (amount);
+}
+
+void TestSynthAudioProcessor::pushArpSettingsToEditor (const PresetExtras& extras)
+{
+    if (auto* editor = editorPushes.getTarget())
+        editor->showArpSettings (extras.arpIsOn, extras.arpSpeedSync, extras.arpSync,
+                                 extras.arpSpeed, extras.arpRange, extras.arpPattern);
+}
+
+void TestSynthAudioProcessor::pushExtrasToEditor (const PresetExtras& extras)
+{
+    pushArpSettingsToEditor (extras);
+    pushChorusToEditor (extras.chorusAmount);
+    pushLfoFadeToEditor (extras.lfoFadeAmount);
+    pushChaosToEditor (extras.chaosAmount);
+}
+
 } // namespace zr5

@@ -121,8 +121,20 @@ public:
     ArpSettings arpSettings;
     Arpeggiator arpeggiator { arpSettings };
 
-    /** Carries a loaded preset's extras to the open editor, on the message thread. */
-    EditorPushRelay editorPushes;
+    /** Carries a loaded preset's extras to the open editor, on the message thread, through the
+        pushes below. */
+    EditorPushRelay editorPushes { [this] (const PresetExtras& extras)
+                                   { pushExtrasToEditor (extras); } };
+
+    /** A loaded preset's values that are not host parameters, into the open editor's controls
+        (message thread; nothing without an editor). The controls' own callbacks then write the
+        processor's settings. */
+    void pushLfoFadeToEditor (float amount);
+    void pushChaosToEditor (float amount);
+    void pushChorusToEditor (float amount);
+    void pushArpSettingsToEditor (const PresetExtras& extras);
+    /** All four, the arpeggiator's settings first. */
+    void pushExtrasToEditor (const PresetExtras& extras);
 
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;

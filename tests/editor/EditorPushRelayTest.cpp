@@ -51,6 +51,19 @@ struct RecordingTarget : EditorPushTarget
     float chorus = -1.0f, lfoFade = -1.0f, chaos = -1.0f;
 };
 
+// A stand-in for the processor's delivery: every push the relay lets through reaches the target.
+EditorPushRelay::Delivery deliveringTo (RecordingTarget& target)
+{
+    return [&target] (const PresetExtras& e)
+    {
+        target.showArpSettings (e.arpIsOn, e.arpSpeedSync, e.arpSync, e.arpSpeed, e.arpRange,
+                                e.arpPattern);
+        target.showChorus (e.chorusAmount);
+        target.showLfoFade (e.lfoFadeAmount);
+        target.showChaos (e.chaosAmount);
+    };
+}
+
 PresetExtras someExtras()
 {
     PresetExtras extras;
@@ -68,8 +81,8 @@ PresetExtras someExtras()
 
 TEST (EditorPushRelay, APushOnTheMessageThreadReachesTheEditorAtOnce)
 {
-    EditorPushRelay relay;
     RecordingTarget target;
+    EditorPushRelay relay { deliveringTo (target) };
     relay.push (someExtras()); // no editor: lost
     relay.setTarget (&target);
     relay.push (someExtras());
@@ -86,8 +99,8 @@ TEST (EditorPushRelay, APushOnTheMessageThreadReachesTheEditorAtOnce)
 
 TEST (EditorPushRelay, APushFromAnotherThreadReachesTheEditorOnTheMessageThreadOnly)
 {
-    EditorPushRelay relay;
     RecordingTarget target;
+    EditorPushRelay relay { deliveringTo (target) };
     relay.setTarget (&target);
 
     std::thread loader ([&] { relay.push (someExtras()); });
@@ -104,7 +117,7 @@ TEST (EditorPushRelay, APostedPushFindsNothingOnceTheEditorOrTheRelayHasGone)
 {
     RecordingTarget target;
     {
-        EditorPushRelay relay;
+        EditorPushRelay relay { deliveringTo (target) };
         relay.setTarget (&target);
         std::thread loader ([&] { relay.push (someExtras()); });
         loader.join();
@@ -120,8 +133,8 @@ TEST (EditorPushRelay, APostedPushGivesWayToANewerOne)
 {
     // The default preset loaded while the host prepared, then a state the host restored on the
     // message thread before the posted push ran: the editor keeps the restored values.
-    EditorPushRelay relay;
     RecordingTarget target;
+    EditorPushRelay relay { deliveringTo (target) };
     relay.setTarget (&target);
     std::thread loader ([&] { relay.push (someExtras()); });
     loader.join();

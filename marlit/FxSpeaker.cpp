@@ -118,7 +118,8 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
     mixer.setWetLatency ((float) convolution.getLatency());
 
     room.setSampleRate (newSampleRate);
-    room.setParameters (zr5::tinyRoomParameters());
+    const auto roomParameters = zr5::tinyRoomParameters();
+    room.setParameters (roomParameters);
     room.reset();
 
     speakerRamp.reset (rampSteps (0.08, newSampleRate));

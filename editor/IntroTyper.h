@@ -20,12 +20,12 @@ public:
     /** One paint's step; returns true when the intro ends at this step (the counter is then 0). */
     bool advance (bool running);
 
-    const juce::String& getText() const noexcept { return text; }
-    float getCounter() const noexcept { return counter; }
+    const juce::String& getText() const noexcept { return introText; }
+    float getCounter() const noexcept { return introCounter; }
 
 private:
-    float counter = 0.0f;
-    juce::String text;
+    float introCounter = 0.0f;
+    juce::String introText;
 };
 
 } // namespace zr5

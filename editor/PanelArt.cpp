@@ -84,16 +84,14 @@ int PanelArt::prefetchTheme (int theme)
     JUCE_ASSERT_MESSAGE_THREAD
     static const char* backgrounds[] { "ZR5_BG_DARK_png", "ZR5_BG_B_png", "ZR5_BG_P_png",
                                        "ZR5_BG_O_png", "ZR5_BG_D_png" };
-    static const char* knobs[] { "ZR5_Knob_2D_Dark_png", "ZR5_Knob_B_png", "ZR5_Knob_P_png",
-                                 "ZR5_Knob_O_png", "ZR5_Knob_D_png" };
     const auto t = PanelThemes::lookupIndex (theme);
     auto& art = *getInstance();
 
     // The background first: the largest, and the first thing the first frame draws.
     start (art.pictures, backgrounds[t], decode);
-    for (auto* kind : { "ZR5_Fader_V_", "ZR5_Switch_V_", "ZR5_Switch_H_" })
-        start (art.pictures, std::string (kind) + PanelThemes::pictureSuffix (t) + "_png", decode);
-    start (art.pictures, knobs[t], decode);
+    for (int kind = 0; kind < 3; ++kind)
+        start (art.pictures, PanelThemes::sliderPictureName (kind, t), decode);
+    start (art.pictures, PanelThemes::volumeKnobImage (t), decode);
     start (art.pictures, "ZR5_Logo_Mask_png", decode);
     start (art.pictures, "ZR5_Display_Frame_png", decode);
     for (auto* name : { "ZR5_Vector_Label_L0D0S0_svg", "ZR5_Vector_Headers_Label_svg",

@@ -83,15 +83,8 @@ void PanelControls::layOut()
 
 juce::Image PanelControls::knobPicture (int theme)
 {
-    switch (theme)
-    {
-        case 0: return PanelArt::picture ("ZR5_Knob_2D_Dark_png");
-        case 1: return PanelArt::picture ("ZR5_Knob_B_png");
-        case 2: return PanelArt::picture ("ZR5_Knob_P_png");
-        case 3: return PanelArt::picture ("ZR5_Knob_O_png");
-        case 4: return PanelArt::picture ("ZR5_Knob_D_png");
-        default: return {};
-    }
+    return PanelThemes::isValid (theme) ? PanelArt::picture (PanelThemes::volumeKnobImage (theme))
+                                        : juce::Image();
 }
 
 void PanelControls::applyTheme (int theme)

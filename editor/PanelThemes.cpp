@@ -55,4 +55,23 @@ const char* pictureSuffix (int theme)
     return suffixes[lookupIndex (theme)];
 }
 
+const char* sliderPictureName (int kind, int theme)
+{
+    static const char* names[][3] {
+        { "ZR5_Fader_V_Dark_png", "ZR5_Switch_V_Dark_png", "ZR5_Switch_H_Dark_png" },
+        { "ZR5_Fader_V_B_png", "ZR5_Switch_V_B_png", "ZR5_Switch_H_B_png" },
+        { "ZR5_Fader_V_P_png", "ZR5_Switch_V_P_png", "ZR5_Switch_H_P_png" },
+        { "ZR5_Fader_V_O_png", "ZR5_Switch_V_O_png", "ZR5_Switch_H_O_png" },
+        { "ZR5_Fader_V_D_png", "ZR5_Switch_V_D_png", "ZR5_Switch_H_D_png" },
+    };
+    return names[lookupIndex (theme)][juce::jlimit (0, 2, kind)];
+}
+
+const char* volumeKnobImage (int theme)
+{
+    static const char* volumeKnobImages[] { "ZR5_Knob_2D_Dark_png", "ZR5_Knob_B_png",
+                                            "ZR5_Knob_P_png", "ZR5_Knob_O_png", "ZR5_Knob_D_png" };
+    return volumeKnobImages[lookupIndex (theme)];
+}
+
 } // namespace zr5::PanelThemes

@@ -54,6 +54,13 @@ juce::Colour markColour (int theme);
 
 /** The resource suffix of each theme's pictures: "Dark", "B", "P", "O", "D". */
 const char* pictureSuffix (int theme);
+
+/** The resource name of a theme's fader (kind 0), vertical switch (1) or horizontal switch (2)
+    picture. */
+const char* sliderPictureName (int kind, int theme);
+
+/** The resource name of a theme's output-knob picture. */
+const char* volumeKnobImage (int theme);
 } // namespace PanelThemes
 
 } // namespace zr5

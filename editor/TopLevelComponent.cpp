@@ -4,7 +4,6 @@
 #include "editor/PanelLayout.h"
 #include "editor/PanelReadouts.h"
 #include "editor/PanelThemes.h"
-#include "editor/popups/PopupMappings.h"
 #include "editor/widgets/EmbeddedFont.h"
 #include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -55,13 +54,8 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     , openingTheme (PanelArt::prefetchTheme (theme != nullptr ? theme->load() : 0))
     , arpStrip (p.arpeggiator)
     , midiCcPanel (&waveSlot, p.engine.getMidiMap())
-    , lfoFadePanel ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },
-                      [] (float amount) { return (double) juce::jlimit (0.0f, 1.0f, amount); },
-                      PopupMappings::fadeReadout },
-                    lfoFade != nullptr ? *lfoFade : p.lfoFadeAmount, &waveSlot, arpStrip)
-    , chaosPanel ({ "chaos", "CHAOS", PopupMappings::chaosAmountFor,
-                    PopupMappings::chaosProportionFor, PopupMappings::chaosReadout },
-                  p.chaosAmount, &waveSlot, arpStrip)
+    , lfoFadePanel (lfoFade != nullptr ? *lfoFade : p.lfoFadeAmount, &waveSlot, arpStrip)
+    , chaosPanel (p.chaosAmount, &waveSlot, arpStrip)
     , computerKeyboard ([] (juce::juce_wchar c)
                         { return juce::KeyPress::isKeyCurrentlyDown ((int) c); })
     , presetBar (p, libraryFolders())
@@ -72,8 +66,8 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
 
     for (auto* id : sliderIds)
         sliders.push_back (std::make_unique<VerticalCustomSlider> (id, &slidersLook));
-    pwmPlaceholderSlider = std::make_unique<VerticalCustomSlider> ("", &slidersLook);
-    pwmCoverSlider = std::make_unique<VerticalCustomSlider> ("", &slidersLook);
+    pwmPlaceholder = std::make_unique<VerticalCustomSlider> ("", &slidersLook);
+    pwmShield = std::make_unique<VerticalCustomSlider> ("", &slidersLook);
     for (auto* id : switchIds)
         switches.push_back (std::make_unique<VerticalCustomSwitch> (id, &slidersLook));
 
@@ -83,12 +77,12 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     addAndMakeVisible (background);
 
     slider ("DETUNE")->stepped = true;
-    pwmPlaceholderSlider->dimmed = true;
-    pwmCoverSlider->setAlpha (0.0f);
+    pwmPlaceholder->dimmed = true;
+    pwmShield->setAlpha (0.0f);
     for (auto& s : sliders)
         addAndMakeVisible (*s);
-    addAndMakeVisible (*pwmPlaceholderSlider);
-    addAndMakeVisible (*pwmCoverSlider);
+    addAndMakeVisible (*pwmPlaceholder);
+    addAndMakeVisible (*pwmShield);
     for (auto& s : switches)
         addAndMakeVisible (*s);
     addAndMakeVisible (convSwitch);
@@ -145,7 +139,7 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     };
     bypassOverlay.toFront (false); // the overlay stays the top layer
     arpStrip.setCaptionFont (EmbeddedFont::withHeight (20.0f));
-    for (auto* popup : { &lfoFadePanel, &chaosPanel })
+    for (auto* popup : std::initializer_list<AmountPopup*> { &lfoFadePanel, &chaosPanel })
         popup->caption.setFont (EmbeddedFont::withHeight (20.0f));
 
     // The computer keyboard plays only where the app takes notes from the editor (the
@@ -269,9 +263,9 @@ void TopLevelComponent::updateSharedPlaces()
 
     const bool pwm = parameterValue (processor.parameters, "OSC1WAVETYPE") == 0.0f;
     slider ("PWMMOD")->setVisible (pwm);
-    pwmPlaceholderSlider->setVisible (! pwm);
-    pwmCoverSlider->setVisible (! pwm);
-    pwmPlaceholderSlider->setValue (0.0, juce::sendNotificationAsync);
+    pwmPlaceholder->setVisible (! pwm);
+    pwmShield->setVisible (! pwm);
+    pwmPlaceholder->setValue (0.0, juce::sendNotificationAsync);
 }
 
 void TopLevelComponent::chooseSyncOverlay()
@@ -303,7 +297,7 @@ void TopLevelComponent::applyTheme()
     arpStrip.look.fillColour = PanelThemes::accentColour (t);
     arpStrip.look.themeIndex = t;
     arpStrip.repaint();
-    for (auto* popup : { &lfoFadePanel, &chaosPanel })
+    for (auto* popup : std::initializer_list<AmountPopup*> { &lfoFadePanel, &chaosPanel })
     {
         popup->fillColour = PanelThemes::accentColour (t);
         popup->theme = t;
@@ -357,8 +351,8 @@ void TopLevelComponent::resized()
     for (auto& s : sliders)
         if (auto* c = findControl (s->getComponentID()))
             s->setBounds (c->bounds);
-    pwmPlaceholderSlider->setBounds (findControl ("PWMMOD")->bounds);
-    pwmCoverSlider->setBounds (findControl ("PWMMOD")->bounds);
+    pwmPlaceholder->setBounds (findControl ("PWMMOD")->bounds);
+    pwmShield->setBounds (findControl ("PWMMOD")->bounds);
     for (auto& s : switches)
         if (auto* c = findControl (s->getComponentID()))
             s->setBounds (c->bounds);

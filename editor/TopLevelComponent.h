@@ -131,7 +131,7 @@ public:
     BlackMuco blackMuco;
     ZR5SlidersLookAndFeel slidersLook;
     std::vector<std::unique_ptr<VerticalCustomSlider>> sliders;
-    std::unique_ptr<VerticalCustomSlider> pwmPlaceholderSlider, pwmCoverSlider;
+    std::unique_ptr<VerticalCustomSlider> pwmPlaceholder, pwmShield;
     std::vector<std::unique_ptr<VerticalCustomSwitch>> switches;
     HorizontalCustomSwitch convSwitch { "CONVAMNT", &slidersLook };
     std::unique_ptr<BatteryGradientComponent> battery;
@@ -145,8 +145,29 @@ public:
     /** The popups' openers (transparent, over the background's artwork) and their dots. */
     juce::ToggleButton lfoFadeToggle, chaosToggle;
     DotComponent lfoFadeDot, chaosDot;
-    AmountPopup lfoFadePanel;
-    AmountPopup chaosPanel;
+
+    /** The LFO-fade popup beside the LFO section: the slider is lfoFadeAmount itself, 0..1. */
+    class LFOFadePanel : public AmountPopup
+    {
+    public:
+        LFOFadePanel (std::atomic<float>& lfoFadeAmount, WaveScope** displaySlot,
+                      juce::Component& lookSource);
+    };
+
+    /** The chaos popup beside the battery strip: the slider maps onto chaosAmount, 0..0.65. */
+    class ChaosPanel : public AmountPopup
+    {
+    public:
+        ChaosPanel (std::atomic<float>& chaosAmount, WaveScope** displaySlot,
+                    juce::Component& lookSource);
+
+        /** Moves the slider to the proportion that maps back to the amount (asynchronous
+            notification, so its callback stores it) and repaints. */
+        void showChaosAmount (float amount) { showAmount (amount); }
+    };
+
+    LFOFadePanel lfoFadePanel;
+    ChaosPanel chaosPanel;
     BypassComponent bypassOverlay { &waveSlot };
     ComputerKeyboard computerKeyboard;
 

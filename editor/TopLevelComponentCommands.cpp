@@ -7,6 +7,7 @@
 
 #include "editor/PanelThemes.h"
 #include "editor/commands/ParameterReset.h"
+#include "editor/popups/PopupMappings.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -140,7 +141,25 @@ void TopLevelComponent::showLfoFade (float amount)
 
 void TopLevelComponent::showChaos (float amount)
 {
-    chaosPanel.showAmount (amount);
+    chaosPanel.showChaosAmount (amount);
+}
+
+//==============================================================================
+TopLevelComponent::LFOFadePanel::LFOFadePanel (std::atomic<float>& lfoFadeAmount,
+                                               WaveScope** displaySlot, juce::Component& lookSource)
+    : AmountPopup ({ "LFO fade", "LFO FADE", [] (double x) { return (float) x; },
+                     [] (float amount) { return (double) juce::jlimit (0.0f, 1.0f, amount); },
+                     PopupMappings::fadeReadout },
+                   lfoFadeAmount, displaySlot, lookSource)
+{
+}
+
+TopLevelComponent::ChaosPanel::ChaosPanel (std::atomic<float>& chaosAmount, WaveScope** displaySlot,
+                                           juce::Component& lookSource)
+    : AmountPopup ({ "chaos", "CHAOS", PopupMappings::chaosAmountFor,
+                     PopupMappings::chaosProportionFor, PopupMappings::chaosReadout },
+                   chaosAmount, displaySlot, lookSource)
+{
 }
 
 } // namespace zr5

@@ -14,12 +14,7 @@ juce::Image ZR5SlidersLookAndFeel::picture (Picture kind) const
     const auto t = PanelThemes::lookupIndex (theme);
     auto& slot = pictures[(size_t) kind][(size_t) t];
     if (slot.isNull())
-    {
-        static const char* kinds[] { "ZR5_Fader_V_", "ZR5_Switch_V_", "ZR5_Switch_H_" };
-        const auto name =
-            juce::String (kinds[(size_t) kind]) + PanelThemes::pictureSuffix (t) + "_png";
-        slot = PanelArt::picture (name.toRawUTF8());
-    }
+        slot = PanelArt::picture (PanelThemes::sliderPictureName ((int) kind, t));
     return slot;
 }
 

@@ -37,6 +37,8 @@ int stepOf (float value, int last)
 {
     return juce::jlimit (0, last, (int) std::round (value));
 }
+// The free rate: 0..1 without steps.
+const juce::NormalisableRange<float> speedRange { 0.0f, 1.0f };
 } // namespace
 
 float patternFor (double proportion)
@@ -51,7 +53,7 @@ float rangeFor (double proportion)
 
 float speedFor (double proportion)
 {
-    return (float) juce::jlimit (0.0, 1.0, proportion);
+    return speedRange.snapToLegalValue ((float) proportion);
 }
 
 float speedSyncFor (double proportion)

@@ -42,7 +42,7 @@ void Arpeggiator_Slider::paint (juce::Graphics& g)
         const auto x0 = fits ? 0.0f : w * 0.5f - (float) cells * h * 0.5f;
         const auto y = h * 0.5f - side * 0.5f;
 
-        g.setColour (look->inactiveColour);
+        g.setColour (look->trackColour);
         for (int c = 0; c < cells; c += 2)
             g.fillRect (x0 + (float) c * side, y, side, side);
 
@@ -56,8 +56,8 @@ void Arpeggiator_Slider::paint (juce::Graphics& g)
 
     const auto proportion = isStepped ? getValue() / juce::jmax (getMinimum(), getMaximum())
                                       : valueToProportionOfLength (getValue());
-    look->drawArpTrack (g, 0.0f, w, h);
-    look->drawArpThumb (g, w, h, (float) proportion, isActive);
+    look->drawTrack (g, 0.0f, w, h);
+    look->drawThumb (g, w, h, (float) proportion, isActive);
 }
 
 } // namespace zr5

@@ -14,7 +14,7 @@ ConfirmActionPanel2::ConfirmActionPanel2 (const LibraryFolders& libraryFolders)
     addAndMakeVisible (confirmButton);
     ConfirmActionPanel::setUpNameField (packNameField);
     addChildComponent (packNameField);
-    gridModel.refresh();
+    gridModel.refreshGrid();
 
     gridTable.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     gridTable.setModel (&gridModel);
@@ -37,7 +37,7 @@ ConfirmActionPanel2::~ConfirmActionPanel2()
 
 void ConfirmActionPanel2::refresh()
 {
-    gridModel.refresh();
+    gridModel.refreshGrid();
 
     // A pack chosen at an earlier opening that has gone since is no choice any more.
     if (chosenFolder.isNotEmpty() && ! folders.isPack (juce::File (chosenFolder)))

@@ -18,7 +18,7 @@ FileTableDir2::Grid FileTableDir2::gridOf (const juce::Array<juce::File>& packs)
     return cells;
 }
 
-void FileTableDir2::refresh()
+void FileTableDir2::refreshGrid()
 {
     auto packs = PresetListing::listFolder (folders.presets, juce::File::findDirectories, "*");
     packs.removeIf ([this] (const juce::File& pack)

@@ -25,7 +25,7 @@ public:
     juce::File selectedFolder;
 
     /** Lists the user's packs again and rebuilds the grid. */
-    void refresh();
+    void refreshGrid();
 
     /** The packs in rows of four, row by row; cells after the last pack are empty. */
     static Grid gridOf (const juce::Array<juce::File>& packs);

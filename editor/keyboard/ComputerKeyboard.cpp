@@ -36,7 +36,7 @@ bool ComputerKeyboard::keyPressed (juce::juce_wchar character)
         return false;
 
     held[(size_t) index] = true;
-    send (juce::MidiMessage::noteOn (1, lowestNote + index, (juce::uint8) 127));
+    send (juce::MidiMessage::noteOn (1, lowestNote + keyNoteOffset + index, (juce::uint8) 127));
     return true;
 }
 
@@ -62,7 +62,7 @@ void ComputerKeyboard::releaseAll()
 void ComputerKeyboard::release (int index)
 {
     held[(size_t) index] = false;
-    send (juce::MidiMessage::noteOff (1, lowestNote + index, (juce::uint8) 127));
+    send (juce::MidiMessage::noteOff (1, lowestNote + keyNoteOffset + index, (juce::uint8) 127));
 }
 
 void ComputerKeyboard::send (const juce::MidiMessage& message)

@@ -25,6 +25,8 @@ public:
 
     static constexpr int numKeys = 16;
     static constexpr int lowestNote = 48;
+    /** Added to the base note: the keys play lowestNote + keyNoteOffset + 0..15. */
+    static constexpr int keyNoteOffset = 0;
 
     explicit ComputerKeyboard (IsKeyDown isKeyCurrentlyDown);
 

@@ -33,7 +33,7 @@ AmountPopup::AmountPopup (Mapping m, std::atomic<float>& s, WaveScope** slot,
     caption.setName (mapping.caption);
     caption.setText (mapping.caption, juce::dontSendNotification);
     caption.setFont (juce::Font (20.0f));
-    caption.setColour (juce::Label::textColourId, juce::Colours::white);
+    caption.setColour (juce::Label::textColourId, captionColour);
     caption.setJustificationType (juce::Justification::centred);
     caption.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (caption);

@@ -44,6 +44,7 @@ public:
 
     juce::Colour fillColour { 0xff333333 };
     juce::Colour outlineColour { 0xffb4b4b4 };
+    juce::Colour captionColour { 0xffffffff };
     int theme = 0;
     Arpeggiator_Slider slider { false, 1, false };
     juce::Label caption;

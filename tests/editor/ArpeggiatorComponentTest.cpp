@@ -167,7 +167,7 @@ TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
     store (1.0f, 0.0f, 0.9f, 0.0f, 4.0f, 1.0f);
     auto strip = makeStrip();
     auto image = strip->createComponentSnapshot (strip->getLocalBounds());
-    const auto grey = strip->look.inactiveColour;
+    const auto grey = strip->look.trackColour;
     const auto white = strip->look.activeColour;
 
     // Motion at step 1 of three 10 px squares at x 0.5, 20.5, 40.5 of the slider at 50, 26.

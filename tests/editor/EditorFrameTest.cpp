@@ -119,7 +119,7 @@ TEST (EditorFrame, HostsFindTheParameterUnderTheMouse)
     EXPECT_EQ (open.editor->getControlParameterIndex (*panel.verticalSwitch ("SNAP")),
                indexOf ("SNAP"));
     EXPECT_EQ (open.editor->getControlParameterIndex (panel.convSwitch), indexOf ("CONVAMNT"));
-    EXPECT_EQ (open.editor->getControlParameterIndex (*panel.pwmPlaceholderSlider), -1);
+    EXPECT_EQ (open.editor->getControlParameterIndex (*panel.pwmPlaceholder), -1);
     juce::Component other;
     other.setComponentID ("CC");
     EXPECT_EQ (open.editor->getControlParameterIndex (other), -1);

@@ -31,8 +31,8 @@ TEST (PanelMembers, EveryFaderAndSwitchSitsInItsPlaceUnderItsId)
     EXPECT_EQ (panel.sliders.size(), 33u);
     EXPECT_EQ (panel.switches.size(), 7u);
     EXPECT_EQ (panel.syncLfoToggle.getComponentID(), "SYNCLFO");
-    EXPECT_EQ (panel.pwmPlaceholderSlider->getComponentID(), "");
-    EXPECT_EQ (panel.pwmCoverSlider->getBounds(), PanelLayout::findControl ("PWMMOD")->bounds);
+    EXPECT_EQ (panel.pwmPlaceholder->getComponentID(), "");
+    EXPECT_EQ (panel.pwmShield->getBounds(), PanelLayout::findControl ("PWMMOD")->bounds);
 
     EXPECT_EQ (panel.background.getName(), "background");
     ASSERT_NE (panel.waveScope, nullptr);
@@ -85,8 +85,8 @@ TEST (PanelMembers, SharedPlacesOpenWithTheControlTheirParametersChoose)
             EXPECT_FALSE (panel.slider (c.hidden[i])->isVisible()) << c.hidden[i];
         }
         EXPECT_EQ (panel.slider ("PWMMOD")->isVisible(), c.pwm);
-        EXPECT_EQ (panel.pwmPlaceholderSlider->isVisible(), ! c.pwm);
-        EXPECT_EQ (panel.pwmCoverSlider->isVisible(), ! c.pwm);
+        EXPECT_EQ (panel.pwmPlaceholder->isVisible(), ! c.pwm);
+        EXPECT_EQ (panel.pwmShield->isVisible(), ! c.pwm);
 
         EXPECT_FALSE (processor.bypassRequested.load()) << "a new editor is never bypassed";
         EXPECT_FALSE (panel.bypassed);

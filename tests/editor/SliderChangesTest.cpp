@@ -239,12 +239,12 @@ TEST (PanelAttachments, FadersAndSwitchesMoveTheirParameters)
     // The PWM place holds the PWM fader only while the first oscillator plays PWM.
     open.setParameter ("OSC1WAVETYPE", 0.0f);
     EXPECT_TRUE (panel.slider ("PWMMOD")->isVisible());
-    EXPECT_FALSE (panel.pwmPlaceholderSlider->isVisible());
+    EXPECT_FALSE (panel.pwmPlaceholder->isVisible());
     open.setParameter ("OSC1WAVETYPE", 1.0f);
     EXPECT_FALSE (panel.slider ("PWMMOD")->isVisible());
-    EXPECT_TRUE (panel.pwmPlaceholderSlider->isVisible());
-    EXPECT_TRUE (panel.pwmCoverSlider->isVisible());
-    EXPECT_TRUE (panel.pwmPlaceholderSlider->dimmed);
+    EXPECT_TRUE (panel.pwmPlaceholder->isVisible());
+    EXPECT_TRUE (panel.pwmShield->isVisible());
+    EXPECT_TRUE (panel.pwmPlaceholder->dimmed);
     EXPECT_TRUE (panel.slider ("DETUNE")->stepped);
 }
 

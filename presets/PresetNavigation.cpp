@@ -14,12 +14,25 @@ juce::Array<juce::File> navigationList (const juce::Array<juce::File>& rows)
     return list;
 }
 
+namespace
+{
+// The current preset's place in the list, paths compared ignoring letter case; -1 when absent.
+int positionOf (const juce::Array<juce::File>& list, const juce::File& current)
+{
+    const auto path = current.getFullPathName();
+    for (int i = 0; i < list.size(); ++i)
+        if (list.getReference (i).getFullPathName().equalsIgnoreCase (path))
+            return i;
+    return -1;
+}
+} // namespace
+
 int previousPresetIndex (const juce::Array<juce::File>& list, const juce::File& current)
 {
     if (current == juce::File() || list.isEmpty())
         return -1;
 
-    return juce::jmax (0, list.indexOf (current) - 1);
+    return juce::jmax (0, positionOf (list, current) - 1);
 }
 
 int nextPresetIndex (const juce::Array<juce::File>& list, const juce::File& current)
@@ -27,7 +40,7 @@ int nextPresetIndex (const juce::Array<juce::File>& list, const juce::File& curr
     if (current == juce::File() || list.isEmpty())
         return -1;
 
-    const auto next = list.indexOf (current) + 1;
+    const auto next = positionOf (list, current) + 1;
     return next < list.size() ? next : 0;
 }
 

@@ -15,8 +15,8 @@ namespace zr5
 juce::Array<juce::File> navigationList (const juce::Array<juce::File>& rows);
 
 /** Index in the navigation list that "previous" loads, or -1 for nothing (no current preset,
-    empty list). The first entry stays on itself; a current preset not in the list leads to the
-    first entry.
+    empty list). The current preset is found by path, letter case ignored. The first entry stays
+    on itself; a current preset not in the list leads to the first entry.
 */
 int previousPresetIndex (const juce::Array<juce::File>& list, const juce::File& current);
 

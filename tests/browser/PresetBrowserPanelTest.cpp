@@ -139,6 +139,8 @@ TEST_F (PresetBrowser, DeletingRemovesTheListedPresetAndShowsTheNextOne)
     click (b.deletePresetPrompt.confirmButton);
     EXPECT_FALSE (packFolder ("Bass/Bass 2.kivo").exists());
     EXPECT_EQ (bar->currentFile, packFolder ("Bass/Bass 3.kivo"));
+    EXPECT_EQ (b.menu.presetModel.getRows()[b.menu.presetTable.getSelectedRow()], bar->currentFile)
+        << "the row shown is the preset loaded";
 
     // The INIT preset is never deleted.
     bar->loadInitPreset();
@@ -164,6 +166,7 @@ TEST_F (PresetBrowser, ArrowsStepThroughTheListedPresets)
     click (b.randomButton);
     EXPECT_EQ (b.menu.getSelectedPacks(), b.menu.packModel.getPacks());
     EXPECT_TRUE (bar->currentFile.existsAsFile());
+    EXPECT_EQ (b.menu.presetModel.getRows()[b.menu.presetTable.getSelectedRow()], bar->currentFile);
 }
 
 TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)

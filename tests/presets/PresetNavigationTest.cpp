@@ -45,6 +45,9 @@ TEST_F (PresetNavigation, StepsOverFolderRowsWrapsForwardAndStopsAtTheStart)
         { gone, 2, 4 },
         { b1, 3, 0 },
         { folders.presets.getChildFile ("Unselected/x.kivo"), 0, 0 },
+        // The current preset's path in other letter case still finds its place.
+        { juce::File (a2.getFullPathName().toUpperCase()), 1, 3 },
+        { juce::File (b1.getFullPathName().toLowerCase()), 3, 0 },
         { juce::File(), -1, -1 },
     };
 

@@ -48,7 +48,7 @@ TEST (LFO, ShapesAtTablePoints)
 TEST (LFO, IncrementIsTheTruncatedFixedPointRate)
 {
     LFO lfo (44100.0f);
-    EXPECT_EQ (lfo.getPhaseIncrement(), (std::uint32_t) (256.0f / 44100.0f * 16777216.0f));
+    EXPECT_EQ (lfo.getPhaseIncrement(), 97391u); // trunc (2^32 / 44100), 1 Hz
     lfo.setFrequency (0.8f);
     EXPECT_EQ (lfo.getPhaseIncrement(), 77913u);
 }
@@ -81,7 +81,7 @@ TEST (LFO, ResetPhaseKeepsTheNewRate)
     lfo.setFrequency (3.0f);
     lfo.resetPhase();
     EXPECT_EQ (lfo.getPhase(), 0u);
-    EXPECT_EQ (lfo.getPhaseIncrement(), (std::uint32_t) (3.0f * 256.0f / 44100.0f * 16777216.0f));
+    EXPECT_EQ (lfo.getPhaseIncrement(), 292174u); // trunc (3 x 2^32 / 44100)
     EXPECT_EQ (lfo.nextValue(), -1.0f);
 }
 

@@ -33,33 +33,40 @@ TEST_F (PanelControlsTest, EveryControlHasItsNameIdAndPlace)
     {
         juce::Component* control;
         const char* id;
-        const char* place;
+        juce::Rectangle<int> bounds;
     } expected[] = {
-        { controls.swatches[0].get(), "DARK", "DARK" },
-        { controls.swatches[1].get(), "PURPLE", "PURPLE" },
-        { controls.swatches[2].get(), "ORANGE", "ORANGE" },
-        { controls.swatches[3].get(), "BLUE", "BLUE" },
-        { controls.swatches[4].get(), "BLACK", "BLACK" },
-        { &controls.resetButton, "RES", "resetButton" },
-        { &controls.bypassButton1, "BYPASS", "bypassButton1" },
-        { &controls.bypassButton2, "BYPASS", "bypassButton2" },
-        { &controls.midiCCButton, "CC", "midiCCButton" },
-        { &controls.arpButton, "", "arpButton" },
-        { &controls.monoPolyButton, "MONOPOLYSLIDER", "monoPolyButton" },
-        { &controls.velocityButton, "VEL", "velocityButton" },
-        { &controls.sidechainButton, "", "sidechainButton" },
-        { &controls.volumeKnob, "", "volumeKnob" },
-        { &controls.regenButton, "", "regenButton" },
+        { controls.swatches[0].get(), "DARK", { 77, 26, 20, 20 } },
+        { controls.swatches[1].get(), "PURPLE", { 105, 26, 20, 20 } },
+        { controls.swatches[2].get(), "ORANGE", { 133, 26, 20, 20 } },
+        { controls.swatches[3].get(), "BLUE", { 161, 26, 20, 20 } },
+        { controls.swatches[4].get(), "BLACK", { 48, 26, 21, 20 } },
+        { &controls.resetButton, "RES", { 2103, 22, 29, 29 } },
+        { &controls.bypassButton1, "BYPASS", { 330, 30, 176, 18 } },
+        { &controls.bypassButton2, "BYPASS", { 1658, 30, 176, 18 } },
+        { &controls.midiCCButton, "CC", { 1974, 22, 38, 29 } },
+        { &controls.arpButton, "", { 1938, 22, 38, 29 } },
+        { &controls.monoPolyButton, "MONOPOLYSLIDER", { 2065, 22, 29, 29 } },
+        { &controls.velocityButton, "VEL", { 2024, 22, 29, 29 } },
+        { &controls.sidechainButton, "", { 870, 785, 68, 19 } },
+        { &controls.volumeKnob, "", { 1963, 532, 184, 184 } },
+        { &controls.regenButton, "", { 2002, 738, 95, 38 } },
     };
     for (const auto& e : expected)
     {
-        EXPECT_EQ (e.control->getComponentID(), juce::String (e.id)) << e.place;
-        EXPECT_EQ (e.control->getBounds(), PanelLayout::place (e.place)) << e.place;
-        EXPECT_EQ (e.control->getParentComponent(), &panel) << e.place;
-        EXPECT_TRUE (e.control->isVisible()) << e.place;
+        const auto name = e.control->getName();
+        EXPECT_EQ (e.control->getComponentID(), juce::String (e.id)) << name;
+        EXPECT_EQ (e.control->getBounds(), e.bounds) << name;
+        EXPECT_EQ (e.control->getParentComponent(), &panel) << name;
+        EXPECT_TRUE (e.control->isVisible()) << name;
     }
-    EXPECT_EQ (controls.swatches[1]->getColour(), juce::Colour (213, 140, 223));
-    EXPECT_EQ (controls.swatches[4]->getColour(), juce::Colour (24, 24, 24));
+
+    // DARK, PURPLE, ORANGE, BLUE, BLACK.
+    const juce::Colour swatchColours[] {
+        { 144, 144, 144 }, { 213, 140, 223 }, { 234, 155, 82 }, { 113, 207, 230 }, { 24, 24, 24 }
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (controls.swatches[(size_t) i]->getColour(), swatchColours[i])
+            << controls.swatches[(size_t) i]->getName();
     EXPECT_EQ (controls.volumeKnob.getName(), juce::String ("volume"));
 }
 

@@ -122,10 +122,10 @@ TEST (PanelPointer, TheLfoSyncKeyTakesTheClicksWhereItIsDrawnAndTheShieldThoseBe
     panel.toggleLfoFadePopup();
     panel.toggleChaosPopup();
     const juce::Point<int> beside (drawn.getRight() + 8, drawn.getCentreY());
-    auto* shield = window.under (beside);
-    ASSERT_NE (shield, &panel.background);
-    EXPECT_EQ (shield->getAlpha(), 0.0f);
-    EXPECT_EQ (shield->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    ASSERT_EQ (window.under (beside), &panel.syncLfoShield);
+    EXPECT_EQ (panel.syncLfoShield.getAlpha(), 0.0f);
+    EXPECT_EQ (panel.syncLfoShield.getMouseCursor(),
+               juce::MouseCursor (juce::MouseCursor::NormalCursor));
     const float after = syncLfo->getValue();
     window.click (beside);
     EXPECT_TRUE (panel.lfoFadePanel.isVisible() && panel.chaosPanel.isVisible());

@@ -150,6 +150,8 @@ TEST_F (PresetBrowser, APipeOrAHugeFileThatIsNoArchiveEndsTheImportAtOnceAndSays
                (ImportPanelTexts { "Imported pack Good", "3 presets added, 0 replaced, 0 refused",
                                    "Pipe.zkivo is not a file but a pipe or a device; Huge.zkivo is "
                                    "not a pack archive" }));
+    bar->openBrowser();
+    writeScreenshot (render (panel, juce::Colours::darkgrey), "preset-browser-import-refusals");
     // No pack is made for a file that is no archive.
     EXPECT_FALSE (packFolder ("Pipe").exists());
     EXPECT_FALSE (packFolder ("Huge").exists());
@@ -200,7 +202,7 @@ TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
 
         const auto closing = now();
         bar.reset();
-        EXPECT_LT (now() - closing, 100.0) << afterMs;
+        EXPECT_LT (now() - closing, longestAllowedStallMs) << afterMs;
         build();
     }
 

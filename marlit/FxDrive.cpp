@@ -99,11 +99,10 @@ void FxDrive::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest
             softNormaliser = std::tanh (softSlope * (double) t);
         }
 
-        // At amount 1 the added copy is weighted by 0: only the filter states move on.
+        // At amount 1 the added copy is weighted by 0: its filters rest, cleared.
         if (t == 1.0f)
         {
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                filters[ch].process (block.getChannelPointer (ch)[i]);
+            filters = {};
             continue;
         }
 
@@ -142,6 +141,15 @@ FxDrive::AtRest FxDrive::atRest() noexcept
     work.hardNormaliser = hardNormaliser;
     work.softNormaliser = softNormaliser;
     work.addsCopy = t != 1.0f;
+
+    // At amount 1 the copy's filters rest, cleared: when the amount rises, the copy starts from
+    // them as it does after prepare.
+    if (! work.addsCopy)
+    {
+        for (auto* pair :
+             { work.lowPass[0], work.lowPass[1], work.lowPass[2], work.dcInput, work.dcOutput })
+            pair[0] = pair[1] = 0.0f;
+    }
     return work;
 }
 

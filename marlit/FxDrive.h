@@ -16,7 +16,8 @@ namespace marlit
     The copy is the input through three one-pole low-passes and a DC blocker, shaped by a blend of
     two curves: "od", a symmetric tanh, and "circuit", which is much softer on positive half-waves
     and takes the symmetric curve (without its 0.8 weight) on negative ones. Amount 1 adds nothing,
-    30 adds the copy at 0.29. Amount and mode both glide over 0.1 s.
+    30 adds the copy at 0.29. Amount and mode both glide over 0.1 s. While the amount rests at 1
+    the copy's filters rest too, cleared, so a rise starts the copy as it starts after prepare.
 */
 class FxDrive
 {
@@ -100,6 +101,9 @@ public:
         /** One sample of a channel (0 or 1). */
         float process (size_t channel, float x) noexcept
         {
+            if (! addsCopy)
+                return x;
+
             ChannelFilter filter { { lowPass[0][channel], lowPass[1][channel],
                                      lowPass[2][channel] },
                                    dcInput[channel],
@@ -116,6 +120,10 @@ public:
             lane 0 and right in lane 1, with the same operations. */
         void process (float& left, float& right) noexcept
         {
+            // At amount 1 the added copy is weighted by 0: its filters rest, cleared.
+            if (! addsCopy)
+                return;
+
             // Two floats at a time through the vector unit's own pair loads and stores.
             const auto loadPair = [] (const float* v)
             { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (v)); };
@@ -136,9 +144,6 @@ public:
             storePair (dcOutput, out);
             storePair (dcInput, u);
 
-            if (! addsCopy)
-                return;
-
             alignas (16) float filtered[4];
             _mm_store_ps (filtered, out);
             left = withCopy (left, filtered[0]);
@@ -150,10 +155,6 @@ public:
 
         float withCopy (float x, float filtered) const noexcept
         {
-            // At amount 1 the added copy is weighted by 0: only the filter states move on.
-            if (! addsCopy)
-                return x;
-
             return x + addedCopy (filtered, t, m, hardNormaliser, softNormaliser);
         }
 

@@ -82,6 +82,40 @@ TEST_F (FxDriveTest, AmountOneLeavesTheSignalExactlyAsItWas)
     }
 }
 
+TEST_F (FxDriveTest, ARiseFromAmountOneAddsTheCopyAsAfterPrepare)
+{
+    // At amount 1 the copy's filters rest, cleared: a rise after a while there adds the very
+    // copy a drive that never heard sound adds, whatever the filters held before.
+    for (int numChannels : { 1, 2 })
+    {
+        amount = 20.0f;
+        drive.prepare (rate);
+        auto loud = test::noise (numChannels, 8820, 0.9f, 4);
+        test::processInBlocks (drive, loud, 128);
+        amount = 1.0f;
+        auto resting = test::sine (numChannels, 8820, 440.0, rate, 0.7f);
+        test::processInBlocks (drive, resting, 128);
+
+        // The other drive has only heard silence at amount 1, its glides from prepare ended.
+        std::atomic<float> freshAmount { 1.0f }, freshMode { 1.0f };
+        FxDrive fresh { &freshAmount, &freshMode };
+        fresh.prepare (rate);
+        juce::AudioBuffer<float> silence (numChannels, 8820);
+        silence.clear();
+        test::processInBlocks (fresh, silence, 128);
+        amount = freshAmount = 12.0f;
+        auto rising = test::sine (numChannels, 8820, 440.0, rate, 0.7f);
+        auto expected = rising;
+        test::processInBlocks (drive, rising, 128);
+        test::processInBlocks (fresh, expected, 128);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < rising.getNumSamples(); ++i)
+                ASSERT_EQ (rising.getSample (ch, i), expected.getSample (ch, i))
+                    << numChannels << " channels, sample " << i;
+    }
+}
+
 TEST_F (FxDriveTest, OdAddsASymmetricCopyOfAtMost0_218)
 {
     amount = 30.0f;

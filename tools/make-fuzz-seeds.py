@@ -100,7 +100,8 @@ def main():
     write("synth_midi", "chord-and-controllers.bin", chord)
     write("synth_midi", "running-status.bin", bytes([0, 0x90, 60, 100, 1, 62, 100, 0, 2, 0xF0, 0x7E, 0xF7]))
 
-    preset = b'<?xml version="1.0" encoding="ISO8859-1"?>\r\n<ZRSY01>\r\n</ZRSY01>'
+    preset = (b'<?xml version="1.0" encoding="ISO8859-1"?>\r\n<ZRSY01>\r\n'
+              b'<PARAM id="Volume" value="0.5"/>\r\n</ZRSY01>')
     write("pack_archive", "pack.zkivo", zip_archive(
         [("Lead.kivo", preset), ("Pad.kivo", preset), ("Fuzz.png", b"\x89PNG\r\n\x1a\n")]))
     write("pack_archive", "hostile.zkivo", zip_archive(
@@ -126,6 +127,55 @@ def main():
     # (copies of those seeds), plus a repeated attribute name, which must keep its place.
     write("xml_reader", "repeated-attributes.xml",
           b'<ZRSY01 a="1" b="2" a="3"><PARAM x="Volume" y="0.5" x="Cutoff"/></ZRSY01>')
+
+    write_full_size_archives(preset)
+
+
+def shifted(archive, by):
+    """The archive as it reads at the end of a file, `by` bytes in: every offset moved along."""
+    data = bytearray(archive)
+    end = data.rfind(b"PK\x05\x06")
+    count, size, start = struct.unpack("<HII", data[end + 10:end + 20])
+    pos = start
+    for _ in range(count):
+        (offset,) = struct.unpack("<I", data[pos + 42:pos + 46])
+        data[pos + 42:pos + 46] = struct.pack("<I", (offset + by) & 0xFFFFFFFF)
+        names = struct.unpack("<HHH", data[pos + 28:pos + 34])
+        pos += 46 + sum(names)
+    data[end + 16:end + 20] = struct.pack("<I", (start + by) & 0xFFFFFFFF)
+    return bytes(data)
+
+
+def overlapping(archive, copies):
+    """The archive's one entry listed `copies` times in its directory, each pointing at the same
+    data: a few bytes that ask to be inflated again and again."""
+    end = archive.rfind(b"PK\x05\x06")
+    count, size, start = struct.unpack("<HII", archive[end + 10:end + 20])
+    record = archive[start:start + size]
+    directory = b"".join(record for _ in range(copies))
+    tail = (archive[end:end + 10] + struct.pack("<HII", copies, len(directory), start)
+            + archive[end + 20:end + 22])
+    return archive[:start] + directory + tail[:8] + struct.pack("<H", copies) + tail[10:]
+
+
+def write_full_size_archives(preset):
+    """Seeds of the full-size mode: eight bytes of zeros to put first (the file is sparse), then
+    the file's last bytes. No file of gigabytes is ever written here."""
+    gib = 1 << 30
+
+    def full(name, padding, tail=b""):
+        write("pack_archive_full", name, struct.pack("<Q", padding) + tail)
+
+    end_record_at_start = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, 1, 1, 0, 0, 0)
+    pack = zip_archive([("Lead.kivo", preset), ("Pad.kivo", preset)])
+    full("sparse-huge.bin", 6 * gib)
+    full("sparse-end-record-far-back.bin", 6 * gib, end_record_at_start)
+    full("sparse-archive-at-the-end.bin", 3 * gib, shifted(pack, 3 * gib))
+    big_preset = preset[:-len(b"</ZRSY01>")] + b" " * ((1 << 20) - len(preset)) + b"</ZRSY01>"
+    full("entries-at-their-limits.bin", 0, zip_archive(
+        [("Full.kivo", big_preset), ("Over.kivo", big_preset + b" "),
+         ("cover.png", bytes(10000000)), ("Lead.kivo", preset)]))
+    full("overlapping-entries.bin", 0, overlapping(zip_archive([("Bomb.kivo", bytes(1 << 20))]), 2000))
 
 
 if __name__ == "__main__":

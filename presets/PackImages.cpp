@@ -18,6 +18,8 @@ PackImageCheck checkInfo (const Pictures::Info& info)
 {
     if (! isPackImageType (info.type))
         return PackImageCheck::notAPicture;
+    if (info.hasTooManyScans())
+        return PackImageCheck::tooComplex;
     return info.fitsWithin (maxPackImageSide, maxPackImagePixels) ? PackImageCheck::accepted
                                                                   : PackImageCheck::tooBig;
 }
@@ -57,6 +59,7 @@ juce::String packImageCheckMessage (PackImageCheck check)
         case PackImageCheck::missing: break;
         case PackImageCheck::tooBig: return " is too big...";
         case PackImageCheck::notAPicture: return " is not a png or jpeg picture...";
+        case PackImageCheck::tooComplex: return " is built of too many layers to show...";
     }
 
     return {};

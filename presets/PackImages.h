@@ -28,6 +28,7 @@ enum class PackImageCheck
     accepted,
     tooBig,      ///< more than maxPackImageBytes, or a picture above maxPackImageSide/-Pixels
     notAPicture, ///< not a PNG or JPEG by its content, or one that does not decode
+    tooComplex,  ///< a JPEG of more scans than the decoder takes (Pictures::hasTooManyScans)
     missing      ///< not an existing file
 };
 

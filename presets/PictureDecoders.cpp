@@ -18,10 +18,6 @@ static_assert (juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexG == 1
 static_assert (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1
                && juce::PixelRGB::indexR == 2);
 
-/** More scans than any real progressive JPEG has; a file of thousands of tiny scans would
-    otherwise keep libjpeg busy for minutes. */
-constexpr int maxJpegScans = 200;
-
 bool fits (juce::int64 width, juce::int64 height, int maxSide, juce::int64 maxPixels)
 {
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide
@@ -42,10 +38,45 @@ struct JpegErrors
 
 void jpegMessage (j_common_ptr) {}
 
-void jpegProgress (j_common_ptr info)
+/** libjpeg's progress hook, called before each step of its input: it counts the scans and the
+    blocks each new one reads, and ends the decoding once either is over its limit. */
+struct JpegWork
 {
-    if (reinterpret_cast<j_decompress_ptr> (info)->input_scan_number > maxJpegScans)
-        jpegFailed (info);
+    jpeg_progress_mgr manager; // first, so that libjpeg's pointer is one to this
+    int scan = 0;
+    juce::int64 blocksRead = 0;
+    juce::int64 maxBlocksRead = 0;
+};
+
+void jpegProgress (j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr> (common);
+    auto* work = reinterpret_cast<JpegWork*> (info->progress);
+
+    if (info->input_scan_number > maxJpegScans)
+        jpegFailed (common);
+
+    if (info->input_scan_number == work->scan)
+        return;
+
+    work->scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        if (const auto* component = info->cur_comp_info[i])
+            work->blocksRead += (juce::int64) component->width_in_blocks
+                * (juce::int64) component->height_in_blocks;
+
+    if (work->blocksRead > work->maxBlocksRead)
+        jpegFailed (common);
+}
+
+/** All blocks of the picture's components; libjpeg has them from the frame header. */
+juce::int64 jpegBlocks (const jpeg_decompress_struct& info)
+{
+    juce::int64 blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += (juce::int64) info.comp_info[i].width_in_blocks
+            * (juce::int64) info.comp_info[i].height_in_blocks;
+    return blocks;
 }
 
 // The steps below are the only frames libjpeg may jump out of: plain data only, nothing with a
@@ -69,7 +100,10 @@ bool readJpegHeader (jpeg_decompress_struct& info, JpegErrors& errors, const voi
     if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK)
         return false;
 
-    info.out_color_space = JCS_RGB;
+    // libjpeg turns every colour space into RGB but CMYK (and YCCK, which it turns into CMYK):
+    // those come out as ink and are turned into RGB below.
+    const bool ink = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = ink ? JCS_CMYK : JCS_RGB;
     jpeg_calc_output_dimensions (&info);
     return true;
 }
@@ -80,11 +114,15 @@ bool readJpegPixels (jpeg_decompress_struct& info, JpegErrors& errors, juce::uin
     if (setjmp (errors.jump) != 0)
         return false;
 
-    if (! jpeg_start_decompress (&info) || info.output_components != 3)
+    const int components = info.out_color_space == JCS_CMYK ? 4 : 3;
+    if (! jpeg_start_decompress (&info) || info.output_components != components)
         return false;
 
+    // Print software (whose files carry Adobe's marker) stores CMYK inverted: 255 is no ink.
+    const bool inverted = info.saw_Adobe_marker;
+
     auto rows = (*info.mem->alloc_sarray) (reinterpret_cast<j_common_ptr> (&info), JPOOL_IMAGE,
-                                           info.output_width * 3, 1);
+                                           info.output_width * (JDIMENSION) components, 1);
 
     while (info.output_scanline < info.output_height)
     {
@@ -93,9 +131,23 @@ bool readJpegPixels (jpeg_decompress_struct& info, JpegErrors& errors, juce::uin
             return false;
 
         const auto* source = rows[0];
-        for (JDIMENSION x = 0; x < info.output_width; ++x, source += 3, line += pixelStride)
-            reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0xff, source[0], source[1],
-                                                               source[2]);
+        for (JDIMENSION x = 0; x < info.output_width;
+             ++x, source += components, line += pixelStride)
+        {
+            auto* pixel = reinterpret_cast<juce::PixelRGB*> (line);
+            if (components == 3)
+            {
+                pixel->setARGB (0xff, source[0], source[1], source[2]);
+                continue;
+            }
+
+            // What is left of white under each ink and the black.
+            const auto left = [inverted] (int value) { return inverted ? value : 255 - value; };
+            const int black = left (source[3]);
+            const auto channel = [&] (int c)
+            { return (juce::uint8) ((left (c) * black + 127) / 255); };
+            pixel->setARGB (0xff, channel (source[0]), channel (source[1]), channel (source[2]));
+        }
     }
 
     jpeg_finish_decompress (&info);
@@ -138,9 +190,8 @@ juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 
     // full-size components; libjpeg refuses more instead of allocating it.
     info.mem->max_memory_to_use = (long) juce::jmin<juce::int64> (
         std::numeric_limits<long>::max() / 2, maxPixels * 6 + (16 << 20));
-    jpeg_progress_mgr progress {};
-    progress.progress_monitor = jpegProgress;
-    info.progress = &progress;
+    JpegWork work {};
+    work.manager.progress_monitor = jpegProgress;
 
     juce::Image image;
     bool decoded = false;
@@ -148,6 +199,11 @@ juce::Image decodeJpeg (const void* data, size_t size, int maxSide, juce::int64 
     if (readJpegHeader (info, errors, data, size)
         && fits (info.output_width, info.output_height, maxSide, maxPixels))
     {
+        // Set only now: the header's first scan is counted against the picture's own blocks.
+        work.maxBlocksRead =
+            juce::jmax<juce::int64> (jpegBlocks (info) * maxJpegBlockReadsPerBlock, 1 << 20);
+        info.progress = &work.manager;
+
         image = juce::Image (juce::Image::RGB, (int) info.output_width, (int) info.output_height,
                              false, juce::SoftwareImageType());
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);

@@ -14,9 +14,24 @@ namespace zr5
     and gives a null image.
 
     Both read the header first and decode nothing larger than maxSide pixels a side or maxPixels
-    in all; libjpeg's memory for whole-picture buffers and its number of scans are held too.
-    Any thread; callers check the bytes with Pictures::inspect first.
+    in all; libjpeg's memory for whole-picture buffers, its number of scans and the work all its
+    scans take together are held too. Any thread; callers check the bytes with Pictures::inspect
+    first.
 */
+
+/** More scans than any real progressive JPEG has (encoders write about ten); a file of
+    thousands of tiny scans would otherwise keep libjpeg busy for minutes.
+*/
+constexpr int maxJpegScans = 200;
+
+/** The blocks all scans of a JPEG may read together, as a multiple of the picture's blocks (of
+    all its components): a progressive picture reads each block about five times over its ten
+    scans. A scan reads every block of its components however little it holds, so without this a
+    large picture of a hundred scans would cost a hundred full passes. A small picture may read
+    a million blocks in all (a few milliseconds) whatever its size.
+*/
+constexpr int maxJpegBlockReadsPerBlock = 16;
+
 namespace PictureDecoders
 {
 juce::Image decodePng (const void* data, size_t size, int maxSide, juce::int64 maxPixels);

@@ -40,6 +40,13 @@ public:
         return taken;
     }
 
+    /** Moves to the next byte of this value, or to the end when there is none. */
+    void skipTo (juce::uint8 value)
+    {
+        const auto* found = static_cast<const juce::uint8*> (std::memchr (at, value, left()));
+        at = found != nullptr ? found : end;
+    }
+
     /** Skips up to count bytes, stopping at the end. */
     void skip (size_t count) { at += juce::jmin (count, left()); }
 
@@ -97,10 +104,9 @@ bool nextJpegMarker (Bytes& bytes, int& marker)
     for (;;)
     {
         int byte = 0;
-        do
-            if (! bytes.next (byte))
-                return false;
-        while (byte != 0xff);
+        bytes.skipTo (0xff);
+        if (! bytes.next (byte))
+            return false;
 
         do
             if (! bytes.next (byte))
@@ -113,6 +119,28 @@ bool nextJpegMarker (Bytes& bytes, int& marker)
             return true;
         }
     }
+}
+
+/** The scans that follow the frame header, counted up to one more than maxJpegScans: each
+    start-of-scan marker the same walk reaches, up to the end of the image. */
+int countJpegScans (Bytes& bytes)
+{
+    int scans = 0;
+    int marker = 0;
+    while (scans <= maxJpegScans && nextJpegMarker (bytes, marker) && marker != 0xd9)
+    {
+        const bool hasLength = marker != 0x01 && (marker < 0xd0 || marker > 0xd8);
+        if (! hasLength)
+            continue;
+
+        const auto* length = bytes.take (2);
+        if (length == nullptr)
+            break;
+        bytes.skip ((size_t) juce::jmax (0, bigEndian16 (length) - 2));
+        if (marker == 0xda)
+            ++scans;
+    }
+    return scans;
 }
 
 Info jpegInfo (Bytes bytes)
@@ -138,7 +166,10 @@ Info jpegInfo (Bytes bytes)
                 const auto* frame = bytes.take (7); // length, precision, height, width
                 if (frame == nullptr)
                     return {};
-                return picture (Type::jpeg, bigEndian16 (frame + 5), bigEndian16 (frame + 3));
+                auto info = picture (Type::jpeg, bigEndian16 (frame + 5), bigEndian16 (frame + 3));
+                bytes.skip ((size_t) juce::jmax (0, bigEndian16 (frame) - 7));
+                info.scans = countJpegScans (bytes);
+                return info;
             }
 
             // Markers without a length: restarts and TEM.
@@ -313,7 +344,7 @@ Info inspect (const juce::File& file, juce::int64 maxBytes)
 juce::Image decode (const void* data, size_t size, int maxSide, juce::int64 maxPixels)
 {
     const auto info = inspect (data, size);
-    if (! info.fitsWithin (maxSide, maxPixels))
+    if (! info.fitsWithin (maxSide, maxPixels) || info.hasTooManyScans())
         return {};
 
     juce::Image image;

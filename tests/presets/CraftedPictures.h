@@ -2,8 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace zr5::CraftedPictures
 {
@@ -75,6 +79,84 @@ inline juce::MemoryBlock jpegHidingAFrame (int width, int height)
     b.add ({ 0xff, 0xda }).bigEndian16 (8).add ({ 1, 1, 0, 0, 63, 0 }); // scan header
     b.add ({ 0xff, 0xd9 });
     return b.data;
+}
+
+/** A grey progressive JPEG of width x height pixels and the given number of scans (one for the
+    DC coefficients, the rest for the AC ones, over and over), each scan one byte of data: a few
+    bytes a scan, every one of which makes libjpeg read every block of the picture.
+*/
+inline juce::MemoryBlock scanBomb (int width, int height, int scans)
+{
+    Bytes b;
+    b.add ({ 0xff, 0xd8 });
+    b.add ({ 0xff, 0xdb }).bigEndian16 (67).add ({ 0 }).repeat (1, 64); // quantisation table
+    b.add ({ 0xff, 0xc2 }).bigEndian16 (11).add ({ 8 });                // progressive frame
+    b.bigEndian16 (height).bigEndian16 (width).add ({ 1, 1, 0x11, 0 });
+    for (int tableClass : { 0x00, 0x10 }) // DC and AC tables of one code: symbol 0
+        b.add ({ 0xff, 0xc4 }).bigEndian16 (20).add ({ tableClass, 1 }).repeat (0, 15).add ({ 0 });
+    for (int scan = 0; scan < scans; ++scan)
+    {
+        const int first = scan == 0 ? 0 : 1, last = scan == 0 ? 0 : 63;
+        b.add ({ 0xff, 0xda }).bigEndian16 (8).add ({ 1, 1, 0, first, last, 0 }).add ({ 0 });
+    }
+    b.add ({ 0xff, 0xd9 });
+    return b.data;
+}
+
+/** A JPEG written by libjpeg itself: width x height pixels of one colour, progressive (its
+    standard ten-scan script) or baseline, from RGB or from CMYK ink (stored inverted, with the
+    Adobe marker libjpeg writes for it, as print software writes CMYK).
+*/
+inline juce::MemoryBlock libjpegWritten (int width, int height, juce::Colour colour,
+                                         bool progressive, bool cmyk = false)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&info);
+
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &buffer, &size);
+    info.image_width = (JDIMENSION) width;
+    info.image_height = (JDIMENSION) height;
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults (&info);
+    jpeg_set_quality (&info, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression (&info);
+
+    std::vector<JSAMPLE> row;
+    for (int x = 0; x < width; ++x)
+    {
+        const int r = colour.getRed(), g = colour.getGreen(), b = colour.getBlue();
+        if (cmyk)
+        {
+            const int k = 255 - juce::jmax (r, g, b);
+            const auto ink = [k] (int c) { return k == 255 ? 0 : (255 - c - k) * 255 / (255 - k); };
+            for (int value : { ink (r), ink (g), ink (b), k })
+                row.push_back ((JSAMPLE) (255 - value));
+        }
+        else
+        {
+            for (int value : { r, g, b })
+                row.push_back ((JSAMPLE) value);
+        }
+    }
+
+    jpeg_start_compress (&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines (&info, rows, 1);
+    }
+    jpeg_finish_compress (&info);
+
+    juce::MemoryBlock bytes (buffer, size);
+    jpeg_destroy_compress (&info);
+    std::free (buffer);
+    return bytes;
 }
 
 /** A PNG signature and an IHDR chunk declaring width x height (8-bit RGB) under a checksum of

@@ -184,4 +184,47 @@ TEST (Pictures, DecodesOnlyWithinTheLimitsAndAtTheMeasuredSize)
         EXPECT_FALSE (decode (refused).isValid()) << refused.getSize() << " bytes";
 }
 
+TEST (Pictures, ScanBombsAreRefusedBeforeTheirWorkWhileRealProgressiveAndCmykPicturesDecode)
+{
+    // Thousands of scans: counted by the check, nothing decoded.
+    const auto bomb = CraftedPictures::scanBomb (4096, 4096, 3000);
+    const auto bombInfo = Pictures::inspect (bomb.getData(), bomb.getSize());
+    EXPECT_EQ (bombInfo.type, Type::jpeg);
+    EXPECT_TRUE (bombInfo.hasTooManyScans());
+    EXPECT_FALSE (decode (bomb).isValid());
+
+    // Fewer scans than the count allows, but on a large picture: stopped once its scans have
+    // read its blocks more often than a real picture's do.
+    const auto fewer = CraftedPictures::scanBomb (4096, 4096, 150);
+    const auto fewerInfo = Pictures::inspect (fewer.getData(), fewer.getSize());
+    EXPECT_EQ (fewerInfo.scans, 150);
+    EXPECT_FALSE (fewerInfo.hasTooManyScans());
+    EXPECT_FALSE (decode (fewer).isValid());
+
+    // The same on a small picture costs little and decodes (to grey).
+    EXPECT_EQ (decode (CraftedPictures::scanBomb (64, 64, 150)).getBounds(),
+               juce::Rectangle<int> (64, 64));
+
+    // What libjpeg writes decodes, progressive and CMYK (as print software writes it) included,
+    // in the colour it was written in.
+    struct Case
+    {
+        const char* name;
+        bool progressive, cmyk;
+    };
+    const auto colour = juce::Colour (0xffc02040);
+    for (const auto& c : { Case { "progressive", true, false }, Case { "CMYK", false, true },
+                           Case { "progressive CMYK", true, true } })
+    {
+        const auto image =
+            decode (CraftedPictures::libjpegWritten (2400, 1600, colour, c.progressive, c.cmyk));
+        ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (2400, 1600)) << c.name;
+        const auto pixel = image.getPixelAt (1200, 800);
+        for (const auto& [got, wanted] : { std::pair { pixel.getRed(), colour.getRed() },
+                                           { pixel.getGreen(), colour.getGreen() },
+                                           { pixel.getBlue(), colour.getBlue() } })
+            EXPECT_NEAR (got, wanted, 4) << c.name;
+    }
+}
+
 } // namespace zr5

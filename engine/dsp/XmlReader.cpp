@@ -249,7 +249,16 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDep
 {
     auto p = text.getCharPointer();
     std::unique_ptr<juce::XmlElement> root;
-    std::vector<juce::XmlElement*> open;
+
+    // The framework's element appends a child by walking all the children before it; each open
+    // element's children are kept here and linked in when it closes, last to first, each one
+    // put in front, so that a long list is built in linear time.
+    struct OpenElement
+    {
+        juce::XmlElement* element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+    std::vector<OpenElement> open;
 
     while (! p.isEmpty())
     {
@@ -298,6 +307,9 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDep
                 return nullptr;
 
             ++p;
+            auto& closed = open.back();
+            for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+                closed.element->prependChildElement (child->release());
             open.pop_back();
 
             if (open.empty())
@@ -325,7 +337,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDep
         if (root == nullptr)
             root = std::move (element);
         else
-            open.back()->addChildElement (element.release());
+            open.back().children.push_back (std::move (element));
 
         if (selfClosing)
         {
@@ -334,7 +346,7 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDep
         }
         else
         {
-            open.push_back (added);
+            open.push_back ({ added, {} });
         }
     }
 

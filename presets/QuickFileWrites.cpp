@@ -1,5 +1,7 @@
 #include "presets/QuickFileWrites.h"
 
+#include "presets/LibraryCache.h"
+
 #include <cstdio>
 
 namespace zr5
@@ -25,6 +27,11 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size)
     return false;
 }
 
+namespace
+{
+const char* const partialPrefix = ".part-";
+} // namespace
+
 bool replaceFileWith (const juce::File& target, const void* data, size_t size)
 {
     if (target == juce::File() || target.isDirectory())
@@ -33,7 +40,7 @@ bool replaceFileWith (const juce::File& target, const void* data, size_t size)
     // Hidden, so a listing never shows it, and short, so a target of the longest name allowed has
     // room beside it; named after the thread, which writes one file at a time.
     const auto partial = target.getSiblingFile (
-        ".part-"
+        partialPrefix
         + juce::String::toHexString ((juce::pointer_sized_int) juce::Thread::getCurrentThreadId()));
     partial.deleteFile();
 
@@ -42,6 +49,34 @@ bool replaceFileWith (const juce::File& target, const void* data, size_t size)
 
     partial.deleteFile();
     return false;
+}
+
+int removeLeftoverPartials (const LibraryFolders& folders)
+{
+    auto& cache = LibraryCache::shared();
+    const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+    int removed = 0;
+
+    for (const auto& pack : *cache.entriesOf (folders.presets))
+    {
+        if (! pack.isDirectory || pack.isLink || pack.isHidden)
+            continue;
+
+        bool changed = false;
+        for (const auto& entry : *cache.entriesOf (pack.file))
+            if (entry.isHidden && ! entry.isDirectory
+                && entry.file.getFileName().startsWith (partialPrefix)
+                && entry.file.getLastModificationTime() < settled && entry.file.deleteFile())
+            {
+                ++removed;
+                changed = true;
+            }
+
+        if (changed)
+            cache.forget (pack.file);
+    }
+
+    return removed;
 }
 
 } // namespace zr5

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "presets/LibraryFolders.h"
 
 namespace zr5
 {
@@ -20,5 +20,13 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size);
     replaces it in one step, so the target is always either the old file or the whole new one.
 */
 bool replaceFileWith (const juce::File& target, const void* data, size_t size);
+
+/** Removes from every pack the hidden partial files of replaceFileWith that a write cut short
+    (a crash, a host killed mid-import) left behind. Only those untouched for a minute go: a
+    write still running in another instance is left alone. Reads the folders through the
+    process's LibraryCache, so that it costs nothing where nothing is left. Returns how many were
+    removed.
+*/
+int removeLeftoverPartials (const LibraryFolders& folders);
 
 } // namespace zr5

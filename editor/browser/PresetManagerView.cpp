@@ -3,6 +3,7 @@
 #include "editor/browser/BrowserArt.h"
 #include "editor/browser/PresetBarTexts.h"
 #include "presets/DefaultTags.h"
+#include "presets/QuickFileWrites.h"
 #include "processor/PresetLoading.h"
 
 namespace zr5
@@ -26,6 +27,7 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
     // The pictures a new pack takes its own from, and the one a pack without any shows.
     BrowserArt::installPictures (folders);
     writeDefaultTags (folders);
+    removeLeftoverPartials (folders);
 
     for (auto* button : std::initializer_list<juce::Button*> {
              &closeButton, &openButton, &previousButton, &nextButton, &saveButton })

@@ -207,6 +207,7 @@ void PresetWindowMenu::wirePrompts()
     renamePrompt.confirmButton.onClick = [this] { renamePack(); };
     imagePrompt.confirmButton.onClick = [this] { setPackImage(); };
     deletePackPrompt.confirmButton.onClick = [this] { deletePack(); };
+    exportPrompt.confirmButton.onClick = [this] { exportPrompt.setVisible (false); };
     presetNamePrompt.confirmButton.onClick = [this] { openSaveDialog(); };
     deletePresetPrompt.confirmButton.onClick = [this] { deletePreset(); };
     createPrompt.confirmButton.onClick = [this] { createPack(); };

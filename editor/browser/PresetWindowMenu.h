@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/browser/BrowserWorker.h"
 #include "editor/browser/ConfirmActionPanel.h"
 #include "editor/browser/ConfirmActionPanel2.h"
 #include "editor/browser/FilterByColourPanel.h"
@@ -67,6 +68,10 @@ public:
     void exportPack (const juce::File& destinationFolder);
     void importPacks (const juce::Array<juce::File>& archives);
 
+    /** True while a picked picture is read, an archive written or a pack deleted on the
+        browser's worker thread, until its result is shown. */
+    bool isWorking() const { return worker.isBusy(); }
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -95,7 +100,8 @@ public:
     ConfirmActionPanel2 saveDialog;
     juce::String pendingPresetName;
     juce::File packInQuestion, chosenImage;
-    PackImage chosenPicture; ///< the chosen image, read and made ready when it was picked
+    PackImage chosenPicture;     ///< the chosen image, read and made ready when it was picked
+    bool readingPicture = false; ///< the picked picture is being read; confirm waits for it
     juce::FileChooser importChooser { "Select the packs to import (*.zkivo files).",
                                       {},
                                       "*.zkivo" };
@@ -123,6 +129,15 @@ private:
     juce::String whyPresetCannotBeDeleted() const;
     void launch (juce::FileChooser& chooser, int flags,
                  std::function<void (juce::Array<juce::File>)> done);
+    void pictureRead (int request, const juce::File& picked, PackImage prepared);
+    void showExported (const juce::File& pack, const juce::File& archive,
+                       const juce::File& destinationFolder);
+
+    int pictureRequest = 0; ///< counts the pictures picked; a result for an older one is dropped
+    bool confirmWhenRead = false;
+
+    // Last, so that it goes first: no result of its arrives at a panel half taken down.
+    BrowserWorker worker;
 };
 
 } // namespace zr5

@@ -232,9 +232,15 @@ void PresetWindowMenu::askDeletePack()
 
 void PresetWindowMenu::deletePack()
 {
-    zr5::deletePack (folders, packInQuestion);
+    // A pack of a thousand presets takes a while to delete: the worker does it, and the tables
+    // are refreshed once it is gone.
     deletePackPrompt.setVisible (false);
-    refreshTables();
+    worker.post (
+        [this, pack = packInQuestion, libraryFolders = folders]
+        {
+            zr5::deletePack (libraryFolders, pack);
+            return [this] { refreshTables(); };
+        });
 }
 
 void PresetWindowMenu::askRenamePack()
@@ -285,23 +291,67 @@ void PresetWindowMenu::askPackImage()
 
 void PresetWindowMenu::checkPackImage (const juce::File& picked)
 {
-    // Read and made ready now, so that a picture that would not show is refused in the prompt
-    // before the pack's own is replaced.
-    chosenPicture = preparePackImage (picked);
-    if (chosenPicture.check == PackImageCheck::missing)
+    // A cancelled chooser.
+    if (! picked.existsAsFile())
     {
         imagePrompt.setVisible (false);
         return;
     }
 
-    imagePrompt.trailer = picked.getFileName() + packImageCheckMessage (chosenPicture.check);
-    chosenImage = chosenPicture.isAccepted() ? picked : juce::File();
+    // Read and made ready now, so that a picture that would not show is refused in the prompt
+    // before the pack's own is replaced; decoding and scaling a camera picture takes seconds,
+    // so it is done on the worker.
+    chosenImage = juce::File();
+    chosenPicture = {};
+    readingPicture = true;
+    imagePrompt.trailer = picked.getFileName() + " (reading...)";
     imagePrompt.repaint();
+
+    const int request = ++pictureRequest;
+    worker.post (
+        [this, request, picked]
+        {
+            auto prepared = std::make_shared<PackImage> (preparePackImage (picked));
+            return [this, request, picked, prepared]
+            { pictureRead (request, picked, std::move (*prepared)); };
+        });
+}
+
+void PresetWindowMenu::pictureRead (int request, const juce::File& picked, PackImage prepared)
+{
+    if (request != pictureRequest)
+        return; // another picture was picked meanwhile
+
+    readingPicture = false;
+    chosenPicture = std::move (prepared);
+    chosenImage = chosenPicture.isAccepted() ? picked : juce::File();
+    imagePrompt.trailer = picked.getFileName()
+        + (chosenPicture.check == PackImageCheck::missing
+               ? juce::String (" could not be read...")
+               : packImageCheckMessage (chosenPicture.check));
+    imagePrompt.repaint();
+
+    if (std::exchange (confirmWhenRead, false) && imagePrompt.isVisible())
+        setPackImage();
 }
 
 void PresetWindowMenu::setPackImage()
 {
-    if (chosenImage.existsAsFile() && folders.isPack (packInQuestion)
+    if (readingPicture)
+    {
+        confirmWhenRead = true;
+        return;
+    }
+
+    // Nothing picked, or a picture refused: the prompt stays open and its second line already
+    // says why.
+    if (! chosenPicture.isAccepted())
+    {
+        imagePrompt.repaint();
+        return;
+    }
+
+    if (folders.isPack (packInQuestion)
         && storePackImage (folders, packInQuestion.getFileName(), chosenPicture))
     {
         imagePrompt.setVisible (false);
@@ -312,7 +362,12 @@ void PresetWindowMenu::setPackImage()
         return;
     }
 
-    imagePrompt.setTexts (": something went wrong", "please contact " + supportAddress());
+    if (! folders.isPack (packInQuestion))
+        imagePrompt.setTexts (packInQuestion.getFileName() + ": the pack is no longer there", {});
+    else
+        imagePrompt.setTexts (packInQuestion.getFileName() + ": the picture could not be saved",
+                              "check that " + folders.customImages().getFullPathName()
+                                  + " can be written and the disk is not full");
     imagePrompt.trailer.clear();
     imagePrompt.repaint();
 }
@@ -340,10 +395,41 @@ void PresetWindowMenu::askExportPack()
 
 void PresetWindowMenu::exportPack (const juce::File& destinationFolder)
 {
-    if (destinationFolder.isDirectory())
-        exportPackArchive (folders, packInQuestion, destinationFolder);
+    // A cancelled chooser.
+    if (! destinationFolder.isDirectory())
+    {
+        exportPrompt.setVisible (false);
+        return;
+    }
 
-    exportPrompt.setVisible (false);
+    // Packing a large pack takes a while: the worker writes the archive.
+    exportPrompt.setTexts (packInQuestion.getFileName(), "writing the archive...");
+    exportPrompt.repaint();
+    worker.post (
+        [this, pack = packInQuestion, destinationFolder, libraryFolders = folders]
+        {
+            const auto archive = exportPackArchive (libraryFolders, pack, destinationFolder);
+            return [this, pack, archive, destinationFolder]
+            { showExported (pack, archive, destinationFolder); };
+        });
+}
+
+void PresetWindowMenu::showExported (const juce::File& exported, const juce::File& archive,
+                                     const juce::File& destinationFolder)
+{
+    // The prompt says where the archive went, or why there is none, until confirm closes it.
+    const auto pack = exported.getFileName();
+    if (archive != juce::File())
+        exportPrompt.setTexts (pack, "written to " + archive.getFullPathName());
+    else if (! folders.isPack (exported))
+        exportPrompt.setTexts (pack + ": the pack is no longer there", {});
+    else
+        exportPrompt.setTexts (pack + ": the archive could not be written",
+                               "check that " + destinationFolder.getFullPathName()
+                                   + " can be written and the disk is not full");
+
+    exportPrompt.confirmButton.setVisible (true);
+    exportPrompt.repaint();
 }
 
 void PresetWindowMenu::importPacks (const juce::Array<juce::File>& archives)

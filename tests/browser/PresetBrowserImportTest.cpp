@@ -34,21 +34,7 @@ double now()
 */
 double longestStallWhileImporting (PresetWindowMenu& b, const std::function<void()>& begin)
 {
-    auto last = now();
-    begin();
-    double longest = now() - last;
-    last = now();
-
-    const auto deadline = last + 30000.0;
-    while (b.importPanel.isImporting() && now() < deadline)
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::yield();
-        const auto time = now();
-        longest = juce::jmax (longest, time - last);
-        last = time;
-    }
-    return longest;
+    return test::longestGapWhile ([&] { return b.importPanel.isImporting(); }, begin);
 }
 } // namespace
 

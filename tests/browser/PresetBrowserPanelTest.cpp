@@ -200,7 +200,9 @@ TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)
     const auto exports = root.getChildFile ("exports");
     exports.createDirectory();
     pendingChooser ({ exports });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
     EXPECT_TRUE (exports.getChildFile ("Keys.zkivo").existsAsFile());
+    click (b.exportPrompt.confirmButton);
     EXPECT_FALSE (b.exportPrompt.isVisible());
 }
 
@@ -275,14 +277,17 @@ TEST_F (PresetBrowser, PackPromptsCreateAndPictureOrSayWhyNot)
         out.writeRepeatedByte (0, (size_t) maxPackImageBytes + 1);
     }
     pendingChooser ({ big });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
     EXPECT_EQ (b.imagePrompt.lineTwo(), " to big.png is too big...");
     click (b.imagePrompt.confirmButton);
-    EXPECT_TRUE (b.imagePrompt.lineOne().endsWith (": something went wrong"));
+    EXPECT_TRUE (b.imagePrompt.isVisible());
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to big.png is too big...");
     EXPECT_FALSE (folders.customImages().getChildFile ("Mine.png").exists());
 
     const auto picture = stripedPicture (root.getChildFile ("pictures/cover.png"), 40, 20);
     b.menu.packModel.onChangePackImage();
     pendingChooser ({ picture });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
     click (b.imagePrompt.confirmButton);
     EXPECT_FALSE (b.imagePrompt.isVisible());
     EXPECT_TRUE (folders.customImages().getChildFile ("Mine.png").existsAsFile());
@@ -465,12 +470,13 @@ TEST_F (PresetBrowser, PackImagePromptRefusesPicturesThatWouldNotShowBeforeRepla
     const auto notes = file ("pictures/notes.png", "my notes, not a picture");
     b.menu.packModel.onChangePackImage();
     pendingChooser ({ notes });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
     EXPECT_TRUE (b.imagePrompt.isVisible());
     EXPECT_EQ (b.imagePrompt.lineTwo(), " to notes.png is not a png or jpeg picture...");
     writeScreenshot (render (b).getClippedImage (PresetWindowMenu::boxArea()),
                      "browser-pack-image-refused");
     click (b.imagePrompt.confirmButton);
-    EXPECT_TRUE (b.imagePrompt.lineOne().endsWith (": something went wrong"));
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to notes.png is not a png or jpeg picture...");
     EXPECT_EQ (own.loadFileAsString(), ownBefore);
 
     // A camera picture is scaled down to what the rows draw, so that it shows.
@@ -479,6 +485,7 @@ TEST_F (PresetBrowser, PackImagePromptRefusesPicturesThatWouldNotShowBeforeRepla
     camera.replaceWithData (bytes.getData(), bytes.getSize());
     b.menu.packModel.onChangePackImage();
     pendingChooser ({ camera });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
     EXPECT_EQ (b.imagePrompt.lineTwo(), " to camera.jpg");
     click (b.imagePrompt.confirmButton);
     EXPECT_FALSE (b.imagePrompt.isVisible());

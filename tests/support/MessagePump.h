@@ -30,6 +30,30 @@ inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
     return true;
 }
 
+/** Runs begin(), then the message loop while running() holds (30 s at most). Returns the
+    longest time in milliseconds the loop was away between two of its messages, begin() and the
+    last message included. */
+inline double longestGapWhile (const std::function<bool()>& running,
+                               const std::function<void()>& begin)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    auto last = now();
+    begin();
+    double longest = now() - last;
+    last = now();
+
+    const auto deadline = last + 30000.0;
+    while (running() && now() < deadline)
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::yield();
+        const auto time = now();
+        longest = juce::jmax (longest, time - last);
+        last = time;
+    }
+    return longest;
+}
+
 /** Dispatches every message that is waiting now. */
 inline void pumpPending()
 {

@@ -1,0 +1,239 @@
+// The browser's slow work (reading a picked picture, writing an archive, deleting a large pack,
+// reading a large preset) keeps the message loop responsive, and every outcome says what
+// happened.
+
+#include "presets/LibraryCache.h"
+#include "presets/PackImages.h"
+#include "presets/PresetReader.h"
+#include "presets/ThumbnailCache.h"
+#include "processor/PresetLoading.h"
+
+#include "PresetBrowserFixture.h"
+#include "tests/presets/CraftedPictures.h"
+#include "tests/support/MessagePump.h"
+
+#include <ctime>
+
+namespace zr5
+{
+
+namespace
+{
+/** The longest the message loop may be away. The work itself keeps it away for well under
+    50 ms; the rest is room for a machine that runs other tests meanwhile (the same work on the
+    message thread kept it away for a second and more). A sanitizer build runs every step
+    several times slower, so its bound is wider.
+*/
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double longestAllowedGapMs = 300.0;
+#else
+constexpr double longestAllowedGapMs = 100.0;
+#endif
+
+/** The most processor time one step on the message thread may take. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double longestAllowedWorkMs = 300.0;
+#else
+constexpr double longestAllowedWorkMs = 50.0;
+#endif
+
+/** The processor time the calling thread has used, in milliseconds. */
+double threadTimeMs()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec * 1000.0 + (double) time.tv_nsec / 1.0e6;
+}
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** Runs begin(), then the message loop until the browser's worker is done. Returns the longest
+    time in milliseconds the loop was away, begin() and the result's own message included.
+*/
+double longestGapWhileWorking (PresetWindowMenu& b, const std::function<void()>& begin)
+{
+    const auto longest = test::longestGapWhile ([&] { return b.isWorking(); }, begin);
+    EXPECT_FALSE (b.isWorking());
+    return longest;
+}
+
+juce::File written (const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    target.getParentDirectory().createDirectory();
+    EXPECT_TRUE (target.replaceWithData (bytes.getData(), bytes.getSize()));
+    return target;
+}
+} // namespace
+
+TEST_F (PresetBrowser, APickedPictureIsReadBehindAResponsiveLoopAndSaysWhyItIsRefused)
+{
+    auto& b = browser();
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    const auto pick = [&] (const juce::File& picture)
+    {
+        b.menu.packModel.onChangePackImage();
+        return longestGapWhileWorking (b, [&] { pendingChooser ({ picture }); });
+    };
+
+    // A camera picture is decoded and scaled down on the worker.
+    const auto camera =
+        written (at ("pictures/camera.jpg"), CraftedPictures::written (6000, 4000, true));
+    EXPECT_LT (pick (camera), longestAllowedGapMs);
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to camera.jpg");
+
+    // Thousands of scans are refused before any is decoded, with the reason.
+    const auto bomb =
+        written (at ("pictures/bomb.jpg"), CraftedPictures::scanBomb (4096, 4096, 3000));
+    const auto started = now();
+    EXPECT_LT (pick (bomb), longestAllowedGapMs);
+    EXPECT_LT (now() - started, 10 * longestAllowedGapMs);
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to bomb.jpg is built of too many layers to show...");
+
+    // Confirming a refused picture keeps the prompt open with its reason.
+    const auto notes = file ("pictures/notes.png", "my notes, not a picture");
+    pick (notes);
+    click (b.imagePrompt.confirmButton);
+    EXPECT_TRUE (b.imagePrompt.isVisible());
+    EXPECT_EQ (b.imagePrompt.lineOne(), "Change image of pack Keys");
+    EXPECT_EQ (b.imagePrompt.lineTwo(), " to notes.png is not a png or jpeg picture...");
+
+    // A CMYK picture as print software writes it comes in; confirm pressed while it is still
+    // being read stores it once it is.
+    const auto print =
+        written (at ("pictures/print.jpg"),
+                 CraftedPictures::libjpegWritten (800, 600, juce::Colours::orange, true, true));
+    b.menu.packModel.onChangePackImage();
+    longestGapWhileWorking (b,
+                            [&]
+                            {
+                                pendingChooser ({ print });
+                                click (b.imagePrompt.confirmButton);
+                            });
+    EXPECT_FALSE (b.imagePrompt.isVisible());
+    const auto stored = ThumbnailCache().get (folders.customImages().getChildFile ("Keys.jpg"));
+    ASSERT_TRUE (stored.isValid());
+    EXPECT_NEAR (stored.getPixelAt (10, 10).getRed(), juce::Colours::orange.getRed(), 6);
+    EXPECT_NEAR (stored.getPixelAt (10, 10).getGreen(), juce::Colours::orange.getGreen(), 6);
+}
+
+TEST_F (PresetBrowser, AnExportSaysWhereItWroteOrWhyItCouldNot)
+{
+    auto& b = browser();
+    const auto exportTo = [&] (const juce::File& folder)
+    {
+        b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+        b.menu.packModel.onExportPack();
+        longestGapWhileWorking (b, [&] { pendingChooser ({ folder }); });
+        EXPECT_TRUE (b.exportPrompt.isVisible());
+        EXPECT_TRUE (b.exportPrompt.confirmButton.isVisible());
+    };
+
+    const auto exports = root.getChildFile ("exports");
+    exports.createDirectory();
+    exportTo (exports);
+    EXPECT_TRUE (exports.getChildFile ("Keys.zkivo").existsAsFile());
+    EXPECT_EQ (b.exportPrompt.lineOne(), "Export pack Keys");
+    EXPECT_EQ (b.exportPrompt.lineTwo(),
+               "written to " + exports.getChildFile ("Keys.zkivo").getFullPathName());
+    writeScreenshot (render (b).getClippedImage (PresetWindowMenu::boxArea()),
+                     "browser-export-written");
+    click (b.exportPrompt.confirmButton);
+    EXPECT_FALSE (b.exportPrompt.isVisible());
+
+    // A folder where the archive cannot go (a folder of its name is in the way).
+    const auto blocked = root.getChildFile ("blocked");
+    blocked.getChildFile ("Keys.zkivo/mine.txt").create();
+    exportTo (blocked);
+    EXPECT_EQ (b.exportPrompt.lineOne(), "Export pack Keys: the archive could not be written");
+    EXPECT_EQ (b.exportPrompt.lineTwo(),
+               "check that " + blocked.getFullPathName()
+                   + " can be written and the disk is not full");
+
+    // A cancelled chooser closes the prompt without a word.
+    b.menu.packModel.onExportPack();
+    pendingChooser ({});
+    EXPECT_FALSE (b.exportPrompt.isVisible());
+}
+
+TEST_F (PresetBrowser, ALargePresetFileLoadsWithinAFrame)
+{
+    // A preset of ours, padded with entries of no parameter to the largest file read.
+    auto& cutoff = *processor->parameters.getParameter ("FILTERFREQ");
+    cutoff.setValueNotifyingHost (0.2f);
+    const auto large = packFolder ("Keys").getChildFile ("Large.kivo");
+    ASSERT_EQ (writePresetFile (*processor, large), large);
+    cutoff.setValueNotifyingHost (0.9f);
+
+    const auto text = large.loadFileAsString().toStdString();
+    const auto end = text.rfind ("</");
+    std::string padded = text.substr (0, end);
+    for (int i = 0; padded.size() + text.size() - end < (size_t) maxPresetFileBytes - 64; ++i)
+        padded += "<PARAM id=\"Unused " + std::to_string (i) + "\" value=\"0\"/>\n";
+    padded += text.substr (end);
+    ASSERT_TRUE (large.replaceWithData (padded.data(), padded.size()));
+    ASSERT_GT (large.getSize(), (juce::int64) maxPresetFileBytes - 200);
+
+    // The processor time the message thread spends on the load: what the reading costs, not
+    // what the shared machine happened to run meanwhile. The quickest of three.
+    double quickest = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        cutoff.setValueNotifyingHost (0.9f);
+        const auto started = threadTimeMs();
+        browser().menu.choosePreset (large);
+        quickest = juce::jmin (quickest, threadTimeMs() - started);
+
+        EXPECT_EQ (bar->currentFile, large);
+        EXPECT_NEAR (cutoff.getValue(), 0.2f, 1e-3f);
+    }
+    EXPECT_LT (quickest, longestAllowedWorkMs);
+}
+
+TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
+{
+    // Thousands of presets: deleting them on the message thread kept it away for 0.3 s here and
+    // for seconds on slower disks.
+    for (int i = 0; i < 5000; ++i)
+        preset ("Huge", "Preset " + juce::String (i) + ".kivo", "<ZRSY01/>");
+    build();
+
+    auto& b = browser();
+    if (! b.menu.getSelectedPacks().contains (packFolder ("Huge")))
+        b.menu.togglePack (packFolder ("Huge"));
+    ASSERT_TRUE (b.menu.presetModel.getRows().contains (packFolder ("Huge/Preset 7.kivo")));
+    b.menu.packModel.editedPack = packFolder ("Huge").getFullPathName();
+    b.menu.packModel.onDeletePack();
+
+    const auto longest =
+        longestGapWhileWorking (b, [&] { click (b.deletePackPrompt.confirmButton); });
+    EXPECT_LT (longest, longestAllowedGapMs);
+    EXPECT_FALSE (packFolder ("Huge").exists());
+    EXPECT_FALSE (b.menu.packModel.getPacks().contains (packFolder ("Huge")));
+    EXPECT_FALSE (b.menu.presetModel.getRows().contains (packFolder ("Huge/Preset 7.kivo")));
+}
+
+TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
+{
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto stale = packFolder ("Bass").getChildFile (".part-7f3a00");
+    const auto running = packFolder ("Keys").getChildFile (".part-7f3a01");
+    const auto ownHidden = packFolder ("Bass").getChildFile (".notes");
+    for (const auto& left : { stale, running, ownHidden })
+        ASSERT_TRUE (left.replaceWithText ("half a preset"));
+    for (const auto& old : { stale, ownHidden })
+        ASSERT_TRUE (old.setLastModificationTime (hourAgo));
+
+    // A new process: nothing of the library is known yet.
+    LibraryCache::shared().forget (folders.presets);
+    build();
+
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (running.existsAsFile());
+    EXPECT_TRUE (ownHidden.existsAsFile());
+    EXPECT_TRUE (packFolder ("Bass").getChildFile ("Bass 1.kivo").existsAsFile());
+}
+
+} // namespace zr5

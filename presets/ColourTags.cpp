@@ -37,11 +37,36 @@ juce::String shortTagName (const juce::String& name)
 
     return start + suffix;
 }
+
+/** True when a preset whose folder name is a shorter start of this one's joins to the same
+    name: "Lead" / "Pad Soft.kivo" for "Lead Pad" / "Soft.kivo". The joined name is then that
+    preset's, as it has always been, and this one needs a name of its own. */
+bool joinsLikeAShorterFolder (const juce::File& preset)
+{
+    const auto folder = preset.getParentDirectory();
+    const auto name = folder.getFileName();
+
+    for (int space = name.indexOfChar (' '); space >= 0; space = name.indexOfChar (space + 1, ' '))
+        if (space > 0
+            && folder.getSiblingFile (name.substring (0, space))
+                   .getChildFile (name.substring (space + 1) + " " + preset.getFileName())
+                   .existsAsFile())
+            return true;
+
+    return false;
+}
 } // namespace
 
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
 {
-    const auto name = preset.getParentDirectory().getFileName() + " " + preset.getFileName();
+    const auto folderName = preset.getParentDirectory().getFileName();
+    auto name = folderName + " " + preset.getFileName();
+
+    // The folder name's length sets it apart from any other preset's joined name, and no preset
+    // file name ends that way.
+    if (joinsLikeAShorterFolder (preset))
+        name << "~" << folderName.length();
+
     const auto fileName =
         name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes ? name : shortTagName (name);
 

@@ -39,7 +39,10 @@ constexpr std::array<Swatch, 5> swatches { { { "g", 0xff404040 },
 constexpr int maxTagFileNameBytes = 255;
 
 /** The tag file of a preset: tagsFolder / (parent folder name + " " + file name), or its short
-    form where that is longer than maxTagFileNameBytes.
+    form where that is longer than maxTagFileNameBytes. Where a preset of a folder whose name is
+    a shorter start of this one's joins to the same name ("Lead" / "Pad Soft.kivo" beside
+    "Lead Pad" / "Soft.kivo"), the name is that preset's, and this one's is followed by "~" and
+    its folder name's length.
 */
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder);
 

@@ -37,6 +37,38 @@ TEST_F (ColourTagsTest, KeysAreThePackFolderNameABlankAndTheFileName)
     }
 }
 
+TEST_F (ColourTagsTest, PresetsWhosePackAndFileNamesJoinAlikeKeepTagsOfTheirOwn)
+{
+    // Tagged before the two could be told apart: the joined name belongs to the preset of the
+    // shorter pack name, and keeps its tag.
+    const auto lead = file ("presets/Lead/Pad Soft.kivo");
+    ASSERT_TRUE (ColourTags::writeTag (lead, "r", tags));
+    EXPECT_EQ (ColourTags::tagFileFor (lead, tags).getFileName(), "Lead Pad Soft.kivo");
+
+    // The other has a name of its own once it is there, and the two never share a tag.
+    const auto leadPad = file ("presets/Lead Pad/Soft.kivo");
+    EXPECT_EQ (ColourTags::tagFileFor (leadPad, tags).getFileName(), "Lead Pad Soft.kivo~8");
+    EXPECT_EQ (ColourTags::readTag (leadPad, tags), "");
+    EXPECT_TRUE (ColourTags::writeDefaultTag (leadPad, tags));
+    ASSERT_TRUE (ColourTags::writeTag (leadPad, "y", tags));
+    EXPECT_EQ (ColourTags::readTag (lead, tags), "r");
+    EXPECT_EQ (ColourTags::readTag (leadPad, tags), "y");
+
+    // Three packs joining alike: every one apart; a pack name's every space counts.
+    const auto third = file ("presets/Lead Pad Soft/x.kivo");
+    const auto fourth = file ("presets/Lead Pad/Soft x.kivo");
+    const auto fifth = file ("presets/Lead/Pad Soft x.kivo");
+    juce::StringArray names;
+    for (const auto& preset : { third, fourth, fifth })
+        names.addIfNotAlreadyThere (ColourTags::tagFileFor (preset, tags).getFileName());
+    EXPECT_EQ (names.size(), 3);
+
+    // Where the shorter pack has no such preset, the joined name is this preset's, as written
+    // before (the factory packs' tags among them).
+    EXPECT_EQ (ColourTags::tagFileFor (at ("presets/02 BASS/Sub One.kivo"), tags).getFileName(),
+               "02 BASS Sub One.kivo");
+}
+
 TEST_F (ColourTagsTest, ReadsTheWholeContentAsTheTag)
 {
     const auto preset = file ("presets/02 BASS/Sub.kivo");

@@ -282,6 +282,7 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
         result.problem = ImportProblem::badPackName;
         return;
     }
+    result.packName = pack.getFileName();
     if (! makeFolder (pack) || ! folders.isPack (pack))
     {
         result.problem = pack.existsAsFile() || (pack.exists() && ! pack.isDirectory())

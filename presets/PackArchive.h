@@ -74,7 +74,7 @@ struct PackImport
 {
     juce::File archive;       ///< the archive read
     juce::File pack;          ///< the pack folder filled, empty when the archive was refused
-    juce::String packName;    ///< the pack the archive's name gives (its own name)
+    juce::String packName;    ///< the pack the archive goes into by its name
     juce::String factoryName; ///< when the archive is named after a factory pack: that name
     ImportProblem problem = ImportProblem::none;
     int added = 0;          ///< presets new to the pack

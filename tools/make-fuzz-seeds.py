@@ -69,6 +69,19 @@ def jpeg_hiding_a_frame(width, height):
             + b"\xff\xda" + struct.pack(">H", 8) + b"\x01\x01\x00\x00\x3f\x00" + b"\xff\xd9")
 
 
+def scan_bomb(width, height, scans):
+    """A grey progressive JPEG of many scans of one byte each, every one of which makes libjpeg
+    read every block of the picture (tests/presets/CraftedPictures.h)."""
+    out = (b"\xff\xd8" + b"\xff\xdb" + struct.pack(">H", 67) + b"\0" + b"\x01" * 64
+           + b"\xff\xc2" + struct.pack(">HBHH", 11, 8, height, width) + b"\x01\x01\x11\x00")
+    for table_class in (0x00, 0x10):
+        out += b"\xff\xc4" + struct.pack(">H", 20) + bytes([table_class, 1]) + bytes(15) + b"\0"
+    for scan in range(scans):
+        first, last = (0, 0) if scan == 0 else (1, 63)
+        out += b"\xff\xda" + struct.pack(">H", 8) + bytes([1, 1, 0, first, last, 0]) + b"\0"
+    return out + b"\xff\xd9"
+
+
 def main():
     synth_params = "".join(
         '<PARAM id="%s" value="%s"/>' % (pid, value)
@@ -119,6 +132,16 @@ def main():
     write("picture_check", "hostile-hidden-frame.jpg", jpeg_hiding_a_frame(65500, 65500))
     write("picture_check", "small.gif", gif(8, 8, 8, 8))
     write("picture_check", "hostile-frame.gif", gif(16, 16, 65535, 65535))
+    # The full-size mode starts from pictures at the real limits: scan bombs, a large real
+    # picture and the crafted ones above.
+    write("picture_check_full", "scan-bomb.jpg", scan_bomb(4096, 4096, 3000))
+    write("picture_check_full", "scan-bomb-under-the-count.jpg", scan_bomb(8000, 5000, 150))
+    write("picture_check_full", "large.png", png(4000, 3000))
+    write("picture_check_full", "hidden-frame.jpg", jpeg_hiding_a_frame(6000, 4000))
+    write("picture_check_full", "hostile-hidden-frame.jpg", jpeg_hiding_a_frame(65500, 65500))
+    write("picture_check_full", "huge-ihdr.png", b"\x89PNG\r\n\x1a\n" + png_chunk(
+        b"IHDR", struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0)))
+    write("picture_check_full", "hostile-frame.gif", gif(16, 16, 65535, 65535))
     write("pack_archive", "hostile-pictures.zkivo", zip_archive(
         [("cover.png", gif(16, 16, 65535, 65535)), ("cover.jpg", jpeg_hiding_a_frame(65500, 65500)),
          ("Lead.kivo", preset)]))

@@ -17,8 +17,15 @@ for corpus in tests/fuzz/corpus/*/; do
     binary="$build/tests/fuzz/fuzz_$name"
     [ -x "$binary" ] || { echo "missing fuzz target $binary"; exit 1; }
     mkdir -p "$work/$name"
+    # A full-size mode takes inputs as large as the library reads (10 MB), where the others stay
+    # at libFuzzer's small default for speed.
+    options=()
+    case "$name" in
+        *_full) options=(-max_len=10000000 -rss_limit_mb=4096) ;;
+        *) options=(-rss_limit_mb=2048) ;;
+    esac
     echo "fuzzing $name for ${seconds}s"
-    if ! (cd "$work" && "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
+    if ! (cd "$work" && "$binary" -max_total_time="$seconds" "${options[@]}" -timeout=20 \
             -print_final_stats=1 "$name" "$root/$corpus" > "$name.log" 2>&1); then
         echo "fuzz target $name failed:"; tail -50 "$work/$name.log"; status=1
     else

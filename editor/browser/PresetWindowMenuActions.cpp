@@ -383,7 +383,6 @@ void PresetWindowMenu::askExportPack()
     showOnly (exportPrompt, { &createPrompt });
     if (refusal.isNotEmpty())
     {
-        exportPrompt.confirmButton.onClick = [this] { exportPrompt.setVisible (false); };
         exportPrompt.confirmButton.setVisible (true);
         return;
     }

@@ -219,6 +219,9 @@ bool readAttributes (Pointer& p, Attributes& attributes, bool& selfClosing)
         if (p.isEmpty())
             return false;
 
+        if ((int) attributes.size() >= maxXmlAttributes)
+            return false;
+
         attributes.emplace_back (name, decodeEntities (juce::String (start, p)));
         ++p;
     }

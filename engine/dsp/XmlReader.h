@@ -13,10 +13,16 @@ namespace zr5
     make it loop or recurse without bound (the framework's parser can hang on some damaged files).
     Processing instructions and comments are skipped, text content is dropped; a document type
     declaration, a tag that is never closed, a closing tag that does not match, or nesting deeper
-    than maxDepth make the whole document unreadable. Only what follows the root is ignored.
+    than maxDepth make the whole document unreadable, and so does an element of more than
+    maxXmlAttributes attributes (the framework's element finds each by walking all before it, so
+    tens of thousands on one element would take seconds). Only what follows the root is ignored.
 
     @returns the root element, or null
 */
+/** Far more attributes than any element the products write (a saved state's root has a few
+    dozen). */
+constexpr int maxXmlAttributes = 256;
+
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, int maxDepth = 32);
 
 } // namespace zr5

@@ -67,6 +67,24 @@ TEST (XmlReader, RefusesWhatItCannotReadWhole)
 
     for (auto* text : unreadable)
         EXPECT_EQ (parseXml (text), nullptr) << text;
+
+    // Attributes up to the limit on one element are read; one more makes it unreadable.
+    const auto element = [] (int attributes)
+    {
+        juce::MemoryOutputStream text;
+        text << "<a";
+        for (int i = 0; i < attributes; ++i)
+            text << " v" << i << "=\"0\"";
+        text << "/>";
+        return text.toString();
+    };
+    const auto most = parseXml (element (maxXmlAttributes));
+    ASSERT_NE (most, nullptr);
+    EXPECT_EQ (most->getNumAttributes(), maxXmlAttributes);
+    EXPECT_EQ (most->getAttributeName (maxXmlAttributes - 1),
+               "v" + juce::String (maxXmlAttributes - 1));
+    EXPECT_EQ (parseXml (element (maxXmlAttributes + 1)), nullptr);
+    EXPECT_EQ (parseXml (element (20000)), nullptr);
 }
 
 TEST (XmlReader, LimitsNesting)

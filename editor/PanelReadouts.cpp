@@ -26,7 +26,8 @@ void installPanelReadouts (TopLevelComponent& panel)
             extraWork = [&panel, &s]
             {
                 const double p = s.valueToProportionOfLength (s.getValue());
-                if (! panel.firstPaintPending && panel.chorusAmount != nullptr)
+                if (! panel.firstPaintPending && ! panel.showingChorusAmount
+                    && panel.chorusAmount != nullptr)
                     *panel.chorusAmount = (float) p;
             };
         else if (id == "DRIFTAMNT")

@@ -4,8 +4,10 @@ namespace zr5
 {
 
 SliderRuzorParameterAttachment::SliderRuzorParameterAttachment (
-    juce::RangedAudioParameter& parameter, VerticalCustomSlider& s, juce::UndoManager* undoManager)
+    juce::RangedAudioParameter& parameter, VerticalCustomSlider& s, juce::UndoManager* undoManager,
+    std::function<void()> showFunction)
     : slider (s)
+    , show (std::move (showFunction))
     , attachment (
           parameter, [this] (float v) { setValue (v); }, undoManager)
 {
@@ -59,7 +61,10 @@ void SliderRuzorParameterAttachment::sendInitialUpdate()
 void SliderRuzorParameterAttachment::setValue (float newValue)
 {
     const juce::ScopedValueSetter<bool> svs (ignoreCallbacks, true);
-    slider.setValue (newValue, juce::sendNotificationSync);
+    if (show)
+        show();
+    else
+        slider.setValue (newValue, juce::sendNotificationSync);
 }
 
 void SliderRuzorParameterAttachment::sliderValueChanged (juce::Slider*)

@@ -178,8 +178,8 @@ TopLevelComponent::TopLevelComponent (TestSynthAudioProcessor& p, std::atomic<fl
     controls.midiCCButton.onClick = [this] { toggleMidiCcPanel(); };
     controls.arpButton.onClick = [this] { toggleArpeggiatorStrip(); };
     controls.regenButton.onClick = [this] { regenerate(); };
-    if (auto* chorus = slider ("CHORUS"); chorus != nullptr && chorusAmount != nullptr)
-        chorus->setValue (chorusAmount->load(), juce::sendNotificationAsync);
+    // The fader shows the amount that plays, whatever the switch says.
+    showChorusAmount (currentChorusAmount());
 }
 
 TopLevelComponent::~TopLevelComponent()
@@ -202,8 +202,11 @@ void TopLevelComponent::makeAttachments()
             continue;
         if (name == "CHORUS")
         {
+            // The switch's changes reach the amount through the processor; the fader shows
+            // the amount, also for the attachment's first update, whenever that arrives.
             chorusAttachment = std::make_unique<SliderRuzorParameterAttachment> (
-                *tree.getParameter (name), *slider (name), tree.undoManager);
+                *tree.getParameter (name), *slider (name), tree.undoManager,
+                [this] { showChorusAmount (currentChorusAmount()); });
         }
         else if (auto* fader = slider (name))
         {

@@ -106,6 +106,12 @@ public:
     void showLfoFade (float amount) override;
     void showChaos (float amount) override;
 
+    /** Puts the chorus amount on the CHORUS fader without storing it: the fader stores an amount
+        only when the user (or RE-GEN) moves it. */
+    void showChorusAmount (float amount);
+    /** The chorus amount that plays. */
+    float currentChorusAmount() const;
+
     /** Writes a readout into the wave display: veil 0.65, text opacity 1, then the text. */
     void showReadout (const juce::String& text);
 
@@ -122,6 +128,8 @@ public:
 
     bool bypassed = false;
     bool firstPaintPending = true;
+    /** While showChorusAmount() moves the fader. */
+    bool showingChorusAmount = false;
     bool nudgePending = true;
 
     /** The wave display and the slot through which every widget reaches it. */

@@ -110,11 +110,7 @@ void TopLevelComponent::resyncChorusSlider()
 {
     processor.outputDipRequested = true;
     if (auto* chorus = slider ("CHORUS"))
-    {
-        const auto amount =
-            chorusAmount != nullptr ? chorusAmount->load() : processor.chorusAmount.load();
-        chorus->setValue (amount * 10.0f, juce::sendNotificationAsync);
-    }
+        chorus->setValue (currentChorusAmount() * 10.0f, juce::sendNotificationAsync);
 }
 
 void TopLevelComponent::showArpSettings (float isOn, float speedSync, float sync, float speed,
@@ -125,13 +121,23 @@ void TopLevelComponent::showArpSettings (float isOn, float speedSync, float sync
 
 void TopLevelComponent::showChorus (float amount)
 {
-    // The fader's travel is the amount itself (0..1), as the engine plays it.
+    showChorusAmount (amount);
+}
+
+void TopLevelComponent::showChorusAmount (float amount)
+{
+    // The fader's travel is the amount itself (0..1), as the engine plays it. Its callback runs
+    // (a readout while it is under the mouse) but leaves the amount to the processor.
     if (auto* chorus = slider ("CHORUS"))
     {
-        chorus->setValue (amount, juce::sendNotificationAsync);
-        if (chorus->onValueChange)
-            chorus->onValueChange();
+        const juce::ScopedValueSetter<bool> showing (showingChorusAmount, true);
+        chorus->setValue (amount, juce::sendNotificationSync);
     }
+}
+
+float TopLevelComponent::currentChorusAmount() const
+{
+    return chorusAmount != nullptr ? chorusAmount->load() : processor.chorusAmount.load();
 }
 
 void TopLevelComponent::showLfoFade (float amount)

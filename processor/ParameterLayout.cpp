@@ -1,6 +1,7 @@
 // The 45 host parameters, in the order hosts and preset files see them. The display names are
 // part of the preset file format (a preset entry is matched on its name cut to 15 characters).
 
+#include "processor/ChorusSwitch.h"
 #include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
@@ -81,7 +82,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TestSynthAudioProcessor::cre
     addFloat (layout, "REVAMNT", "Reverb Amount", 0.0f, 0.8f, 0.0f, 1.0f, 0.0f);
     addChoice (layout, "CONVAMNT", "Speaker", offOn, 0);
     addChoice (layout, "DRIVEONOFF", "Mode Drive", { "OD", "Circuit" }, 1);
-    addChoice (layout, "CHORUS", "Chorus", offOn, 0);
+    layout.add (std::make_unique<ChorusSwitch> (idOf ("CHORUS"), "Chorus", offOn, 0));
     addChoice (layout, "DELAYSYNC", "Delay Sync", offOn, 0);
     addFloat (layout, "DELAYTIME", "Delay Time Sync'd", 1.0f, 8.0f, 1.0f, 1.0f, 1.0f, true);
     addFloat (layout, "DELAYTIMEC", "Delay Time Free", 0.05f, 1.0f, 0.0f, 1.0f, 0.05f, true);

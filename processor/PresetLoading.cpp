@@ -1,5 +1,7 @@
 #include "processor/PresetLoading.h"
 
+#include "editor/arp/ArpStripMapping.h"
+#include "editor/popups/PopupMappings.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetReader.h"
 #include "presets/PresetWriter.h"
@@ -19,6 +21,53 @@ juce::StringArray parameterNamesOf (TestSynthAudioProcessor& processor)
     for (auto* parameter : processor.getParameters())
         names.add (parameter->getName (1024));
     return names;
+}
+
+/** The extras as the editor's controls store them when they are given these values: each
+    control keeps a value inside its own range, the chaos popup stores the amount of the position
+    that shows it, the strip's sync button only on or off. */
+PresetExtras asTheControlsStoreThem (PresetExtras extras)
+{
+    const auto proportionOf = [] (float value, double last)
+    { return juce::jlimit (0.0, last, (double) value) / last; };
+
+    extras.chorusAmount = juce::jlimit (0.0f, 1.0f, extras.chorusAmount);
+    extras.lfoFadeAmount = juce::jlimit (0.0f, 1.0f, extras.lfoFadeAmount);
+    extras.chaosAmount =
+        PopupMappings::chaosAmountFor (PopupMappings::chaosProportionFor (extras.chaosAmount));
+    extras.arpSync = extras.arpSync != 0.0f ? 1.0f : 0.0f;
+    extras.arpSpeed = ArpStripMapping::speedFor (proportionOf (extras.arpSpeed, 1.0));
+    extras.arpSpeedSync = ArpStripMapping::speedSyncFor (proportionOf (extras.arpSpeedSync, 9.0));
+    extras.arpPattern = ArpStripMapping::patternFor (proportionOf (extras.arpPattern, 2.0));
+    extras.arpRange = ArpStripMapping::rangeFor (proportionOf (extras.arpRange, 2.0));
+    return extras;
+}
+
+/** The extras a load of these entries gives, over the processor's current ones. */
+PresetExtras extrasLoadedFrom (TestSynthAudioProcessor& processor,
+                               const std::vector<PresetEntry>& entries)
+{
+    return asTheControlsStoreThem (
+        extrasAfterLoading (readPresetExtras (entries), currentPresetExtras (processor)));
+}
+
+/** Takes the extras into the processor's settings, as the editor's controls took them: the
+    arpeggiator forgets its notes and rebuilds its steps in the next block. Any thread. */
+void applyPresetExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
+{
+    processor.chorusAmount = extras.chorusAmount;
+    processor.lfoFadeAmount = extras.lfoFadeAmount;
+    processor.chaosAmount = extras.chaosAmount;
+
+    auto& arp = processor.arpSettings;
+    arp.isOn = extras.arpIsOn;
+    arp.sync = extras.arpSync;
+    arp.speed = extras.arpSpeed;
+    arp.speedSync = extras.arpSpeedSync;
+    arp.pattern = extras.arpPattern;
+    arp.range = extras.arpRange;
+    processor.arpeggiator.clearNotes();
+    processor.arpeggiator.rangeChanged = true;
 }
 
 /** How a load's parameter values reach the host. */
@@ -82,18 +131,12 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
         }
     }
 
-    // The extras reach the sound through the editor's controls: with no editor open they are not
-    // applied and the processor keeps its own (see presetExtrasAfterLoading). The range is the
-    // exception: it is applied here, and the arpeggiator rebuilds its steps in the next block.
-    if (const auto range = readPresetExtras (*entries).arpRange)
-    {
-        processor.arpSettings.range = *range;
-        processor.arpeggiator.rangeChanged = true;
-    }
-
+    // The extras are the processor's own settings: they reach the sound whether an editor is
+    // open or not, and an open editor is shown them.
+    const auto extras = extrasLoadedFrom (processor, *entries);
+    applyPresetExtras (processor, extras);
     setCurrentPresetFile (processor, presetFile);
-    processor.editorPushes.push (
-        extrasAfterLoading (readPresetExtras (*entries), currentPresetExtras (processor)));
+    processor.editorPushes.push (extras);
 
     if (notification == HostNotification::later)
         processor.defaultPresetUnannounced.store (true, std::memory_order_release);
@@ -165,7 +208,7 @@ std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& p
     if (! entries)
         return std::nullopt;
 
-    return extrasAfterLoading (readPresetExtras (*entries), currentPresetExtras (processor));
+    return extrasLoadedFrom (processor, *entries);
 }
 
 PresetSound currentPresetSound (TestSynthAudioProcessor& processor)

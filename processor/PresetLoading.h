@@ -11,7 +11,9 @@ namespace zr5
 
 class TestSynthAudioProcessor;
 
-/** Loads a preset file into the processor: its parameters, then its other values.
+/** Loads a preset file into the processor: its parameters, then its other values (the chorus
+    amount, LFO fade, chaos and the arpeggiator's settings), which the processor takes whether an
+    editor is open or not and an open editor is then shown.
 
     Does nothing when the path is empty, names a folder or a missing file, or does not parse.
     Each parameter the file sets changes inside its own begin/end change gesture; "Output" and the
@@ -30,8 +32,8 @@ void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File
     once after loadDefaultPresetFile() kept them back. */
 void announceDefaultPreset (TestSynthAudioProcessor& processor);
 
-/** The extras a load of this file gives, over the processor's current ones, or nothing when the
-    file does not load. They reach the sound through the open editor's controls.
+/** The extras a load of this file gives, over the processor's current ones, as the processor
+    takes them, or nothing when the file does not load.
 */
 std::optional<PresetExtras> presetExtrasAfterLoading (TestSynthAudioProcessor& processor,
                                                       const juce::File& presetFile);

@@ -2,6 +2,7 @@
 
 #include "editor/TestSynthAudioProcessorEditor.h"
 
+#include "processor/ChorusSwitch.h"
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 
@@ -42,6 +43,16 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
         parameters.addParameterListener (id, this);
 
     arpeggiator.onReset = [this] { reset(); };
+
+    // The host's "Chorus" switch sets the amount the chorus plays, whether an editor is open or
+    // not; the editor's fader shows that amount.
+    if (auto* chorusSwitch = dynamic_cast<ChorusSwitch*> (parameters.getParameter ("CHORUS")))
+        chorusSwitch->onSwitched = [this] (bool on)
+        {
+            // A restored state brings its own amount back: the switch it restores leaves it be.
+            if (restoringThread.load() != juce::Thread::getCurrentThreadId())
+                chorusAmount.store (on ? 1.0f : 0.0f);
+        };
 
     // The INIT preset and the factory packs, wherever they are missing; the first prepare loads
     // the default preset from them.

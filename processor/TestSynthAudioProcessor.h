@@ -204,6 +204,8 @@ private:
     std::atomic<bool> voiceModeRequested { false };
     std::atomic<bool> needsDefaultPreset { true };
     std::atomic<juce::Thread::ThreadID> announcingThread { nullptr };
+    /** The thread restoring a state while its parameters are set. */
+    std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
     /** The dip a new instance runs on its first timer ticks; audio that starts before it has
         begun has nothing for it to cover, and it is dropped. */
     std::atomic<bool> startupDipPending { true };

@@ -205,8 +205,6 @@ void TestSynthAudioProcessor::restoreState (juce::XmlElement& xml)
         guiScale = (float) xml.getDoubleAttribute ("SIZE");
     }
 
-    // The chorus switch is never restored from a state: it keeps the value it has.
-    removeChildSetting (xml, "CHORUS");
     removeNonFiniteParameterValues (xml);
 
     chorusAmount = toAmount (xml.getDoubleAttribute ("CHORUSSLIDER"));
@@ -222,8 +220,12 @@ void TestSynthAudioProcessor::restoreState (juce::XmlElement& xml)
     arpeggiator.rangeChanged = true;
 
     {
+        // The chorus switch comes back as saved, and the amount as saved ("CHORUSSLIDER"): the
+        // switch's restore does not set the amount as the host's changes of it do.
         const juce::ScopedLock lock (stateLock);
+        restoringThread = juce::Thread::getCurrentThreadId();
         parameters.replaceState (juce::ValueTree::fromXml (xml));
+        restoringThread = nullptr;
     }
 
     // Older versions stored the pack folder and the preset's name without its extension.

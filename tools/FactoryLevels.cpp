@@ -1,10 +1,10 @@
 // Measures every factory sound and the INIT preset: the peak of one C4 at velocity 100 and of the
-// eight-note chord C2 C3 E3 G3 B3 D4 F#4 A4 at velocity 100 (see PresetLevelMeter.h), once as a
-// host loads the preset with no editor open and once as the open editor applies it. Prints one
-// line per preset and exits with 1 when a factory sound's single note peaks outside -16 to
-// -4 dBFS or its chord goes past full scale. The INIT preset is every parameter at its default,
-// printed for reference only. Names given on the command line measure only the presets whose
-// names contain one of them.
+// eight-note chord C2 C3 E3 G3 B3 D4 F#4 A4 at velocity 100 (see PresetLevelMeter.h), with the
+// preset loaded as any host loads it (its chorus, LFO fade, chaos and arpeggiator settings too),
+// and the chord of a fresh instance with its default preset. Prints one line per preset and exits
+// with 1 when a factory sound's single note peaks outside -16 to -4 dBFS or a chord goes past
+// full scale. The INIT preset is every parameter at its default, printed for reference only.
+// Names given on the command line measure only the presets whose names contain one of them.
 //   build/tools/zr5_factory_levels [name...]
 
 #include "tools/PresetLevelMeter.h"
@@ -18,11 +18,10 @@ namespace
 {
 bool printLevels (const char* name, const juce::File& file)
 {
-    const auto host = zr5::measurePresetLevels (file, zr5::PresetExtrasUse::hostOnly);
-    const auto editor = zr5::measurePresetLevels (file, zr5::PresetExtrasUse::withEditor);
-    const bool fits = zr5::LevelWindow::holds (host) && zr5::LevelWindow::holds (editor);
-    std::printf ("%-22s note %6.1f chord %6.1f | editor: note %6.1f chord %6.1f dBFS%s\n", name,
-                 host.note, host.chord, editor.note, editor.chord, fits ? "" : "  outside");
+    const auto levels = zr5::measurePresetLevels (file);
+    const bool fits = zr5::LevelWindow::holds (levels);
+    std::printf ("%-22s note %6.1f chord %6.1f dBFS%s\n", name, levels.note, levels.chord,
+                 fits ? "" : "  outside");
     std::fflush (stdout);
     return fits;
 }
@@ -60,6 +59,15 @@ int main (int argc, char** argv)
 
         if (chosen ("(INIT)"))
             printLevels ("(INIT)", files.initPreset());
+
+        if (chosen ("(fresh instance)"))
+        {
+            const auto chord = zr5::measureDefaultChord (files);
+            const bool fits = chord <= zr5::LevelWindow::loudestChord;
+            std::printf ("%-22s chord %6.1f dBFS%s\n", "(fresh instance)", chord,
+                         fits ? "" : "  outside");
+            outside += fits ? 0 : 1;
+        }
     }
 
     home.deleteRecursively();

@@ -29,30 +29,23 @@ struct PlayingHead : juce::AudioPlayHead
     }
 };
 
-/** The preset's own settings beyond the host parameters, set as the editor's controls set them. */
-void applyExtras (TestSynthAudioProcessor& processor, const PresetExtras& extras)
-{
-    processor.chorusAmount = extras.chorusAmount;
-    processor.lfoFadeAmount = extras.lfoFadeAmount;
-    processor.chaosAmount = extras.chaosAmount;
-
-    auto& arp = processor.arpSettings;
-    arp.isOn = extras.arpIsOn;
-    arp.sync = extras.arpSync;
-    arp.speed = extras.arpSpeed;
-    arp.speedSync = extras.arpSpeedSync;
-    arp.pattern = extras.arpPattern;
-    arp.range = extras.arpRange;
-    processor.arpeggiator.rangeChanged = true;
-}
-
 int blocksOf (double seconds)
 {
     return (int) std::ceil (seconds * rate / blockSize);
 }
 
-float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
-              std::initializer_list<int> notes)
+const std::initializer_list<int> singleNote { 60 };
+const std::initializer_list<int> chord { 36, 48, 52, 55, 59, 62, 66, 69 };
+
+/** How the sound arrives: loaded by a preset load after the first prepare, or as the default
+    preset the first prepare loads. */
+enum class Arrival
+{
+    loaded,
+    atStart,
+};
+
+float peakOf (const juce::File& presetFile, Arrival arrival, std::initializer_list<int> notes)
 {
     TestSynthAudioProcessor processor;
     PlayingHead playHead;
@@ -60,12 +53,12 @@ float peakOf (const juce::File& presetFile, PresetExtrasUse extrasUse,
     processor.arpeggiator.setRandomSeed (7);
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (rate, blockSize);
+    if (arrival == Arrival::atStart)
+        processor.defaultPresetFile = presetFile;
     processor.prepareToPlay (rate, blockSize);
 
-    loadPresetFile (processor, presetFile);
-    if (extrasUse == PresetExtrasUse::withEditor)
-        if (const auto extras = presetExtrasAfterLoading (processor, presetFile))
-            applyExtras (processor, *extras);
+    if (arrival == Arrival::loaded)
+        loadPresetFile (processor, presetFile);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -164,12 +157,24 @@ juce::File FactoryPresetFiles::initPreset() const
     return folder.getChildFile ("00 INIT.kivo");
 }
 
-PresetLevels measurePresetLevels (const juce::File& presetFile, PresetExtrasUse extrasUse)
+juce::File FactoryPresetFiles::defaultPreset() const
+{
+    const auto installed = TestSynthAudioProcessor().defaultPresetFile;
+    return folder.getChildFile (installed.getParentDirectory().getFileName())
+        .getChildFile (installed.getFileName());
+}
+
+PresetLevels measurePresetLevels (const juce::File& presetFile)
 {
     PresetLevels levels;
-    levels.note = peakOf (presetFile, extrasUse, { 60 });
-    levels.chord = peakOf (presetFile, extrasUse, { 36, 48, 52, 55, 59, 62, 66, 69 });
+    levels.note = peakOf (presetFile, Arrival::loaded, singleNote);
+    levels.chord = peakOf (presetFile, Arrival::loaded, chord);
     return levels;
+}
+
+float measureDefaultChord (const FactoryPresetFiles& files)
+{
+    return peakOf (files.defaultPreset(), Arrival::atStart, chord);
 }
 
 } // namespace zr5

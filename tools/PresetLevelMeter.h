@@ -35,17 +35,6 @@ struct LevelWindow
     }
 };
 
-/** How the preset reaches the sound. */
-enum class PresetExtrasUse
-{
-    /** As a host loads it with no editor open: only the host parameters change and the
-        processor keeps its own chorus, LFO fade, chaos and arpeggiator settings. */
-    hostOnly,
-    /** As the open editor applies it: the preset's chorus, LFO fade, chaos and arpeggiator
-        settings too. */
-    withEditor,
-};
-
 /** The factory content written into a temporary folder of its own (removed with the object), so
     a measurement always sees the presets as this build defines them, never files installed by an
     older one.
@@ -62,6 +51,9 @@ public:
     /** The INIT preset: every parameter at its default. */
     juce::File initPreset() const;
 
+    /** The copy here of the preset a fresh instance starts with. */
+    juce::File defaultPreset() const;
+
 private:
     juce::File folder;
     juce::Array<juce::File> packFolders;
@@ -69,9 +61,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FactoryPresetFiles)
 };
 
-/** Renders the preset file twice, each time from a fresh instance, and measures the peaks.
-    Needs JUCE's message manager on the calling thread (a preset load notifies the host there).
+/** Renders the preset file twice, each time from a fresh instance that loads it, and measures the
+    peaks. Needs JUCE's message manager on the calling thread (a preset load notifies the host
+    there).
 */
-PresetLevels measurePresetLevels (const juce::File& presetFile, PresetExtrasUse extrasUse);
+PresetLevels measurePresetLevels (const juce::File& presetFile);
+
+/** The peak of the eight-note chord of a fresh instance as it starts, with the default preset its
+    first prepare loads (from the copy in the files given).
+*/
+float measureDefaultChord (const FactoryPresetFiles& files);
 
 } // namespace zr5

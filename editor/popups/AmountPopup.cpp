@@ -46,7 +46,9 @@ AmountPopup::~AmountPopup()
 
 void AmountPopup::showAmount (float amount)
 {
-    slider.setValue (mapping.positionFor (amount), juce::sendNotificationAsync);
+    // The setting holds the amount already: the slider only shows it, and its callback, which
+    // stores the amount of a position the user gives it, stays out of it.
+    slider.setValue (mapping.positionFor (amount), juce::dontSendNotification);
     repaint();
 }
 

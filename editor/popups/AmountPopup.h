@@ -33,7 +33,8 @@ public:
                  juce::Component& lookSource);
     ~AmountPopup() override;
 
-    /** Moves the slider to the amount (asynchronous notification), so its callback stores it. */
+    /** Moves the slider to show the amount, which the setting holds already; nothing is stored.
+        The slider stores an amount only when the user moves it. */
     void showAmount (float amount);
 
     void paint (juce::Graphics& g) override;

@@ -103,6 +103,27 @@ TEST_F (ArpeggiatorComponentTest, StoredSettingsSurviveConstructionAndSetTheRang
     EXPECT_TRUE (strip->patternSlider.isActive);
 }
 
+TEST_F (ArpeggiatorComponentTest, APushedPresetMakesTheArpeggiatorForgetItsHeldNotes)
+{
+    store (0.0f, 0.0f, 0.5f, 0.0f, 4.0f, 1.0f);
+    arpeggiator.prepare (44100.0);
+    auto strip = makeStrip();
+    const auto runBlock = [this] (juce::MidiBuffer& midi)
+    {
+        arpeggiator.process (512, midi, {});
+        arpeggiator.returnHostBuffer (midi);
+        midi.clear();
+    };
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    runBlock (midi);
+    ASSERT_EQ (arpeggiator.getHeldNotes().size(), 1);
+
+    strip->showPushedSettings (1.0f, 4.0f, 0.0f, 0.5f, 0.0f, 0.0f);
+    runBlock (midi);
+    EXPECT_TRUE (arpeggiator.getHeldNotes().isEmpty());
+}
+
 TEST_F (ArpeggiatorComponentTest, OnlyARealChangeOfTheOnOffStateAsksForTheSweep)
 {
     store (0.0f, 0.0f, 0.5f, 1.0f, 4.0f, 1.0f);

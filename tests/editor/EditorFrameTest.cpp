@@ -138,7 +138,9 @@ TEST (EditorFrame, OpensAndClosesManyTimes)
             editor->createComponentSnapshot (editor->getLocalBounds());
         processor.parameters.getParameter ("CHORUS")->setValueNotifyingHost ((float) (i % 2));
         processor.parameters.getParameter ("FILTERFREQ")->setValueNotifyingHost (0.1f * (i % 10));
-        EXPECT_DOUBLE_EQ (editor->panel.slider ("CHORUS")->getValue(), (double) (i % 2));
+        // The switch sets the amount (the first time it is already Off: the amount stays).
+        EXPECT_DOUBLE_EQ (editor->panel.slider ("CHORUS")->getValue(),
+                          i == 0 ? 1.0 : (double) (i % 2));
         EXPECT_NEAR (
             editor->panel.slider ("FILTERFREQ")
                 ->valueToProportionOfLength (editor->panel.slider ("FILTERFREQ")->getValue()),

@@ -147,30 +147,36 @@ TEST (EditorPushRelay, APostedPushGivesWayToANewerOne)
     EXPECT_EQ (target.chorus, 0.8f);
 }
 
-TEST (EditorPushRelay, LoadingAPresetPushesItsExtrasOnlyToAnOpenEditor)
+TEST (EditorPushRelay, ALoadedPresetsExtrasPlayAndAnOpenEditorIsShownThem)
 {
     test::ScopedDataFolder home;
     TestSynthAudioProcessor processor;
-    installFactoryContent (processor);
+    const auto file = home.get().getChildFile ("Extras.kivo");
+    file.replaceWithText (R"(<ZRSY01><PARAM id="Chorus" value="0.25"/>
+        <PARAM id="LFO Fade Speed" value="0.05"/><PARAM id="Chaos" value="0.65"/>
+        <PARAM id="Arp On/Off" value="1"/><PARAM id="Arp Sync" value="0"/>
+        <PARAM id="Arp Speed" value="0.75"/><PARAM id="Arp Speed Sync'" value="0.777778"/>
+        <PARAM id="Arp Pattern" value="1"/><PARAM id="Arp Range" value="0.5"/></ZRSY01>)");
 
-    processor.lfoFadeAmount = 0.9f;
-    processor.chaosAmount = 0.1f;
-    loadPresetFile (processor, initPresetFile());
-    EXPECT_EQ (processor.lfoFadeAmount.load(), 0.9f) << "no editor: the processor keeps its own";
-    EXPECT_EQ (processor.chaosAmount.load(), 0.1f);
+    // No editor: the processor takes them all the same.
+    loadPresetFile (processor, file);
+    EXPECT_EQ (processor.chorusAmount.load(), 0.25f);
+    EXPECT_EQ (processor.lfoFadeAmount.load(), 0.05f);
+    EXPECT_NEAR (processor.chaosAmount.load(), 0.65f, 1.0e-6f);
+    EXPECT_EQ (processor.arpSettings.isOn.load(), 1.0f);
 
     RecordingTarget target;
     processor.editorPushes.setTarget (&target);
-    loadPresetFile (processor, initPresetFile());
+    processor.chorusAmount = 0.9f;
+    loadPresetFile (processor, file);
     processor.editorPushes.setTarget (nullptr);
 
-    const auto expected = presetExtrasAfterLoading (processor, initPresetFile());
-    ASSERT_TRUE (expected.has_value());
     EXPECT_EQ (target.calls, 4);
-    EXPECT_EQ (target.chorus, expected->chorusAmount);
-    EXPECT_EQ (target.lfoFade, expected->lfoFadeAmount);
-    EXPECT_EQ (target.chaos, expected->chaosAmount);
-    EXPECT_EQ (target.arp[0], expected->arpIsOn);
+    EXPECT_EQ (target.chorus, 0.25f);
+    EXPECT_EQ (target.lfoFade, 0.05f);
+    EXPECT_NEAR (target.chaos, 0.65f, 1.0e-6f);
+    EXPECT_EQ (target.arp, (std::array<float, 6> { 1.0f, 7.0f, 0.0f, 0.75f, 1.0f, 2.0f }));
+    EXPECT_EQ (processor.chorusAmount.load(), 0.25f);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The LFO fade and chaos popups on the panel: their hover texts, the settings their sliders
-// write, the chaos amount surviving the editor's reopening, and a pushed amount that writes the
-// setting but no readout.
+// write, the chaos amount surviving the editor's reopening, and a pushed amount that is shown
+// but stores nothing and writes no readout.
 
 #include "tests/editor/EditorTestSupport.h"
 
@@ -39,14 +39,35 @@ TEST (PanelPopups, HoverTextsAndTheSettingsTheSlidersWrite)
         EXPECT_NEAR (open.processor.chaosAmount.load(), amount, 1.0e-3f) << position;
     }
 
-    // A preset's amount goes through the slider to the setting, with no readout.
+    // A preset's amount, which the processor holds already, is shown on the slider: nothing is
+    // stored from it and no readout written.
     scope.hideReadout();
     scope.hoverText = "";
+    open.processor.chaosAmount = 0.4f;
     panel.showChaos (0.65f);
+    panel.showLfoFade (0.3f);
     test::pumpMessages();
     EXPECT_NEAR (panel.chaosPanel.slider.getValue(), 1.0, 1.0e-6);
-    EXPECT_NEAR (open.processor.chaosAmount.load(), 0.65f, 1.0e-6f);
+    EXPECT_NEAR (panel.lfoFadePanel.slider.getValue(), 0.3, 1.0e-6);
+    EXPECT_EQ (open.processor.chaosAmount.load(), 0.4f);
+    EXPECT_FLOAT_EQ (open.processor.lfoFadeAmount.load(), 0.05f);
     EXPECT_EQ (scope.hoverText, juce::String());
+}
+
+TEST (PanelPopups, OpeningTheEditorStoresNoAmount)
+{
+    // An amount the popups cannot show (chaos past 0.65, from an odd state) plays on as it is.
+    TestSynthAudioProcessor processor;
+    processor.chaosAmount = 0.9f;
+    processor.lfoFadeAmount = 0.123456f;
+    {
+        std::unique_ptr<TestSynthAudioProcessorEditor> editor (
+            dynamic_cast<TestSynthAudioProcessorEditor*> (processor.createEditor()));
+        test::pumpMessages();
+        EXPECT_NEAR (editor->panel.chaosPanel.slider.getValue(), 1.0, 1.0e-6);
+    }
+    EXPECT_EQ (processor.chaosAmount.load(), 0.9f);
+    EXPECT_EQ (processor.lfoFadeAmount.load(), 0.123456f);
 }
 
 TEST (PanelPopups, ReopeningTheEditorKeepsTheChaosAmount)

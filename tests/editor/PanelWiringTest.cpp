@@ -90,8 +90,10 @@ TEST (PanelWiring, PresetExtrasPushedFromAnotherThreadReachTheControlsOnTheMessa
     EXPECT_NE (open.processor.lfoFadeAmount.load(), 0.05f) << "not applied off the message thread";
 
     test::pumpMessages();
-    EXPECT_FLOAT_EQ (open.processor.lfoFadeAmount.load(), 0.05f);
-    EXPECT_NEAR (open.processor.chaosAmount.load(), 0.3f, 1.0e-5f);
+    // The popups show the amounts, which a preset load has stored in the processor already.
+    EXPECT_NEAR (open.panel().lfoFadePanel.slider.getValue(), 0.05, 1.0e-6);
+    EXPECT_NEAR (open.panel().chaosPanel.slider.getValue(), 0.6003, 1.0e-4);
+    EXPECT_EQ (open.processor.lfoFadeAmount.load(), 0.0f);
     EXPECT_EQ (open.processor.arpSettings.isOn.load(), 0.0f);
     EXPECT_EQ (open.processor.arpSettings.speedSync.load(), 7.0f);
     EXPECT_EQ (open.processor.arpSettings.pattern.load(), 2.0f);

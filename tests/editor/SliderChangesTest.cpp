@@ -37,8 +37,12 @@ TEST (ChorusFader, FollowsTheHostAndNeverWritesBack)
     auto& chorus = *open.panel().slider ("CHORUS");
     auto* parameter = open.processor.parameters.getParameter ("CHORUS");
 
+    // A change of the switch sets the amount, which the fader shows.
+    open.setParameter ("CHORUS", 1.0f);
+    EXPECT_DOUBLE_EQ (chorus.getValue(), 1.0);
     open.setParameter ("CHORUS", 0.0f);
     EXPECT_DOUBLE_EQ (chorus.getValue(), 0.0);
+    EXPECT_EQ (open.processor.chorusAmount.load(), 0.0f);
     open.setParameter ("CHORUS", 1.0f);
     EXPECT_DOUBLE_EQ (chorus.getValue(), 1.0);
 

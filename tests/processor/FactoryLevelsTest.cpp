@@ -1,7 +1,8 @@
 // Every factory sound within one level window, as a musician plays it: a single note neither
-// lost next to the others nor much louder, and a full chord never past full scale. Measured with
-// no editor open (a host's load) and with the preset's own chorus, LFO fade, chaos and
-// arpeggiator settings applied (the open editor's load).
+// lost next to the others nor much louder, and a full chord never past full scale. The processor
+// takes a preset's chorus, LFO fade, chaos and arpeggiator settings with its parameters, so the
+// sound measured is the one every host plays, with an editor open or not; and a fresh instance's
+// chord, with the default preset its first prepare loads, stays under full scale too.
 
 #include "tools/PresetLevelMeter.h"
 
@@ -15,25 +16,16 @@ namespace zr5
 
 namespace
 {
-const char* nameOf (PresetExtrasUse use)
-{
-    return use == PresetExtrasUse::hostOnly ? "no editor" : "editor open";
-}
-
 void expectInsideWindow (const juce::String& name, const juce::File& file)
 {
-    for (const auto use : { PresetExtrasUse::hostOnly, PresetExtrasUse::withEditor })
-    {
-        const auto levels = measurePresetLevels (file, use);
-        const auto where = name + " (" + nameOf (use) + ")";
+    const auto levels = measurePresetLevels (file);
 
-        EXPECT_GE (levels.note, LevelWindow::quietestNote)
-            << where << ": a single C4 peaks at " << levels.note << " dBFS";
-        EXPECT_LE (levels.note, LevelWindow::loudestNote)
-            << where << ": a single C4 peaks at " << levels.note << " dBFS";
-        EXPECT_LE (levels.chord, LevelWindow::loudestChord)
-            << where << ": the eight-note chord peaks at " << levels.chord << " dBFS";
-    }
+    EXPECT_GE (levels.note, LevelWindow::quietestNote)
+        << name << ": a single C4 peaks at " << levels.note << " dBFS";
+    EXPECT_LE (levels.note, LevelWindow::loudestNote)
+        << name << ": a single C4 peaks at " << levels.note << " dBFS";
+    EXPECT_LE (levels.chord, LevelWindow::loudestChord)
+        << name << ": the eight-note chord peaks at " << levels.chord << " dBFS";
 }
 
 /** The factory content as this build defines it, written once per test program. */
@@ -65,6 +57,15 @@ TEST_P (FactoryLevelsTest, NoteAndChordStayInsideTheLevelWindow)
 
 INSTANTIATE_TEST_SUITE_P (FactoryPresets, FactoryLevelsTest,
                           ::testing::Range ((size_t) 0, factoryPresets().size()), testNameOf);
+
+// What a new instance plays before anyone loads a preset.
+TEST (DefaultPresetLevels, AFreshInstancesChordStaysUnderFullScale)
+{
+    const auto chord = measureDefaultChord (factoryFiles());
+    EXPECT_LE (chord, LevelWindow::loudestChord)
+        << "the default preset's eight-note chord peaks at " << chord << " dBFS";
+    EXPECT_GT (chord, -40.0f) << "the default preset plays nothing";
+}
 
 // The sound RESET gives: every parameter at its default.
 TEST (InitPresetLevels, StayInsideTheLevelWindow)

@@ -425,7 +425,7 @@ TEST_F (PresetLoadingTest, RemembersPacksAndTheCurrentPresetInsideTheLibraryOnly
     EXPECT_EQ (presetFileFor (processor), juce::File());
 }
 
-TEST_F (PresetLoadingTest, ArpeggiatorSettingsAreWrittenAndTheRangeIsApplied)
+TEST_F (PresetLoadingTest, ArpeggiatorSettingsAreWrittenAndLoadedWithoutAnEditor)
 {
     TestSynthAudioProcessor source;
     source.arpSettings.isOn = 1.0f;
@@ -446,14 +446,101 @@ TEST_F (PresetLoadingTest, ArpeggiatorSettingsAreWrittenAndTheRangeIsApplied)
     const auto file = writePresetFile (source, home.getChildFile ("Arp.kivo"));
     ASSERT_TRUE (file.existsAsFile());
 
-    // No editor is open: only the range reaches the arpeggiator, which rebuilds its steps.
+    // No editor is open: every setting reaches the arpeggiator as the strip stores it (its
+    // octaves have three steps), and it rebuilds its steps.
     TestSynthAudioProcessor target;
     target.arpeggiator.rangeChanged = false;
     loadPresetFile (target, file);
-    EXPECT_EQ (target.arpSettings.range.load(), 3.0f);
     EXPECT_TRUE (target.arpeggiator.rangeChanged.load());
-    EXPECT_EQ (target.arpSettings.pattern.load(), 0.0f);
-    EXPECT_EQ (target.arpSettings.isOn.load(), 0.0f);
+    EXPECT_EQ (target.arpSettings.isOn.load(), 1.0f);
+    EXPECT_EQ (target.arpSettings.sync.load(), 0.0f);
+    EXPECT_FLOAT_EQ (target.arpSettings.speed.load(), 0.3f);
+    EXPECT_EQ (target.arpSettings.speedSync.load(), 6.0f);
+    EXPECT_EQ (target.arpSettings.pattern.load(), 2.0f);
+    EXPECT_EQ (target.arpSettings.range.load(), 2.0f);
+}
+
+TEST_F (PresetLoadingTest, TheProcessorTakesAPresetsExtrasAsTheEditorsControlsStoreThem)
+{
+    // With no editor anywhere: the sound a preset stores is what plays.
+    struct Case
+    {
+        const char* entries; // the file's extras
+        float chorus, lfoFade, chaos, isOn, sync, speed, speedSync, pattern, range;
+    };
+    const Case cases[] {
+        { R"(<PARAM id="Chorus" value="0.3"/><PARAM id="LFO Fade Speed" value="0.4"/>
+             <PARAM id="Chaos" value="0.3"/><PARAM id="Arp On/Off" value="1"/>
+             <PARAM id="Arp Sync" value="0"/><PARAM id="Arp Speed" value="0.7"/>
+             <PARAM id="Arp Speed Sync'" value="0.666667"/><PARAM id="Arp Pattern" value="0.5"/>
+             <PARAM id="Arp Range" value="0.5"/>)",
+          0.3f, 0.4f, 0.3f, 1.0f, 0.0f, 0.7f, 6.0f, 1.0f, 1.0f },
+        // The chaos popup stores at most 0.65, the strip's steps go to 2, its sync is on or off.
+        { R"(<PARAM id="Chorus" value="1"/><PARAM id="Chaos" value="0.9"/>
+             <PARAM id="Arp On/Off" value="1"/><PARAM id="Arp Sync" value="0.5"/>
+             <PARAM id="Arp Pattern" value="1"/><PARAM id="Arp Range" value="1"/>)",
+          1.0f, 0.0f, 0.65f, 1.0f, 1.0f, 0.0f, 0.0f, 2.0f, 2.0f },
+        // No extras at all: the chorus amount and the arpeggiator's settings stay, the arpeggiator
+        // goes off, the LFO fade and chaos to 0.
+        { "", 0.55f, 0.0f, 0.0f, 0.0f, 1.0f, 0.2f, 3.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entries);
+        TestSynthAudioProcessor processor;
+        processor.chorusAmount = 0.55f;
+        processor.lfoFadeAmount = 0.9f;
+        processor.chaosAmount = 0.2f;
+        auto& arp = processor.arpSettings;
+        arp.isOn = 1.0f;
+        arp.sync = 1.0f;
+        arp.speed = 0.2f;
+        arp.speedSync = 3.0f;
+        arp.pattern = 1.0f;
+        arp.range = 1.0f;
+
+        const auto file = home.getChildFile ("Extras.kivo");
+        file.replaceWithText (juce::String ("<ZRSY01>") + c.entries + "</ZRSY01>");
+        loadPresetFile (processor, file);
+
+        EXPECT_FLOAT_EQ (processor.chorusAmount.load(), c.chorus);
+        EXPECT_FLOAT_EQ (processor.lfoFadeAmount.load(), c.lfoFade);
+        EXPECT_NEAR (processor.chaosAmount.load(), c.chaos, 1.0e-6f);
+        EXPECT_EQ (arp.isOn.load(), c.isOn);
+        EXPECT_EQ (arp.sync.load(), c.sync);
+        EXPECT_FLOAT_EQ (arp.speed.load(), c.speed);
+        EXPECT_FLOAT_EQ (arp.speedSync.load(), c.speedSync);
+        EXPECT_EQ (arp.pattern.load(), c.pattern);
+        EXPECT_EQ (arp.range.load(), c.range);
+    }
+}
+
+TEST_F (PresetLoadingTest, AFreshInstancePlaysTheExtrasItsDefaultPresetStores)
+{
+    TestSynthAudioProcessor fresh;
+    const auto entries = readPresetEntries (fresh.defaultPresetFile);
+    ASSERT_TRUE (entries.has_value());
+    const auto stored = readPresetExtras (*entries);
+    ASSERT_TRUE (stored.chorusAmount.has_value());
+    ASSERT_NE (*stored.chorusAmount, fresh.chorusAmount.load()) << "nothing to tell apart";
+
+    std::thread ([&] { fresh.prepareToPlay (44100.0, 256); }).join();
+    EXPECT_FLOAT_EQ (fresh.chorusAmount.load(), *stored.chorusAmount);
+    EXPECT_FLOAT_EQ (fresh.lfoFadeAmount.load(), stored.lfoFadeAmount.value_or (0.0f));
+    EXPECT_FLOAT_EQ (fresh.chaosAmount.load(), stored.chaosAmount.value_or (0.0f));
+    EXPECT_EQ (fresh.arpSettings.isOn.load(), stored.arpIsOn.value_or (0.0f));
+
+    // A state restored afterwards wins over it.
+    juce::MemoryBlock state;
+    {
+        TestSynthAudioProcessor saved;
+        saved.chorusAmount = 0.8f;
+        saved.getStateInformation (state);
+    }
+    fresh.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FLOAT_EQ (fresh.chorusAmount.load(), 0.8f);
+    fresh.releaseResources();
 }
 
 TEST_F (PresetLoadingTest, OlderStatesNameThePresetByPackAndFileName)

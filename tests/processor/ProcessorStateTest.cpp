@@ -72,6 +72,10 @@ TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameterButTheChor
     auto& sourceParameters = source.getParameters();
     for (int i = 0; i < sourceParameters.size(); ++i)
         sourceParameters[i]->setValueNotifyingHost ((float) ((i * 37) % 100) / 100.0f);
+    // The chorus switch went On above, which set the amount to 1; the fader drawn back since.
+    ASSERT_EQ (source.parameters.getParameter ("CHORUS")->getValue(), 1.0f);
+    ASSERT_EQ (source.chorusAmount.load(), 1.0f);
+    source.chorusAmount = 0.25f;
 
     const auto block = stateOf (source);
     const auto xml = xmlOf (block);
@@ -105,15 +109,24 @@ TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameterButTheChor
     EXPECT_FALSE (restored.isDefaultPresetPending());
 
     auto& restoredParameters = restored.getParameters();
+    // Every parameter as saved, the chorus switch too (Off before the restore), while the
+    // amount stays the saved one.
     for (int i = 0; i < restoredParameters.size(); ++i)
     {
         auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (restoredParameters[i]);
-        if (withId->getParameterID() == "CHORUS")
-            EXPECT_EQ (restoredParameters[i]->getValue(), 0.0f);
-        else
-            EXPECT_EQ (restoredParameters[i]->getValue(), sourceParameters[i]->getValue())
-                << withId->getParameterID();
+        EXPECT_EQ (restoredParameters[i]->getValue(), sourceParameters[i]->getValue())
+            << withId->getParameterID();
     }
+    EXPECT_EQ (chorus.getValue(), 1.0f);
+    EXPECT_EQ (restored.chorusAmount.load(), 0.25f);
+
+    // A host sending back the values it saved changes nothing; a real change of the switch
+    // sets the amount.
+    for (int i = 0; i < restoredParameters.size(); ++i)
+        restoredParameters[i]->setValueNotifyingHost (sourceParameters[i]->getValue());
+    EXPECT_EQ (restored.chorusAmount.load(), 0.25f);
+    chorus.setValueNotifyingHost (0.0f);
+    EXPECT_EQ (restored.chorusAmount.load(), 0.0f);
 }
 
 TEST_F (ProcessorStateTest, OlderStatesMigrate)
@@ -172,14 +185,15 @@ TEST_F (ProcessorStateTest, OlderStatesMigrate)
                          presets.getChildFile ("02 BASS/Sub").getFullPathName());
               EXPECT_EQ (p.getLegacyPresetFolder(), "02 BASS");
           } },
-        { "no chorus entry reaches the switch, however many",
+        { "the chorus switch comes back, however many entries, and leaves the amount",
           R"(<Parameters VERSION_NUMB="1.5"><PARAM id="CHORUS" value="1"/><PARAM id="FM" value="0.5"/>
              <PARAM id="CHORUS" value="1"/></Parameters>)",
           [] (auto& p)
           {
               auto* chorus = p.parameters.getParameter ("CHORUS");
-              EXPECT_EQ (chorus->getValue(), chorus->getDefaultValue());
+              EXPECT_EQ (chorus->getValue(), 1.0f);
               EXPECT_NE (chorus->getDefaultValue(), 1.0f);
+              EXPECT_EQ (p.chorusAmount.load(), 0.0f) << "no CHORUSSLIDER: none";
           } },
         { "a second element named ArpParameters keeps the old path",
           R"(<Parameters P1="02 BASS" P2="Sub.kivo"><PARAM id="FM" value="0.5"/><ArpParameters/></Parameters>)",

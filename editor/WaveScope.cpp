@@ -1,6 +1,7 @@
 #include "editor/WaveScope.h"
 
 #include "editor/PanelArt.h"
+#include "editor/WindowVisibility.h"
 #include "editor/widgets/EmbeddedFont.h"
 #include "engine/fx/ScopeRing.h"
 
@@ -11,6 +12,8 @@ using namespace juce::gl;
 namespace
 {
 constexpr int repaintIntervalMs = 76;
+/** Ticks between two questions whether the display can be seen (about 0.3 s). */
+constexpr int ticksPerVisibilityCheck = 4;
 
 const char* const vertexShader = R"(#version 150
 in vec3 position;
@@ -193,6 +196,19 @@ WaveScope::OverlayState WaveScope::currentOverlay() const
 
 void WaveScope::timerCallback()
 {
+    // Nothing is rendered while nothing of the display can be seen (its window minimised or
+    // covered); the first tick it can be again repaints it whole.
+    if (--ticksToVisibilityCheck <= 0)
+    {
+        ticksToVisibilityCheck = ticksPerVisibilityCheck;
+        const auto wasSeen = canBeSeen;
+        canBeSeen = WindowVisibility::canBeSeen (*this);
+        if (canBeSeen && ! wasSeen)
+            paintedOverlay = {};
+    }
+    if (! canBeSeen)
+        return;
+
     if (! contextRequested && painted && isShowing())
     {
         contextRequested = true;
@@ -356,6 +372,7 @@ void WaveScope::renderOpenGL()
         shadersReady = false;
         return;
     }
+    framesRendered.fetch_add (1);
 
     const auto scale = (float) context.getRenderingScale();
     const float width = (float) renderWidth.load() * scale;

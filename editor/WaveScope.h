@@ -62,6 +62,8 @@ public:
     /** True once a render has found the program and its uniforms: the paint stops drawing the
         software wave. */
     std::atomic<bool> shadersReady { false };
+    /** Frames the GL view has rendered so far (render thread). */
+    std::atomic<int> framesRendered { 0 };
 
     /** The bypass overlay is up: the display shows plain black. Message thread. */
     bool coveredByOverlay = false;
@@ -141,6 +143,10 @@ private:
     };
     OverlayState currentOverlay() const;
     OverlayState paintedOverlay;
+    /** Whether anything of the display could be seen at the last look, and the ticks to the next.
+     */
+    bool canBeSeen = true;
+    int ticksToVisibilityCheck = 0;
 
     const ScopeRing* ring;
     std::atomic<bool>* introPending;

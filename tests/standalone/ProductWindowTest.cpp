@@ -181,6 +181,50 @@ TEST_F (ProductWindowTest, AResetFitsTheWindowToTheScreenAsAFirstStartDoes)
     }
 }
 
+TEST_F (ProductWindowTest, TheWaveDisplayRestsWhileItsWindowCannotBeSeen)
+{
+    juce::PropertySet settings;
+    AppWindow app (Product::synthesizer, settings);
+    auto& scope = *app.synthEditor().panel.waveSlot;
+    const auto frames = [&] { return scope.framesRendered.load(); };
+    const auto pumpFor = [] (int ms) { ::test::pumpUntil ([] { return false; }, ms); };
+    // Rests: after a moment for the frame in flight, no frame for the next 0.8 s.
+    const auto rests = [&]
+    {
+        pumpFor (600);
+        const auto before = frames();
+        pumpFor (800);
+        return frames() == before;
+    };
+    const auto rendersAgain = [&]
+    {
+        const auto before = frames();
+        return ::test::pumpUntil ([&] { return frames() > before + 2; }, 5000);
+    };
+    ASSERT_TRUE (::test::pumpUntil ([&] { return frames() > 5; }, 10000)) << "no GL frames";
+
+    // Another program's window over the whole screen, then gone.
+    other.openFocusedWindow ({ 0, 0, 1920, 1080 });
+    EXPECT_TRUE (rests());
+    XUnmapWindow (other.display, other.window);
+    XSync (other.display, False);
+    EXPECT_TRUE (rendersAgain());
+
+    // Minimised and restored, as a window manager marks it (WM_STATE).
+    const auto setState = [&] (long state)
+    {
+        const auto atom = XInternAtom (other.display, "WM_STATE", False);
+        const long data[] = { state, 0 };
+        XChangeProperty (other.display, app.nativeWindow(), atom, atom, 32, PropModeReplace,
+                         (const unsigned char*) data, 2);
+        XSync (other.display, False);
+    };
+    setState (IconicState);
+    EXPECT_TRUE (rests());
+    setState (NormalState);
+    EXPECT_TRUE (rendersAgain());
+}
+
 TEST_F (ProductWindowTest, EachWindowIsTitledWithItsApplicationsName)
 {
     for (const auto product : { Product::synthesizer, Product::effect })

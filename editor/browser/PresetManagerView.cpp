@@ -174,9 +174,26 @@ void PresetManagerView::paint (juce::Graphics& g)
     for (const auto x : { 99, 50, 636 })
         g.drawVerticalLine (x, 2.0f, 40.0f);
 
-    g.setFont (browserFont().withHeight (44.0f * 0.8f));
-    g.drawText (PresetBarTexts::displayNameOf (currentFile), juce::Rectangle<int> (100, 0, 536, 44),
-                juce::Justification::centred, false);
+    // Between the separators at 99 and 636, a few pixels clear of each.
+    const auto font = browserFont().withHeight (44.0f * 0.8f);
+    const juce::Rectangle<int> nameArea (108, 0, 520, 44);
+    g.setFont (font);
+    g.drawText (
+        fittedName (PresetBarTexts::displayNameOf (currentFile), font, (float) nameArea.getWidth()),
+        nameArea, juce::Justification::centred, false);
+}
+
+juce::String PresetManagerView::fittedName (const juce::String& name, const juce::Font& font,
+                                            float width)
+{
+    if (font.getStringWidthFloat (name) <= width)
+        return name;
+    const juce::String ellipsis ("...");
+    auto kept = name.length();
+    while (kept > 0
+           && font.getStringWidthFloat (name.substring (0, kept).trimEnd() + ellipsis) > width)
+        --kept;
+    return name.substring (0, kept).trimEnd() + ellipsis;
 }
 
 void PresetManagerView::resized()

@@ -41,6 +41,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The preset name as the bar shows it in the font over width pixels: whole where it fits,
+        else cut with an ellipsis ("..."). */
+    static juce::String fittedName (const juce::String& name, const juce::Font& font, float width);
+
     TestSynthAudioProcessor& processor;
     PresetManagerLookAndFeel lookAndFeel;
     juce::File currentFile;

@@ -6,6 +6,7 @@
 #include "LibraryTree.h"
 
 #include "editor/browser/PresetBarTexts.h"
+#include "editor/browser/PresetManagerView.h"
 #include "processor/PresetLoading.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,24 @@ TEST_F (PresetBarPanel, HelpTextsReachTheWaveDisplay)
         EXPECT_EQ (scope().hoverText, c.text);
         EXPECT_FLOAT_EQ (scope().hoverAlpha, 0.65f);
     }
+}
+
+TEST (PresetBarName, ALongNameIsCutWithAnEllipsisInsideItsWidth)
+{
+    const juce::Font font (35.0f);
+    const juce::String longName ("A VERY LONG PRESET NAME THAT NEVER FITS THE BAR OF THE PANEL");
+    const auto width = font.getStringWidthFloat ("A VERY LONG PRESET");
+    ASSERT_GT (font.getStringWidthFloat (longName), width);
+
+    const auto shown = PresetManagerView::fittedName (longName, font, width);
+    EXPECT_TRUE (shown.endsWith ("...")) << shown;
+    EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (3).trimEnd())) << shown;
+    EXPECT_LE (font.getStringWidthFloat (shown), width);
+    EXPECT_GT (shown.length(), 8) << "keeps as much as fits: " << shown;
+
+    // A name that fits is shown whole; no room at all leaves the ellipsis alone.
+    EXPECT_EQ (PresetManagerView::fittedName ("INIT", font, width), "INIT");
+    EXPECT_EQ (PresetManagerView::fittedName (longName, font, 1.0f), "...");
 }
 
 } // namespace

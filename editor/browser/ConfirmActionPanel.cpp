@@ -47,7 +47,38 @@ void ConfirmActionPanel::focusField (juce::TextEditor& field)
 
 void ConfirmActionPanel::focusNameField()
 {
-    focusField (textEditor);
+    if (textEditor.isVisible())
+        focusField (textEditor);
+    else if (isShowing())
+        grabKeyboardFocus();
+}
+
+bool ConfirmActionPanel::answerKey (const juce::KeyPress& key, juce::Button& confirm,
+                                    juce::Button& cancel)
+{
+    auto* button = key == juce::KeyPress::returnKey ? &confirm
+        : key == juce::KeyPress::escapeKey          ? &cancel
+                                                    : nullptr;
+    if (button == nullptr)
+        return false;
+    if (button->isVisible() && button->isEnabled() && button->onClick)
+        button->onClick();
+    return true;
+}
+
+void ConfirmActionPanel::takeAnswerKeys (juce::Component& prompt, juce::TextEditor& field,
+                                         juce::Button& confirm, juce::Button& cancel)
+{
+    prompt.setWantsKeyboardFocus (true);
+    field.onReturnKey = [&]
+    { answerKey (juce::KeyPress (juce::KeyPress::returnKey), confirm, cancel); };
+    field.onEscapeKey = [&]
+    { answerKey (juce::KeyPress (juce::KeyPress::escapeKey), confirm, cancel); };
+}
+
+bool ConfirmActionPanel::keyPressed (const juce::KeyPress& key)
+{
+    return answerKey (key, confirmButton, cancelButton);
 }
 
 ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
@@ -65,6 +96,7 @@ ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
     };
 
     setUpNameField (textEditor);
+    takeAnswerKeys (*this, textEditor, confirmButton, cancelButton);
 }
 
 void ConfirmActionPanel::setMode (int mode)

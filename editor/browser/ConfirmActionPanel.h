@@ -36,8 +36,9 @@ public:
     /** Stores the subject (after the prefix) and the detail (starting line 2). */
     void setTexts (const juce::String& newSubject, const juce::String& newDetail);
 
-    /** Gives the name field the keyboard with its whole text selected; nothing while the field is
-        hidden or the prompt is not on the screen. The browser calls it whenever it shows a prompt.
+    /** Gives the name field the keyboard with its whole text selected (the prompt itself where
+        it has no field, for Return and Escape); nothing while the prompt is not on the screen.
+        The browser calls it whenever it shows a prompt.
     */
     void focusNameField();
 
@@ -48,6 +49,17 @@ public:
 
     /** Gives a field the keyboard with its whole text selected, if it is on the screen. */
     static void focusField (juce::TextEditor& field);
+
+    /** A prompt's keys: Return answers as its confirm button, Escape as its cancel button, each
+        while that button is shown. True when the key was one of them.
+    */
+    static bool answerKey (const juce::KeyPress& key, juce::Button& confirm, juce::Button& cancel);
+
+    /** Makes a prompt's panel and its name field answer Return and Escape (answerKey). */
+    static void takeAnswerKeys (juce::Component& prompt, juce::TextEditor& field,
+                                juce::Button& confirm, juce::Button& cancel);
+
+    bool keyPressed (const juce::KeyPress& key) override;
 
     juce::String lineOne() const { return prefix + subject + suffix; }
     juce::String lineTwo() const { return detail + trailer; }

@@ -13,6 +13,7 @@ ConfirmActionPanel2::ConfirmActionPanel2 (const LibraryFolders& libraryFolders)
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (confirmButton);
     ConfirmActionPanel::setUpNameField (packNameField);
+    ConfirmActionPanel::takeAnswerKeys (*this, packNameField, confirmButton, cancelButton);
     addChildComponent (packNameField);
     gridModel.refreshGrid();
 
@@ -59,6 +60,13 @@ void ConfirmActionPanel2::focusNameField()
 {
     if (packNameField.isVisible())
         ConfirmActionPanel::focusField (packNameField);
+    else if (isShowing())
+        grabKeyboardFocus();
+}
+
+bool ConfirmActionPanel2::keyPressed (const juce::KeyPress& key)
+{
+    return ConfirmActionPanel::answerKey (key, confirmButton, cancelButton);
 }
 
 juce::String ConfirmActionPanel2::presetName() const

@@ -35,7 +35,8 @@ public:
     */
     bool offersNewPack() const { return gridModel.getGrid().empty(); }
 
-    /** Gives the pack name field the keyboard, its text selected, while it is offered. */
+    /** Gives the pack name field the keyboard, its text selected, while it is offered (else the
+        dialog itself, for Return and Escape). */
     void focusNameField();
 
     /** The typed preset name the dialog saves (presetFileName without ".kivo"). */
@@ -61,6 +62,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     const LibraryFolders folders;

@@ -243,8 +243,10 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
     panel.setVisible (true);
     panel.toFront (false);
 
-    // An opened prompt takes the keyboard, so that typing goes into its name field.
-    for (auto* prompt : { &renamePrompt, &presetNamePrompt, &createPrompt })
+    // An opened prompt takes the keyboard, so that typing goes into its name field (and Return
+    // and Escape answer a prompt without one).
+    for (auto* prompt : { &renamePrompt, &imagePrompt, &deletePackPrompt, &presetNamePrompt,
+                          &deletePresetPrompt, &createPrompt })
         if (&panel == prompt)
             prompt->focusNameField();
     if (&panel == &saveDialog)

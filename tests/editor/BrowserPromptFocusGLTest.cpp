@@ -103,5 +103,60 @@ TEST_F (BrowserPromptFocus, AnOpenedPromptTakesTheKeysAndTypingReplacesTheLastNa
     }
 }
 
+TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
+{
+    panel().presetBar.openBrowser();
+    auto& b = browser();
+    const auto mine = folders.presets.getChildFile ("Mine");
+    const auto openRename = [&]
+    {
+        b.menu.packModel.editedPack = mine.getFullPathName();
+        b.menu.packModel.onRenamePack();
+    };
+    const auto openDelete = [&]
+    {
+        b.menu.packModel.editedPack = mine.getFullPathName();
+        b.menu.packModel.onDeletePack();
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Component& prompt;
+        std::function<void()> openIt;
+        const char* typed; // into the name field, where the prompt has one
+        const char* key;
+        std::function<bool()> answered;
+    };
+    const Case cases[] = {
+        { "create pack, Return", b.createPrompt, [&] { b.createButton.onClick(); }, "adgj",
+          "Return", [&] { return folders.presets.getChildFile ("adgj").isDirectory(); } },
+        { "rename pack, Escape", b.renamePrompt, openRename, "zz", "Escape",
+          [&] { return mine.isDirectory() && ! folders.presets.getChildFile ("zz").exists(); } },
+        { "delete pack, Escape", b.deletePackPrompt, openDelete, "", "Escape",
+          [&] { return mine.isDirectory(); } },
+        { "rename pack, Return", b.renamePrompt, openRename, "zz", "Return",
+          [&] { return folders.presets.getChildFile ("zz").isDirectory() && ! mine.exists(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.openIt();
+        ASSERT_TRUE (::test::pumpUntil ([&] { return c.prompt.isShowing(); }, 3000));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return c.prompt.hasKeyboardFocus (true); }, 3000));
+        if (*c.typed != 0)
+        {
+            ASSERT_TRUE (::test::typeOnKeyboard (c.typed));
+            auto& field = dynamic_cast<ConfirmActionPanel&> (c.prompt).textEditor;
+            ASSERT_TRUE (::test::pumpUntil ([&] { return field.getText() == c.typed; }, 3000))
+                << field.getText();
+        }
+        ASSERT_TRUE (::test::pressNamedKey (c.key));
+        EXPECT_TRUE (::test::pumpUntil ([&] { return ! c.prompt.isVisible(); }, 3000));
+        EXPECT_TRUE (c.answered());
+    }
+}
+
 } // namespace
 } // namespace zr5

@@ -46,6 +46,20 @@ bool typeOnKeyboard (const char* text)
     return true;
 }
 
+bool pressNamedKey (const char* keyName)
+{
+    auto* display = fakingDisplay();
+    if (display == nullptr)
+        return false;
+    const auto code = XKeysymToKeycode (display, XStringToKeysym (keyName));
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
 bool pressPointerButton (bool down)
 {
     auto* display = fakingDisplay();

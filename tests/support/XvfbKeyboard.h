@@ -9,6 +9,10 @@ namespace test
     The events still have to be read by the framework's message loop (pump it afterwards). */
 bool typeOnKeyboard (const char* text);
 
+/** Presses and releases one key by its X key name ("Return", "Escape") on the X server's own
+    keyboard; false when the server cannot fake it or has no such key. */
+bool pressNamedKey (const char* keyName);
+
 /** Presses (down) or releases the X server's own left pointer button where the pointer is, as a
     user's hand does; false when the server cannot fake it. Pump the message loop afterwards. */
 bool pressPointerButton (bool down);

@@ -9,11 +9,6 @@ namespace
 {
 constexpr float voiceGain = 1.8f * 0.22f;
 
-float lowPass (float& state, float x) noexcept
-{
-    state = 0.39483434f * x + 0.60516566f * state;
-    return state;
-}
 } // namespace
 
 FxChorusUnit::FxChorusUnit (float sampleRate)
@@ -40,8 +35,8 @@ FxChorusUnit::Voices FxChorusUnit::chorusVoices (const float* lineOutputs) noexc
     const float b = lineBlockers[1].process (lineOutputs[1]);
     const float g = lineBlockers[2].process (lineOutputs[2] + a);
     const float h = lineBlockers[3].process (lineOutputs[3] + b);
-    return { lowPass (lowPassStates[0], outputBlockers[0].process (g)),
-             lowPass (lowPassStates[1], outputBlockers[1].process (h)) };
+    return { zr5::OnePoleLowPass::step (lowPassStates[0], outputBlockers[0].process (g)),
+             zr5::OnePoleLowPass::step (lowPassStates[1], outputBlockers[1].process (h)) };
 }
 
 void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -4,6 +4,7 @@
 
 #include "engine/dsp/ChorusDelay.h"
 #include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/OnePoleLowPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

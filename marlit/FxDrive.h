@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/OnePoleLowPass.h"
 #include "marlit/LinearRamp.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -67,8 +68,7 @@ private:
             float u = x;
             for (auto& y : lowPass)
             {
-                y = 0.39483434f * u + 0.60516566f * y;
-                u = y;
+                u = zr5::OnePoleLowPass::step (y, u);
             }
 
             dcOutput = u - dcInput + 0.959f * dcOutput;
@@ -131,7 +131,8 @@ public:
             { _mm_storel_pi (reinterpret_cast<__m64*> (v), x); };
 
             const __m128 x = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
-            const __m128 input = _mm_set1_ps (0.39483434f), keep = _mm_set1_ps (0.60516566f);
+            const __m128 input = _mm_set1_ps (zr5::OnePoleLowPass::inputGain),
+                         keep = _mm_set1_ps (zr5::OnePoleLowPass::stateGain);
             __m128 u = x;
             for (auto* y : { lowPass[0], lowPass[1], lowPass[2] })
             {

@@ -131,8 +131,8 @@ void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
 
         outOut = _mm_add_ps (_mm_sub_ps (sumOut, outIn), _mm_mul_ps (outCoefficients, outOut));
         outIn = sumOut;
-        low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.39483434f), outOut),
-                          _mm_mul_ps (_mm_set1_ps (0.60516566f), low));
+        low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (OnePoleLowPass::inputGain), outOut),
+                          _mm_mul_ps (_mm_set1_ps (OnePoleLowPass::stateGain), low));
 
         const __m128d wet = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1.8), _mm_cvtps_pd (low)), depth);
         const __m128d dry = _mm_setr_pd ((double) left[i], (double) right[i]);

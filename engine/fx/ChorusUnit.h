@@ -2,6 +2,7 @@
 
 #include "engine/dsp/ChorusDelay.h"
 #include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/OnePoleLowPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -54,11 +55,7 @@ private:
     {
         float previousOutput = 0.0f;
 
-        float process (float x) noexcept
-        {
-            previousOutput = 0.39483434f * x + 0.60516566f * previousOutput;
-            return previousOutput;
-        }
+        float process (float x) noexcept { return OnePoleLowPass::step (previousOutput, x); }
     };
 
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;

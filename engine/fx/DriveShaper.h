@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/OnePoleLowPass.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
@@ -52,9 +54,9 @@ private:
         /** Takes one input sample and returns the blocker's output. */
         float process (float x) noexcept
         {
-            lowPass1 = 0.39483434f * x + 0.60516566f * lowPass1;
-            lowPass2 = 0.39483434f * lowPass1 + 0.60516566f * lowPass2;
-            lowPass3 = 0.39483434f * lowPass2 + 0.60516566f * lowPass3;
+            OnePoleLowPass::step (lowPass1, x);
+            OnePoleLowPass::step (lowPass2, lowPass1);
+            OnePoleLowPass::step (lowPass3, lowPass2);
 
             blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
             blockerInput = lowPass3;

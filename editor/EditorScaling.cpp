@@ -25,9 +25,4 @@ juce::Rectangle<int> waveDisplayBounds (float w, float h)
              (int) (h * 245.0f / 836.0f) };
 }
 
-int roundHalfAwayFromZero (double value)
-{
-    return (int) std::round (value);
-}
-
 } // namespace zr5::EditorScaling

@@ -40,9 +40,6 @@ inline float scaleForWidth (float width)
 {
     return width / 2174.0f;
 }
-
-/** Nearest integer, halves away from zero (2.5 gives 3, -2.5 gives -3). */
-int roundHalfAwayFromZero (double value);
 } // namespace EditorScaling
 
 } // namespace zr5

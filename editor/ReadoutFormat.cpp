@@ -34,11 +34,6 @@ const Words attackSteps {
 };
 const Words delaySteps { 1, { "1/16", "1/8t", "1/8", "1/8D", "1/4t", "1/4", "1/4D", "1/2" } };
 const Words lfoRates { 1, { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32" } };
-const Words arpMotions { 0, { "UP", "DOWN", "UP/DOWN" } };
-const Words arpOctaveCounts { 0, { "1", "2", "3" } };
-const Words arpSyncedSpeeds {
-    0, { "1/4d", "1/4", "1/4t", "1/8d", "1/8", "1/8t", "1/16d", "1/16", "1/32", "1/64" }
-};
 
 struct SliderReadout
 {
@@ -154,17 +149,7 @@ juce::String valueText (const SliderReadout& readout, double p, double v)
     }
     return {};
 }
-
-juce::String onOff (bool on)
-{
-    return on ? "ON" : "OFF";
-}
 } // namespace
-
-int roundHalfAway (double x) noexcept
-{
-    return (int) std::round (x);
-}
 
 juce::String twoDigit (double p)
 {
@@ -218,31 +203,6 @@ juce::String forSwitch (const juce::String& parameterId, float normalisedValue)
 juce::String lfoFade()
 {
     return "LFO FADE";
-}
-
-juce::String arpOnOff (bool on)
-{
-    return "ARP: " + onOff (on);
-}
-juce::String arpSync (bool on)
-{
-    return "ARP SYNC: " + onOff (on);
-}
-juce::String arpMotion (double v)
-{
-    return "MOTION: " + wordFor (arpMotions, v, false);
-}
-juce::String arpOctaves (double v)
-{
-    return "OCTAVES: " + wordFor (arpOctaveCounts, v, false);
-}
-juce::String arpSpeed (double p)
-{
-    return "SPEED: " + twoDigit (p);
-}
-juce::String arpSpeedSync (double v)
-{
-    return "SPEED: " + wordFor (arpSyncedSpeeds, v, true);
 }
 
 juce::String swatch (const juce::String& swatchName)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 namespace zr5
 {
 
@@ -14,8 +16,12 @@ namespace zr5
 */
 namespace ReadoutFormat
 {
-/** Rounds halves away from zero (juce::roundToInt rounds them to even). */
-int roundHalfAway (double x) noexcept;
+/** Rounds halves away from zero (juce::roundToInt rounds them to even): 2.5 gives 3, -2.5 gives
+    -3. Both products' readouts count with it. */
+inline int roundHalfAway (double x) noexcept
+{
+    return (int) std::round (x);
+}
 
 /** round (p x 99), "0"-padded to two digits: "00" at p = 0, "99" at p = 1. */
 juce::String twoDigit (double p);
@@ -39,14 +45,6 @@ juce::String forSwitch (const juce::String& parameterId, float normalisedValue);
 
 /** The fixed text of the LFO fade toggle. */
 juce::String lfoFade();
-
-/** The arpeggiator strip's texts. */
-juce::String arpOnOff (bool on);
-juce::String arpSync (bool on);
-juce::String arpMotion (double v);
-juce::String arpOctaves (double v);
-juce::String arpSpeed (double p);
-juce::String arpSpeedSync (double v);
 
 /** The icon and mode buttons' texts. */
 juce::String swatch (const juce::String& swatchName);

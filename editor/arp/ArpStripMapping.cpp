@@ -1,6 +1,6 @@
 #include "editor/arp/ArpStripMapping.h"
 
-#include "editor/popups/PopupMappings.h"
+#include "editor/ReadoutFormat.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ namespace
 {
 int stepOf (float value, int last)
 {
-    return juce::jlimit (0, last, (int) std::round (value));
+    return juce::jlimit (0, last, ReadoutFormat::roundHalfAway (value));
 }
 // The free rate: 0..1 without steps.
 const juce::NormalisableRange<float> speedRange { 0.0f, 1.0f };
@@ -84,7 +84,7 @@ juce::String rangeReadout (float range)
 
 juce::String speedReadout (double proportion)
 {
-    return "SPEED: " + PopupMappings::twoDigits (proportion);
+    return "SPEED: " + ReadoutFormat::twoDigit (proportion);
 }
 
 juce::String speedSyncReadout (float speedSync)

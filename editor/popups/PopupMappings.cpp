@@ -1,5 +1,7 @@
 #include "editor/popups/PopupMappings.h"
 
+#include "editor/ReadoutFormat.h"
+
 #include <cmath>
 
 namespace zr5::PopupMappings
@@ -14,20 +16,14 @@ const juce::NormalisableRange<float>& chaosRange()
 }
 } // namespace
 
-juce::String twoDigits (double proportion)
-{
-    const auto n = (int) std::round (proportion * 99.0);
-    return (std::abs (n) <= 9 ? "0" : "") + juce::String (n);
-}
-
 juce::String fadeReadout (double proportion)
 {
-    return "FADE SPEED: " + twoDigits (proportion);
+    return "FADE SPEED: " + ReadoutFormat::twoDigit (proportion);
 }
 
 juce::String chaosReadout (double proportion)
 {
-    return "CHAOS: " + twoDigits (proportion);
+    return "CHAOS: " + ReadoutFormat::twoDigit (proportion);
 }
 
 float chaosAmountFor (double proportion)

@@ -8,9 +8,6 @@ namespace zr5
 /** What the LFO fade and chaos popups show and store, from their slider's position p (0..1). */
 namespace PopupMappings
 {
-/** Position shown as two digits 00..99, halves rounded away from zero. */
-juce::String twoDigits (double proportion);
-
 /** "FADE SPEED: nn" */
 juce::String fadeReadout (double proportion);
 

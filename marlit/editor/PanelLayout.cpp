@@ -1,5 +1,6 @@
 #include "marlit/editor/PanelLayout.h"
 
+#include "editor/ReadoutFormat.h"
 #include "marlit/ParameterIDs.h"
 
 #include <cmath>
@@ -105,20 +106,15 @@ juce::String delayStepText (int step)
     return step >= 1 && step <= 8 ? juce::String (names[step - 1]) : juce::String();
 }
 
-int roundReadout (double x) noexcept
-{
-    return (int) std::round (x);
-}
-
 juce::String readoutText (const Control& control, double proportion, double value, bool on)
 {
-    const int n = roundReadout (proportion * control.scaling);
+    const int n = zr5::ReadoutFormat::roundHalfAway (proportion * control.scaling);
     switch (control.readout)
     {
         case Readout::twoDigit: return twoDigitText (n);
         case Readout::plus: return plusText (n);
         case Readout::signedCentred: return signedText (n);
-        case Readout::delaySteps: return delayStepText (roundReadout (value));
+        case Readout::delaySteps: return delayStepText (zr5::ReadoutFormat::roundHalfAway (value));
         case Readout::onOff: return on ? "on" : "off";
         case Readout::driveMode: return on ? "circuit" : "od";
     }

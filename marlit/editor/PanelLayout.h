@@ -88,9 +88,6 @@ juce::String signedText (int n);
 /** The synced echo length of a step 1 .. 8 ("1/16" .. "1/2"); empty outside. */
 juce::String delayStepText (int step);
 
-/** Round half away from zero to a whole number, as the readouts count. */
-int roundReadout (double x) noexcept;
-
 /** The readout of a control: proportion is the fader's 0..1 position, value its value (used for
     the stepped echo length), on the switch state.
 */

@@ -55,11 +55,18 @@ TEST (ArpStripMapping, SliderPositionsBecomeSettings)
 TEST (ArpStripMapping, ReadoutTexts)
 {
     EXPECT_EQ (onOffReadout (true), "ARP: ON");
+    EXPECT_EQ (onOffReadout (false), "ARP: OFF");
+    EXPECT_EQ (syncReadout (true), "ARP SYNC: ON");
     EXPECT_EQ (syncReadout (false), "ARP SYNC: OFF");
-    EXPECT_EQ (patternReadout (2.0f), "MOTION: UP/DOWN");
-    EXPECT_EQ (rangeReadout (0.0f), "OCTAVES: 1");
-    EXPECT_EQ (rangeReadout (2.0f), "OCTAVES: 3");
+    const char* motions[] { "MOTION: UP", "MOTION: DOWN", "MOTION: UP/DOWN" };
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ (patternReadout ((float) v), motions[v]);
+        EXPECT_EQ (rangeReadout ((float) v), "OCTAVES: " + juce::String (v + 1));
+    }
     EXPECT_EQ (speedReadout (0.05), "SPEED: 05");
+    EXPECT_EQ (speedReadout (0.0), "SPEED: 00");
+    EXPECT_EQ (speedReadout (0.5), "SPEED: 50") << "49.5 goes up";
     const char* divisions[] { "1/4d", "1/4",   "1/4t", "1/8d", "1/8",
                               "1/8t", "1/16d", "1/16", "1/32", "1/64" };
     for (int i = 0; i < 10; ++i)

@@ -47,14 +47,6 @@ TEST (EditorScaling, WaveDisplayScalesWithTheEditor)
     EXPECT_NEAR (EditorScaling::aspectRatio(), 2.6004784107208252, 1e-12);
 }
 
-TEST (EditorScaling, RoundsHalvesAwayFromZero)
-{
-    const std::pair<double, int> cases[] { { 0.5, 1 },   { 1.5, 2 },  { 2.5, 3 }, { -2.5, -3 },
-                                           { 49.5, 50 }, { 2.49, 2 }, { -0.4, 0 } };
-    for (auto& [value, expected] : cases)
-        EXPECT_EQ (EditorScaling::roundHalfAwayFromZero (value), expected) << value;
-}
-
 TEST (SliderGeometry, SteppedCapSnapsTheUpperTravel)
 {
     const std::pair<float, float> cases[] {

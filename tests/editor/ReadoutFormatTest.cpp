@@ -126,40 +126,6 @@ TEST (ReadoutFormat, SwitchesPickTheFirstWordOnlyAtExactlyOne)
     EXPECT_EQ (ReadoutFormat::lfoFade(), juce::String ("LFO FADE"));
 }
 
-TEST (ReadoutFormat, ArpeggiatorStripTexts)
-{
-    EXPECT_EQ (ReadoutFormat::arpOnOff (true), juce::String ("ARP: ON"));
-    EXPECT_EQ (ReadoutFormat::arpOnOff (false), juce::String ("ARP: OFF"));
-    EXPECT_EQ (ReadoutFormat::arpSync (true), juce::String ("ARP SYNC: ON"));
-    EXPECT_EQ (ReadoutFormat::arpSync (false), juce::String ("ARP SYNC: OFF"));
-
-    const std::pair<double, const char*> motions[] = {
-        { 0.0, "MOTION: UP" }, { 1.0, "MOTION: DOWN" }, { 2.0, "MOTION: UP/DOWN" },
-        { 1.5, "MOTION: " },   { 3.0, "MOTION: " },
-    };
-    for (const auto& [v, text] : motions)
-        EXPECT_EQ (ReadoutFormat::arpMotion (v), juce::String (text)) << v;
-
-    const std::pair<double, const char*> octaves[] = {
-        { 0.0, "OCTAVES: 1" },
-        { 1.0, "OCTAVES: 2" },
-        { 2.0, "OCTAVES: 3" },
-        { -1.0, "OCTAVES: " },
-    };
-    for (const auto& [v, text] : octaves)
-        EXPECT_EQ (ReadoutFormat::arpOctaves (v), juce::String (text)) << v;
-
-    EXPECT_EQ (ReadoutFormat::arpSpeed (0.5), juce::String ("SPEED: 50"));
-    EXPECT_EQ (ReadoutFormat::arpSpeed (0.0), juce::String ("SPEED: 00"));
-
-    const std::pair<double, const char*> synced[] = {
-        { 0.0, "SPEED: 1/4d" }, { 3.0, "SPEED: 1/8d" }, { 6.9, "SPEED: 1/16d" },
-        { 8.0, "SPEED: 1/32" }, { 9.0, "SPEED: 1/64" }, { 10.0, "SPEED: " },
-    };
-    for (const auto& [v, text] : synced)
-        EXPECT_EQ (ReadoutFormat::arpSpeedSync (v), juce::String (text)) << v;
-}
-
 TEST (ReadoutFormat, ButtonAndKnobTexts)
 {
     EXPECT_EQ (ReadoutFormat::swatch ("DARK"), juce::String ("COLOR: GREY"));
@@ -187,10 +153,12 @@ TEST (ReadoutFormat, ButtonAndKnobTexts)
 
 TEST (ReadoutFormat, HalvesRoundAwayFromZero)
 {
-    EXPECT_EQ (ReadoutFormat::roundHalfAway (12.5), 13);
-    EXPECT_EQ (ReadoutFormat::roundHalfAway (-2.5), -3);
-    EXPECT_EQ (ReadoutFormat::roundHalfAway (2.4999), 2);
-    EXPECT_EQ (ReadoutFormat::roundHalfAway (0.5), 1);
+    const std::pair<double, int> cases[] {
+        { 0.5, 1 },   { 1.5, 2 },   { 2.5, 3 },    { -2.5, -3 },  { 12.5, 13 },
+        { 49.5, 50 }, { 98.5, 99 }, { 2.4999, 2 }, { 98.49, 98 }, { -0.4, 0 },
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ (ReadoutFormat::roundHalfAway (value), expected) << value;
 }
 
 } // namespace

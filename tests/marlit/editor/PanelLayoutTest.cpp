@@ -72,11 +72,6 @@ TEST (MarlitPanelLayout, FormattersCoverTheirWholeRange)
         EXPECT_EQ (delayStepText (step), steps[step - 1]);
     EXPECT_EQ (delayStepText (0), "");
     EXPECT_EQ (delayStepText (9), "");
-
-    // Half away from zero, as the readouts count.
-    EXPECT_EQ (roundReadout (0.5), 1);
-    EXPECT_EQ (roundReadout (98.5), 99);
-    EXPECT_EQ (roundReadout (98.49), 98);
 }
 
 TEST (MarlitPanelLayout, EveryControlHasItsBoundsScalingAndReadout)

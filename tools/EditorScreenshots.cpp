@@ -354,6 +354,16 @@ int main (int argc, char** argv)
                              readout, open);
         }
     }
+    // The LFO rate in its synced scale, at full size so its words can be read.
+    ok &= writeShot (folder.getChildFile ("zr5-grey-lfo-sync.png"), 0, 2174, {},
+                     [] (zr5::TestSynthAudioProcessorEditor& e)
+                     {
+                         auto& synth = dynamic_cast<zr5::TestSynthAudioProcessor&> (e.processor);
+                         auto* sync = synth.parameters.getParameter ("SYNCLFO");
+                         if (sync != nullptr)
+                             sync->setValueNotifyingHost (1.0f);
+                         return sync != nullptr;
+                     });
     for (const auto& state : browserStates)
         ok &= writeShot (
             folder.getChildFile (juce::String ("zr5-grey-browser-") + state.name + ".png"), 0, 1306,

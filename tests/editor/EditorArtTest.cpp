@@ -201,6 +201,27 @@ TEST (EditorArt, LabelsAreCentredUnderTheirControlsAndClearOfThem)
     }
 }
 
+TEST (EditorArt, ScaleWordsStayClearOfEveryTickAndOfEachOther)
+{
+    // A scale word printed over a neighbouring fader's ticks reads as another word ("1/1" as
+    // "1/4") and belongs to neither control.
+    auto isWord = [] (const juce::String& id)
+    { return id.startsWith ("scale_") || id.startsWith ("word_"); };
+    for (auto& variant : labelVariants())
+    {
+        const auto bounds = elementBounds (*svg (variant));
+        for (auto& [id, box] : bounds)
+        {
+            if (! isWord (id))
+                continue;
+            for (auto& [other, otherBox] : bounds)
+                if (other != id && (isWord (other) || other.startsWith ("ticks_")))
+                    EXPECT_FALSE (box.intersects (otherBox))
+                        << variant << ": " << id << " overlaps " << other;
+        }
+    }
+}
+
 TEST (EditorArt, LabelVariantsFollowTheSyncSwitches)
 {
     const auto plain = elementBounds (*svg ("ZR5_Vector_Label_L0D0S0_svg"));

@@ -214,7 +214,9 @@ SvgDocument labels (const ArtFonts& fonts, bool syncLfo, bool delaySync, bool sn
         }
         else
         {
-            doc.addPath ("ticks_" + id, ticks (c, 11, false));
+            // The LFO depth's ticks face away from the rate fader, whose synced scale words
+            // sit between the two.
+            doc.addPath ("ticks_" + id, ticks (c, 11, id == "LFOMOD"));
             if (id == "DETUNE2")
                 print.steppedScale (c, { "-1", "0", "+1" },
                                     (float) pitchOverlayCutout().getCentreX());

@@ -123,6 +123,23 @@ bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder)
     return true;
 }
 
+bool moveTag (const juce::File& before, const juce::File& after, const juce::File& tagsFolder)
+{
+    const auto from = tagFileFor (before, tagsFolder);
+    const auto to = tagFileFor (after, tagsFolder);
+    if (from == to || ! from.existsAsFile() || to.isDirectory())
+        return false;
+
+    const auto tag = from.getSize() <= longestTagBytes ? from.loadFileAsString() : juce::String();
+    if (! copyFileReplacing (from, to))
+        return false;
+
+    LibraryCache::shared().tagWritten (to, tag);
+    from.deleteFile();
+    LibraryCache::shared().tagWritten (from, {});
+    return true;
+}
+
 juce::uint32 buttonColourFor (const juce::String& tag)
 {
     for (const auto* letter : { "y", "o", "r" })

@@ -58,6 +58,12 @@ bool writeTag (const juce::File& preset, const juce::String& letter, const juce:
 /** Writes the default tag "g" when the preset has no tag file yet. Returns true when written. */
 bool writeDefaultTag (const juce::File& preset, const juce::File& tagsFolder);
 
+/** Gives a preset that has moved (its pack renamed) the tag it had in its old place: the old
+    place's tag file becomes the new place's, replacing what was there. Returns true when a tag
+    moved; nothing happens where the old place had none or both places share one tag file.
+*/
+bool moveTag (const juce::File& before, const juce::File& after, const juce::File& tagsFolder);
+
 /** The colour a row's tag button shows for a tag: yellow, orange and red; untagged otherwise. */
 juce::uint32 buttonColourFor (const juce::String& tag);
 

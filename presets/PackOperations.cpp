@@ -1,5 +1,6 @@
 #include "presets/PackOperations.h"
 
+#include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
 
@@ -164,6 +165,12 @@ PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
         LibraryCache::shared().forget (changed);
     if (! moved)
         return { Status::failed, pack };
+
+    // A tag is keyed by the pack's name: the presets take theirs along. Those in folders further
+    // down keep their keys.
+    for (const auto& preset :
+         target.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        ColourTags::moveTag (pack.getChildFile (preset.getFileName()), preset, folders.tags());
 
     for (const auto& thumbnail : oldThumbnails)
     {

@@ -33,6 +33,15 @@ void PackSelection::selectAll (const juce::Array<juce::File>& packs)
         setSelected (pack, true);
 }
 
+void PackSelection::renamed (const juce::File& before, const juce::File& after)
+{
+    if (isSelected (before))
+    {
+        setSelected (before, false);
+        setSelected (after, true);
+    }
+}
+
 juce::Array<juce::File> PackSelection::selectedIn (const juce::Array<juce::File>& packList) const
 {
     juce::Array<juce::File> result;

@@ -26,6 +26,9 @@ public:
     /** Selects every pack of the list (others stay as they are). */
     void selectAll (const juce::Array<juce::File>& packs);
 
+    /** A pack given a new name keeps its selection under it. */
+    void renamed (const juce::File& before, const juce::File& after);
+
     /** The selected packs that are in the pack list, in pack-list order. */
     juce::Array<juce::File> selectedIn (const juce::Array<juce::File>& packList) const;
 

@@ -122,6 +122,7 @@ private:
     void selectPacks (const juce::Array<juce::File>& packs);
     void rebuildTables();
     void revealPack (const juce::File& pack);
+    void followRenamedPack (const juce::File& before, const juce::File& after);
     void loadPreset (const juce::File& preset);
     void stepTo (const juce::Array<juce::File>& list, int index, int rowToShow);
     juce::File editedPack() const;

@@ -268,11 +268,28 @@ void PresetWindowMenu::renamePack()
             renamePrompt.repaint();
             return;
         }
+
+        if (result.status == PackResult::Status::done)
+            followRenamedPack (packInQuestion, result.pack);
     }
 
     renamePrompt.textEditor.clear();
     renamePrompt.setVisible (false);
     refreshTables();
+    saveLastPacks (processor, menu.getSelectedPacks());
+}
+
+void PresetWindowMenu::followRenamedPack (const juce::File& before, const juce::File& after)
+{
+    // The pack stays in the list on the right, and the current preset is found in its new place.
+    menu.selection.renamed (before, after);
+
+    if (currentPreset.isAChildOf (before))
+    {
+        currentPreset = after.getChildFile (currentPreset.getRelativePathFrom (before));
+        setCurrentPresetFile (processor, currentPreset);
+        menu.setCurrentFile (currentPreset);
+    }
 }
 
 void PresetWindowMenu::askPackImage()

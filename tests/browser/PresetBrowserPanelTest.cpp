@@ -223,6 +223,39 @@ TEST_F (PresetBrowser, RenamesOntoAnotherPackAreRefusedWithAMessage)
     EXPECT_TRUE (packFolder ("Organs/Keys 1.kivo").existsAsFile());
 }
 
+TEST_F (PresetBrowser, ARenamedPackKeepsItsTagsItsPlaceInTheListAndTheCurrentPreset)
+{
+    auto& b = browser();
+    const auto rename = [&] (const char* pack, const char* typed)
+    {
+        b.menu.packModel.editedPack = packFolder (pack).getFullPathName();
+        b.menu.packModel.onRenamePack();
+        b.renamePrompt.textEditor.setText (typed);
+        click (b.renamePrompt.confirmButton);
+        return ! b.renamePrompt.isVisible();
+    };
+
+    b.menu.choosePreset (packFolder ("Keys/Keys 2.kivo"));
+    ASSERT_TRUE (b.menu.getSelectedPacks().contains (packFolder ("Keys")));
+    ASSERT_TRUE (rename ("Keys", "Organs"));
+
+    const auto moved = packFolder ("Organs/Keys 2.kivo");
+    EXPECT_EQ (ColourTags::readTag (moved, folders.tags()), "r");
+    EXPECT_EQ (ColourTags::readTag (packFolder ("Organs/Keys 1.kivo"), folders.tags()), "g");
+    EXPECT_TRUE (b.menu.getSelectedPacks().contains (packFolder ("Organs")));
+    EXPECT_TRUE (b.menu.presetModel.getRows().contains (moved));
+    EXPECT_TRUE (loadLastPacks (*processor).contains (packFolder ("Organs")));
+    EXPECT_EQ (bar->currentFile, moved);
+    EXPECT_EQ (presetFileFor (*processor), moved);
+
+    // A pack that was not listed stays out of the list under its new name.
+    b.menu.togglePack (packFolder ("Pads"));
+    ASSERT_FALSE (b.menu.getSelectedPacks().contains (packFolder ("Pads")));
+    ASSERT_TRUE (rename ("Pads", "Strings"));
+    EXPECT_FALSE (b.menu.getSelectedPacks().contains (packFolder ("Strings")));
+    EXPECT_EQ (bar->currentFile, moved);
+}
+
 TEST_F (PresetBrowser, HelpTextsByComponentId)
 {
     EXPECT_EQ (PresetBarTexts::helpTextFor ("presetFakeShop"), "SHOP EXPANSION PACKS");

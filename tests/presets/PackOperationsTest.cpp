@@ -1,5 +1,6 @@
 #include "LibraryTree.h"
 
+#include "presets/ColourTags.h"
 #include "presets/PackOperations.h"
 
 namespace zr5
@@ -94,12 +95,19 @@ TEST_F (PackOperations, DeletingAPackRemovesOnlyItsOwnThings)
     EXPECT_TRUE (keep.existsAsFile());
 }
 
-TEST_F (PackOperations, RenamesMoveThePackAndItsThumbnailOrChangeNothing)
+TEST_F (PackOperations, RenamesMoveThePackWithItsThumbnailAndTagsOrChangeNothing)
 {
     const auto soft = preset ("Mr. Pads", "Soft.kivo", "soft");
+    preset ("Mr. Pads", "Plain.kivo");
     picture ("thumbnails/Mr. Pads.png");
     picture ("thumbnails/Mr. Pads Extra.png");
-    preset ("Keys", "Rhodes.kivo");
+    const auto rhodes = preset ("Keys", "Rhodes.kivo");
+    const auto otherSoft = preset ("Mr. Pads Extra", "Soft.kivo");
+    ASSERT_TRUE (ColourTags::writeTag (soft, "y", folders.tags()));
+    ASSERT_TRUE (ColourTags::writeTag (rhodes, "r", folders.tags()));
+    ASSERT_TRUE (ColourTags::writeTag (otherSoft, "o", folders.tags()));
+    // A tag left behind by a deleted pack of the new name is not the moved preset's.
+    file ("KIVO Audio/settings/ZR-5/custom_tags/Mr Pads 2 Soft.kivo", "r");
 
     const auto mrPads = soft.getParentDirectory();
     const auto keys = folders.presets.getChildFile ("Keys");
@@ -139,6 +147,13 @@ TEST_F (PackOperations, RenamesMoveThePackAndItsThumbnailOrChangeNothing)
     EXPECT_EQ (thumbnailOf ("Mr Pads 2"), "thumbnails/Mr. Pads.png");
     EXPECT_FALSE (folders.thumbnails().getChildFile ("Mr. Pads.png").exists());
     EXPECT_EQ (thumbnailOf ("Mr. Pads Extra"), "thumbnails/Mr. Pads Extra.png");
+
+    // Every preset keeps its colour tag under the new name; no other pack's tag moves.
+    EXPECT_EQ (ColourTags::readTag (renamed.pack.getChildFile ("Soft.kivo"), folders.tags()), "y");
+    EXPECT_FALSE (ColourTags::tagFileFor (soft, folders.tags()).exists());
+    EXPECT_EQ (ColourTags::readTag (renamed.pack.getChildFile ("Plain.kivo"), folders.tags()), "");
+    EXPECT_EQ (ColourTags::readTag (rhodes, folders.tags()), "r");
+    EXPECT_EQ (ColourTags::readTag (otherSoft, folders.tags()), "o");
 }
 
 } // namespace zr5

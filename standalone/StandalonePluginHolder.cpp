@@ -172,12 +172,13 @@ juce::File StandalonePluginHolder::storedLastFile() const
 
 juce::File StandalonePluginHolder::getLastFile() const
 {
-    const auto file = storedLastFile();
+    return stateChooserStart (storedLastFile(), defaultStateFolderHere());
+}
 
-    if (file == juce::File())
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-
-    return file;
+juce::File StandalonePluginHolder::defaultStateFolderHere()
+{
+    return defaultStateFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                               juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
 juce::String StandalonePluginHolder::getStateFileSuffix() const
@@ -187,9 +188,7 @@ juce::String StandalonePluginHolder::getStateFileSuffix() const
 
 juce::File StandalonePluginHolder::getStateFileToOffer() const
 {
-    return stateFileToOffer (storedLastFile(),
-                             juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
-                             productName);
+    return stateFileToOffer (storedLastFile(), defaultStateFolderHere(), productName);
 }
 
 void StandalonePluginHolder::setLastFile (const juce::File& file)

@@ -119,14 +119,16 @@ public:
     }
 
     //==============================================================================
-    /** The last state file chosen, else the user's documents folder. */
+    /** Where the load chooser starts: the last state file chosen while its folder exists, else
+        the user's documents folder where it exists, else the home folder (stateChooserStart).
+    */
     juce::File getLastFile() const;
     void setLastFile (const juce::File& file);
 
     /** The extension of the product's state files (see stateFileSuffixFor). */
     juce::String getStateFileSuffix() const;
-    /** The file the save chooser offers: the last state file, else the product's name with the
-        state extension in the last folder or the documents folder.
+    /** The file the save chooser offers: the last state file while its folder exists, else the
+        product's name with the state extension in the folder getLastFile() gives.
     */
     juce::File getStateFileToOffer() const;
 
@@ -172,6 +174,7 @@ private:
     void preferRunningJackServer();
     void handleEditorNote (const juce::MidiMessage& message);
     juce::File storedLastFile() const;
+    static juce::File defaultStateFolderHere();
     void valueChanged (juce::Value& value) override;
     void timerCallback() override;
 

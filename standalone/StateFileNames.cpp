@@ -11,19 +11,32 @@ juce::String stateFileSuffixFor (const juce::String& productName)
     return letters.isEmpty() ? juce::String() : "." + letters + "state";
 }
 
-juce::File stateFileToOffer (const juce::File& lastChosen, const juce::File& documents,
-                             const juce::String& productName)
+juce::File defaultStateFolder (const juce::File& documents, const juce::File& home)
 {
-    if (lastChosen != juce::File() && ! lastChosen.isDirectory())
+    return documents.isDirectory() ? documents : home;
+}
+
+juce::File stateChooserStart (const juce::File& lastChosen, const juce::File& fallbackFolder)
+{
+    if (lastChosen.isDirectory() || lastChosen.getParentDirectory().isDirectory())
         return lastChosen;
 
-    const auto folder = lastChosen != juce::File() ? lastChosen : documents;
+    return fallbackFolder;
+}
+
+juce::File stateFileToOffer (const juce::File& lastChosen, const juce::File& fallbackFolder,
+                             const juce::String& productName)
+{
+    const auto start = stateChooserStart (lastChosen, fallbackFolder);
+    if (start != fallbackFolder && ! start.isDirectory())
+        return start; // the file chosen last
+
     const auto suffix = stateFileSuffixFor (productName);
 
     if (suffix.isEmpty())
-        return folder;
+        return start;
 
-    return folder.getChildFile (juce::File::createLegalFileName (productName) + suffix);
+    return start.getChildFile (juce::File::createLegalFileName (productName) + suffix);
 }
 
 } // namespace zr5

@@ -11,11 +11,21 @@ namespace zr5
 */
 juce::String stateFileSuffixFor (const juce::String& productName);
 
-/** The file a state save offers: the state file chosen last, when it is a file; otherwise the
-    product's name with its state extension, in the folder chosen last or else the documents
-    folder. `lastChosen` is juce::File() when nothing was chosen yet.
+/** Where a state chooser opens when nothing chosen before can be used: the documents folder
+    where it exists, else the home folder (a system without a documents folder has no other).
 */
-juce::File stateFileToOffer (const juce::File& lastChosen, const juce::File& documents,
+juce::File defaultStateFolder (const juce::File& documents, const juce::File& home);
+
+/** The file or folder a state chooser starts at: the one chosen last while its folder exists
+    (a folder chosen last: while it exists itself); otherwise `fallbackFolder`. `lastChosen` is
+    juce::File() when nothing was chosen yet.
+*/
+juce::File stateChooserStart (const juce::File& lastChosen, const juce::File& fallbackFolder);
+
+/** The file a state save offers: the state file chosen last, where stateChooserStart keeps it;
+    otherwise the product's name with its state extension in the folder it starts at.
+*/
+juce::File stateFileToOffer (const juce::File& lastChosen, const juce::File& fallbackFolder,
                              const juce::String& productName);
 
 } // namespace zr5

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace zr5;
 using namespace zr5::test;
 
@@ -185,7 +187,19 @@ TEST (HolderDevice, AJackServerThatRunsIsPreferredUnlessASetupIsStored)
 class StateFileTest : public HolderTest
 {
 protected:
+    // A home folder of the test's own, without a documents folder until a test makes one.
+    StateFileTest() { ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1); }
+    ~StateFileTest() override
+    {
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
     juce::TemporaryFile scratch;
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const juce::File home =
+        scratch.getFile().getSiblingFile (scratch.getFile().getFileName() + "-home");
+    const bool homeMade = home.createDirectory().wasOk();
 };
 
 TEST_F (StateFileTest, SavedStateLoadsBackAndRemembersTheFile)
@@ -209,10 +223,21 @@ TEST_F (StateFileTest, ASaveOffersTheProductsNameAndLoadingTakesFilesWithoutIt)
     auto options = fakeDeviceOptions (&settings);
     options.productName = "ZR-5";
     holder = std::make_unique<StandalonePluginHolder> (std::move (options));
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_TRUE (homeMade);
 
+    // Both choosers open in a folder that exists: the documents folder, else the home folder.
     EXPECT_EQ (holder->getStateFileSuffix(), ".zr5state");
+    EXPECT_EQ (holder->getStateFileToOffer(), home.getChildFile ("ZR-5.zr5state"));
+    EXPECT_EQ (holder->getLastFile(), home);
+    const auto documents = home.getChildFile ("Documents");
+    ASSERT_TRUE (documents.createDirectory());
     EXPECT_EQ (holder->getStateFileToOffer(), documents.getChildFile ("ZR-5.zr5state"));
+    EXPECT_EQ (holder->getLastFile(), documents);
+
+    // A last file whose folder has gone (a removed drive) gives way to them too.
+    settings.setValue ("lastStateFile", home.getFullPathName() + "/gone/Old.zr5state");
+    EXPECT_EQ (holder->getStateFileToOffer(), documents.getChildFile ("ZR-5.zr5state"));
+    EXPECT_EQ (holder->getLastFile(), documents);
 
     // A state file of an older run has no extension: it still loads, and is offered next.
     const auto older = scratch.getFile().withFileExtension ("");
@@ -231,8 +256,7 @@ TEST_F (StateFileTest, ADismissedChooserChangesNothing)
     EXPECT_FALSE (holder->loadStateFromFile ({}).has_value());
     EXPECT_FALSE (settings.containsKey ("lastStateFile"));
     EXPECT_EQ (processor.stateLoads, 0);
-    EXPECT_EQ (holder->getLastFile(),
-               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_EQ (holder->getLastFile(), home);
 }
 
 TEST_F (StateFileTest, FailuresAreReportedAndLeaveTheProcessorAlone)

@@ -14,6 +14,43 @@ bool climbs (const juce::String& path)
     parts.addTokens (path, juce::File::getSeparatorString(), {});
     return parts.contains ("..") || parts.contains (".");
 }
+
+/** The entry of that name directly inside the folder, or an empty File for a name that is no
+    single entry ("", "..", a path of its own). */
+juce::File entryIn (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty() || climbs (name) || name.containsChar (juce::File::getSeparatorChar()))
+        return {};
+
+    const juce::File entry (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+    return entry.getParentDirectory() == folder ? entry : juce::File();
+}
+
+/** Where a path of a library that has moved (a state or session from another machine or user)
+    lies in today's: the pack of the same name under the presets folder, and in it the file of
+    the same name; a file directly inside a settings folder of the same name is looked for in
+    today's settings folder (the INIT preset). Empty where nothing of that name is there.
+*/
+juce::File foundAgain (const juce::File& old, const juce::File& presetsFolder,
+                       const juce::File& settingsFolder, bool isPack)
+{
+    if (isPack)
+    {
+        const auto pack = entryIn (presetsFolder, old.getFileName());
+        return pack.isDirectory() ? pack : juce::File();
+    }
+
+    const auto parent = old.getParentDirectory().getFileName();
+    const auto inPack = entryIn (entryIn (presetsFolder, parent), old.getFileName());
+    if (inPack.existsAsFile())
+        return inPack;
+
+    const auto inSettings = entryIn (settingsFolder, old.getFileName());
+    if (parent == settingsFolder.getFileName() && inSettings.existsAsFile())
+        return inSettings;
+
+    return {};
+}
 } // namespace
 
 juce::String joinPackList (const juce::Array<juce::File>& packs)
@@ -43,6 +80,10 @@ juce::Array<juce::File> splitPackList (const juce::String& text, const juce::Fil
             const juce::File pack (piece);
             if (isInsideFolder (pack, presetsFolder) && pack.exists())
                 packs.add (pack);
+            else if (! climbs (piece) && ! isInsideFolder (pack, presetsFolder))
+                if (const auto moved = foundAgain (pack, presetsFolder, {}, true);
+                    moved != juce::File())
+                    packs.add (moved);
         }
 
         start = end + separatorLength;
@@ -70,7 +111,8 @@ juce::File storedPresetFile (const juce::File& presetsFolder, const juce::File& 
         || isInsideFolder (file, settingsFolder))
         return file;
 
-    return {};
+    // Never the file that the path names outside the library: at most ours of the same name.
+    return foundAgain (file, presetsFolder, settingsFolder, false);
 }
 
 } // namespace zr5

@@ -165,11 +165,21 @@ void TestSynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     arpeggiator.prepare (sampleRate);
 
     prepared = true;
+    loadPendingDefaultPreset();
+}
 
+void TestSynthAudioProcessor::finishFirstStart()
+{
+    loadPendingDefaultPreset();
+}
+
+void TestSynthAudioProcessor::loadPendingDefaultPreset()
+{
     if (needsDefaultPreset.exchange (false))
     {
         loadDefaultPresetFile (*this, defaultPresetFile);
         setCurrentPresetPath (defaultPresetFile.getFullPathName());
+        ++ownPresetChanges;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FirstStart.h"
 #include "engine/fx/ScopeFeed.h"
 #include "engine/midi/Arpeggiator.h"
 #include "engine/midi/EditorNoteInput.h"
@@ -26,6 +27,7 @@ class TestSynthAudioProcessor
     , private juce::Timer
     , public juce::AudioProcessorValueTreeState::Listener
     , public EditorNoteInput
+    , public FirstStart
 {
 public:
     TestSynthAudioProcessor();
@@ -181,7 +183,18 @@ public:
     /** Whether the first prepare is still to load the default preset. */
     bool isDefaultPresetPending() const noexcept { return needsDefaultPreset.load(); }
 
+    /** Loads the default preset now where no prepare has loaded it and no state was restored. */
+    void finishFirstStart() override;
+
+    /** Counts the times the processor itself made a preset current (a restored state, the
+        default preset): an open preset bar that sees it change shows the current preset again.
+        Any thread.
+    */
+    juce::uint32 getOwnPresetChanges() const noexcept { return ownPresetChanges.load(); }
+
 private:
+    /** The default preset of a fresh instance, once: on the first prepare or finishFirstStart. */
+    void loadPendingDefaultPreset();
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     /** One step of the output dip's timing: the timer's every 100 ms, or the audio's own while
         rendering offline. Any thread. */
@@ -203,6 +216,7 @@ private:
     /** A voice-mode change from the listener, on any thread: the next block carries it out. */
     std::atomic<bool> voiceModeRequested { false };
     std::atomic<bool> needsDefaultPreset { true };
+    std::atomic<juce::uint32> ownPresetChanges { 0 };
     std::atomic<juce::Thread::ThreadID> announcingThread { nullptr };
     /** The thread restoring a state while its parameters are set. */
     std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };

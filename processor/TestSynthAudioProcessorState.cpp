@@ -238,6 +238,8 @@ void TestSynthAudioProcessor::restoreState (juce::XmlElement& xml)
                               .getChildFile (xml.getStringAttribute ("P2").replace (".kivo", ""));
         setCurrentPresetPath (file.getFullPathName());
     }
+
+    ++ownPresetChanges;
 }
 
 void TestSynthAudioProcessor::finishRestore()

@@ -30,6 +30,7 @@
 
 #include "standalone/StandalonePluginHolder.h"
 
+#include "engine/FirstStart.h"
 #include "engine/midi/EditorNoteInput.h"
 #include "standalone/SettingsComponent.h"
 #include "standalone/StateFileNames.h"
@@ -286,6 +287,11 @@ std::optional<StateFileError> StandalonePluginHolder::loadStateFromFile (const j
 void StandalonePluginHolder::startPlaying()
 {
     player.setProcessor (processor.get());
+
+    // A running device has prepared the processor by now; without one nothing ever does, and a
+    // fresh processor completes its first start here instead.
+    if (auto* firstStart = dynamic_cast<FirstStart*> (processor.get()))
+        firstStart->finishFirstStart();
 }
 
 void StandalonePluginHolder::stopPlaying()

@@ -152,6 +152,10 @@ public:
     std::optional<StateFileError> loadStateFromFile (const juce::File& chosen);
 
     //==============================================================================
+    /** Attaches the processor to the player, which prepares it where a device runs, then lets a
+        processor that is a FirstStart complete its first start (with no device, nothing else
+        would).
+    */
     void startPlaying();
     void stopPlaying();
 

@@ -5,6 +5,7 @@
 #include "presets/DefaultTags.h"
 #include "presets/QuickFileWrites.h"
 #include "processor/PresetLoading.h"
+#include "processor/TestSynthAudioProcessor.h"
 
 namespace zr5
 {
@@ -65,13 +66,7 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
     nameButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // The current preset and the remembered packs come back from the processor.
-    const auto stored = presetFileFor (processor);
-    if (stored.getFullPathName().contains ("kivo"))
-    {
-        currentFile = stored;
-        if (stored.existsAsFile() || stored.getFileNameWithoutExtension() == "00 INIT")
-            browser.menu.setCurrentFile (stored);
-    }
+    showStoredPreset();
 
     auto& menu = browser.menu;
     menu.packModel.refreshPacks();
@@ -206,8 +201,27 @@ void PresetManagerView::resized()
     nextButton.setBounds (695, 10, 22, 22);
 }
 
+void PresetManagerView::showStoredPreset()
+{
+    shownPresetChanges = processor.getOwnPresetChanges();
+    const auto stored = presetFileFor (processor);
+    currentFile = stored.getFullPathName().contains ("kivo") ? stored : juce::File();
+
+    const bool listed =
+        currentFile.existsAsFile() || currentFile.getFileNameWithoutExtension() == "00 INIT";
+    if (listed || browser.menu.presetModel.selectedFile != juce::File())
+        browser.menu.setCurrentFile (listed ? currentFile : juce::File());
+
+    repaint();
+}
+
 void PresetManagerView::timerCallback()
 {
+    // A state restored while the bar is open (a host's, or the app's "Load a saved state...")
+    // brings its own preset.
+    if (processor.getOwnPresetChanges() != shownPresetChanges)
+        showStoredPreset();
+
     if (isBrowserOpen())
         writeHelpTextUnderMouse();
 }

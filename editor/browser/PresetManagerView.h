@@ -9,7 +9,8 @@ namespace zr5
     that open and close the browser, save, and step to the previous or next preset. It owns the
     browser but lays it over the whole panel (attachBrowserTo).
 
-    While the browser is open, a 100 ms timer writes the help text of the control under the mouse
+    A 100 ms timer shows the preset of a state restored while the bar is open. While the
+    browser is open, it also writes the help text of the control under the mouse
     through showHelpText; the bar's own buttons write theirs on hover.
 */
 class PresetManagerView
@@ -64,6 +65,10 @@ public:
 private:
     const LibraryFolders folders;
 
+    juce::uint32 shownPresetChanges = 0;
+
+    /** Shows the processor's current preset, as a state or the default preset made it. */
+    void showStoredPreset();
     void timerCallback() override;
     void writeHelpText (const juce::String& text);
 };

@@ -256,6 +256,41 @@ TEST_F (PresetBrowser, ARenamedPackKeepsItsTagsItsPlaceInTheListAndTheCurrentPre
     EXPECT_EQ (bar->currentFile, moved);
 }
 
+TEST_F (PresetBrowser, TheBarShowsThePresetOfAStateRestoredWhileItIsOpen)
+{
+    const auto stateNaming = [this] (const juce::String& presetPath)
+    {
+        TestSynthAudioProcessor other;
+        other.setCurrentPresetPath (presetPath);
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        return state;
+    };
+    const auto restore = [this] (const juce::MemoryBlock& state)
+    { processor->setStateInformation (state.getData(), (int) state.getSize()); };
+
+    browser().menu.choosePreset (packFolder ("Pads/Pads 1.kivo"));
+    ASSERT_EQ (bar->currentFile, packFolder ("Pads/Pads 1.kivo"));
+
+    const auto keys3 = packFolder ("Keys/Keys 3.kivo");
+    restore (stateNaming (keys3.getFullPathName()));
+    EXPECT_TRUE (::test::pumpUntil ([&] { return bar->currentFile == keys3; }, 3000))
+        << bar->currentFile.getFullPathName();
+    EXPECT_EQ (browser().menu.presetModel.selectedFile, keys3);
+
+    // A state saved where the library lay elsewhere (another user, another machine) finds the
+    // preset of the same pack and name in this one.
+    restore (stateNaming ("/home/someone/.config/KIVO Audio/presets/ZR-5/Bass/Bass 2.kivo"));
+    EXPECT_TRUE (::test::pumpUntil (
+        [&] { return bar->currentFile == packFolder ("Bass/Bass 2.kivo"); }, 3000))
+        << bar->currentFile.getFullPathName();
+
+    // One that names no preset leaves the bar without a name rather than with the last one's.
+    restore (stateNaming ({}));
+    EXPECT_TRUE (::test::pumpUntil ([&] { return bar->currentFile == juce::File(); }, 3000))
+        << bar->currentFile.getFullPathName();
+}
+
 TEST_F (PresetBrowser, HelpTextsByComponentId)
 {
     EXPECT_EQ (PresetBarTexts::helpTextFor ("presetFakeShop"), "SHOP EXPANSION PACKS");

@@ -87,4 +87,44 @@ TEST_F (Library, UsesStoredPresetPathsOnlyInsideTheLibraryFolders)
         juce::File());
 }
 
+TEST_F (Library, APathOfALibraryThatHasMovedIsFoundAgainByPackAndFileName)
+{
+    // A state saved by another user, whose library lay in another home.
+    const juce::File elsewhere ("/home/someone/.config/KIVO Audio");
+    const auto oldPresets = elsewhere.getChildFile ("presets/ZR-5");
+    const auto pad = presets.getChildFile ("03 PADS/Pad.kivo");
+    const auto init = settings.getChildFile ("00 INIT.kivo");
+    pad.create();
+    init.create();
+    root.getChildFile ("Outside/03 PADS/Pad.kivo").create();
+
+    struct Case
+    {
+        juce::String stored;
+        juce::File found;
+    };
+    const Case cases[] = {
+        { oldPresets.getChildFile ("03 PADS/Pad.kivo").getFullPathName(), pad },
+        { elsewhere.getChildFile ("settings/ZR-5/00 INIT.kivo").getFullPathName(), init },
+        // Nothing of that name here: nothing, never the file the old path names.
+        { oldPresets.getChildFile ("03 PADS/Gone.kivo").getFullPathName(), {} },
+        { oldPresets.getChildFile ("04 LEADS/Pad.kivo").getFullPathName(), {} },
+        { root.getChildFile ("Outside/03 PADS/Pad.kivo").getFullPathName(), pad },
+        { elsewhere.getChildFile ("settings/Other/00 INIT.kivo").getFullPathName(), {} },
+        { "/03 PADS/../03 PADS/Pad.kivo", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (storedPresetFile (presets, settings, {}, c.stored), c.found) << c.stored;
+
+    // The remembered packs come back the same way, in their order.
+    const auto pads = pad.getParentDirectory();
+    const auto mine = presets.getChildFile ("My Pack");
+    mine.createDirectory();
+    const auto text = juce::StringArray { oldPresets.getChildFile ("My Pack").getFullPathName(),
+                                          oldPresets.getChildFile ("Gone").getFullPathName(),
+                                          pads.getFullPathName() }
+                          .joinIntoString (" ,,, ");
+    EXPECT_EQ (splitPackList (text, presets), (juce::Array<juce::File> { mine, pads }));
+}
+
 } // namespace zr5

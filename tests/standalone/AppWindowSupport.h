@@ -53,13 +53,15 @@ inline void storeScale (Product product, float scale, juce::PropertySet& setting
     settings.setValue ("filterState", state.toBase64Encoding());
 }
 
-/** One product's standalone window on screen, its processor played through a fake device. */
+/** One product's standalone window on screen, its processor played through a fake device, or
+    on a machine without any audio device. */
 struct AppWindow
 {
-    AppWindow (Product product, juce::PropertySet& settings)
+    AppWindow (Product product, juce::PropertySet& settings, bool withAudioDevice = true)
     {
         ::test::prepareBareXServer();
-        auto options = fakeDeviceOptions (&settings);
+        auto options =
+            withAudioDevice ? fakeDeviceOptions (&settings) : noDeviceOptions (&settings);
         options.productName = nameOf (product);
         options.createProcessor = [product] { return makeProcessor (product); };
         window = std::make_unique<StandaloneFilterWindow> (nameOf (product), juce::Colours::black,

@@ -243,40 +243,44 @@ TEST_F (ProductWindowTest, EachWindowIsTitledWithItsApplicationsName)
 
 TEST_F (ProductWindowTest, AResetLooksAndStepsLikeAFirstStart)
 {
-    juce::PropertySet settings;
-    AppWindow app (Product::synthesizer, settings);
-    const auto shown = [&]
-    { return app.synthEditor().panel.presetBar.currentFile.getFullPathName(); };
-    const auto stepForward = [&]
+    // With an audio device the first prepare loads the default preset; without one (no sound
+    // card, or the device busy) nothing prepares, and the app loads it itself.
+    for (const bool withAudioDevice : { true, false })
     {
-        app.synthEditor().panel.presetBar.nextButton.triggerClick();
-        ::test::pumpPending();
-        return shown();
-    };
+        SCOPED_TRACE (withAudioDevice ? "with an audio device" : "without an audio device");
+        juce::PropertySet settings;
+        AppWindow app (Product::synthesizer, settings, withAudioDevice);
+        const auto shown = [&]
+        { return app.synthEditor().panel.presetBar.currentFile.getFullPathName(); };
+        const auto stepForward = [&]
+        {
+            app.synthEditor().panel.presetBar.nextButton.triggerClick();
+            ::test::pumpPending();
+            return shown();
+        };
 
-    const auto first = shown();
-    ASSERT_TRUE (first.endsWith ("Analog Brass Kivo.kivo")) << first;
-    const auto second = stepForward();
-    ASSERT_NE (second, first);
+        const auto first = shown();
+        ASSERT_TRUE (first.endsWith ("Analog Brass Kivo.kivo")) << first;
+        const auto second = stepForward();
+        ASSERT_NE (second, first);
 
-    app.window->handleMenuResult (4);
-    ::test::pumpPending();
-    EXPECT_EQ (shown(), first);
-    EXPECT_EQ (stepForward(), second);
-
-    // A picture of the bar after a reset and one step, for a person to look at.
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
-    if (juce::File::isAbsolutePath (folder))
-    {
         app.window->handleMenuResult (4);
         ::test::pumpPending();
-        auto& editor = app.synthEditor();
-        auto& bar = editor.panel.presetBar;
-        const auto area = editor.getLocalArea (&bar, bar.getLocalBounds()).expanded (8);
-        const auto file = juce::File (folder).getChildFile ("zr5-preset-bar-after-reset.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (editor.createComponentSnapshot (area), out);
+        EXPECT_EQ (shown(), first);
+        EXPECT_EQ (stepForward(), second);
+
+        // A picture of the bar after a reset and one step, for a person to look at.
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
+        if (! withAudioDevice && juce::File::isAbsolutePath (folder))
+        {
+            auto& editor = app.synthEditor();
+            auto& bar = editor.panel.presetBar;
+            const auto area = editor.getLocalArea (&bar, bar.getLocalBounds()).expanded (8);
+            const auto file = juce::File (folder).getChildFile ("zr5-preset-bar-after-reset.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (editor.createComponentSnapshot (area), out);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FirstStart.h"
 #include "engine/midi/EditorNoteInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,7 +13,8 @@ namespace zr5::test
 /** A stereo processor for the shell's tests. Each output sample is the running count of samples
     it has processed (so gaps and overlaps between blocks show), plus the input's first channel;
     it records the block sizes, the input's peak and the MIDI note-ons it got. Its state is its
-    `stateText`. It takes notes from its editor, which is the generic one.
+    `stateText`. It takes notes from its editor, which is the generic one, and records each call
+    that completes its first start.
 
     Audio-thread records are plain vectors reserved at prepare time; tests read them between
     device callbacks on the same thread.
@@ -20,6 +22,7 @@ namespace zr5::test
 class ShellTestProcessor
     : public juce::AudioProcessor
     , public EditorNoteInput
+    , public FirstStart
 {
 public:
     ShellTestProcessor()
@@ -103,11 +106,14 @@ public:
         ++stateLoads;
     }
 
+    void finishFirstStart() override { firstStarts.push_back (stateLoads); }
+
     /** Gives the processor a resizable editor with limits and a fixed aspect ratio. */
     static inline bool resizableEditor = false;
 
     juce::String stateText { "fresh" };
     int stateLoads = 0;
+    std::vector<int> firstStarts; ///< per call, the states restored before it
     double preparedRate = 0.0;
     int preparedBlockSize = 0;
     std::vector<int> blockSizes;

@@ -137,6 +137,10 @@ TEST (HolderDevice, ADeviceDeclaringNoBufferSizeIsSilentInsteadOfHanging)
 TEST (HolderDevice, WithoutAnyDeviceTheProcessorIsCreatedAt128SamplesAndNothingPlays)
 {
     juce::PropertySet settings;
+    const juce::String stored ("stored sound");
+    settings.setValue (
+        "filterState",
+        juce::MemoryBlock (stored.toRawUTF8(), stored.getNumBytesAsUTF8()).toBase64Encoding());
 
     {
         StandalonePluginHolder holder (noDeviceOptions (&settings));
@@ -148,6 +152,17 @@ TEST (HolderDevice, WithoutAnyDeviceTheProcessorIsCreatedAt128SamplesAndNothingP
         auto& processor = testProcessorOf (holder);
         processor.sendNoteFromEditor (juce::MidiMessage::noteOn (1, 48, 1.0f));
         EXPECT_TRUE (processor.blockSizes.empty());
+
+        // Nothing prepares it, so it completes its first start once, after its state came back.
+        EXPECT_EQ (processor.preparedBlockSize, 0);
+        EXPECT_EQ (processor.stateText, stored);
+        EXPECT_EQ (processor.firstStarts, std::vector<int> { 1 });
+
+        // A new processor (a reset) completes its own.
+        holder.deletePlugin();
+        holder.createPlugin();
+        holder.startPlaying();
+        EXPECT_EQ (testProcessorOf (holder).firstStarts, std::vector<int> { 0 });
     }
 
     EXPECT_TRUE (settings.getBoolValue ("shouldMuteInput", false));

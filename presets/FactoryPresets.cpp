@@ -16,45 +16,16 @@
 
 #include "presets/FactoryPresets.h"
 
+#include "presets/FactorySoundKit.h"
+
 namespace zr5
 {
 
-namespace
-{
-// clang-format off
-    enum Pack { brassStrings, bass, pads, leads, plucksArps, keysOrgans, synthDrones, sfxPerc };
-    enum Wave1 { pwm, pulse1, square1, saw1, tri1 };
-    enum Wave2 { noise, pulse2, square2, saw2, tri2 };
-    enum Feet { feet32, feet16, feet8, feet4 };
-// clang-format on
-
-constexpr float mono = 0.0f, on = 1.0f, od = 0.0f, toOsc1 = 1.0f, octaveMode = 1.0f;
-constexpr float semitone = 1.0f / 12.0f;
-
-PresetExtras fx (float chorus, float lfoFade = 0.0f, float chaos = 0.0f)
-{
-    PresetExtras extras;
-    extras.chorusAmount = chorus;
-    extras.lfoFadeAmount = lfoFade;
-    extras.chaosAmount = chaos;
-    return extras;
-}
-
-/** The arpeggiator on, tempo-synced: pattern 0..4, octave range 0..3, note value 1..9. */
-PresetExtras arp (PresetExtras extras, float pattern, float range, float noteValue)
-{
-    extras.arpIsOn = 1.0f;
-    extras.arpSync = 1.0f;
-    extras.arpPattern = pattern;
-    extras.arpRange = range;
-    extras.arpSpeedSync = noteValue;
-    return extras;
-}
-} // namespace
+using namespace factory;
 
 std::vector<FactoryPreset> factoryPresets()
 {
-    return {
+    std::vector<FactoryPreset> presets {
         // clang-format off
         // 01 BRASS + STRINGS
         { brassStrings, "Analog Brass Kivo",
@@ -87,6 +58,14 @@ std::vector<FactoryPreset> factoryPresets()
             { "BASSBOOST", 1.4f }, { "REVAMNT", 0.2f }, { "REVTIME", 0.6f } },
           fx (0.7f) },
 
+        // The ducker pumps the strings on every beat: its own pulse at the host's tempo.
+        { brassStrings, "Pumping Strings",
+          { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.35f }, { "DETUNE2", 0.1f },
+            { "FILTERFREQ", 2800.0f }, { "ATTACK", 0.05f }, { "DECAY", 1.0f }, { "SUSTAIN", 0.95f },
+            { "RELEASE", 0.5f }, { "HIGHBOOST", 1.8f }, { "VCFZ", 0.6f }, { "TIMINGZ", post },
+            { "REVAMNT", 0.2f }, { "REVTIME", 0.6f } },
+          fx (0.7f) },
+
         // 02 BASS
         { bass, "Fat Mono Bass",
           { { "MONOPOLYSLIDER", mono }, { "FEET", feet16 }, { "FEET2", feet32 }, { "OSCMIX", 0.55f },
@@ -115,6 +94,12 @@ std::vector<FactoryPreset> factoryPresets()
             { "FILTERFREQ", 700.0f }, { "FILTERRES", 0.3f }, { "FILTEREG", 0.2f }, { "DECAY", 0.6f },
             { "SUSTAIN", 0.5f }, { "RELEASE", 0.1f }, { "DRIVE", 4.0f } },
           fx (0.0f) },
+
+        { bass, "Octave Arp Bass",
+          { { "FEET", feet16 }, { "OSC2WAVETYPE", pulse2 }, { "FEET2", feet16 }, { "OSCMIX", 0.6f },
+            { "FILTERFREQ", 350.0f }, { "FILTERRES", 0.3f }, { "FILTEREG", 0.4f }, { "DECAY", 0.2f },
+            { "SUSTAIN", 0.15f }, { "RELEASE", 0.1f }, { "DRIVE", 3.0f } },
+          arp (fx (0.1f), 2.0f, 1.0f, 7.0f) },
 
         // 03 PADS
         { pads, "Warm Analog Pad",
@@ -148,6 +133,13 @@ std::vector<FactoryPreset> factoryPresets()
             { "REVAMNT", 0.35f }, { "REVTIME", 0.75f } },
           fx (0.6f) },
 
+        { pads, "Chaos Cloud Pad",
+          { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.5f }, { "DETUNE2", 0.2f },
+            { "FILTERFREQ", 1200.0f }, { "FILTERRES", 0.1f }, { "ATTACK", 1.4f }, { "DECAY", 2.5f },
+            { "SUSTAIN", 0.22f }, { "RELEASE", 3.0f }, { "LFOFREQ", 0.3f }, { "LFOMOD", 0.2f },
+            { "REVAMNT", 0.15f }, { "REVTIME", 0.95f } },
+          fx (1.0f, 0.5f, 0.5f) },
+
         // 04 LEADS
         { leads, "Classic Mono Lead",
           { { "MONOPOLYSLIDER", mono }, { "OSCMIX", 0.6f }, { "DETUNE2", 0.1f },
@@ -179,6 +171,14 @@ std::vector<FactoryPreset> factoryPresets()
             { "DRIVE", 8.0f } },
           fx (0.5f) },
 
+        // A battery running low: the pitch sags and wanders, the tone darkens and saturates.
+        { leads, "Low Battery Lead",
+          { { "MONOPOLYSLIDER", mono }, { "OSCMIX", 0.6f }, { "DETUNE2", 0.08f },
+            { "FILTERFREQ", 2400.0f }, { "FILTERRES", 0.2f }, { "FILTEREG", 0.2f }, { "DECAY", 0.6f },
+            { "SUSTAIN", 0.7f }, { "RELEASE", 0.25f }, { "GLIDEMOD", 0.05f }, { "DRIFTAMNT", 0.85f },
+            { "DRIVE", 3.0f }, { "REVAMNT", 0.2f } },
+          fx (0.3f) },
+
         // 05 PLUCKS + ARPS
         { plucksArps, "Crystal Pluck",
           { { "OSC2WAVETYPE", tri2 }, { "FEET2", feet4 }, { "OSCMIX", 0.6f }, { "FILTERFREQ", 400.0f },
@@ -208,6 +208,12 @@ std::vector<FactoryPreset> factoryPresets()
             { "REVAMNT", 0.4f }, { "REVTIME", 0.75f } },
           fx (0.7f) },
 
+        { plucksArps, "FM Arp Bells",
+          { { "OSC1WAVETYPE", tri1 }, { "FM", 0.75f }, { "FILTERFREQ", 6000.0f }, { "DECAY", 0.4f },
+            { "SUSTAIN", 0.25f }, { "RELEASE", 0.3f }, { "DELAYSYNC", on }, { "DELAYTIME", 4.0f },
+            { "FXAMNT", 0.12f }, { "REVAMNT", 0.3f }, { "DRIVE", 18.0f } },
+          arp (fx (0.5f), 2.0f, 2.0f, 7.0f) },
+
         // 06 KEYS + ORGANS
         { keysOrgans, "Electric Piano",
           { { "OSC1WAVETYPE", tri1 }, { "FM", 0.62f }, { "FILTERFREQ", 4000.0f }, { "DECAY", 2.5f },
@@ -235,6 +241,12 @@ std::vector<FactoryPreset> factoryPresets()
             { "RELEASE", 0.3f }, { "FXAMNT", 0.1f }, { "DELAYTIMEC", 0.25f },
             { "REVAMNT", 0.25f }, { "CONVAMNT", on }, { "FILTERFREQ", 1000.0f } },
           fx (0.5f) },
+
+        { keysOrgans, "Pumping House Keys",
+          { { "OSC1WAVETYPE", tri1 }, { "FM", 0.6f }, { "OSC2WAVETYPE", square2 }, { "OSCMIX", 0.8f },
+            { "FILTERFREQ", 3000.0f }, { "DECAY", 1.2f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.4f },
+            { "VCFZ", 0.35f }, { "TIMINGZ", post }, { "REVAMNT", 0.2f }, { "DRIVE", 18.0f } },
+          fx (0.6f) },
 
         // 07 SYNTH + DRONES
         { synthDrones, "Eighties Poly",
@@ -268,6 +280,13 @@ std::vector<FactoryPreset> factoryPresets()
             { "REVAMNT", 0.3f }, { "REVTIME", 1.0f }, { "SUSTAIN", 0.3f } },
           fx (0.9f, 0.0f, 0.1f) },
 
+        { synthDrones, "Dying Battery Drone",
+          { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.6f }, { "DETUNE2", 0.2f },
+            { "FILTERFREQ", 700.0f }, { "FILTERRES", 0.4f }, { "LFOFREQ", 0.4f }, { "LFOMOD", 0.2f },
+            { "ATTACK", 1.5f }, { "DECAY", 4.0f }, { "SUSTAIN", 0.7f }, { "RELEASE", 4.0f },
+            { "DRIFTAMNT", 0.8f }, { "REVAMNT", 0.4f }, { "REVTIME", 0.9f } },
+          fx (0.7f, 0.0f, 0.4f) },
+
         // 08 SFX + PERC
         { sfxPerc, "Analog Kick",
           { { "MONOPOLYSLIDER", mono }, { "FILTERFREQ", 60.0f }, { "FILTERRES", 1.0f },
@@ -300,8 +319,20 @@ std::vector<FactoryPreset> factoryPresets()
             { "DRIFTAMNT", 0.75f }, { "FXAMNT", 0.3f }, { "DELAYTIMEC", 0.45f }, { "REVAMNT", 0.6f },
             { "REVTIME", 0.9f }, { "DRIVE", 6.0f } },
           fx (0.5f, 0.0f, 0.7f) },
+        // Noise through the speaker's small cone, tuned by a wandering filter.
+        { sfxPerc, "Radio Static",
+          { { "OSC1WAVETYPE", tri1 }, { "OSC2WAVETYPE", noise }, { "OSCMIX", 0.4f },
+            { "FILTERFREQ", 2500.0f }, { "FILTERRES", 0.6f }, { "LFOFREQ", 2.0f }, { "LFOMOD", 0.5f },
+            { "ATTACK", 0.05f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.3f }, { "CONVAMNT", on },
+            { "DRIFTAMNT", 0.9f }, { "DRIVE", 6.0f } },
+          fx (0.2f, 0.0f, 0.3f) },
         // clang-format on
     };
+
+    for (auto& preset : factoryPresetsNineToTwelve())
+        presets.push_back (std::move (preset));
+
+    return presets;
 }
 
 } // namespace zr5

@@ -23,8 +23,8 @@ struct FactoryPreset
     PresetExtras extras;
 };
 
-/** The factory packs we ship: "01 BRASS + STRINGS" to "08 SFX + PERC". */
-constexpr int numFactoryPacksShipped = 8;
+/** The factory packs we ship: "01 BRASS + STRINGS" to "12 GLASS GARDEN". */
+constexpr int numFactoryPacksShipped = 12;
 
 /** Every factory sound, pack by pack. The first is the default preset, "Analog Brass Kivo". */
 std::vector<FactoryPreset> factoryPresets();

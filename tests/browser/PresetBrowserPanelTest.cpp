@@ -45,7 +45,7 @@ TEST_F (PresetBrowser, OpensClosesAndClosesOnAClickOutsideTheBox)
     // Outside the box the panel is darkened to a quarter; the box itself is black.
     const auto darkened = juce::Colours::darkgrey.interpolatedWith (juce::Colours::black, 0.75f);
     EXPECT_TRUE (near (open.getPixelAt (100, 468), darkened, 4));
-    EXPECT_TRUE (near (open.getPixelAt (1000, 68 + 600), juce::Colours::black, 4));
+    EXPECT_TRUE (near (open.getPixelAt (550, 68 + 400), juce::Colours::black, 4));
     EXPECT_TRUE (near (open.getPixelAt (100, 30), juce::Colours::darkgrey, 4));
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+
 namespace zr5
 {
 
@@ -27,7 +31,8 @@ struct Install : ::testing::Test
         result.initPreset = root.getChildFile ("settings/00 INIT.kivo");
         for (auto* name :
              { "01 BRASS + STRINGS", "02 BASS", "03 PADS", "04 LEADS", "05 PLUCKS + ARPS",
-               "06 KEYS + ORGANS", "07 SYNTH + DRONES", "08 SFX + PERC" })
+               "06 KEYS + ORGANS", "07 SYNTH + DRONES", "08 SFX + PERC", "09 CITY LIGHTS",
+               "10 TAPE MEMORIES", "11 NIGHT SHIFT", "12 GLASS GARDEN" })
             result.packFolders.add (root.getChildFile ("presets").getChildFile (name));
         return result;
     }
@@ -84,7 +89,7 @@ TEST_F (Install, InitHoldsTheDefaultsAndFactorySoundsTheirValues)
     EXPECT_EQ (sound.extras.chorusAmount, brass.extras.chorusAmount);
 }
 
-TEST (FactoryPresets, EveryShippedPackHoldsAtLeastFourUniquelyNamedSounds)
+TEST (FactoryPresets, EveryPackHoldsAtLeastSixUniquelyNamedSounds)
 {
     std::map<int, juce::StringArray> names;
     for (const auto& preset : factoryPresets())
@@ -103,7 +108,42 @@ TEST (FactoryPresets, EveryShippedPackHoldsAtLeastFourUniquelyNamedSounds)
     }
 
     for (int pack = 0; pack < numFactoryPacksShipped; ++pack)
-        EXPECT_GE (names[pack].size(), 4) << pack;
+        EXPECT_GE (names[pack].size(), 6) << pack;
+}
+
+// What the synthesizer has beyond its oscillators and filter is heard in the factory sounds.
+TEST (FactoryPresets, TheSoundsShowTheFmPairBatteryChaosArpeggiatorDuckerAndSpeaker)
+{
+    const auto valueOf = [] (const FactoryPreset& preset, const char* id, float otherwise)
+    {
+        for (const auto& value : preset.values)
+            if (juce::String (value.parameterId) == id)
+                return value.value;
+        return otherwise;
+    };
+
+    struct Feature
+    {
+        const char* what;
+        std::function<bool (const FactoryPreset&)> isHeardIn;
+    };
+    const Feature features[] = {
+        { "the FM pair", [&] (const auto& p) { return valueOf (p, "FM", 0.5f) != 0.5f; } },
+        { "the battery", [&] (const auto& p) { return valueOf (p, "DRIFTAMNT", 1.0f) < 1.0f; } },
+        { "chaos", [] (const auto& p) { return p.extras.chaosAmount > 0.0f; } },
+        { "the arpeggiator", [] (const auto& p) { return p.extras.arpIsOn > 0.5f; } },
+        { "the ducker", [&] (const auto& p) { return valueOf (p, "VCFZ", 0.0f) > 0.0f; } },
+        { "the speaker", [&] (const auto& p) { return valueOf (p, "CONVAMNT", 0.0f) > 0.5f; } },
+    };
+
+    for (const auto& feature : features)
+    {
+        std::set<int> packs;
+        for (const auto& preset : factoryPresets())
+            if (feature.isHeardIn (preset))
+                packs.insert (preset.pack);
+        EXPECT_GE (packs.size(), 3u) << feature.what << " is heard in too few packs";
+    }
 }
 
 } // namespace zr5

@@ -185,12 +185,9 @@ TEST_F (PresetLoadingTest, FirstStartInstallsTheFactoryContentAndTheDefaultPrese
     ASSERT_TRUE (initPresetFile().deleteFile());
     const auto written = installFactoryContent (processor);
     EXPECT_EQ (written, juce::Array<juce::File> { initPresetFile() });
-    for (int pack = 0; pack < numFactoryPacksShipped; ++pack)
-        EXPECT_GE (
-            factoryPresetFolders()[pack].getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 4)
-            << pack;
-    for (int pack = numFactoryPacksShipped; pack < numFactoryPacks; ++pack)
-        EXPECT_FALSE (factoryPresetFolders()[pack].exists());
+    for (const auto& pack : factoryPresetFolders())
+        EXPECT_GE (pack.getNumberOfChildFiles (juce::File::findFiles, "*.kivo"), 6)
+            << pack.getFileName();
 
     const auto init = initPresetFile().loadFileAsString();
     const auto edited = factoryPresetFolders()[3].getChildFile ("Soft Sine Lead.kivo");

@@ -1,5 +1,7 @@
 #include "editor/browser/FileTableCustom.h"
 
+#include "editor/browser/BrowserLook.h"
+
 namespace zr5
 {
 
@@ -28,6 +30,30 @@ bool FileTableCustom::keyPressed (const juce::KeyPress& key)
             scrollToEnsureRowIsOnscreen (row);
 
     return false;
+}
+
+juce::String FileTableCustom::emptyListText() const
+{
+    const auto* table = dynamic_cast<const FileTable*> (getModel());
+    if (table == nullptr || table->query.searchText.isEmpty())
+        return {};
+
+    for (const auto& row : table->getRows())
+        if (row.hasFileExtension ("kivo"))
+            return {};
+
+    return "no presets found";
+}
+
+void FileTableCustom::paintOverChildren (juce::Graphics& g)
+{
+    const auto text = emptyListText();
+    if (text.isEmpty())
+        return;
+
+    g.setColour (juce::Colours::white);
+    g.setFont (browserFont().withHeight (28.0f));
+    g.drawText (text, getLocalBounds().withHeight (120), juce::Justification::centred, true);
 }
 
 } // namespace zr5

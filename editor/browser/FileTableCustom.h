@@ -16,7 +16,13 @@ public:
 
     std::function<void()> onPreviousKey, onNextKey;
 
+    /** What the table says over its empty rows: "no presets found" after a search that found no
+        preset, else nothing.
+    */
+    juce::String emptyListText() const;
+
     bool keyPressed (const juce::KeyPress&) override;
+    void paintOverChildren (juce::Graphics&) override;
 };
 
 /** A translucent black cover laid over the pack table while the save dialog is open. */

@@ -95,6 +95,8 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
     searchBox.setTextToShowWhenEmpty ("Search by name", juce::Colour (0xff808080));
     searchBox.setFont (browserFont().withHeight (35.0f));
+    // A click into the box selects the last search, so that typing replaces it.
+    searchBox.setSelectAllWhenFocused (true);
 
     wireButtons();
     wirePrompts();

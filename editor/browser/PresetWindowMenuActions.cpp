@@ -3,6 +3,7 @@
 
 #include "editor/browser/PresetWindowMenu.h"
 
+#include "presets/ItemNames.h"
 #include "presets/PackArchive.h"
 #include "presets/PackImages.h"
 #include "presets/PackOperations.h"
@@ -119,8 +120,11 @@ void PresetWindowMenu::savePreset()
             break;
         case PresetSaveTarget::Status::invalidName:
         case PresetSaveTarget::Status::invalidPack:
-            // No pack chosen, or one that has gone: the grid shows what there is to choose.
+            // No pack chosen, or one that has gone: the grid shows what there is to choose, and
+            // the dialog says so.
             saveDialog.refresh();
+            saveDialog.refusal = "choose a pack";
+            saveDialog.repaint();
             return;
     }
 
@@ -256,6 +260,23 @@ void PresetWindowMenu::renamePack()
     const auto typed = renamePrompt.textEditor.getText();
     if (typed.isNotEmpty())
     {
+        // A pack name keeps no dots or apostrophes. A name that loses some is never renamed
+        // unseen: the prompt shows what is left, and a second confirm takes it.
+        const auto cleaned = renamedPackName (typed);
+        if (cleaned != typed)
+        {
+            const bool nothingLeft = cleaned.trim().isEmpty();
+            if (! nothingLeft)
+                renamePrompt.textEditor.setText (cleaned, false);
+            renamePrompt.setTexts (
+                packInQuestion.getFileName(),
+                nothingLeft ? "nothing of this name is left without dots and apostrophes"
+                            : "without dots and apostrophes: confirm to rename to " + cleaned);
+            renamePrompt.repaint();
+            renamePrompt.focusNameField();
+            return;
+        }
+
         const auto result = zr5::renamePack (folders, packInQuestion, typed);
 
         // A pack that has gone (deleted outside the app) has nothing left to rename: the prompt

@@ -279,6 +279,13 @@ void WaveScope::paintSoftwareWave (juce::Graphics& g)
                                         juce::PathStrokeType::butt));
 }
 
+TextFit::Line WaveScope::fittedReadout (const juce::String& text, const juce::Font& font,
+                                        float width, float height)
+{
+    return TextFit::shrinkThenCut (text, font, width * (1.0f - 2.0f * readoutSideMargin),
+                                   height * 0.25f, height * 0.25f * readoutFloorRatio);
+}
+
 void WaveScope::paintTexts (juce::Graphics& g)
 {
     const juce::Rectangle<float> box (0.0f, 0.0f, viewWidth, viewHeight);
@@ -307,7 +314,9 @@ void WaveScope::paintTexts (juce::Graphics& g)
         return;
     }
 
-    readoutText.setText (hoverText);
+    // One line inside the glass: a long readout is drawn smaller, then cut.
+    const auto line = fittedReadout (hoverText, readoutText.getFont(), viewWidth, viewHeight);
+    readoutText.setText (line.text);
     if (textColour)
     {
         readoutText.setColour (*textColour);
@@ -315,7 +324,7 @@ void WaveScope::paintTexts (juce::Graphics& g)
     }
     readoutText.setBoundingBox (box);
     readoutText.setJustification (juce::Justification::centred);
-    readoutText.setFontHeight (viewHeight * 0.25f);
+    readoutText.setFontHeight (line.height);
 
     g.fillAll (juce::Colours::black.withAlpha (veilAlphaFor (hoverAlpha)));
     readoutText.draw (g, hoverOpacity);

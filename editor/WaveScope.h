@@ -2,6 +2,7 @@
 
 #include "editor/IntroTyper.h"
 #include "editor/ScopeSnapshot.h"
+#include "editor/widgets/TextFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -104,6 +105,13 @@ public:
     /** How many GL contexts have built and released their objects (for the show/hide tests). */
     int getContextsCreated() const noexcept { return contextsCreated.load(); }
     int getContextsClosed() const noexcept { return contextsClosed.load(); }
+
+    /** A readout as the display draws it over a view of width x height: one line at a
+        quarter of the height, smaller (to readoutFloorRatio of that) where it is too wide
+        for the view less readoutSideMargin of its width at each side, then cut. */
+    static TextFit::Line fittedReadout (const juce::String& text, const juce::Font& font,
+                                        float width, float height);
+    static constexpr float readoutSideMargin = 0.08f, readoutFloorRatio = 0.6f;
 
     //==============================================================================
     void paint (juce::Graphics& g) override;

@@ -2,6 +2,7 @@
 
 #include "editor/browser/BrowserArt.h"
 #include "editor/browser/PresetBarTexts.h"
+#include "editor/widgets/TextFit.h"
 #include "presets/DefaultTags.h"
 #include "presets/QuickFileWrites.h"
 #include "processor/PresetLoading.h"
@@ -181,14 +182,7 @@ void PresetManagerView::paint (juce::Graphics& g)
 juce::String PresetManagerView::fittedName (const juce::String& name, const juce::Font& font,
                                             float width)
 {
-    if (font.getStringWidthFloat (name) <= width)
-        return name;
-    const juce::String ellipsis ("...");
-    auto kept = name.length();
-    while (kept > 0
-           && font.getStringWidthFloat (name.substring (0, kept).trimEnd() + ellipsis) > width)
-        --kept;
-    return name.substring (0, kept).trimEnd() + ellipsis;
+    return TextFit::cutWithEllipsis (name, font, width);
 }
 
 void PresetManagerView::resized()

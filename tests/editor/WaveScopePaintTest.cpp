@@ -3,6 +3,7 @@
 
 #include "WaveScopeTestSupport.h"
 #include "ZR5Art.h"
+#include "editor/widgets/EmbeddedFont.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,10 @@ struct WaveScopePaint : ::testing::Test
         return image;
     }
 
-    /** Pixels of the middle band, where the centred text stands, that are lit in the text's
-        hue: its strongest channel above 100 and the same channel strongest. */
-    static int textPixels (const juce::Image& image, juce::Colour text)
+    /** Pixels of the area (by default the middle band, where the centred text stands) that are
+        lit in the text's hue: its strongest channel above 100 and the same channel strongest. */
+    static int textPixels (const juce::Image& image, juce::Colour text,
+                           juce::Rectangle<int> area = { 0, height / 3, width, height / 3 })
     {
         const auto strongest = [] (juce::Colour c)
         {
@@ -45,8 +47,8 @@ struct WaveScopePaint : ::testing::Test
 
         const int hue = strongest (text);
         int count = 0;
-        for (int y = height / 3; y < 2 * height / 3; ++y)
-            for (int x = 0; x < width; ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto c = image.getPixelAt (x, y);
                 if (c.getAlpha() > 100 && channel (c, hue) > 100 && strongest (c) == hue)
@@ -82,6 +84,49 @@ TEST_F (WaveScopePaint, AReadoutShowsOverItsVeilAndHides)
     scope.showReadout ("FM: 00");
     EXPECT_GT (textPixels (paint(), red), 20);
     EXPECT_EQ (scope.waveColour.getARGB(), 0xffdd424bu);
+}
+
+TEST (WaveScopeReadout, ALongReadoutShrinksToItsFloorThenIsCut)
+{
+    const auto font = EmbeddedFont::withHeight (10.0f);
+    const float w = (float) width, h = (float) height, full = h * 0.25f;
+    const float inside = w * (1.0f - 2.0f * WaveScope::readoutSideMargin);
+    const float floor = full * WaveScope::readoutFloorRatio;
+    struct Row
+    {
+        const char* text;
+        bool shrunk, cut;
+    };
+    const Row rows[] { { "CUTOFF: 42", false, false },
+                       { "FILTER ENV: 42", true, false },
+                       { "LOADED: 12 GLASS GARDEN / CRYSTAL RAIN OVER THE CITY", true, true } };
+    for (const auto& row : rows)
+    {
+        const auto line = WaveScope::fittedReadout (row.text, font, w, h);
+        EXPECT_LE (font.withHeight (line.height).getStringWidthFloat (line.text), inside)
+            << row.text;
+        EXPECT_GE (line.height, floor) << row.text;
+        EXPECT_EQ (line.height < full, row.shrunk) << row.text;
+        EXPECT_EQ (line.text.endsWith ("..."), row.cut) << row.text;
+        if (! row.cut)
+            EXPECT_EQ (line.text, juce::String (row.text));
+        else
+            EXPECT_TRUE (juce::String (row.text).startsWith (line.text.dropLastCharacters (3)));
+    }
+}
+
+TEST_F (WaveScopePaint, ALongReadoutStaysOnOneLineInsideTheGlass)
+{
+    scope.showReadout ("LOADED: 12 GLASS GARDEN / CRYSTAL RAIN OVER THE CITY");
+    const auto image = paint();
+    const auto text = juce::Colour (0xff6bd3ff);
+    const int margin = (int) (width * WaveScope::readoutSideMargin) - 1;
+    EXPECT_GT (textPixels (image, text), 50);
+    EXPECT_EQ (textPixels (image, text, { 0, 0, margin, height }), 0) << "left edge";
+    EXPECT_EQ (textPixels (image, text, { width - margin, 0, margin, height }), 0) << "right edge";
+    EXPECT_EQ (textPixels (image, text, { 0, 0, width, height / 3 }), 0) << "a line above";
+    EXPECT_EQ (textPixels (image, text, { 0, 2 * height / 3, width, height / 3 }), 0)
+        << "a line below";
 }
 
 TEST_F (WaveScopePaint, TheBezelLiesOverTheWaveAndLeavesItsWindowOpen)

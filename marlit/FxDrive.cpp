@@ -1,11 +1,13 @@
 #include "marlit/FxDrive.h"
 
-#include "marlit/RationalTanh.h"
+#include "engine/dsp/RationalTanh.h"
 
 #include <cmath>
 
 namespace marlit
 {
+
+using zr5::rationalTanh;
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "marlit/LinearRamp.h"
-#include "marlit/RationalTanh.h"
 
+#include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -15,6 +15,8 @@
 
 namespace marlit
 {
+
+using zr5::rationalTanh;
 
 /** The resonant low-pass: two cascaded bilinear two-pole sections, the second with a tanh inside
     its feedback (rationalTanh()), so the output stays within about +-1 however hard the resonance

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
-#include "engine/dsp/TanhViaExp.h"
 #include "engine/synth/OnePoleSmoother.h"
 
 #include <juce_core/juce_core.h>
@@ -10,8 +10,8 @@ namespace zr5
 {
 
 /** The filter chain of a voice: a two-stage resonant low-pass in double precision whose second
-    stage saturates and feeds its own state, a sine tone at the cutoff, the output level, a DC
-    blocker and a one-pole output smoother.
+    stage saturates (a rational tanh, within 5e-8 of the exact one) and feeds its own state, a sine
+    tone at the cutoff, the output level, a DC blocker and a one-pole output smoother.
 
     A block runs in passes over rows of the filter's own: the coefficients of every sample (they
     only depend on cutoff and resonance), both stages (the first linear, the second saturating)
@@ -61,10 +61,9 @@ public:
 
     /** The whole chain of several filters after renderCoefficients(): both stages over
         rows.sources, then the output stages as renderOutput() runs them into rows.outs. The
-        voices' chains are independent, so they run side by side. Up to maxFiltersOnTheirOwn
-        filters give what renderFirstStage(), stepSecondStage() and renderOutput() give, to the
-        bit; more run four to a vector, with the second stage's tanh from tanhLanes() instead of
-        tanhViaExp() (within 1e-15 of each other), and give those values to the bit. */
+        voices' chains are independent, so they run side by side: up to maxFiltersOnTheirOwn a
+        filter at a time, more four to a vector. Either way each value is what
+        renderFirstStage(), stepSecondStage() and renderOutput() give, to the bit. */
     static void renderSideBySide (VoiceFilter* const* filters, const Rows& rows, int numFilters,
                                   int numSamples) noexcept;
 
@@ -76,7 +75,7 @@ public:
     {
         const double* c = coefficients.get() + 4 * rowStride * i;
         const double x2 = (double) firstStage[i];
-        const double y2 = tanhViaExp (c[0] * x2 + stage2z1);
+        const double y2 = rationalTanh (c[0] * x2 + stage2z1);
         stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
         stage2z2 = c[0] * x2 - c[3] * y2;
         secondStage[i] = (float) y2;

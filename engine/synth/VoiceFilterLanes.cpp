@@ -1,13 +1,12 @@
 // The filter chains of several voices side by side, four voices to a vector: the chains are
 // independent, so each sample steps every voice at once. Two vectors (eight voices) go together,
-// so that one's saturation overlaps the other's; a few voices run on their own instead, as the
-// library's exponential waits less than the lanes' longer series. A chunk's rows are turned into
-// lanes first, four rows at a time in registers (coefficients, sources, tone steps and
-// amplitudes); then three passes run over the chunk: the first stage, the second stage, and the
-// tone, output level, DC blocker and smoother. The second stage's saturation is a long chain from
-// one sample to the next: in a pass of its own, the processor reaches ahead along it instead of
-// filling up with the other stages' work. The outputs are turned back into each voice's row. A
-// group short of voices fills its free lanes with silence through zero coefficients.
+// so that one's saturation overlaps the other's; a few voices run on their own instead. A chunk's
+// rows are turned into lanes first, four rows at a time in registers (coefficients, sources, tone
+// steps and amplitudes); then three passes run over the chunk: the first stage, the second stage,
+// and the tone, output level, DC blocker and smoother. The second stage's saturation is a long
+// chain from one sample to the next: in a pass of its own, the processor reaches ahead along it
+// instead of filling up with the other stages' work. The outputs are turned back into each voice's
+// row. A group short of voices fills its free lanes with silence through zero coefficients.
 //
 // The same code is built twice: for any x86-64 processor (a vector is two SSE2 registers) and
 // for processors with AVX2 (one register), chosen at run time. Neither uses fused multiply-adds,
@@ -16,8 +15,8 @@
 
 #include "engine/synth/VoiceFilter.h"
 
+#include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
-#include "engine/dsp/TanhLanes.h"
 #include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
@@ -129,10 +128,6 @@ struct VoiceFilter::LaneGroup
         int strides[lanes];
         float* out[lanes];
         float discard[laneChunk];
-        // The second stage's states are held doubled, as 2 (b0 x + w1) is its tanh's argument and
-        // the doubling would otherwise wait in its chain. Doubling is exact above the smallest
-        // normal double, so each doubled value is the double of the one it stands for (below, the
-        // state is some 1e-308, silence either way).
         Double4 z1[groups], z2[groups], w1[groups], w2[groups];
         Float4 phase[groups], dcIn[groups], dcOut[groups], smoothed[groups], smoothing[groups];
         bool resting = true;
@@ -151,8 +146,8 @@ struct VoiceFilter::LaneGroup
             const int g = k / 4, l = k % 4;
             z1[g][l] = f != nullptr ? f->stage1z1 : 0.0;
             z2[g][l] = f != nullptr ? f->stage1z2 : 0.0;
-            w1[g][l] = f != nullptr ? 2.0 * f->stage2z1 : 0.0;
-            w2[g][l] = f != nullptr ? 2.0 * f->stage2z2 : 0.0;
+            w1[g][l] = f != nullptr ? f->stage2z1 : 0.0;
+            w2[g][l] = f != nullptr ? f->stage2z2 : 0.0;
             phase[g][l] = f != nullptr ? f->sinePhase : 0.0f;
             dcIn[g][l] = f != nullptr ? f->dcBlocker.lastInput : 0.0f;
             dcOut[g][l] = f != nullptr ? f->dcBlocker.lastOutput : 0.0f;
@@ -250,10 +245,9 @@ struct VoiceFilter::LaneGroup
                                   a2 = c[ci][g][3];
 
                     const Double4 x2 = widen (x[i][g]);
-                    const Double4 twiceB0x2 = (b0 + b0) * x2;
-                    const Double4 y2 = tanhFromTwice<wide> (twiceB0x2 + w1[g]);
-                    w1[g] = (b1 + b1) * x2 + w2[g] - (a1 + a1) * y2;
-                    w2[g] = twiceB0x2 - (a2 + a2) * y2;
+                    const Double4 y2 = rationalTanh (b0 * x2 + w1[g]);
+                    w1[g] = b1 * x2 + w2[g] - a1 * y2;
+                    w2[g] = b0 * x2 - a2 * y2;
                     y[i][g] = narrow (y2);
                 }
             }
@@ -308,8 +302,8 @@ struct VoiceFilter::LaneGroup
             auto& f = *filters[k];
             f.stage1z1 = z1[g][l];
             f.stage1z2 = z2[g][l];
-            f.stage2z1 = 0.5 * w1[g][l];
-            f.stage2z2 = 0.5 * w2[g][l];
+            f.stage2z1 = w1[g][l];
+            f.stage2z2 = w2[g][l];
             f.sinePhase = phase[g][l];
             f.dcBlocker.lastInput = dcIn[g][l];
             f.dcBlocker.lastOutput = dcOut[g][l];
@@ -348,8 +342,8 @@ void VoiceFilter::renderSideBySide (VoiceFilter* const* filters, const Rows& row
     if (numFilters <= 0 || numSamples <= 0)
         return;
 
-    // A few voices saturate one sample after another through the library's exponential, whose
-    // wait is shorter: each voice's chain stays on its own, stepped side by side with the others.
+    // A few voices would leave most lanes empty: each voice's chain stays on its own, stepped side
+    // by side with the others.
     if (numFilters <= maxFiltersOnTheirOwn)
     {
         for (int k = 0; k < numFilters; ++k)

@@ -1,7 +1,6 @@
 #include "engine/synth/VoiceFilter.h"
+#include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
-#include "engine/dsp/TanhLanes.h"
-#include "engine/dsp/TanhViaExp.h"
 #include "engine/dsp/WideLanes.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,7 @@ struct ReferenceFilter
         z2 = c.b0 * x1 - c.a2 * y1;
 
         const double x2 = (double) (float) y1;
-        const double y2 = inLanes ? tanhLanes (c.b0 * x2 + w1) : tanhViaExp (c.b0 * x2 + w1);
+        const double y2 = saturate (c.b0 * x2 + w1);
         w1 = c.b1 * x2 + w2 - c.a1 * y2;
         w2 = c.b0 * x2 - c.a2 * y2;
 
@@ -62,7 +61,7 @@ struct ReferenceFilter
     }
 
     float rate = 44100.0f;
-    bool inLanes = false; // run four to a vector, whose tanh is tanhLanes()
+    double (*saturate) (double) = rationalTanh;
     double z1 = 0.0, z2 = 0.0, w1 = 0.0, w2 = 0.0;
     VoiceFilter::Coefficients c { 0.0, 0.0, 0.0, 0.0, 0.0f };
     float phase = 0.0f, lastCutoff = -1.0f, lastResonance = -1.0f;
@@ -100,7 +99,6 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
             {
                 filters[f].prepare (rate);
                 references[f].rate = rate;
-                references[f].inLanes = sideBySide && f >= fewSideBySide;
             }
 
             int position = 0;
@@ -268,6 +266,49 @@ TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
     const auto computed = block (own, at2000, resonance, false);
     for (int i = 0; i < n; ++i)
         ASSERT_EQ (bitsOf (copied[(size_t) i]), bitsOf (computed[(size_t) i])) << i;
+}
+
+// Driven hard through its saturation, from a whisper to far past the knee, at cutoffs low to high
+// and resonances up to near self-oscillation, the filter with the rational tanh stays on the one
+// with the exact tanh: its cutoff and resonance, and the level they give, are the exact one's.
+TEST (VoiceFilter, SaturationKeepsTheCutoffAndResonanceOfTheExactTanh)
+{
+    constexpr int n = 48000;
+    for (const float cutoff : { 80.0f, 700.0f, 3000.0f, 12000.0f })
+        for (const float resonance : { 0.0f, 0.5f, 0.9f, 0.97f })
+            for (const float drive : { 0.01f, 0.5f, 4.0f })
+            {
+                VoiceFilter filter;
+                filter.prepare (48000.0f);
+                ReferenceFilter exact;
+                exact.rate = 48000.0f;
+                exact.saturate = [] (double x) { return std::tanh (x); };
+
+                std::vector<float> cutoffs (n, cutoff), resonances (n, resonance), source (n),
+                    ones (n, 1.0f), zeros (n, 0.0f), out (n);
+                for (int i = 0; i < n; ++i)
+                    source[(size_t) i] =
+                        drive * (2.0f * (float) ((i * 220) % 48000) / 48000.0f - 1.0f);
+
+                filter.renderFirstStage (cutoffs.data(), resonances.data(), source.data(), n);
+                for (int i = 0; i < n; ++i)
+                    filter.stepSecondStage (i);
+                filter.renderOutput (ones.data(), zeros.data(), ones.data(), out.data(), n);
+
+                double worst = 0.0, power = 0.0, exactPower = 0.0;
+                for (int i = 0; i < n; ++i)
+                {
+                    const double e =
+                        exact.sample (source[(size_t) i], cutoff, resonance, 1.0f, 0.0f, 1.0f);
+                    worst = std::max (worst, std::abs ((double) out[(size_t) i] - e));
+                    power += (double) out[(size_t) i] * out[(size_t) i];
+                    exactPower += e * e;
+                }
+                EXPECT_LT (worst, 1.0e-5 * std::max (1.0f, drive))
+                    << cutoff << " Hz, resonance " << resonance << ", drive " << drive;
+                EXPECT_NEAR (10.0 * std::log10 (power / exactPower), 0.0, 0.001)
+                    << cutoff << " Hz, resonance " << resonance << ", drive " << drive;
+            }
 }
 
 TEST (VoiceFilter, StateThatIsNoNumberIsReportedAndCleared)

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "engine/dsp/TanhLanes.h"
+
 #include <emmintrin.h>
 
-namespace marlit
+// The four-lane form takes and gives its vector by value but is always inlined, so no vector
+// crosses a call: the note that a vector argument's calling convention differs with AVX does not
+// apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace zr5
 {
 
 /** tanh (x) as a ratio of two polynomials in x, with x clamped to +-9 first: within 5e-8 of the
@@ -52,4 +60,23 @@ inline __m128d rationalTanh (__m128d x) noexcept
     return ratio (x, s (1.0), s (p1), s (p2), s (p3), s (p4), s (q1), s (q2), s (q3), s (q4));
 }
 
-} // namespace marlit
+/** Four values to a vector, each lane as rationalTanh (double) computes it. */
+ZR5_LANES_INLINE Double4 rationalTanh (Double4 x) noexcept
+{
+    using namespace rationalTanhDetail;
+    x = tanhLanesDetail::clamp (x, limit);
+    // The constants written out as vectors: code built for AVX then takes them from memory as
+    // they are, where vectors that a function hands back would be put together lane by lane.
+#define ZR5_SPLAT(v)                                                                               \
+    Double4                                                                                        \
+    {                                                                                              \
+        v, v, v, v                                                                                 \
+    }
+    return ratio (x, ZR5_SPLAT (1.0), ZR5_SPLAT (p1), ZR5_SPLAT (p2), ZR5_SPLAT (p3),
+                  ZR5_SPLAT (p4), ZR5_SPLAT (q1), ZR5_SPLAT (q2), ZR5_SPLAT (q3), ZR5_SPLAT (q4));
+#undef ZR5_SPLAT
+}
+
+} // namespace zr5
+
+#pragma GCC diagnostic pop

@@ -23,6 +23,18 @@ Display* fakingDisplay()
     }();
     return display;
 }
+
+/** Presses and releases the key of an X keysym name ("a", "Return"); false when no key has it. */
+bool tapKey (Display* display, const char* keysymName)
+{
+    const auto code = XKeysymToKeycode (display, XStringToKeysym (keysymName));
+    if (code == 0)
+        return false;
+
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    return true;
+}
 } // namespace
 
 bool typeOnKeyboard (const char* text)
@@ -34,12 +46,8 @@ bool typeOnKeyboard (const char* text)
     for (const char* c = text; *c != 0; ++c)
     {
         const char name[] = { *c, 0 };
-        const auto code = XKeysymToKeycode (display, XStringToKeysym (name));
-        if (code == 0)
+        if (! tapKey (display, name))
             return false;
-
-        XTestFakeKeyEvent (display, code, True, CurrentTime);
-        XTestFakeKeyEvent (display, code, False, CurrentTime);
     }
 
     XSync (display, False);
@@ -49,13 +57,8 @@ bool typeOnKeyboard (const char* text)
 bool pressNamedKey (const char* keyName)
 {
     auto* display = fakingDisplay();
-    if (display == nullptr)
+    if (display == nullptr || ! tapKey (display, keyName))
         return false;
-    const auto code = XKeysymToKeycode (display, XStringToKeysym (keyName));
-    if (code == 0)
-        return false;
-    XTestFakeKeyEvent (display, code, True, CurrentTime);
-    XTestFakeKeyEvent (display, code, False, CurrentTime);
     XSync (display, False);
     return true;
 }

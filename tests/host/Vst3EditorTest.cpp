@@ -293,6 +293,9 @@ TEST_P (Vst3Editor, InstanceDestroyedWithItsEditorOpen)
         ASSERT_NE (plugin, nullptr);
         HostAudioThread audio ({ plugin.get() }, GetParam().instrument);
         audio.start();
+        // The audio plays a while before the editor opens, so that the round that closes the
+        // editor at once (on a fast machine within 20 blocks) still has audio to check.
+        runFor (150);
 
         auto window = std::make_unique<HostEditorWindow> (*plugin);
         ASSERT_NE (window->editor, nullptr);

@@ -1,5 +1,7 @@
 #include "marlit/FxSpeaker.h"
 
+#include "engine/dsp/RandomSeedJump.h"
+#include "engine/dsp/RowScan.h"
 #include "engine/dsp/TanhLanes.h"
 #include "engine/dsp/WideLanes.h"
 
@@ -39,6 +41,15 @@ EmbeddedImpulse embeddedImpulse (FxSpeaker::Impulse impulse) noexcept
         default: return { MarlitImpulses::marlitIR44_wav, MarlitImpulses::marlitIR44_wavSize };
     }
 }
+/** Whether every sample of the block is zero (of either sign). */
+bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! zr5::allEqualTo (block.getChannelPointer (ch), 0.0f, (int) block.getNumSamples()))
+            return false;
+    return true;
+}
+
 /** samples[i] = 2.5 tanh (arguments[i]), four at a time. */
 template <bool avx>
 ZR5_LANES_INLINE void saturateAll (const double* arguments, float* samples, int n) noexcept
@@ -165,6 +176,7 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
         mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, g));
     }
 
+    resting = false;
     if (mixer.getWetVolume().getNextValue() <= 0.0f)
         return;
 
@@ -175,6 +187,18 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
         room.processStereo (block.getChannelPointer (0), block.getChannelPointer (1), n);
 
     auto processed = block.getSubsetChannelBlock (0, juce::jmin (numChannels, (size_t) 2));
+
+    // Zeros into a convolution that rests on zeros come out as zeros; their saturation is zero
+    // and the mixer, its ramps at rest, mixes zeros into zeros.
+    if (restsWhenSilent && convolution.isResting() && ! mixer.getWetVolume().isSmoothing()
+        && ! mixer.getDryVolume().isSmoothing() && isSilent (processed))
+    {
+        convolution.process (processed);
+        zr5::skipDraws (noise, (juce::uint64) n * processed.getNumChannels());
+        resting = true;
+        return;
+    }
+
     mixer.pushDrySamples (processed);
     convolution.process (processed);
     processed.multiplyBy (6.0f);

@@ -24,6 +24,11 @@ namespace marlit
     roomed signal and the speaker signal. Once the mixer's wet volume has reached 0 the stage leaves
     the block untouched (the room included). The impulse response is chosen by sample rate; prepare
     loads it and the first block installs it, fading to it from the previous one over 0.05 s.
+
+    Once the room hands on zeros and the convolution has rested on them (its response has played
+    out), a block of zeros with the mixer's ramps at rest stays zeros: the saturation and the mixer
+    are skipped, and the noise's generator is moved on by the draws they would have taken, so the
+    noise after a rest is the noise without one.
 */
 class FxSpeaker
 {
@@ -59,6 +64,16 @@ public:
         prepare(). */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** With false, silent blocks run through every step as sound does (for comparisons). */
+    void setRestsWhenSilent (bool shouldRest) noexcept
+    {
+        restsWhenSilent = shouldRest;
+        convolution.setRestsWhenSilent (shouldRest);
+    }
+
+    /** Whether the last block rested on silence (see the class notes). */
+    bool isResting() const noexcept { return resting; }
+
     void setSeed (juce::int64 seed) noexcept { noise.setSeed (seed); }
     /** Where the noise's generator stands: one draw further for each sample of each channel. */
     juce::int64 getSeed() const noexcept { return noise.getSeed(); }
@@ -81,6 +96,7 @@ private:
     /** Each sample's argument of the saturation, for the block being processed. */
     std::vector<double> saturationArguments;
     bool prepared = false;
+    bool restsWhenSilent = true, resting = false;
     juce::Random noise;
     const std::atomic<float>* speakerParam;
     SpeakerRoom room;

@@ -210,6 +210,10 @@ void SpeakerConvolution::process (juce::dsp::AudioBlock<float> block) noexcept
         smoother.setTargetValue (0.0f);
     }
 
+    current->convolution.setRestsWhenSilent (restsWhenSilent);
+    if (previous != nullptr)
+        previous->convolution.setRestsWhenSilent (restsWhenSilent);
+
     if (! smoother.isSmoothing())
     {
         current->process (block, block);

@@ -68,6 +68,18 @@ public:
     /** Convolves one or two channels in place, at most the prepared block size. */
     void process (juce::dsp::AudioBlock<float> block) noexcept;
 
+    /** Whether the last block rested (see UniformConvolution): it and everything the engine held
+        were zero, no new engine waits and no crossfade runs, so another zero block would rest
+        too. */
+    bool isResting() const noexcept
+    {
+        return current != nullptr && ! hasPending && ! crossfading
+            && current->convolution.isResting();
+    }
+
+    /** With false, zeros run through the transforms as any input does (for comparisons). */
+    void setRestsWhenSilent (bool shouldRest) noexcept { restsWhenSilent = shouldRest; }
+
     /** The length of the response the current engine runs (0 before prepare). */
     int getCurrentIRSize() const noexcept { return current != nullptr ? current->irSize : 0; }
 
@@ -98,7 +110,7 @@ private:
     // Engines are freed only by prepare and loads, never by the audio thread: an installed
     // engine's slot takes the one it retires.
     std::unique_ptr<Engine> current, previous, pending;
-    bool hasPending = false, crossfading = false;
+    bool hasPending = false, crossfading = false, restsWhenSilent = true;
     juce::LinearSmoothedValue<float> smoother;
     juce::AudioBuffer<float> smootherBuffer, mixBuffer;
 };

@@ -1,5 +1,7 @@
 #include "marlit/UniformConvolution.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@ size_t partitionSize (size_t maximumBlockSize)
 {
     return (size_t) juce::nextPowerOfTwo ((int) juce::jmax ((size_t) 2, maximumBlockSize));
 }
+
 } // namespace
 
 UniformConvolution::UniformConvolution (const float* response, size_t numSamples,
@@ -23,6 +26,7 @@ UniformConvolution::UniformConvolution (const float* response, size_t numSamples
     , fftSize (2 * blockSize)
     , fft (juce::roundToInt (std::log2 (fftSize)))
     , numPartitions (juce::jmax ((size_t) 1, (numSamples + blockSize - 1) / blockSize))
+    , restLength ((numPartitions + 2) * blockSize)
     , responseSpectra (numPartitions * fftSize * 4)
     , inputSpectra (numPartitions * fftSize)
     , input (fftSize)
@@ -61,6 +65,14 @@ void UniformConvolution::reset() noexcept
 
     newest = 0;
     filled = 0;
+    silentSamples = restLength;
+}
+
+void UniformConvolution::skipSilence (size_t numSamples) noexcept
+{
+    filled += numSamples;
+    for (; filled >= blockSize; filled -= blockSize)
+        newest = newest > 0 ? newest - 1 : numPartitions - 1;
 }
 
 void UniformConvolution::multiplyAdd (const Complex* spectrum, const float* partition,
@@ -83,6 +95,23 @@ void UniformConvolution::process (const float* inLeft, const float* inRight, flo
                                   float* outRight, size_t numSamples) noexcept
 {
     const auto spectrumSize = fftSize;
+
+    // The input partitions, the sum of the earlier ones and the overlap each come from inputs
+    // at most the response and two partitions back: after that many zeros all of them are zero.
+    const bool silent = zr5::allEqualTo (inLeft, 0.0f, (int) numSamples)
+        && (inRight == nullptr || zr5::allEqualTo (inRight, 0.0f, (int) numSamples));
+
+    resting = silent && restsWhenSilent && silentSamples >= restLength;
+    silentSamples = silent ? std::min (restLength, silentSamples + numSamples) : 0;
+
+    if (resting)
+    {
+        std::fill (outLeft, outLeft + numSamples, 0.0f);
+        if (outRight != nullptr)
+            std::fill (outRight, outRight + numSamples, 0.0f);
+        skipSilence (numSamples);
+        return;
+    }
 
     for (size_t done = 0; done < numSamples;)
     {

@@ -20,6 +20,10 @@ namespace marlit
     Every call transforms the partition filled so far, so the output of a sample is ready in the
     same call; the products of the earlier partitions change once per partition and are summed at
     its start.
+
+    Once its input has been zero for the whole response and two partitions more, every spectrum,
+    sum and overlap it holds is zero: from then on a call of zeros only moves the partition's
+    place on and writes zeros, as the transforms would, until a sample that is not zero comes in.
 */
 class UniformConvolution
 {
@@ -37,6 +41,13 @@ public:
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                   size_t numSamples) noexcept;
 
+    /** Whether the last call rested: its input and everything the engine held were zero, so it
+        wrote zeros without a transform. */
+    bool isResting() const noexcept { return resting; }
+
+    /** With false, zeros run through the transforms as any input does (for comparisons). */
+    void setRestsWhenSilent (bool shouldRest) noexcept { restsWhenSilent = shouldRest; }
+
 private:
     using Complex = ComplexFft::Complex;
 
@@ -48,6 +59,15 @@ private:
     ComplexFft fft;
     const size_t numPartitions;
     size_t newest = 0, filled = 0;
+
+    /** Zero input samples in a row, up to restLength; from restLength on the engine holds only
+        zeros. */
+    size_t silentSamples = 0;
+    const size_t restLength;
+    bool resting = false, restsWhenSilent = true;
+
+    /** Moves the partition's place on by numSamples zeros, as process() would. */
+    void skipSilence (size_t numSamples) noexcept;
 
     /** Each partition's spectrum, per pair of bins eight floats: the real parts twice each, then
         the imaginary parts with the first of each negated (the layout ComplexFft's pairs use). */

@@ -168,6 +168,47 @@ TEST (FxSpeaker, DrawsOnceASampleWhateverTheSignal)
     }
 }
 
+// A sound, a long silence and the sound again, through a stage that rests on silence and one
+// that never does: every sample and the noise's generator come out the same, so the room's and
+// the response's tails play out in full and the sound after the rest starts at once, unchanged.
+TEST (FxSpeaker, RestsOnSilenceAfterItsTailAndWakesAsIfItHadRun)
+{
+    for (const int channels : { 2, 1 })
+    {
+        Speaker resting (48000.0, 1.0f), running (48000.0, 1.0f);
+        running.speaker.setRestsWhenSilent (false);
+
+        const int soundLength = 9600, silenceLength = 96000;
+        auto input = test::noise (channels, 2 * soundLength + silenceLength, 0.4f, 3);
+        for (int ch = 0; ch < channels; ++ch)
+            input.clear (ch, soundLength, silenceLength);
+
+        bool restedInSilence = false, restedInSound = false;
+        for (int start = 0; start < input.getNumSamples(); start += 256)
+        {
+            juce::AudioBuffer<float> a (channels, 256), b (channels, 256);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                a.copyFrom (ch, 0, input, ch, start, 256);
+                b.copyFrom (ch, 0, input, ch, start, 256);
+            }
+            resting.run (a);
+            running.run (b);
+
+            (start < soundLength + silenceLength ? restedInSilence : restedInSound) |=
+                resting.speaker.isResting();
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                        << channels << " channels, sample " << start + i;
+        }
+
+        EXPECT_TRUE (restedInSilence) << channels;
+        EXPECT_FALSE (restedInSound) << channels;
+        EXPECT_EQ (resting.speaker.getSeed(), running.speaker.getSeed()) << channels;
+    }
+}
+
 TEST (FxSpeaker, BlocksLongerThanPreparedArePiecedAndMonoWorks)
 {
     Speaker stage (44100.0, 1.0f, 1, 64);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace marlit
@@ -148,5 +149,103 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { 3000, rate, { 256, 200 } }, Case { 1024, 48000.0, { 128, 61 } },
                        Case { 500, rate, { 128, 33 }, 1 },
                        Case { 1024, 96000.0, { 128, 7 }, 2, true }));
+
+} // namespace marlit
+
+namespace marlit
+{
+
+namespace
+{
+/** Runs the same input through two engines of one response, one resting on zeros and one that
+    never does, in a repeating pattern of block lengths; returns how many blocks rested. */
+struct RestComparison
+{
+    RestComparison (size_t responseLength, size_t maximumBlock)
+        : response (makeResponse (responseLength))
+        , resting (response.data(), response.size(), maximumBlock)
+        , running (response.data(), response.size(), maximumBlock)
+    {
+        running.setRestsWhenSilent (false);
+    }
+
+    static std::vector<float> makeResponse (size_t length)
+    {
+        juce::Random random (5);
+        std::vector<float> values (length);
+        for (size_t i = 0; i < length; ++i)
+            values[i] = (random.nextFloat() - 0.5f) * std::exp (-(float) i / 300.0f);
+        return values;
+    }
+
+    /** Feeds numSamples of the input in the given block lengths; every output must be the
+        never-resting engine's, to the last bit. */
+    int run (int numSamples, const std::vector<int>& blocks, const std::function<float (int)>& in)
+    {
+        int restedBlocks = 0;
+        for (int done = 0, b = 0; done < numSamples; ++b)
+        {
+            const int n = std::min (blocks[(size_t) b % blocks.size()], numSamples - done);
+            std::vector<float> left ((size_t) n), right ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                left[(size_t) i] = in (position + i);
+                right[(size_t) i] = -0.5f * in (position + i);
+            }
+            auto leftCopy = left, rightCopy = right;
+
+            resting.process (left.data(), right.data(), left.data(), right.data(), (size_t) n);
+            running.process (leftCopy.data(), rightCopy.data(), leftCopy.data(), rightCopy.data(),
+                             (size_t) n);
+            restedBlocks += resting.isResting() ? 1 : 0;
+            for (int i = 0; i < n; ++i)
+            {
+                EXPECT_EQ (left[(size_t) i], leftCopy[(size_t) i]) << "sample " << position + i;
+                EXPECT_EQ (right[(size_t) i], rightCopy[(size_t) i]) << "sample " << position + i;
+                if (left[(size_t) i] != 0.0f)
+                    lastSound = position + i;
+            }
+
+            position += n;
+            done += n;
+        }
+        return restedBlocks;
+    }
+
+    std::vector<float> response;
+    UniformConvolution resting, running;
+    int position = 0, lastSound = -1;
+};
+
+float burst (int i)
+{
+    return std::sin (0.05f * (float) i) * (i % 5 == 0 ? 1.0f : 0.3f);
+}
+} // namespace
+
+// The tail of the response plays out in full, the engine then rests on zeros, and a sound after
+// the rest comes out at its first sample exactly as it would from an engine that never rested,
+// wherever in a partition it arrives.
+TEST (UniformConvolutionRest, TailPlaysOutThenRestsAndASoundAfterwardsIsUnchanged)
+{
+    for (const auto& blocks : std::vector<std::vector<int>> { { 128 }, { 61, 200, 1, 7 } })
+    {
+        RestComparison engines (1100, 256);
+        const int burstLength = 700, silence = 20000;
+
+        engines.run (burstLength, blocks, burst);
+        const int rested = engines.run (silence, blocks, [] (int) { return 0.0f; });
+
+        // The response's 1100 samples after the burst all sound; then it rests.
+        EXPECT_GE (engines.lastSound, burstLength + 1000);
+        EXPECT_GT (rested, 0);
+        EXPECT_TRUE (engines.resting.isResting());
+
+        const int start = engines.position;
+        engines.run (3000, blocks, [start] (int i) { return burst (i - start + 3); });
+        EXPECT_FALSE (engines.resting.isResting());
+        EXPECT_GT (engines.lastSound, start + 2000);
+    }
+}
 
 } // namespace marlit

@@ -1,5 +1,7 @@
 #include "engine/dsp/DelayLineUnit.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +59,8 @@ void DelayLineUnit::prepareLeftLine (float newSampleRate, int maximumBlockSize, 
 
     writeIndex = 0;
     freshSamples = length;
+    quietSamples = 0;
+    resting = false;
     readPosition = 0.0f;
     smoothedTime = 6.0f;
     feedbackLeft = feedbackRight = 0.0f;
@@ -131,13 +135,13 @@ void DelayLineUnit::process (juce::AudioBuffer<float>& buffer, float rate) noexc
 {
     const bool stereo =
         buffer.getNumChannels() == 2 && (int) rightLine.size() == length && length > 0;
-    runBlock (buffer, stereo, [&] { runLines (buffer, rate); });
+    runBlock (buffer, stereo, rate, (float) length, [&] { runLines (buffer, rate); });
 }
 
 void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) noexcept
 {
     const bool mono = buffer.getNumChannels() == 1 && length > 0;
-    runBlock (buffer, mono,
+    runBlock (buffer, mono, rate, (float) (length - 1),
               [&]
               {
                   if (rearm)
@@ -147,8 +151,8 @@ void DelayLineUnit::processMono (juce::AudioBuffer<float>& buffer, float rate) n
 }
 
 template <typename RunLines>
-void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
-                              RunLines&& runLinesOnBlock) noexcept
+void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun, float rate,
+                              float maximumDelay, RunLines&& runLinesOnBlock) noexcept
 {
     applyResyncRequest();
 
@@ -171,8 +175,13 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
 
         const float level = levelRamp.getNextValue();
 
-        if (level > 0.0f || rearm)
+        if (level > 0.0f && ! rearm && canRest (buffer))
         {
+            rest (buffer.getNumSamples(), rate, maximumDelay);
+        }
+        else if (level > 0.0f || rearm)
+        {
+            resting = false;
             runLinesOnBlock();
             active = true;
             rearm = false;
@@ -186,12 +195,49 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
             feedbackLeft = feedbackRight = 0.0f;
             timeRamp.setTargetValue (0.0f);
             active = false;
+            resting = false;
+            quietSamples = 0;
         }
     }
 
     if (! mixerPasses)
         mixer.mixWetSamples (block);
     checkRearm();
+}
+
+bool DelayLineUnit::canRest (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (! restsWhenQuiet || quietSamples < length || levelRamp.isSmoothing())
+        return false;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        if (! allBelow (buffer.getReadPointer (ch), restLevel, buffer.getNumSamples()))
+            return false;
+    return true;
+}
+
+void DelayLineUnit::rest (int numSamples, float rate, float maximumDelay) noexcept
+{
+    if (! resting)
+    {
+        // Everything the lines hold is quiet: from here on it counts as silence.
+        freshSamples = 0;
+        feedbackLeft = feedbackRight = 0.0f;
+        resting = true;
+    }
+
+    // The time moves as the lines would move it, until a step leaves it as it is.
+    const float target = getTimeTarget();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool following = timeRamp.isSmoothing();
+        const float before = smoothedTime;
+        advanceDelay (target, rate, maximumDelay);
+        if (! following && std::memcmp (&before, &smoothedTime, sizeof (float)) == 0)
+            break;
+    }
+
+    writeIndex = (int) (((long long) writeIndex + numSamples) % length);
 }
 
 void DelayLineUnit::takeTargets() noexcept
@@ -213,6 +259,7 @@ void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noe
     const float target = getTimeTarget();
     const float gain = getFeedback();
     const auto maximumDelay = (float) (length - 1);
+    float peak = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -220,7 +267,9 @@ void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noe
 
         advanceDelay (target, rate, maximumDelay);
 
-        leftLine[(size_t) writeIndex] = (x + feedbackLeft) * levelRamp.getNextValue();
+        const float written = (x + feedbackLeft) * levelRamp.getNextValue();
+        leftLine[(size_t) writeIndex] = written;
+        peak = std::max (peak, std::max (std::abs (x), std::abs (written)));
         countWrite();
 
         const float read = readFreshLine (leftLine.data(), (float) writeIndex - delaySamples);
@@ -232,6 +281,8 @@ void DelayLineUnit::runMonoLine (float* samples, int numSamples, float rate) noe
         if (writeIndex >= length)
             writeIndex = 0;
     }
+
+    countQuiet (peak, numSamples);
 }
 
 void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noexcept
@@ -242,6 +293,7 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
     const float target = getTimeTarget();
     const float gain = getFeedback();
     const auto maximumDelay = (float) length;
+    float peak = 0.0f;
 
     for (int i = 0; i < n; ++i)
     {
@@ -252,8 +304,13 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
 
         const float g1 = levelRamp.getNextValue();
         const float g2 = levelRamp.getNextValue();
-        leftLine[(size_t) writeIndex] = (xL + feedbackLeft) * g1;
-        rightLine[(size_t) writeIndex] = (xR + feedbackRight) * g2;
+        const float writtenL = (xL + feedbackLeft) * g1;
+        const float writtenR = (xR + feedbackRight) * g2;
+        leftLine[(size_t) writeIndex] = writtenL;
+        rightLine[(size_t) writeIndex] = writtenR;
+        peak = std::max (peak,
+                         std::max (std::max (std::abs (xL), std::abs (xR)),
+                                   std::max (std::abs (writtenL), std::abs (writtenR))));
         countWrite();
 
         const float position = (float) writeIndex - delaySamples;
@@ -272,6 +329,8 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
         if (writeIndex >= length)
             writeIndex = 0;
     }
+
+    countQuiet (peak, n);
 }
 
 void DelayLineUnit::checkRearm() noexcept

@@ -19,7 +19,14 @@ namespace zr5
     0.33 s, the lines are then flushed and the echo fades back in following its targets again.
 
     States: running (level above 0, or the first block after prepare), idle (level 0: lines frozen,
-    output equals input), muted for re-sync, re-armed.
+    output equals input), resting, muted for re-sync, re-armed.
+
+    The echo rests once its input and everything written into its lines have stayed below
+    restLevel (-126 dBFS) for a whole line: what the lines hold could then add no more than that
+    to any block. A quiet block, the level ramp at rest, then leaves the signal as it is; the lines
+    are neither written nor read and count as silence from the rest on, while the write index and
+    the delay time move on as they would. The first block that is not quiet runs the lines again
+    from there.
 
     The reverbs use further units of this type as plain line storage (prepareStorage(),
     tapStorageLine()): one line sized for the longest delay they can reach, no stereo path.
@@ -61,6 +68,15 @@ public:
     /** Lets the smoothed time start on the time target, as a first block should; for owners of the
         stereo path, which otherwise glides there from 6 s after prepare. */
     void startTimeAtTarget() noexcept { smoothedTime = getTimeTarget(); }
+
+    /** With false, the echo runs on through quiet blocks (for comparisons). */
+    void setRestsWhenQuiet (bool shouldRest) noexcept { restsWhenQuiet = shouldRest; }
+
+    /** Whether the last block rested (see the class notes). */
+    bool isResting() const noexcept { return resting; }
+
+    /** What counts as quiet, in what comes in and what is written into the lines. */
+    static constexpr float restLevel = 5.0e-7f;
 
     /** Zeroes both lines, the write index, the read position and the feedback samples. */
     void clear() noexcept;
@@ -366,13 +382,24 @@ private:
     }
 
     void prepareLeftLine (float newSampleRate, int maximumBlockSize, int newLength);
+    /** Whether the lines may rest on this block: they have been quiet for a whole line, the level
+        is not moving and every sample is below restLevel. */
+    bool canRest (const juce::AudioBuffer<float>& buffer) const noexcept;
+    /** A quiet block that leaves the signal and the lines alone: the write index and the delay
+        time move on as the lines would move them. */
+    void rest (int numSamples, float rate, float maximumDelay) noexcept;
+    /** Counts a block whose inputs and writes peaked at peak towards a rest. */
+    void countQuiet (float peak, int numSamples) noexcept
+    {
+        quietSamples = peak < restLevel ? std::min (length, quietSamples + numSamples) : 0;
+    }
     void applyResyncRequest() noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
     void runMonoLine (float* samples, int numSamples, float sampleRate) noexcept;
     /** One block of either path: re-sync request, dry push, targets, the lines (when canRun and
         the level is up or it is the first block) or going idle, mix and mute completion. */
     template <typename RunLines>
-    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun,
+    void runBlock (juce::AudioBuffer<float>& buffer, bool canRun, float rate, float maximumDelay,
                    RunLines&& runLinesOnBlock) noexcept;
     /** Ramp targets at the start of a block: at once in the first block, else while following. */
     void takeTargets() noexcept;
@@ -398,6 +425,9 @@ private:
     float delaySamples = 0.0f;
     /** Samples written since the lines restarted, up to the length (all of a cleared line). */
     int freshSamples = 0;
+    /** Samples in a row whose inputs and writes were quiet, up to the length. */
+    int quietSamples = 0;
+    bool resting = false, restsWhenQuiet = true;
 };
 
 } // namespace zr5

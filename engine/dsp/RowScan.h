@@ -4,6 +4,7 @@
 // against another row: the checks that decide whether a block can take a path of its own (a row
 // at rest, a gate that skips every sample, a pass that repeats an earlier one).
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -58,6 +59,29 @@ inline bool sameBits (const float* a, const float* b, int numSamples) noexcept
 inline bool sameBits (float a, float b) noexcept
 {
     return sameBits (&a, &b, 1);
+}
+
+/** True when every values[i] is smaller in size than level (none is no number): a row quiet
+    below a level. */
+inline bool allBelow (const float* values, float level, int numSamples) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps (-0.0f), limit = _mm_set1_ps (level);
+    __m128 loud = _mm_setzero_ps();
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 size = _mm_andnot_ps (sign, _mm_loadu_ps (values + i));
+        loud = _mm_or_ps (loud, _mm_cmpnlt_ps (size, limit));
+    }
+    if (_mm_movemask_ps (loud) != 0)
+        return false;
+#endif
+    for (; i < numSamples; ++i)
+        if (! (std::abs (values[i]) < level))
+            return false;
+
+    return true;
 }
 
 /** True when no values[i] equals value. */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace zr5
 {
@@ -363,6 +364,112 @@ TEST (DelayLineUnitMono, ComingBackFromIdleReplaysNothingOld)
     for (size_t i = 8000 * 3 - 100; i < 8000 * 3 + 100; ++i)
         repeat = std::max (repeat, std::abs (out[i]));
     EXPECT_GT (repeat, 0.1f) << "the burst repeats after 2 s";
+}
+
+namespace
+{
+/** Two echoes fed the same input, one resting on quiet blocks and one that never does, on the
+    stereo or the one-channel path. */
+struct RestingPair
+{
+    RestingPair (bool monoPath, float rate, int block)
+        : mono (monoPath)
+        , sampleRate (rate)
+        , blockSize (block)
+    {
+        for (auto* unit : { &resting, &running })
+        {
+            unit->prepare (rate, block);
+            unit->setFeedback (0.99f);
+            unit->setLevelTarget (0.4f);
+            unit->setTimeTarget (0.25f);
+            unit->startTimeAtTarget(); // as the effect's stereo path starts
+        }
+        running.setRestsWhenQuiet (false);
+    }
+
+    /** Runs numSamples of the input; returns the resting echo's output of the left channel and
+        keeps the largest difference from the other's. */
+    std::vector<float> run (int numSamples, const std::function<float (int)>& input)
+    {
+        std::vector<float> out;
+        const int channels = mono ? 1 : 2;
+        juce::AudioBuffer<float> a (channels, blockSize), b (channels, blockSize);
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float x = (ch == 0 ? 1.0f : -0.5f) * input (position + i);
+                    a.setSample (ch, i, x);
+                    b.setSample (ch, i, x);
+                }
+            process (resting, a);
+            process (running, b);
+            if (resting.isResting() && firstRest < 0)
+                firstRest = position;
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    largestDifference = std::max (
+                        largestDifference, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            out.insert (out.end(), a.getReadPointer (0), a.getReadPointer (0) + blockSize);
+            position += blockSize;
+        }
+        return out;
+    }
+
+    void process (DelayLineUnit& unit, juce::AudioBuffer<float>& buffer)
+    {
+        if (mono)
+            unit.processMono (buffer, sampleRate);
+        else
+            unit.process (buffer, sampleRate);
+    }
+
+    bool mono;
+    float sampleRate;
+    int blockSize;
+    DelayLineUnit resting, running;
+    int position = 0, firstRest = -1;
+    float largestDifference = 0.0f;
+};
+} // namespace
+
+// A click's repeats die away in full, the echo rests once they have stayed below the rest level
+// for a whole line, and a click after the rest sounds at once and repeats at a time changed
+// during the rest, as it would from an echo that never rested.
+TEST (DelayLineUnitRest, TailDiesAwayThenRestsAndWakesOnTheNextSound)
+{
+    for (const bool mono : { false, true })
+    {
+        RestingPair echoes (mono, 8000.0f, 100);
+        echoes.run (2000, [] (int i) { return i == 0 ? 0.8f : 0.0f; });
+        echoes.run (8000 * 14, [] (int) { return 0.0f; });
+        ASSERT_TRUE (echoes.resting.isResting()) << mono;
+
+        // The repeats lose 8 dB each, four a second, and reach the rest level after about 3 s:
+        // the rest starts a line's 6 s later, and until then the two echoes are one.
+        EXPECT_GE (echoes.firstRest, 8000 * 9) << mono;
+        EXPECT_LE (echoes.firstRest, 8000 * 11) << mono;
+
+        echoes.resting.setTimeTarget (0.5f);
+        echoes.running.setTimeTarget (0.5f);
+        echoes.run (8000 * 2, [] (int) { return 0.0f; });
+        EXPECT_EQ (echoes.resting.getSmoothedTime(), echoes.running.getSmoothedTime()) << mono;
+        EXPECT_EQ (echoes.resting.getWriteIndex(), echoes.running.getWriteIndex()) << mono;
+
+        const int start = echoes.position;
+        const auto out =
+            echoes.run (8000 * 2, [start] (int i) { return i == start ? 1.0f : 0.0f; });
+        EXPECT_FALSE (echoes.resting.isResting()) << mono;
+        EXPECT_EQ (out[0], 1.0f) << mono;
+        EXPECT_NEAR (out[3999] + out[4000] + out[4001], 3.0f * 0.4f * 0.4f, 0.01f)
+            << mono << ": the repeat at 0.5 s";
+
+        // What the rest dropped was below the rest level.
+        EXPECT_LT (echoes.largestDifference, 1.0e-6f) << mono;
+    }
 }
 
 } // namespace zr5

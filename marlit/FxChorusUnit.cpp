@@ -1,6 +1,9 @@
 #include "marlit/FxChorusUnit.h"
 
+#include "engine/dsp/RowScan.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace marlit
 {
@@ -49,12 +52,22 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     if (target != depthRamp.getTargetValue())
         depthRamp.setTargetValue (target);
 
+    resting = false;
     if (! (depthRamp.getNextValue() > 0.0f))
         return;
 
     const int n = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);
     auto* right = numChannels == 2 ? buffer.getWritePointer (1) : left;
+
+    const bool quietIn = zr5::allBelow (left, restLevel, n)
+        && (right == left || zr5::allBelow (right, restLevel, n));
+    if (restsWhenQuiet && quietIn && canRest())
+    {
+        rest (n);
+        return;
+    }
+    float voicePeak = 0.0f;
 
     // The four lines run side by side over a stretch of the block (lines 1 and 3 on the left
     // input, 2 and 4 on the right), then their filters and the sums sample by sample.
@@ -72,6 +85,8 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         for (int i = 0; i < length; ++i)
         {
             const auto voices = chorusVoices (lineOutputs + 4 * i);
+            voicePeak =
+                std::max (voicePeak, std::max (std::abs (voices.left), std::abs (voices.right)));
 
             // On one channel both voices land on it, the right on top of the left.
             float& other = numChannels == 2 ? r[i] : l[i];
@@ -82,6 +97,34 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
     if (numChannels == 2)
         widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+
+    const bool quiet = quietIn && voicePeak < restLevel;
+    quietSamples = quiet ? std::min (lines[0].getSize() + 1, quietSamples + n) : 0;
+}
+
+bool FxChorusUnit::canRest() const noexcept
+{
+    // A depth ramp at rest stays where it is however many steps the block would have taken.
+    return quietSamples > lines[0].getSize() && ! depthRamp.isSmoothing();
+}
+
+void FxChorusUnit::rest (int numSamples) noexcept
+{
+    if (! resting)
+    {
+        // Quiet filters for longer than a ring hold nothing a listener could hear.
+        const auto clear = [] (auto& blockers)
+        {
+            for (auto& blocker : blockers)
+                blocker.previousInput = blocker.previousOutput = 0.0f;
+        };
+        clear (lineBlockers);
+        clear (outputBlockers);
+        lowPassStates = {};
+    }
+
+    zr5::ChorusDelay::skipSilentSamples (lines, numSamples);
+    resting = true;
 }
 
 void FxChorusUnit::widen (float* left, float* right, int numSamples, float width,

@@ -136,3 +136,70 @@ TEST (FxChorusUnit, OtherChannelCountsPassUnchanged)
 }
 
 } // namespace marlit
+
+namespace marlit
+{
+
+// Noise, a long silence and noise again through a chorus that rests on quiet blocks and one that
+// never does: the voices' tails die away in full before the rest, the triangles move through it
+// as they would, and the noise after it is chorused at once as it would be without the rest.
+TEST (FxChorusUnit, RestsOnQuietInputAfterItsTailAndWakesAsIfItHadRun)
+{
+    for (const int channels : { 2, 1 })
+    {
+        const auto resting = preparedChorus(), running = preparedChorus();
+        running->setRestsWhenQuiet (false);
+        for (auto* chorus : { resting.get(), running.get() })
+            chorus->setDepth (1.0f);
+
+        const int soundLength = 22050, silenceLength = 88200, block = 128;
+        auto input = test::noise (channels, 2 * soundLength + silenceLength, 0.5f, 4);
+        for (int ch = 0; ch < channels; ++ch)
+            input.clear (ch, soundLength, silenceLength);
+
+        int firstRest = -1;
+        bool restedInSound = false;
+        float difference = 0.0f, wokenPeak = 0.0f;
+        for (int start = 0; start + block <= input.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> a (channels, block), b (channels, block);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                a.copyFrom (ch, 0, input, ch, start, block);
+                b.copyFrom (ch, 0, input, ch, start, block);
+            }
+            resting->process (a);
+            running->process (b);
+
+            const bool inSound = start < soundLength || start >= soundLength + silenceLength;
+            if (resting->isResting() && firstRest < 0)
+                firstRest = start;
+            restedInSound = restedInSound || (inSound && resting->isResting());
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    difference =
+                        std::max (difference, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                    if (start >= soundLength + silenceLength)
+                        wokenPeak = std::max (
+                            wokenPeak,
+                            std::abs (a.getSample (ch, i) - input.getSample (ch, start + i)));
+                }
+        }
+
+        // The line filters' tails fall below the rest level within about 0.3 s of the silence.
+        EXPECT_GT (firstRest, soundLength + 4410) << channels;
+        EXPECT_LT (firstRest, soundLength + 22050) << channels;
+        EXPECT_FALSE (restedInSound) << channels;
+        EXPECT_LT (difference, 1.0e-6f) << channels;
+        EXPECT_GT (wokenPeak, 0.05f) << channels << ": the chorus sounds again after the rest";
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ (resting->getLine (k).getLfoValue(), running->getLine (k).getLfoValue());
+            EXPECT_EQ (resting->getLine (k).getDelaySamples(),
+                       running->getLine (k).getDelaySamples());
+        }
+    }
+}
+
+} // namespace marlit

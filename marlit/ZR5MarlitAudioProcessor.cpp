@@ -1,5 +1,6 @@
 #include "marlit/ZR5MarlitAudioProcessor.h"
 
+#include "engine/dsp/RowScan.h"
 #include "engine/dsp/StateBlock.h"
 
 #include "marlit/EchoTime.h"
@@ -30,6 +31,24 @@ float restoredGuiScale (double value) noexcept
 
 // Fixed gain between the tone stage and the speaker.
 constexpr float preSpeakerGain = 1.7f;
+
+// The input stages' output below this is flushed to zero: the tone's shelves, fed zeros, never
+// settle (with results below the smallest normal float flushed to zero, their states keep
+// circling at about 1e-37), and that floor would keep every stage after them from resting.
+constexpr float inputStagesFloor = 1.0e-30f;
+
+// After this long of zeros in and zeros out, the input stages rest on zeros.
+constexpr double inputStagesRestSeconds = 0.1;
+
+/** Whether the check holds for every channel's row of the block. */
+template <typename RowCheck>
+bool everyChannel (const juce::dsp::AudioBlock<float>& block, RowCheck&& check) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! check (block.getChannelPointer (ch), (int) block.getNumSamples()))
+            return false;
+    return true;
+}
 
 // The reverb's input band and the triangle increments of the chorus lines (per sample, times
 // the sample rate: 0.936 Hz for lines 1 and 2, 0.61 Hz for lines 3 and 4).
@@ -155,6 +174,9 @@ void ZR5MarlitAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     dryWetMixer.prepare (spec);
     dryWetMixer.setWetLatency ((float) speakerLatencyInSamples());
     bandLimiter.prepare (spec);
+    inputStagesRestLength = juce::roundToInt (inputStagesRestSeconds * sampleRate);
+    inputStagesSilentSamples = 0;
+    inputStagesResting = false;
 
     // The output stage starts at VOL: a ramp from 0 dB across the first block would make the
     // start depend on the host's block size.
@@ -223,6 +245,33 @@ void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> b
     const bool filterAtRest = filter.beginBlock();
     const bool toneAtRest = tone.beginBlock();
 
+    // Zeros in for a while and zeros out: with no ramp moving and no self-oscillation the stages
+    // hold nothing that could come out, and a block of zeros stays zeros without them.
+    const bool silentIn = everyChannel (
+        block, [] (const float* row, int n) { return zr5::allEqualTo (row, 0.0f, n); });
+    const bool mayRest = restsWhenSilent && driveAtRest && filterAtRest && toneAtRest
+        && (double) resonance->load (std::memory_order_relaxed)
+            < FxFilter::selfOscillationThreshold;
+    inputStagesResting = mayRest && silentIn && inputStagesSilentSamples >= inputStagesRestLength;
+    if (inputStagesResting)
+        return;
+
+    runInputStages (block, driveAtRest, filterAtRest, toneAtRest);
+
+    // What is left of a tail below the floor leaves as zeros.
+    const bool silentOut = everyChannel (
+        block, [] (const float* row, int n) { return zr5::allBelow (row, inputStagesFloor, n); });
+    if (silentOut)
+        block.clear();
+
+    inputStagesSilentSamples = silentIn && silentOut
+        ? juce::jmin (inputStagesRestLength, inputStagesSilentSamples + (int) block.getNumSamples())
+        : 0;
+}
+
+void ZR5MarlitAudioProcessor::runInputStages (juce::dsp::AudioBlock<float> block, bool driveAtRest,
+                                              bool filterAtRest, bool toneAtRest) noexcept
+{
     if (driveAtRest && filterAtRest)
     {
         processLimiterDriveAndFilter (block);
@@ -323,6 +372,15 @@ void ZR5MarlitAudioProcessor::prepareChorus (double sampleRate)
     const auto rate = (float) sampleRate;
     chorus = std::make_unique<FxChorusUnit> (rate);
     chorus->setLfoSteps (chorusFirstPairStep / rate, chorusSecondPairStep / rate);
+    chorus->setRestsWhenQuiet (restsWhenSilent);
+}
+
+void ZR5MarlitAudioProcessor::setRestsWhenSilent (bool shouldRest) noexcept
+{
+    restsWhenSilent = shouldRest;
+    speaker.setRestsWhenSilent (shouldRest);
+    echo->setRestsWhenQuiet (shouldRest);
+    chorus->setRestsWhenQuiet (shouldRest);
 }
 
 void ZR5MarlitAudioProcessor::prepareReverb (double sampleRate, int samplesPerBlock)

@@ -98,6 +98,13 @@ public:
     const FxChorusUnit& getChorus() const noexcept { return *chorus; }
     FxSpeaker& getSpeaker() noexcept { return speaker; }
 
+    /** With false, no stage rests on silence: every block runs through all of them as sound
+        does (for comparisons). Not while blocks are being processed. */
+    void setRestsWhenSilent (bool shouldRest) noexcept;
+
+    /** Whether the last block's zeros passed the input stages without running them. */
+    bool areInputStagesResting() const noexcept { return inputStagesResting; }
+
     //==============================================================================
     /** Editor scale relative to its 1700 x 414 design; saved as the state attribute "SIZE". The
         editor reads it when it opens and writes it when it is resized.
@@ -108,8 +115,11 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer) noexcept;
-    /** The band limiter, the drive, the filter, the tone and the gain before the speaker. */
+    /** The band limiter, the drive, the filter, the tone and the gain before the speaker, their
+        output flushed to zero below the floor; resting on zeros once they have given zeros. */
     void processInputStages (juce::dsp::AudioBlock<float> block) noexcept;
+    void runInputStages (juce::dsp::AudioBlock<float> block, bool driveAtRest, bool filterAtRest,
+                         bool toneAtRest) noexcept;
     void processLimiterDriveAndFilter (juce::dsp::AudioBlock<float> block) noexcept;
     void updateDelayTime() noexcept;
     std::atomic<float>* valueOf (const char* id) const;
@@ -166,6 +176,10 @@ private:
 
     double currentSampleRate = 44100.0;
     int maxBlockSize = 0;
+
+    // The input stages' rest: samples in a row of zeros in and out, up to the rest length.
+    int inputStagesSilentSamples = 0, inputStagesRestLength = 4410;
+    bool inputStagesResting = false, restsWhenSilent = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZR5MarlitAudioProcessor)
 };

@@ -2,7 +2,11 @@
 
 // What the processor tests share: setting a parameter as a host does, and a play head.
 
+#include "marlit/ParameterIDs.h"
 #include "marlit/ZR5MarlitAudioProcessor.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace marlit::test
 {
@@ -12,6 +16,26 @@ inline void setParameter (ZR5MarlitAudioProcessor& processor, const char* id, fl
 {
     auto* parameter = processor.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+/** Every stage on, as the benchmark with every stage on sets them. */
+inline void setEveryStageOn (ZR5MarlitAudioProcessor& processor)
+{
+    namespace ids = ParameterIDs;
+    for (const auto& [id, value] :
+         std::initializer_list<std::pair<const char*, float>> { { ids::cutoff, 4000.0f },
+                                                                { ids::resonance, 0.6f },
+                                                                { ids::dark, 2.0f },
+                                                                { ids::bright, 1.5f },
+                                                                { ids::driveAmount, 8.0f },
+                                                                { ids::delayAmount, 0.3f },
+                                                                { ids::delayLength, 0.375f },
+                                                                { ids::reverbAmount, 0.5f },
+                                                                { ids::reverbLength, 0.7f },
+                                                                { ids::chorus, 1.0f },
+                                                                { ids::speaker, 1.0f },
+                                                                { ids::mix, 0.8f } })
+        setParameter (processor, id, value);
 }
 
 inline float plainValue (ZR5MarlitAudioProcessor& processor, const char* id)

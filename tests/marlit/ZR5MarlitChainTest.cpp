@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace marlit
 {
 
@@ -132,6 +134,72 @@ TEST (MarlitChain, EveryStageAtItsMostStaysFiniteAndBounded)
         EXPECT_LT (loudest, 100.0f) << rate << " Hz";
         EXPECT_GT (loudest, 1.0f) << rate << " Hz";
     }
+}
+
+// Every stage on: a sound, a silence long enough for every tail to play out, and the sound
+// again, through a chain that rests on silence and one that never does. Before the rest the two
+// are one; resting, the chain gives zeros; the sound after it starts at once and sounds as it
+// would without the rest (what the rests drop lies below -120 dBFS).
+TEST (MarlitChain, RestsOnSilenceOnceEveryTailHasPlayedAndWakesAsIfItHadRun)
+{
+    constexpr double rate = 48000.0;
+    // Whole blocks of sound and of silence (about 0.5 s and 25 s).
+    constexpr int block = 256, sound = 94 * block, silence = 4690 * block;
+    auto input = test::noise (2, 2 * sound + silence, 0.3f, 11);
+    for (int ch = 0; ch < 2; ++ch)
+        input.clear (ch, sound, silence);
+
+    std::array<juce::AudioBuffer<float>, 2> outputs;
+    for (const bool rests : { true, false })
+    {
+        ZR5MarlitAudioProcessor processor;
+        processor.getSpeaker().setSeed (3);
+        test::setEveryStageOn (processor);
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+        processor.setRestsWhenSilent (rests);
+
+        auto& output = outputs[rests ? 0 : 1];
+        output = input;
+        juce::MidiBuffer midi;
+        bool restedInSound = false, restedAtTheEnd = false;
+        for (int start = 0; start < output.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> piece (output.getArrayOfWritePointers(), 2, start, block);
+            processor.processBlock (piece, midi);
+
+            const bool everyStageRests = processor.areInputStagesResting()
+                && processor.getSpeaker().isResting() && processor.getEcho().isResting()
+                && processor.getChorus().isResting();
+            if (start < sound || start >= sound + silence)
+                restedInSound = restedInSound || processor.areInputStagesResting();
+            if (start + block == sound + silence)
+                restedAtTheEnd = everyStageRests;
+        }
+        EXPECT_FALSE (restedInSound) << rests;
+        EXPECT_EQ (restedAtTheEnd, rests);
+    }
+
+    const auto& resting = outputs[0];
+    const auto& running = outputs[1];
+    EXPECT_EQ (test::peak (resting, 0, sound + silence - 48000, sound + silence), 0.0f);
+    EXPECT_GT (test::peak (resting, 0, sound + silence, sound + silence + 64), 0.05f)
+        << "the sound after the rest starts at once";
+
+    // The tails play out in full: for a second after the sound the two chains are one, bit for
+    // bit; after that they never differ by more than what the rests dropped.
+    float difference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < resting.getNumSamples(); ++i)
+        {
+            if (i < sound + 48000)
+            {
+                ASSERT_EQ (resting.getSample (ch, i), running.getSample (ch, i)) << ch << " " << i;
+            }
+            difference = std::max (
+                difference, std::abs (resting.getSample (ch, i) - running.getSample (ch, i)));
+        }
+    EXPECT_LT (difference, 1.0e-6f);
 }
 
 TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)

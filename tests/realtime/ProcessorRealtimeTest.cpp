@@ -1,6 +1,7 @@
 // Both processors, driven through their scenarios on this thread: after the first block at a
 // given size, nothing on the processing thread may allocate or wait on a lock.
 
+#include "tests/marlit/ProcessorTools.h"
 #include "tests/support/RealtimeWatch.h"
 
 #include "marlit/ZR5MarlitAudioProcessor.h"
@@ -327,6 +328,46 @@ TEST (MarlitRealtime, AutomationNeitherAllocatesNorLocks)
     };
 
     auto report = runScenario (processor, playHead, automation, 256, nullptr);
+    EXPECT_TRUE (report.clean()) << report.describe();
+}
+
+// Every stage on: a sound, a silence long enough for every stage that can rest to rest, and the
+// sound again, so the rests and the wakings run under the watch.
+TEST (MarlitRealtime, RestingOnSilenceAndWakingNeitherAllocatesNorLocks)
+{
+    marlit::ZR5MarlitAudioProcessor processor;
+    marlit::test::setEveryStageOn (processor);
+
+    constexpr int blockSize = 128;
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    auto runBlock = [&] (bool sound)
+    {
+        buffer.clear();
+        if (sound)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.5f * random.nextFloat() - 0.25f);
+        processor.processBlock (buffer, midi);
+    };
+    runBlock (false);
+
+    test::RealtimeWatch watch;
+    const int second = 48000 / blockSize;
+    for (int block = 0; block < second / 2; ++block)
+        runBlock (true);
+    for (int block = 0; block < 20 * second; ++block)
+        runBlock (false);
+    const bool rested = processor.areInputStagesResting() && processor.getSpeaker().isResting()
+        && processor.getEcho().isResting() && processor.getChorus().isResting();
+    for (int block = 0; block < second / 2; ++block)
+        runBlock (true);
+
+    auto report = watch.finish();
+    EXPECT_TRUE (rested) << "the silence was meant to rest every stage that can";
     EXPECT_TRUE (report.clean()) << report.describe();
 }
 

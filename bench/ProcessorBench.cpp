@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -281,14 +282,60 @@ __attribute__ ((noinline)) void profiledBlocks (Rig& rig, int blocks)
         rig.block();
 }
 
-/** "--profile idle|note|chord N": N blocks of an idle instance (its tails died away), of one held
-    note or of the eight-note chord, after the same lead-in as the benchmarks'. */
+/** Adds block number b's events of an arpeggio as a host plays one: a triad every 16th at 120 bpm
+    (C, A minor, F, G, a chord a beat), half a 16th long, accented on the beat. */
+void addArpeggio (juce::MidiBuffer& midi, int b)
+{
+    constexpr int triads[4][3] { { 60, 64, 67 }, { 57, 60, 64 }, { 53, 57, 60 }, { 55, 59, 62 } };
+    constexpr int step = (int) sampleRate / 8;
+    const int start = b * blockSize, end = start + blockSize;
+
+    for (int i = std::max (0, start / step - 1); i * step < end; ++i)
+        for (const int note : triads[(i / 4) % 4])
+        {
+            const int on = i * step, off = on + step / 2;
+            if (on >= start)
+                midi.addEvent (
+                    juce::MidiMessage::noteOn (1, note, (juce::uint8) (i % 4 == 0 ? 110 : 85)),
+                    on - start);
+            if (off >= start && off < end)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), off - start);
+        }
+}
+
+/** Renders the arpeggio's blocks first to first + count. */
+void playArpeggio (Rig& rig, int first, int count)
+{
+    for (int b = first; b < first + count; ++b)
+    {
+        addArpeggio (rig.midi, b);
+        rig.block();
+    }
+}
+
+/** The arpeggio's blocks from first on, as a profiler counts them. */
+__attribute__ ((noinline)) void profiledBlocksOfTheArpeggio (Rig& rig, int first, int count)
+{
+    playArpeggio (rig, first, count);
+}
+
+/** "--profile idle|note|chord|arp N": N blocks of an idle instance (its tails died away), of one
+    held note, of the eight-note chord or of the arpeggio, after the same lead-in as the
+    benchmarks' (the arpeggio's, a second of itself). */
 int profile (const juce::String& scene, int blocks)
 {
-    if (scene != "idle" && scene != "note" && scene != "chord")
+    if (scene != "idle" && scene != "note" && scene != "chord" && scene != "arp")
         return 1;
 
     Rig rig (false, false);
+    if (scene == "arp")
+    {
+        constexpr int leadIn = (int) sampleRate / blockSize;
+        playArpeggio (rig, 0, leadIn);
+        profiledBlocksOfTheArpeggio (rig, leadIn, blocks);
+        return 0;
+    }
+
     if (scene == "note")
         rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     if (scene == "chord")

@@ -93,7 +93,8 @@ public:
     void clearState() noexcept;
 
     /** The low-pass coefficients for a cutoff in Hz and a resonance 0..1, and the tone's phase
-        step per sample in sine table units. */
+        step per sample in sine table units. The tangent of the cutoff is a rational function's,
+        within 4e-15 of the exact one from 0 to 0.92 of Nyquist (the voices' cutoffs). */
     struct Coefficients
     {
         double b0, b1, a1, a2;

@@ -268,6 +268,34 @@ TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
         ASSERT_EQ (bitsOf (copied[(size_t) i]), bitsOf (computed[(size_t) i])) << i;
 }
 
+// The coefficients come from a rational tan instead of the library's: from 10 Hz to the highest
+// cutoff (0.92 of Nyquist), at every rate and resonance, they are the exact tangent's within a
+// few rounding steps of a double, so cutoff and resonance are the exact ones.
+TEST (VoiceFilter, CoefficientsAreTheExactTangentsWithinRounding)
+{
+    double worstB0 = 0.0, worstA = 0.0;
+    for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (const float resonance : { 0.0f, 0.5f, 0.9f, 0.97f, 1.0f })
+            for (float cutoff = 10.0f; cutoff <= 0.46f * rate; cutoff *= 1.01f)
+            {
+                const auto c = VoiceFilter::coefficientsFor (cutoff, resonance, rate);
+                const long double k =
+                    std::tan ((long double) 3.1415927f * (long double) cutoff / (long double) rate);
+                const long double d = std::max (2.0L * (1.0L - (long double) resonance), 0.001L);
+                const long double n = 1.0L + d * k + k * k;
+                const long double b0 = k * k / n, a1 = 2.0L * (k * k - 1.0L) / n,
+                                  a2 = (1.0L - d * k + k * k) / n;
+
+                worstB0 = std::max (worstB0, (double) std::abs ((c.b0 - b0) / b0));
+                worstA = std::max (worstA,
+                                   (double) std::max (std::abs (c.a1 - a1), std::abs (c.a2 - a2)));
+                ASSERT_EQ (c.b1, 2.0 * c.b0);
+            }
+
+    EXPECT_LT (worstB0, 1.0e-14);
+    EXPECT_LT (worstA, 1.0e-14);
+}
+
 // Driven hard through its saturation, from a whisper to far past the knee, at cutoffs low to high
 // and resonances up to near self-oscillation, the filter with the rational tanh stays on the one
 // with the exact tanh: its cutoff and resonance, and the level they give, are the exact one's.

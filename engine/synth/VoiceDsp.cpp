@@ -1,6 +1,8 @@
 #include "engine/synth/VoiceDsp.h"
 
 #include "engine/dsp/RowScan.h"
+#include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,9 @@
 #include <emmintrin.h>
 #endif
 
+// The vectors of TanhLanes.h never cross a call by value.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace zr5
 {
 
@@ -18,6 +23,42 @@ namespace
 using Mod = ModulationBuffers;
 
 constexpr float lowestCutoff = 10.0f;
+
+/** 2^(8 e) as a float for every envelope step e: e^(8 e ln 2) in double precision, four steps to
+    a vector. For the steps of a depth up to 1 (|e| <= 1.5) it is within 2e-15 of the exact power,
+    so its float is the exact power's but where the power lies that close to halfway between two
+    floats; beyond the double's range, and for a step that is no number, the float is the exact
+    power's as well (0, infinity or no number). */
+ZR5_LANES_INLINE void cutoffFactors (const float* envelopeValues, float* out,
+                                     int numSamples) noexcept
+{
+    constexpr double eightLn2 = 8.0 * 0.69314718055994531;
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        Float4 e;
+        std::memcpy (&e, envelopeValues + i, sizeof (e));
+        const Float4 factor = __builtin_convertvector(
+            expLanes (__builtin_convertvector(e, Double4) * eightLn2), Float4);
+        std::memcpy (out + i, &factor, sizeof (factor));
+    }
+
+    for (; i < numSamples; ++i)
+        out[i] = (float) expLanes ((double) envelopeValues[i] * eightLn2);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) void cutoffFactorsAvx2 (const float* envelopeValues, float* out,
+                                                          int numSamples) noexcept
+{
+    cutoffFactors (envelopeValues, out, numSamples);
+}
+#endif
+
+void cutoffFactorsGeneric (const float* envelopeValues, float* out, int numSamples) noexcept
+{
+    cutoffFactors (envelopeValues, out, numSamples);
+}
 
 } // namespace
 
@@ -116,32 +157,27 @@ float VoiceDsp::glideMove (float glideAmount) noexcept
 void VoiceDsp::renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
                              float* out, int numSamples) noexcept
 {
-    // First the envelope's factor of every sample into out, kept from the previous sample while
-    // the envelope rests; the values the loop reads and moves are locals, as the rows it writes
-    // could alias members.
-    float lastEnvelope = lastEnvelopeForCutoff, factor = envelopeCutoffFactor;
-
-    if (allEqualTo (envelopeValues, lastEnvelope, numSamples))
+    // First the envelope's factor of every sample into out: the one of the previous sample while
+    // the envelope rests, else every sample's own (a sample that repeats the previous one's step
+    // gets its bits).
+    if (allEqualTo (envelopeValues, lastEnvelopeForCutoff, numSamples))
     {
-        std::fill (out, out + juce::jmax (0, numSamples), factor);
+        std::fill (out, out + juce::jmax (0, numSamples), envelopeCutoffFactor);
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float envelopeValue = envelopeValues[i];
-            if (envelopeValue != lastEnvelope)
-            {
-                lastEnvelope = envelopeValue;
-                factor = (float) std::exp2 (8.0 * (double) envelopeValue);
-            }
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2Lanes())
+            cutoffFactorsAvx2 (envelopeValues, out, numSamples);
+        else
+#endif
+            cutoffFactorsGeneric (envelopeValues, out, numSamples);
 
-            out[i] = factor;
-        }
+        // (The rows could alias members: read before they change.)
+        const float lastEnvelope = envelopeValues[numSamples - 1], factor = out[numSamples - 1];
+        lastEnvelopeForCutoff = lastEnvelope;
+        envelopeCutoffFactor = factor;
     }
-
-    lastEnvelopeForCutoff = lastEnvelope;
-    envelopeCutoffFactor = factor;
 
     // Then the cutoff. Key follow scales it by the note's frequency over 140.625 Hz; off, the
     // blend is the base cutoff itself. The same products and limits four at a time, with

@@ -176,6 +176,52 @@ TEST_F (VoiceDspTest, AVoiceTakingAnEarlierVoicesEnvelopeSoundsAsItsOwnWould)
     }
 }
 
+TEST_F (VoiceDspTest, TheFilterEnvelopeMovesTheCutoffByItsOctaves)
+{
+    // The cutoff is the base cutoff times 2^(8 x the envelope's filter step x 1.5 x the depth),
+    // then limited: through the attack (past the ceiling), the decay, the sustain and the
+    // release, in blocks of one sample and of eight (the factors four at a time).
+    constexpr float base = 400.0f, depth = 0.5f;
+    setChannel (M::cutoffHz, base);
+    setChannel (M::filterEnvDepth, depth);
+    setChannel (M::sustainLevel, 0.3f);
+    values.attack = 0.03f;
+    values.decay = 0.05f;
+    values.release = 0.04f;
+    const float* sustain = modulation.getReadPointer (M::sustainLevel);
+
+    for (const int blockSize : { 1, 8 })
+    {
+        dsp.prepare (44100.0f, 4096);
+        dsp.envelope.clear();
+        play (57);
+        VoiceEnvelope reference = dsp.envelope;
+        float amplitudeSteps[8], filterSteps[8];
+        std::set<int> statesSeen;
+
+        for (int start = 0; start < 6000; start += blockSize)
+        {
+            if (start == 4000)
+            {
+                dsp.envelope.noteOff();
+                reference.noteOff();
+            }
+
+            dsp.render (block, blockSize, 0);
+            reference.renderPairs (values.attack, values.decay, sustain, values.release,
+                                   amplitudeSteps, filterSteps, blockSize);
+            statesSeen.insert (reference.getState());
+
+            const float step = filterSteps[blockSize - 1] * 1.5f * depth;
+            const float expected = juce::jlimit (10.0f, 0.92f * 22050.0f,
+                                                 (float) std::exp2 (8.0 * (double) step) * base);
+            ASSERT_FLOAT_EQ (dsp.getFilterCutoff(), expected)
+                << "block size " << blockSize << ", sample " << start;
+        }
+        EXPECT_EQ (statesSeen.size(), 5u) << "attack, decay, sustain, release and idle";
+    }
+}
+
 TEST_F (VoiceDspTest, CutoffIsClampedIntoTenHertzToBelowNyquist)
 {
     struct Case

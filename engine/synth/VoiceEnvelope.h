@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace zr5
 {
@@ -78,19 +79,40 @@ public:
             && newRelease == newRelease && sampleRate == sampleRate;
         bool timesMatch = r.timesMatch (newAttack, newDecay, newRelease, sampleRate);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < numSamples;)
         {
             const float level = sustain[i];
-            r.sustainLevel = level;
 
             if (r.state == State::sustain && std::isfinite (level))
             {
                 // What recalculateRates (apart from the rates) and both steps do in the sustain.
+                r.sustainLevel = level;
                 r.value = level;
                 first[i] = level;
                 second[i] = level;
+                ++i;
                 continue;
             }
+
+            // An attack or a release that runs on, with rates that need no update and no segment
+            // that ends, in a loop of its own; it leaves the sample that would end the segment.
+            if (timesMatch && level == r.ratesSustain)
+            {
+                int end = i;
+                if (r.state == State::attack && r.attackRate > 0.0f)
+                    end = r.runSegment<true> (attackStep, sustain, first, second, i, numSamples);
+                else if (r.state == State::release && r.releaseRate > 0.0f)
+                    end = r.runSegment<false> (releaseStep, sustain, first, second, i, numSamples);
+
+                if (end > i)
+                {
+                    r.sustainLevel = sustain[end - 1];
+                    i = end;
+                    continue;
+                }
+            }
+
+            r.sustainLevel = level;
 
             // recalculateRates() with the times' comparison known.
             if (! timesMatch || level != r.ratesSustain)
@@ -102,6 +124,7 @@ public:
             r.leaveEndedSegments();
             first[i] = r.step (attackStep, decayStep, releaseStep);
             second[i] = r.step (attackStep, decayStep, releaseStep);
+            ++i;
         }
 
         running = r;
@@ -211,6 +234,46 @@ private:
                 value = 0.0f;
                 state = idle;
             }
+        }
+
+        /** Pairs of attack (rising) or release steps from sample i on while the sustain row
+            holds the rates' level and both steps of a pair stay finite and short of the
+            segment's end (below 1, above 0): what step() gives there, without its checks.
+            Returns the first sample it did not step. */
+        template <bool rising>
+        int runSegment (float coefficient, const float* sustain, float* first, float* second, int i,
+                        int numSamples) noexcept
+        {
+            const float offset = rising ? (1.0f + attackRatio) * (1.0f - coefficient)
+                                        : releaseRatio * (1.0f - coefficient);
+            const float highest = std::numeric_limits<float>::max();
+
+            float v = value;
+            for (; i < numSamples && sustain[i] == ratesSustain; ++i)
+            {
+                float a, b;
+                if constexpr (rising)
+                {
+                    a = coefficient * v + offset;
+                    b = coefficient * a + offset;
+                    if (! (a < 1.0f && b < 1.0f && a >= -highest && b >= -highest))
+                        break;
+                }
+                else
+                {
+                    a = coefficient * v - offset;
+                    b = coefficient * a - offset;
+                    if (! (a > 0.0f && b > 0.0f && a <= highest && b <= highest))
+                        break;
+                }
+
+                first[i] = a;
+                second[i] = b;
+                v = b;
+            }
+
+            value = v;
+            return i;
         }
 
         /** One step with the segments' coefficients. */

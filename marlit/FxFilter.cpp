@@ -142,6 +142,7 @@ FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
     }
     work.fade = fade;
     work.dryWeight = (double) (1.0f - fade);
+    work.sineHeard = fade != 0.0f;
     work.sineIncrement = sineHz * tableSize / sampleRate;
     work.sineReadIndex = sineReadIndex;
     work.sinePhase = sinePhase;

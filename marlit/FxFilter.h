@@ -167,6 +167,16 @@ public:
                                       _mm_mul_pd (a1, y2)));
             _mm_store_pd (secondS2, _mm_sub_pd (_mm_mul_pd (b0, y1), _mm_mul_pd (a2, y2)));
 
+            if (! sineHeard)
+            {
+                // No sine in the output: the filtered pair as it is, the sine's phase moving on.
+                advanceSine();
+                const __m128 out = _mm_cvtpd_ps (y2);
+                left = _mm_cvtss_f32 (out);
+                right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+                return;
+            }
+
             const double sine = 0.15 * (double) (fade * nextSine());
             alignas (16) double filtered[2];
             _mm_store_pd (filtered, y2);
@@ -183,12 +193,25 @@ public:
             firstS2[0] = first.s2;
             secondS1[0] = second.s1;
             secondS2[0] = second.s2;
+            if (! sineHeard)
+            {
+                advanceSine();
+                return (float) filtered;
+            }
             const double sine = 0.15 * (double) (fade * nextSine());
             return (float) (sine + dryWeight * filtered);
         }
 
     private:
         friend class FxFilter;
+
+        /** The phase of nextSine() moved on without the table's read: at fade 0 the sine adds
+            zero, and the output is the filtered value itself. */
+        void advanceSine() noexcept
+        {
+            sineReadIndex = sinePhase;
+            sinePhase = wrapIntoTable (sinePhase + sineIncrement);
+        }
 
         /** FxFilter::nextSine at the block's fixed rate. */
         float nextSine() noexcept
@@ -204,6 +227,8 @@ public:
         alignas (16) double firstS1[2], firstS2[2], secondS1[2], secondS2[2];
         float fade, sineReadIndex, sinePhase, sineIncrement;
         double dryWeight;
+        /** Whether the sine is in the output: the fade is above 0. */
+        bool sineHeard;
     };
 };
 

@@ -133,6 +133,13 @@ FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
 
     AtRest work;
     work.coefficients = coefficients;
+    for (size_t lane = 0; lane < 2; ++lane)
+    {
+        work.pairs.b0[lane] = coefficients.b0;
+        work.pairs.b1[lane] = coefficients.b1;
+        work.pairs.a1[lane] = coefficients.a1;
+        work.pairs.a2[lane] = coefficients.a2;
+    }
     for (size_t ch = 0; ch < 2; ++ch)
     {
         work.firstS1[ch] = sections[2 * ch].s1;

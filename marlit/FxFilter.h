@@ -149,8 +149,8 @@ public:
             the low lane, each lane beforeTanh() and afterTanh() with the same operations. */
         void process (float& left, float& right) noexcept
         {
-            const __m128d b0 = _mm_set1_pd (coefficients.b0), b1 = _mm_set1_pd (coefficients.b1),
-                          a1 = _mm_set1_pd (coefficients.a1), a2 = _mm_set1_pd (coefficients.a2);
+            const __m128d b0 = _mm_load_pd (pairs.b0), b1 = _mm_load_pd (pairs.b1),
+                          a1 = _mm_load_pd (pairs.a1), a2 = _mm_load_pd (pairs.a2);
             const __m128d x = _mm_set_pd ((double) right, (double) left);
 
             const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), _mm_load_pd (firstS1));
@@ -223,6 +223,11 @@ public:
         }
 
         Coefficients coefficients;
+        /** The coefficients twice each, one for each channel's lane. */
+        struct
+        {
+            alignas (16) double b0[2], b1[2], a1[2], a2[2];
+        } pairs;
         /** The sections' states by channel: index 0 left, 1 right. */
         alignas (16) double firstS1[2], firstS2[2], secondS1[2], secondS2[2];
         float fade, sineReadIndex, sinePhase, sineIncrement;

@@ -1,6 +1,6 @@
 #include "marlit/InputBandLimiter.h"
 
-#include <cmath>
+#include <utility>
 
 namespace marlit
 {
@@ -19,16 +19,17 @@ void InputBandLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     for (size_t lane = 0; lane < 4; ++lane)
     {
         const auto& stage = stages[lane];
-        c.a1.values[lane] = stage.a1;
-        c.b0.values[lane] = stage.b0;
-        c.b1.values[lane] = stage.b1;
-        c.drive.values[lane] = stage.drive;
-        c.gain.values[lane] = stage.gain;
-        c.drive2.values[lane] = stage.drive2;
-        c.gain2.values[lane] = stage.gain2;
-        c.comp.values[lane] = stage.comp;
-        c.feedback.values[lane] = stage.feedback;
-        for (size_t k = 0; k < 5; ++k)
+        for (auto [to, from] :
+             { std::pair (&c.a1, stage.a1), std::pair (&c.b0, stage.b0),
+               std::pair (&c.b1, stage.b1), std::pair (&c.inputDrive, stage.inputDrive),
+               std::pair (&c.inputLow, stage.inputLow), std::pair (&c.inputHigh, stage.inputHigh),
+               std::pair (&c.feedbackDrive, stage.feedbackDrive),
+               std::pair (&c.inputGain, stage.inputGain),
+               std::pair (&c.feedbackGain, stage.feedbackGain),
+               std::pair (&c.inputToLast, stage.inputToLast),
+               std::pair (&c.feedbackToLast, stage.feedbackToLast) })
+            to->values[lane] = from;
+        for (size_t k = 0; k < 3; ++k)
             c.mix[k].values[lane] = stage.mix[k];
     }
 
@@ -41,37 +42,6 @@ void InputBandLimiter::reset() noexcept
         stage->reset();
     state = {};
 }
-
-#if MARLIT_FLOAT_LANES
-const std::array<InputBandLimiter::Saturation::Point, LadderStage::tablePoints>&
-InputBandLimiter::saturationTable()
-{
-    // The points juce::dsp::LookupTableTransform computes for LadderStage's table, and its guard
-    // point (a copy of the last) as the last point's neighbour.
-    static const auto table = []
-    {
-        constexpr auto minimum = LadderStage::tableMinimum, maximum = LadderStage::tableMaximum;
-        constexpr auto count = LadderStage::tablePoints;
-        const auto tanhAt = [] (size_t i)
-        {
-            const float x =
-                juce::jlimit (minimum, maximum,
-                              juce::jmap ((float) i, 0.0f, (float) (count - 1), minimum, maximum));
-            return std::tanh (x);
-        };
-
-        std::array<Saturation::Point, count> points {};
-        for (size_t i = 0; i < count; ++i)
-        {
-            const float value = tanhAt (i);
-            const float next = i + 1 < count ? tanhAt (i + 1) : value;
-            points[i] = { value, next - value };
-        }
-        return points;
-    }();
-    return table;
-}
-#endif
 
 void InputBandLimiter::process (juce::dsp::AudioBlock<float> block) noexcept
 {

@@ -19,7 +19,8 @@ namespace marlit
    filtered identically.
 
     The four filters run side by side as the lanes of one four-wide vector, each lane with
-    LadderStage's arithmetic in LadderStage's order, so every output is LadderStage's to the bit.
+    LadderStage's arithmetic in LadderStage's order, so every output is LadderStage's to the bit;
+    each saturation is computed for the four lanes at once.
     Each filter's feedback waits on its previous sample; side by side, the four wait together. The
     low-pass lanes run two samples behind the high-pass lanes, so the high-pass output they take is
     ready well before they need it.
@@ -65,20 +66,14 @@ private:
     /** The stages' constants, lane by lane. */
     struct LaneCoefficients
     {
-        Lanes a1, b0, b1, drive, gain, drive2, gain2, comp, feedback;
-        std::array<Lanes, 5> mix;
+        Lanes a1, b0, b1, inputDrive, inputLow, inputHigh, feedbackDrive, inputGain, feedbackGain,
+            inputToLast, feedbackToLast;
+        std::array<Lanes, 3> mix;
     };
 
     template <bool leftOnly, typename Next>
     void processLanes (const float* left, const float* right, size_t numSamples,
                        Next&& next) noexcept;
-
-#if MARLIT_FLOAT_LANES
-    using Saturation = lanes::TableLookup<LadderStage::tablePoints>;
-
-    /** LadderStage's table as juce::dsp::LookupTableTransform computes its points. */
-    static const std::array<Saturation::Point, LadderStage::tablePoints>& saturationTable();
-#endif
 
     LadderStage leftHighPass { LadderStage::Mode::highPass12, leftHighPassHz, 0.1f };
     LadderStage leftLowPass { LadderStage::Mode::lowPass12, leftLowPassHz, 0.005f };
@@ -121,44 +116,51 @@ void InputBandLimiter::processLanes (const float* left, const float* right, size
     const auto load = [] (const Lanes& l) { return Vec4::load (l.values.data()); };
     const auto& c = coefficients;
     const Vec4 a1 = load (c.a1), b0 = load (c.b0), b1 = load (c.b1);
-    const Vec4 drive = load (c.drive), gain = load (c.gain), drive2 = load (c.drive2),
-               gain2 = load (c.gain2), comp = load (c.comp), feedback = load (c.feedback);
-    const Vec4 m0 = load (c.mix[0]), m1 = load (c.mix[1]), m2 = load (c.mix[2]),
-               m3 = load (c.mix[3]), m4 = load (c.mix[4]);
-    const Saturation saturation (saturationTable().data(), LadderStage::tableMinimum,
-                                 LadderStage::tableMaximum);
+    const Vec4 inputDrive = load (c.inputDrive), inputLow = load (c.inputLow),
+               inputHigh = load (c.inputHigh), feedbackDrive = load (c.feedbackDrive),
+               inputGain = load (c.inputGain), feedbackGain = load (c.feedbackGain),
+               inputToLast = load (c.inputToLast), feedbackToLast = load (c.feedbackToLast);
+    const Vec4 m0 = load (c.mix[0]), m1 = load (c.mix[1]), m2 = load (c.mix[2]);
+    const auto saturate = [] (Vec4 x)
+    { return LadderStage::saturate (x, [] (float v) { return Vec4::of (v); }); };
 
-    Vec4 s[5];
-    for (size_t k = 0; k < 5; ++k)
-        s[k] = load (state[k]);
+    Vec4 s0 = load (state[0]), s1 = load (state[1]), s2 = load (state[2]), s3 = load (state[3]),
+         s4 = load (state[4]);
 
     // LadderStage::processSample on every lane; lanes off in the mask keep their state.
     const auto step = [&] (Vec4 x, bool masked, Vec4 mask)
     {
-        const Vec4 dx = gain * saturation (drive * x);
-        const Vec4 a = dx + feedback * (gain2 * saturation (drive2 * s[4]) - dx * comp);
+        const Vec4 in = saturate (inputDrive * limit (x, inputLow, inputHigh));
+        const Vec4 fed = saturate (feedbackDrive * s4);
 
-        const Vec4 b = b1 * s[0] + a1 * s[1] + b0 * a;
-        const Vec4 cc = b1 * s[1] + a1 * s[2] + b0 * b;
-        const Vec4 d = b1 * s[2] + a1 * s[3] + b0 * cc;
-        const Vec4 e = b1 * s[3] + a1 * s[4] + b0 * d;
-        const Vec4 y = a * m0 + b * m1 + cc * m2 + d * m3 + e * m4;
+        const Vec4 stage1 = b1 * s0 + a1 * s1;
+        const Vec4 stage2 = b1 * s1 + a1 * s2;
+        const Vec4 stage3 = b1 * s2 + a1 * s3;
+        const Vec4 stage4 = b1 * s3 + a1 * s4;
+        const Vec4 last = stage4 + b0 * (stage3 + b0 * (stage2 + b0 * stage1));
+
+        const Vec4 a = inputGain * in + feedbackGain * fed;
+        const Vec4 b = stage1 + b0 * a;
+        const Vec4 cc = stage2 + b0 * b;
+        const Vec4 d = stage3 + b0 * cc;
+        const Vec4 e = (last + inputToLast * in) + feedbackToLast * fed;
+        const Vec4 y = a * m0 + b * m1 + cc * m2;
 
         if (masked)
         {
-            s[0] = select (mask, a, s[0]);
-            s[1] = select (mask, b, s[1]);
-            s[2] = select (mask, cc, s[2]);
-            s[3] = select (mask, d, s[3]);
-            s[4] = select (mask, e, s[4]);
+            s0 = select (mask, a, s0);
+            s1 = select (mask, b, s1);
+            s2 = select (mask, cc, s2);
+            s3 = select (mask, d, s3);
+            s4 = select (mask, e, s4);
         }
         else
         {
-            s[0] = a;
-            s[1] = b;
-            s[2] = cc;
-            s[3] = d;
-            s[4] = e;
+            s0 = a;
+            s1 = b;
+            s2 = cc;
+            s3 = d;
+            s4 = e;
         }
         return y;
     };
@@ -212,8 +214,11 @@ void InputBandLimiter::processLanes (const float* left, const float* right, size
         advance (y);
     }
 
-    for (size_t k = 0; k < 5; ++k)
-        s[k].store (state[k].values.data());
+    s0.store (state[0].values.data());
+    s1.store (state[1].values.data());
+    s2.store (state[2].values.data());
+    s3.store (state[3].values.data());
+    s4.store (state[4].values.data());
 }
 #endif
 

@@ -1,65 +1,58 @@
 #include "marlit/LadderStage.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace marlit
 {
 
-LadderStage::LadderStage (Mode mode, float newCutoffHz, float resonance) noexcept
-    : table (sharedTable())
+LadderStage::LadderStage (Mode newMode, float newCutoffHz, float resonance) noexcept
+    : mode (newMode)
     , cutoffHz (newCutoffHz)
     , scaledResonance (juce::jmap (resonance, 0.1f, 1.0f))
 {
-    // The framework filter's drive of 1.2 and its gains.
-    gain = std::pow (drive, -2.642f) * 0.6103f + 0.3903f;
-    drive2 = drive * 0.04f + 0.96f;
-    gain2 = std::pow (drive2, -2.642f) * 0.6103f + 0.3903f;
-
-    if (mode == Mode::lowPass12)
-    {
-        mix = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-        comp = 0.5f;
-    }
-    else
-    {
-        mix = { 1.0f, -2.0f, 1.0f, 0.0f, 0.0f };
-        comp = 0.0f;
-    }
-
-    for (auto& m : mix)
-        m *= 1.2f;
-
     prepare (1000.0);
-}
-
-const juce::dsp::LookupTableTransform<float>& LadderStage::sharedTable()
-{
-    static const juce::dsp::LookupTableTransform<float> saturationTable {
-        [] (float x) { return std::tanh (x); }, tableMinimum, tableMaximum, tablePoints
-    };
-    return saturationTable;
-}
-
-LadderStage::Coefficients LadderStage::getCoefficients() const noexcept
-{
-    // As processSample() computes them.
-    const float g = a1 * -1.0f + 1.0f;
-    return { a1,
-             g * 0.76923076923f,
-             g * 0.23076923076f,
-             drive,
-             gain,
-             drive2,
-             gain2,
-             comp,
-             scaledResonance * -4.0f,
-             mix };
 }
 
 void LadderStage::prepare (double sampleRate) noexcept
 {
+    // The framework filter's drive of 1.2, the feedback's drive and the two gains that go with
+    // them.
+    const float drive = 1.2f;
+    const float gain = std::pow (drive, -2.642f) * 0.6103f + 0.3903f;
+    const float drive2 = drive * 0.04f + 0.96f;
+    const float gain2 = std::pow (drive2, -2.642f) * 0.6103f + 0.3903f;
+    const float feedback = scaledResonance * -4.0f;
+    const float comp = mode == Mode::lowPass12 ? 0.5f : 0.0f;
+
     const float scaler = (float) (-2.0 * juce::MathConstants<double>::pi) / (float) sampleRate;
-    a1 = std::exp (cutoffHz * scaler);
+    const float a1 = std::exp (cutoffHz * scaler);
+    const float g = a1 * -1.0f + 1.0f;
+
+    c.a1 = a1;
+    c.b0 = g * 0.76923076923f;
+    c.b1 = g * 0.23076923076f;
+    c.inputDrive = drive;
+    c.inputLow = -saturationLimit / drive;
+    c.inputHigh = saturationLimit / drive;
+    c.feedbackDrive = drive2;
+
+    // The framework filter's first stage input, dx + feedback (gain2 x fed - comp x dx) with
+    // dx = gain x in, regrouped.
+    const double inputGain = (double) gain * (1.0 - (double) feedback * comp);
+    const double feedbackGain = (double) feedback * gain2;
+    const double b0Power4 = std::pow ((double) c.b0, 4.0);
+    c.inputGain = (float) inputGain;
+    c.feedbackGain = (float) feedbackGain;
+    c.inputToLast = (float) (inputGain * b0Power4);
+    c.feedbackToLast = (float) (feedbackGain * b0Power4);
+
+    if (mode == Mode::lowPass12)
+        c.mix = { 0.0f, 0.0f, 1.2f };
+    else
+        c.mix = { 1.2f, -2.4f, 1.2f };
+
     reset();
 }
 

@@ -1,18 +1,25 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
 
 namespace marlit
 {
 
-/** One channel of the framework's ladder filter (juce::dsp::LadderFilter<float>) in its 12 dB
-    low- and high-pass modes at fixed settings, with the same arithmetic in the same order, so its
-    output is the framework filter's to the last bit (zeros aside, whose sign may differ).
+/** One channel of a 12 dB ladder filter in its low- and high-pass modes at fixed settings: the
+    framework's ladder filter (juce::dsp::LadderFilter<float>) with its drive of 1.2, its
+    saturation at the input and in the feedback, four one-pole stages and the mode's mix of their
+    outputs.
 
-    The framework filter steps its parameter smoothers and is called through its module for every
-    sample; with settings that never move, this one computes them once and processes inline.
+    The saturation is tanh as Pade's [7/6] ratio (saturate()), within 1e-8 of tanh up to 2 and
+    1e-4 up to the input's limit of 5, where the framework's 128-point table is within 6e-4: a
+    few multiplications and a division where a table read takes four loads that the vector unit
+    cannot make at once. The arithmetic is regrouped so that the feedback loop waits on little:
+    each drive and gain is one weight, and the last stage's state (what the feedback reads next)
+    is the four stages' sum from their previous states plus the two saturations' weighted share,
+    so the loop waits for one saturation, a multiplication and an addition instead of four stages
+    in turn. The feedback's saturation takes the state unlimited: the stages' gain is at most 1,
+    so the state stays within the largest value the input stage hands them (under 2), where the
+    ratio is tanh's.
 */
 class LadderStage
 {
@@ -34,49 +41,76 @@ public:
     /** What processSample() computes with: its constants for the prepared rate. */
     struct Coefficients
     {
+        /** The stages' pole and their weights on their input and on their previous input. */
         float a1, b0, b1;
-        float drive, gain, drive2, gain2, comp;
-        /** The resonance's weight on the feedback term: the scaled resonance x -4. */
-        float feedback;
-        std::array<float, 5> mix;
+        /** The input's saturation: tanh of the input limited to inputLow .. inputHigh, times
+            inputDrive. */
+        float inputDrive, inputLow, inputHigh;
+        /** The feedback's saturation: tanh of the last stage's state times feedbackDrive. */
+        float feedbackDrive;
+        /** The first stage's input from the two saturations: inputGain x the input's +
+            feedbackGain x the feedback's. */
+        float inputGain, feedbackGain;
+        /** The two saturations' share of the last stage's new state: inputGain and feedbackGain
+            times b0^4. */
+        float inputToLast, feedbackToLast;
+        /** The output: mix[0] x the first stage's input + mix[1] x the first stage's output +
+            mix[2] x the second stage's output. */
+        std::array<float, 3> mix;
     };
 
-    Coefficients getCoefficients() const noexcept;
+    Coefficients getCoefficients() const noexcept { return c; }
 
-    /** The saturation table's range and size, as the framework filter builds it. */
-    static constexpr float tableMinimum = -5.0f, tableMaximum = 5.0f;
-    static constexpr size_t tablePoints = 128;
+    /** The input's limits before its drive, as the framework filter's table limits it. */
+    static constexpr float saturationLimit = 5.0f;
+
+    /** tanh (x) as Pade's [7/6] ratio, x (135135 + 17325 x^2 + 378 x^4 + x^6) / (135135 +
+        62370 x^2 + 3150 x^4 + 28 x^6), each sum in two halves; V is float or a vector of floats
+        whose lanes each take the same operations, splat (v) the constant v as a V. Odd, rising
+        up to 5 and within 1e-4 of tanh there (1e-8 up to 2); beyond 5 it leaves tanh, so the
+        input is limited first. */
+    template <typename V, typename Splat>
+    static V saturate (V x, Splat splat) noexcept
+    {
+        const V x2 = x * x, x4 = x2 * x2;
+        const V numerator =
+            (splat (135135.0f) + splat (17325.0f) * x2) + x4 * (splat (378.0f) + x2);
+        const V denominator = (splat (135135.0f) + splat (62370.0f) * x2)
+            + x4 * (splat (3150.0f) + splat (28.0f) * x2);
+        return x * numerator / denominator;
+    }
+
+    static float saturate (float x) noexcept
+    {
+        return saturate (x, [] (float v) { return v; });
+    }
 
     float processSample (float x) noexcept
     {
-        const float g = a1 * -1.0f + 1.0f;
-        const float b0 = g * 0.76923076923f;
-        const float b1 = g * 0.23076923076f;
+        const float limited = x < c.inputLow ? c.inputLow : (c.inputHigh < x ? c.inputHigh : x);
+        const float in = saturate (c.inputDrive * limited);
+        const float fed = saturate (c.feedbackDrive * s[4]);
 
-        const float dx = gain * saturation (drive * x);
-        const float a =
-            dx + scaledResonance * -4.0f * (gain2 * saturation (drive2 * s[4]) - dx * comp);
+        const float stage1 = c.b1 * s[0] + c.a1 * s[1];
+        const float stage2 = c.b1 * s[1] + c.a1 * s[2];
+        const float stage3 = c.b1 * s[2] + c.a1 * s[3];
+        const float stage4 = c.b1 * s[3] + c.a1 * s[4];
+        const float last = stage4 + c.b0 * (stage3 + c.b0 * (stage2 + c.b0 * stage1));
 
-        const float b = b1 * s[0] + a1 * s[1] + b0 * a;
-        const float c = b1 * s[1] + a1 * s[2] + b0 * b;
-        const float d = b1 * s[2] + a1 * s[3] + b0 * c;
-        const float e = b1 * s[3] + a1 * s[4] + b0 * d;
-        s = { a, b, c, d, e };
+        const float a = c.inputGain * in + c.feedbackGain * fed;
+        const float b = stage1 + c.b0 * a;
+        const float cc = stage2 + c.b0 * b;
+        const float d = stage3 + c.b0 * cc;
+        const float e = (last + c.inputToLast * in) + c.feedbackToLast * fed;
+        s = { a, b, cc, d, e };
 
-        return a * mix[0] + b * mix[1] + c * mix[2] + d * mix[3] + e * mix[4];
+        return a * c.mix[0] + b * c.mix[1] + cc * c.mix[2];
     }
 
 private:
-    /** The framework filter's tanh table: 128 points over -5 .. 5, linear between them. */
-    float saturation (float x) const noexcept { return table.processSample (x); }
-
-    static const juce::dsp::LookupTableTransform<float>& sharedTable();
-
-    const juce::dsp::LookupTableTransform<float>& table;
+    Mode mode;
     float cutoffHz, scaledResonance;
-    float drive = 1.2f, drive2 = 0.0f, gain = 0.0f, gain2 = 0.0f, comp = 0.0f;
-    float a1 = 0.0f;
-    std::array<float, 5> mix {};
+    Coefficients c {};
     std::array<float, 5> s {};
 };
 

@@ -36,53 +36,68 @@ std::pair<double, double> stereoGainAt (double hz)
 }
 } // namespace
 
-TEST (InputBandLimiter, RendersWhatTheFrameworkLadderFiltersRender)
+TEST (InputBandLimiter, SoundsAsTheFrameworkLadderFiltersWithinWhatTheirTableDeparts)
 {
-    // The limiter's own stages compute the framework's ladder filters: every sample the same.
+    // The limiter's stages are the framework's ladder filters with tanh in place of their
+    // 128-point table and their sums regrouped. The table's slope at 0 is 0.9995, tanh's 1, and
+    // it bends at its points: at any level, from quiet to far beyond the table's ends, the
+    // limiter's level is within 0.03 dB of the framework's (0.015 dB measured), and what is left
+    // once the levels match lies more than 57 dB under the signal (60 dB measured when quiet, 64
+    // and 68 dB louder).
     using Mode = juce::dsp::LadderFilterMode;
-    struct Reference
-    {
-        juce::dsp::LadderFilter<float> highPass, lowPass;
-    };
-    std::array<Reference, 2> reference;
     const std::array<std::array<float, 4>, 2> settings { { { 19.0f, 0.1f, 22000.0f, 0.005f },
                                                            { 18.0f, 0.09f, 22010.0f, 0.006f } } };
 
     for (const double sampleRate : { 44100.0, 96000.0 })
-    {
-        for (size_t ch = 0; ch < 2; ++ch)
+        for (const float amplitude : { 0.05f, 0.5f, 4.0f })
         {
-            auto& [highPass, lowPass] = reference[ch];
-            const auto& [highHz, highRes, lowHz, lowRes] = settings[ch];
-            for (auto [filter, mode, hz, res] :
-                 { std::tuple (&highPass, Mode::HPF12, highHz, highRes),
-                   std::tuple (&lowPass, Mode::LPF12, lowHz, lowRes) })
+            std::array<std::array<juce::dsp::LadderFilter<float>, 2>, 2> reference;
+            for (size_t ch = 0; ch < 2; ++ch)
             {
-                filter->setMode (mode);
-                filter->setCutoffFrequencyHz (hz);
-                filter->setResonance (res);
-                filter->prepare ({ sampleRate, 512, 1 });
+                const auto& [highHz, highRes, lowHz, lowRes] = settings[ch];
+                for (auto [filter, mode, hz, res] :
+                     { std::tuple (&reference[ch][0], Mode::HPF12, highHz, highRes),
+                       std::tuple (&reference[ch][1], Mode::LPF12, lowHz, lowRes) })
+                {
+                    filter->setMode (mode);
+                    filter->setCutoffFrequencyHz (hz);
+                    filter->setResonance (res);
+                    filter->prepare ({ sampleRate, 512, 1 });
+                }
+            }
+
+            InputBandLimiter limiter;
+            limiter.prepare ({ sampleRate, 512, 2 });
+
+            auto buffer = test::noise (2, 20000, amplitude, 7);
+            auto expected = buffer;
+            test::processInBlocks (limiter, buffer, 512);
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                auto block = juce::dsp::AudioBlock<float> (expected).getSingleChannelBlock (ch);
+                for (auto& filter : reference[ch])
+                    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+                // The level that fits the framework's render best, and what is left beside it.
+                double product = 0.0, wantEnergy = 0.0;
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    product +=
+                        (double) buffer.getSample ((int) ch, i) * expected.getSample ((int) ch, i);
+                    wantEnergy += juce::square ((double) expected.getSample ((int) ch, i));
+                }
+                const double gain = product / wantEnergy;
+                double residual = 0.0;
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    residual += juce::square (buffer.getSample ((int) ch, i)
+                                              - gain * expected.getSample ((int) ch, i));
+
+                const auto where = testing::Message()
+                    << sampleRate << " Hz, amplitude " << amplitude << ", channel " << ch;
+                EXPECT_LT (std::abs (juce::Decibels::gainToDecibels (gain)), 0.03) << where;
+                EXPECT_LT (10.0 * std::log10 (residual / wantEnergy), -57.0) << where;
             }
         }
-
-        InputBandLimiter limiter;
-        limiter.prepare ({ sampleRate, 512, 2 });
-
-        // Loud enough to reach the saturation table's ends.
-        auto buffer = test::noise (2, 20000, 4.0f, 7);
-        auto expected = buffer;
-        test::processInBlocks (limiter, buffer, 512);
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            auto block = juce::dsp::AudioBlock<float> (expected).getSingleChannelBlock (ch);
-            reference[ch].highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
-            reference[ch].lowPass.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_EQ (buffer.getSample ((int) ch, i), expected.getSample ((int) ch, i))
-                    << sampleRate << " " << ch << " " << i;
-        }
-    }
 }
 
 TEST (InputBandLimiter, EverySampleIsTheScalarStagesToTheBit)

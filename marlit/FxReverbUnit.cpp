@@ -34,6 +34,17 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
         lines[n].setTimeTarget (std::abs (lineBaseDelays[n] + v * lineDepths[n]));
     }
 
+    // The network runs a chunk at a time where every line's delay stays longer than a chunk
+    // and short of the line and of 44100 samples (a margin of 1 % on the LFO's swing).
+    chunkedNetwork = true;
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        const float shortest = (lineBaseDelays[n] - 1.01f * lineDepths[n]) * newSampleRate;
+        const float longest = (lineBaseDelays[n] + 1.01f * lineDepths[n]) * newSampleRate;
+        chunkedNetwork = chunkedNetwork && shortest >= (float) (planChunk + 2)
+            && longest < (float) std::min (44100, lineLength - 1) - 2.0f;
+    }
+
     preDelay.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
     preDelay.restartStorage();
     preDelay.setTimeTarget (0.015f);
@@ -107,9 +118,12 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         const int count = std::min (planChunk, numSamples - start);
         planLineSteps (taps.data(), count);
 
-        for (int i = 0; i < count; ++i)
-            runSample (left[start + i], right != nullptr ? right + start + i : nullptr,
-                       taps[(size_t) i]);
+        if (chunkedNetwork)
+            runChunk (left + start, right != nullptr ? right + start : nullptr, taps.data(), count);
+        else
+            for (int i = 0; i < count; ++i)
+                runSample (left[start + i], right != nullptr ? right + start + i : nullptr,
+                           taps[(size_t) i]);
     }
 
     firstBlock = false;
@@ -214,6 +228,139 @@ void FxReverbUnit::runSample (float& left, float* right, const LineTaps& taps) n
 
     // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
     silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+}
+
+void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, int count) noexcept
+{
+    jassert (count <= planChunk);
+
+    // runSample() over count samples in passes: no line reads a slot the chunk writes (the
+    // shortest delay is longer than a chunk), so every read can come before every write. Each
+    // sample's line outputs depend only on their own previous values and the reads; the mix of
+    // them into the lines' inputs and the output sums then run four samples side by side.
+    alignas (16) float highPassed[planChunk], gains[planChunk], wetLeft[planChunk],
+        wetRight[planChunk];
+    alignas (16) float mixes[planChunk + 4], evenSums[planChunk + 4], oddSums[planChunk + 4];
+    std::uint32_t inputBits[planChunk];
+    // outputs[0] holds the outputs before the chunk, outputs[i + 1] those after sample i; the
+    // rows past the chunk are padding for the passes four samples at a time.
+    alignas (16) std::array<float, 8> outputs[planChunk + 4];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = inputLowPass.processSample (left[i]);
+        const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
+        inputBits[i] = bitsOf (a);
+        highPassed[i] = inputHighPass.processSample (b);
+        gains[i] = firstBlock ? feedback : feedbackRamp.getNextValue();
+        wetLeft[i] = wetRamp.getNextValue();
+        if (right != nullptr)
+            wetRight[i] = wetRamp.getNextValue();
+    }
+
+    std::array<float*, 8> storage;
+    for (size_t n = 0; n < lines.size(); ++n)
+        storage[n] = lines[n].getStorageLine();
+
+    // The interpolated reads and the damping, eight lines side by side.
+    const __m128 one = _mm_set1_ps (1.0f), gain = _mm_set1_ps (dampingGain),
+                 damping = _mm_set1_ps (dampingFeedback), scale = _mm_set1_ps (0.9f);
+    __m128 previous[2] = { _mm_load_ps (lineOutputs.data()), _mm_load_ps (lineOutputs.data() + 4) };
+    _mm_store_ps (outputs[0].data(), previous[0]);
+    _mm_store_ps (outputs[0].data() + 4, previous[1]);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& tap = taps[i];
+        alignas (16) std::array<float, 8> later, earlier, fractions;
+        for (size_t n = 0; n < 8; ++n)
+        {
+            later[n] = storage[n][tap[n].i1];
+            earlier[n] = storage[n][tap[n].i0];
+            fractions[n] = tap[n].fraction;
+        }
+
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m128 fraction = _mm_load_ps (fractions.data() + 4 * h);
+            const __m128 read = _mm_add_ps (
+                _mm_mul_ps (fraction, _mm_load_ps (later.data() + 4 * h)),
+                _mm_mul_ps (_mm_sub_ps (one, fraction), _mm_load_ps (earlier.data() + 4 * h)));
+            previous[h] = flushTiny (_mm_sub_ps (_mm_mul_ps (_mm_mul_ps (gain, read), scale),
+                                                 _mm_mul_ps (damping, previous[h])));
+            _mm_store_ps (outputs[i + 1].data() + 4 * h, previous[h]);
+        }
+    }
+
+    for (int i = count + 1; i < planChunk + 4; ++i)
+        outputs[i].fill (0.0f);
+
+    // Four samples' outputs at a time, turned so that each vector holds one line: the weighted
+    // mix each sample's outputs give the next sample (mixes[i] from outputs[i]), and the sums
+    // of the even and odd lines (from outputs[i + 1]).
+    const __m128 quarter = _mm_set1_ps (0.25f);
+    for (int i = 0; i <= count; i += 4)
+    {
+        __m128 y[8];
+        for (size_t h = 0; h < 2; ++h)
+        {
+            y[4 * h] = _mm_load_ps (outputs[i].data() + 4 * h);
+            y[4 * h + 1] = _mm_load_ps (outputs[i + 1].data() + 4 * h);
+            y[4 * h + 2] = _mm_load_ps (outputs[i + 2].data() + 4 * h);
+            y[4 * h + 3] = _mm_load_ps (outputs[i + 3].data() + 4 * h);
+            _MM_TRANSPOSE4_PS (y[4 * h], y[4 * h + 1], y[4 * h + 2], y[4 * h + 3]);
+        }
+
+        __m128 m = _mm_setzero_ps();
+        for (const __m128 line : y)
+            m = _mm_mul_ps (_mm_add_ps (m, line), quarter);
+        _mm_store_ps (mixes + i, m);
+        const __m128 even = _mm_add_ps (_mm_add_ps (_mm_add_ps (y[0], y[2]), y[4]), y[6]);
+        const __m128 odd = _mm_add_ps (_mm_add_ps (_mm_add_ps (y[1], y[3]), y[5]), y[7]);
+        _mm_store_ps (evenSums + i, even);
+        _mm_store_ps (oddSums + i, odd);
+    }
+
+    // The lines' inputs through the diffusers, and the writes.
+    __m128 states[2] = { _mm_load_ps (diffuserStates.data()),
+                         _mm_load_ps (diffuserStates.data() + 4) };
+    const __m128 coefficients[2] = { _mm_load_ps (diffuserCoefficients.data()),
+                                     _mm_load_ps (diffuserCoefficients.data() + 4) };
+    for (int i = 0; i < count; ++i)
+    {
+        const float d = (highPassed[i] + mixes[i]) * 0.5f;
+        const __m128 d4 = _mm_set1_ps (d), g4 = _mm_set1_ps (gains[i]);
+        alignas (16) std::array<float, 8> toLines;
+        __m128i writtenLanes = _mm_setzero_si128();
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m128 in =
+                _mm_mul_ps (_mm_sub_ps (d4, _mm_load_ps (outputs[i].data() + 4 * h)), g4);
+            const __m128 w = _mm_sub_ps (states[h], _mm_mul_ps (coefficients[h], in));
+            states[h] = flushTiny (_mm_add_ps (_mm_mul_ps (coefficients[h], w), in));
+            _mm_store_ps (toLines.data() + 4 * h, w);
+            writtenLanes = _mm_or_si128 (writtenLanes, _mm_castps_si128 (w));
+        }
+
+        for (size_t n = 0; n < 8; ++n)
+            storage[n][taps[i][n].write] = toLines[n];
+
+        alignas (16) std::uint32_t writtenBits[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (writtenBits), writtenLanes);
+        const std::uint32_t written =
+            inputBits[i] | writtenBits[0] | writtenBits[1] | writtenBits[2] | writtenBits[3];
+        // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
+        silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+    }
+
+    _mm_store_ps (diffuserStates.data(), states[0]);
+    _mm_store_ps (diffuserStates.data() + 4, states[1]);
+    lineOutputs = outputs[count];
+
+    for (int i = 0; i < count; ++i)
+        left[i] += wetLeft[i] * 1.6f * evenSums[i + 1];
+    if (right != nullptr)
+        for (int i = 0; i < count; ++i)
+            right[i] += wetRight[i] * 1.6f * oddSums[i + 1];
 }
 
 bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noexcept

@@ -92,6 +92,10 @@ private:
         (when not null) written. */
     void runSample (float& left, float* right, const LineTaps& taps) noexcept;
 
+    /** runSample() over count (at most planChunk) samples on their planned slots, in passes:
+        for lines whose delays are all longer than a chunk. */
+    void runChunk (float* left, float* right, const LineTaps* taps, int count) noexcept;
+
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples) const noexcept;
 
@@ -120,6 +124,8 @@ private:
     float sampleRate = 44100.0f;
     bool firstBlock = true;
     bool resting = false;
+    /** Every line's delay is longer than a chunk at this rate: runChunk() runs the network. */
+    bool chunkedNetwork = true;
     /** Samples in a row in which every value written into a line was zero. */
     juce::int64 silentWrites = 0;
     float feedback = 0.1f;

@@ -233,19 +233,21 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
 
     constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
 
-    // A chunk's reads of every line are staged first, its writes stored after it: the combs'
-    // sixteen steps of a sample then run on one row, side by side. Each line's run of slots is
-    // copied whole and turned into the rows (and back) four by four; a chunk's samples are
-    // rounded up to four, the rows past its end never written back.
+    // A chunk's reads of every line are staged first, its writes stored after it. The combs'
+    // sixteen steps of a sample run on one row, side by side: each comb's run of slots is copied
+    // whole and turned into the rows (and back) four by four. What the combs give a sample is
+    // what they read, known before the chunk runs, so the sums of their outputs and the
+    // all-passes run on four samples at a time, straight on the all-passes' runs. A chunk's
+    // samples are rounded up to four; the columns past its end are zeros, never written back.
     alignas (16) float combRows[maximumChunk][lanes];
-    alignas (16) float allPassRows[maximumChunk][allPassLanes];
     alignas (16) float combRuns[lanes][maximumChunk] {};
     alignas (16) float allPassRuns[allPassLanes][maximumChunk] {};
+    alignas (16) float outputs[2][maximumChunk];
 
     __m128 last[4];
     for (int r = 0; r < 4; ++r)
         last[r] = _mm_load_ps (combLast.data() + 4 * r);
-    const __m128 sign = _mm_set1_ps (-0.0f);
+    const __m128 sign = _mm_set1_ps (-0.0f), half = _mm_set1_ps (0.5f);
 
     for (int start = 0; start < numSamples; start += chunkLength)
     {
@@ -254,32 +256,69 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
         for (int k = 0; k < lanes; ++k)
             combs[(size_t) k].read (combRuns[k], count);
         for (int k = 0; k < allPassLanes; ++k)
+        {
             allPasses[(size_t) k].read (allPassRuns[k], count);
+            std::fill (allPassRuns[k] + count, allPassRuns[k] + columns, 0.0f);
+        }
         transpose (&combRuns[0][0], maximumChunk, &combRows[0][0], lanes, lanes, columns);
-        transpose (&allPassRuns[0][0], maximumChunk, &allPassRows[0][0], allPassLanes, allPassLanes,
-                   columns);
+
+        // Each channel's comb outputs summed in turn, then its four all-passes in series.
+        __m128 allPassPeak4 = _mm_setzero_ps();
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int s = 0; s < columns; s += 4)
+            {
+                __m128 out = _mm_setzero_ps();
+                for (int j = 0; j < numCombs; ++j)
+                    out = _mm_add_ps (out, _mm_load_ps (combRuns[channel * numCombs + j] + s));
+                _mm_store_ps (outputs[channel] + s, out);
+            }
+            std::fill (outputs[channel] + count, outputs[channel] + columns, 0.0f);
+
+            for (int j = 0; j < numAllPasses; ++j)
+            {
+                float* run = allPassRuns[channel * numAllPasses + j];
+                for (int s = 0; s < columns; s += 4)
+                {
+                    const __m128 out = _mm_load_ps (outputs[channel] + s);
+                    const __m128 buffered = _mm_load_ps (run + s);
+                    const __m128 written =
+                        undenormalise (_mm_add_ps (out, _mm_mul_ps (buffered, half)));
+                    _mm_store_ps (run + s, written);
+                    allPassPeak4 = _mm_max_ps (allPassPeak4, _mm_andnot_ps (sign, written));
+                    _mm_store_ps (outputs[channel] + s, _mm_sub_ps (buffered, out));
+                }
+            }
+        }
+
+        // The smoothed values of every sample of the chunk: their targets once they rest.
+        alignas (16) float damps[maximumChunk], feedbacks[maximumChunk], drys[maximumChunk],
+            wets1[maximumChunk], wets2[maximumChunk];
+        const std::pair<juce::SmoothedValue<float>*, float*> smoothedRuns[] {
+            { &damping, damps },
+            { &feedback, feedbacks },
+            { &dryGain, drys },
+            { &wetGain1, wets1 },
+            { &wetGain2, wets2 }
+        };
+        for (const auto& [smoothed, run] : smoothedRuns)
+            if (smoothed->isSmoothing())
+                for (int s = 0; s < count; ++s)
+                    run[s] = smoothed->getNextValue();
+            else
+                std::fill (run, run + count, smoothed->getTargetValue());
 
         // The largest size of a value written into a line or left in a comb's state.
-        __m128 peak = _mm_setzero_ps();
-        float allPassPeak = 0.0f;
+        __m128 peak = allPassPeak4;
 
         for (int s = 0; s < count; ++s)
         {
             const int i = start + s;
             const float input = (left[i] + right[i]) * gain;
-            const float damp = damping.getNextValue();
-            const float feedbackLevel = feedback.getNextValue();
-            const __m128 damp4 = _mm_set1_ps (damp), undamp4 = _mm_set1_ps (1.0f - damp);
-            const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbackLevel);
+            const __m128 damp4 = _mm_set1_ps (damps[s]), undamp4 = _mm_set1_ps (1.0f - damps[s]);
+            const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbacks[s]);
 
             float* row = combRows[s];
-            float outL = 0, outR = 0;
-            for (int j = 0; j < numCombs; ++j)
-            {
-                outL += row[j];
-                outR += row[numCombs + j];
-            }
-
             for (int r = 0; r < 4; ++r)
             {
                 const __m128 output = _mm_load_ps (row + 4 * r);
@@ -292,32 +331,17 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
                     peak,
                     _mm_max_ps (_mm_andnot_ps (sign, written), _mm_andnot_ps (sign, last[r])));
             }
+        }
 
-            float* allPassRow = allPassRows[s];
-            for (int j = 0; j < numAllPasses; ++j)
-            {
-                const float bufferedLeft = allPassRow[j],
-                            bufferedRight = allPassRow[numAllPasses + j];
-                allPassRow[j] = undenormalise (outL + (bufferedLeft * 0.5f));
-                allPassRow[numAllPasses + j] = undenormalise (outR + (bufferedRight * 0.5f));
-                allPassPeak = std::max (
-                    allPassPeak,
-                    std::max (std::abs (allPassRow[j]), std::abs (allPassRow[numAllPasses + j])));
-                outL = bufferedLeft - outL;
-                outR = bufferedRight - outR;
-            }
-
-            const float dry = dryGain.getNextValue();
-            const float wet1 = wetGain1.getNextValue();
-            const float wet2 = wetGain2.getNextValue();
-
-            left[i] = outL * wet1 + outR * wet2 + left[i] * dry;
-            right[i] = outR * wet1 + outL * wet2 + right[i] * dry;
+        for (int s = 0; s < count; ++s)
+        {
+            const int i = start + s;
+            const float outL = outputs[0][s], outR = outputs[1][s];
+            left[i] = outL * wets1[s] + outR * wets2[s] + left[i] * drys[s];
+            right[i] = outR * wets1[s] + outL * wets2[s] + right[i] * drys[s];
         }
 
         transpose (&combRows[0][0], lanes, &combRuns[0][0], maximumChunk, columns, lanes);
-        transpose (&allPassRows[0][0], allPassLanes, &allPassRuns[0][0], maximumChunk, columns,
-                   allPassLanes);
         for (int k = 0; k < lanes; ++k)
             combs[(size_t) k].write (combRuns[k], count);
         for (int k = 0; k < allPassLanes; ++k)
@@ -325,9 +349,10 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
 
         alignas (16) float peaks[4];
         _mm_store_ps (peaks, peak);
+        float largest = 0.0f;
         for (const float p : peaks)
-            allPassPeak = std::max (allPassPeak, p);
-        countQuiet (allPassPeak, count);
+            largest = std::max (largest, p);
+        countQuiet (largest, count);
         if (clear)
             for (auto& state : last)
                 state = _mm_setzero_ps();

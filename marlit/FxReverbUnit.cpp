@@ -11,7 +11,23 @@
 namespace marlit
 {
 
-FxReverbUnit::FxReverbUnit() = default;
+FxReverbUnit::FxReverbUnit()
+{
+    // The follower s - (s - t) x 0.001 over n steps whose targets go in a straight line from
+    // t0 (the step before) to t1: s x a^n + t0 x (1 - a^n) + (t1 - t0) x (1 - a) / n x the sum
+    // of k a^(n - k) for k = 1 .. n, with a = 0.999.
+    constexpr double a = 0.999;
+    for (int n = 1; n <= planChunk; ++n)
+    {
+        double power = 1.0, weighted = 0.0;
+        for (int k = n; k >= 1; --k)
+        {
+            weighted += (double) k * power;
+            power *= a;
+        }
+        followerGlides[(size_t) n - 1] = { power, (1.0 - a) / (double) n * weighted };
+    }
+}
 
 void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 {
@@ -116,7 +132,10 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
     for (int start = 0; start < numSamples; start += planChunk)
     {
         const int count = std::min (planChunk, numSamples - start);
-        planLineSteps (taps.data(), count);
+        if (chunkedNetwork)
+            planLineChunk (taps.data(), count);
+        else
+            planLineSteps (taps.data(), count);
 
         if (chunkedNetwork)
             runChunk (left + start, right != nullptr ? right + start : nullptr, taps.data(), count);
@@ -130,6 +149,53 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
     preDelay.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+}
+
+void FxReverbUnit::planLineChunk (LineTaps* taps, int count) noexcept
+{
+    jassert (count >= 1 && count <= planChunk);
+
+    // Each line's time target at the chunk's last sample, and its follower moved on over the
+    // chunk as if the target went there in a straight line from the last one; the delay then
+    // glides in a straight line from where the follower stood to where it ends.
+    const auto& glide = followerGlides[(size_t) count - 1];
+    std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
+    std::array<float, 8> lastTarget;
+    alignas (16) std::array<float, 8> startDelays, delaySteps;
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        auto& lfo = *lineLfos[n];
+        const float value =
+            lfo.valueAt (lfo.getPhase() + lfo.getPhaseIncrement() * (std::uint32_t) (count - 1));
+        lfo.skip ((std::uint32_t) count);
+        const float target = std::abs (lineBaseDelays[n] + value * lineDepths[n]);
+
+        auto& clock = clocks[n];
+        clock = lines[n].getStorageClock();
+        const double previousTarget = (double) lines[n].getTimeTarget();
+        const float smoothed = clock.rearm
+            ? target
+            : (float) (glide.start * (double) clock.smoothedTime
+                       + (1.0 - glide.start) * previousTarget
+                       + glide.slope * ((double) target - previousTarget));
+        const auto delayAt = [&] (float time)
+        {
+            return zr5::DelayLineUnit::storageReadAt (time, 0, clock.sampleRate, clock.length)
+                .delaySamples;
+        };
+        const float endDelay = delayAt (smoothed);
+        startDelays[n] = clock.rearm ? endDelay : delayAt (clock.smoothedTime);
+        delaySteps[n] = (endDelay - startDelays[n]) / (float) count;
+        clock.smoothedTime = smoothed;
+        lastTarget[n] = target;
+    }
+
+    for (size_t half = 0; half < 2; ++half)
+        FourLineSteps::glide (clocks.data() + 4 * half, startDelays.data() + 4 * half,
+                              delaySteps.data() + 4 * half, 4 * half, taps, count);
+
+    for (size_t n = 0; n < lines.size(); ++n)
+        lines[n].setStorageClock (clocks[n], lastTarget[n]);
 }
 
 void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept

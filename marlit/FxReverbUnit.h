@@ -88,6 +88,12 @@ private:
         as tapStorageLine() moves it; keeps each step's slots in taps. */
     void planLineSteps (LineTaps* taps, int count) noexcept;
 
+    /** Steps every line's time for count (at most planChunk) samples as planLineSteps() does,
+        but once for the chunk: the LFOs' targets and the followers at its last sample, the
+        delays in a straight line through it. For a network that runs in chunks (the LFOs move
+        a line's delay by less than a hundredth of a sample a step). */
+    void planLineChunk (LineTaps* taps, int count) noexcept;
+
     /** One sample of the network on its planned line slots: left is read and written, right
         (when not null) written. */
     void runSample (float& left, float* right, const LineTaps& taps) noexcept;
@@ -110,6 +116,14 @@ private:
 
     /** Ends a rest: empties the network and sets every line's time on its current target. */
     void wake() noexcept;
+
+    /** The follower's weights over a chunk of n + 1 steps: its start's, and the slope's of
+        the targets (see the constructor). */
+    struct FollowerGlide
+    {
+        double start, slope;
+    };
+    std::array<FollowerGlide, planChunk> followerGlides {};
 
     zr5::DelayLineUnit preDelay;
     zr5::Biquad inputHighPass, inputLowPass;

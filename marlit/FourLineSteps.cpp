@@ -1,5 +1,9 @@
 #include "marlit/FourLineSteps.h"
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
@@ -62,9 +66,14 @@ struct ClockLanes
             _mm_setzero_si128(), write);
     }
 
-    /** placeStep() after the delay: where it reads, each line's tap {write, i0, i1, fraction}
-        into taps[0..3], and the write slot moved on. */
-    void placeAtDelay (zr5::DelayLineUnit::StorageTap* taps) noexcept
+    /** placeStep() after the delay: where it reads, its two slots and the fraction between. */
+    struct Slots
+    {
+        __m128i i0, i1;
+        __m128 fraction;
+    };
+
+    Slots slotsAtDelay() noexcept
     {
         const __m128 zero = _mm_setzero_ps();
         const __m128i one = _mm_set1_epi32 (1), zeroInt = _mm_setzero_si128();
@@ -76,10 +85,25 @@ struct ClockLanes
         i0 = selectInt (_mm_cmplt_epi32 (i0, zeroInt), zeroInt, i0);
         __m128i i1 = _mm_add_epi32 (i0, one);
         i1 = selectInt (atOrPast (i1), _mm_sub_epi32 (i1, length), i1);
+        return { i0, i1, fraction };
+    }
+
+    /** The write slot moved on a step. */
+    void moveWrite() noexcept
+    {
+        const __m128i next = _mm_add_epi32 (write, _mm_set1_epi32 (1));
+        write = selectInt (atOrPast (next), _mm_setzero_si128(), next);
+    }
+
+    /** placeStep() after the delay: each line's tap {write, i0, i1, fraction} into taps[0..3],
+        and the write slot moved on. */
+    void placeAtDelay (zr5::DelayLineUnit::StorageTap* taps) noexcept
+    {
+        const auto slots = slotsAtDelay();
 
         // The four vectors transposed.
-        __m128 a = _mm_castsi128_ps (write), b = _mm_castsi128_ps (i0), c = _mm_castsi128_ps (i1),
-               d = fraction;
+        __m128 a = _mm_castsi128_ps (write), b = _mm_castsi128_ps (slots.i0),
+               c = _mm_castsi128_ps (slots.i1), d = slots.fraction;
         _MM_TRANSPOSE4_PS (a, b, c, d);
         static_assert (sizeof (zr5::DelayLineUnit::StorageTap) == 16);
         auto* tap = reinterpret_cast<float*> (taps);
@@ -87,9 +111,7 @@ struct ClockLanes
         _mm_storeu_ps (tap + 4, b);
         _mm_storeu_ps (tap + 8, c);
         _mm_storeu_ps (tap + 12, d);
-
-        const __m128i next = _mm_add_epi32 (write, one);
-        write = selectInt (atOrPast (next), zeroInt, next);
+        moveWrite();
     }
 
     void store (zr5::DelayLineUnit::StorageClock* clocks) const noexcept
@@ -154,24 +176,70 @@ void FourLineSteps::place (zr5::DelayLineUnit::StorageClock* clocks,
     lanes.store (clocks);
 }
 
-void FourLineSteps::glide (zr5::DelayLineUnit::StorageClock* clocks, const float* startDelays,
-                           const float* delaySteps, size_t firstLine, LineTaps* taps,
-                           int count) noexcept
+void FourLineSteps::readGliding (const float* line, int length, int writeStart, float startDelay,
+                                 float delayStep, int count, float* reads) noexcept
 {
-    ClockLanes lanes (clocks);
-    const __m128 start = _mm_loadu_ps (startDelays), step = _mm_loadu_ps (delaySteps);
-    __m128 steps = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps (1.0f);
+    jassert (count >= 1 && count <= maximumGlide);
+    const int columns = (count + 3) & ~3;
 
-    for (int i = 0; i < count; ++i)
+    // Sample i writes slot writeStart + i and reads the slots writeStart + i - ceil (delay) and
+    // one on. Over a chunk the delay's ceiling takes two values at most (highest and
+    // highest - 1), so the reads come from one run of slots from writeStart - highest on,
+    // copied out once: sample i reads run[i] and run[i + 1], or one on where the ceiling is the
+    // lower one.
+    const auto ceiling = [] (float x) { return (int) std::ceil (x); };
+    const float lastDelay = startDelay + (float) count * delayStep;
+    const int firstCeiling = ceiling (startDelay + delayStep), lastCeiling = ceiling (lastDelay);
+    const int highest = std::max (firstCeiling, lastCeiling);
+    const int lowest = std::min (firstCeiling, lastCeiling);
+
+    if (highest - lowest > 1)
     {
-        lanes.wrapWrite();
-        steps = _mm_add_ps (steps, one);
-        lanes.delay = _mm_add_ps (start, _mm_mul_ps (steps, step));
-        lanes.placeAtDelay (taps[i].data() + firstLine);
+        // A delay that moves by more than a sample: each read's own slots in the line.
+        for (int i = 0; i < count; ++i)
+        {
+            const float delay = startDelay + (float) (i + 1) * delayStep;
+            const int c = ceiling (delay);
+            const float fraction = (float) c - delay;
+            const int i0 = ((writeStart + i - c) % length + length) % length;
+            const int i1 = i0 + 1 == length ? 0 : i0 + 1;
+            reads[i] = fraction * line[i1] + (1.0f - fraction) * line[i0];
+        }
+        return;
     }
 
-    lanes.store (clocks);
+    alignas (16) float run[maximumGlide + 8];
+    std::fill (run + count, run + maximumGlide + 8, 0.0f);
+    int slot = writeStart - highest;
+    slot = slot < 0 ? slot + length : slot;
+    const int runLength = count + 1 + (highest - lowest);
+    const int beforeEnd = std::min (runLength, length - slot);
+    std::copy_n (line + slot, beforeEnd, run);
+    std::copy_n (line, runLength - beforeEnd, run + beforeEnd);
+
+    const __m128 one = _mm_set1_ps (1.0f), step = _mm_set1_ps (delayStep),
+                 start = _mm_set1_ps (startDelay), top = _mm_set1_ps ((float) highest);
+    __m128 steps = _mm_setr_ps (1.0f, 2.0f, 3.0f, 4.0f);
+    const __m128 four = _mm_set1_ps (4.0f);
+    for (int i = 0; i < columns; i += 4)
+    {
+        const __m128 delay = _mm_add_ps (start, _mm_mul_ps (steps, step));
+        steps = _mm_add_ps (steps, four);
+
+        // ceil (delay) for a positive delay: its whole part, one up where a fraction is left.
+        const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (delay));
+        const __m128 c = _mm_add_ps (whole, _mm_and_ps (_mm_cmplt_ps (whole, delay), one));
+        const __m128 fraction = _mm_sub_ps (c, delay);
+        const __m128 lower = _mm_cmplt_ps (c, top);
+
+        const __m128 r0 = _mm_load_ps (run + i), r1 = _mm_loadu_ps (run + i + 1),
+                     r2 = _mm_loadu_ps (run + i + 2);
+        const __m128 earlier = _mm_or_ps (_mm_and_ps (lower, r1), _mm_andnot_ps (lower, r0));
+        const __m128 later = _mm_or_ps (_mm_and_ps (lower, r2), _mm_andnot_ps (lower, r1));
+        _mm_storeu_ps (reads + i,
+                       _mm_add_ps (_mm_mul_ps (fraction, later),
+                                   _mm_mul_ps (_mm_sub_ps (one, fraction), earlier)));
+    }
 }
 
 } // namespace marlit

@@ -1,5 +1,4 @@
 #include "marlit/FxReverbUnit.h"
-#include "marlit/FourLineSteps.h"
 
 #include "engine/dsp/ReverbLineTable.h"
 
@@ -128,21 +127,24 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    std::array<LineTaps, planChunk> taps;
     for (int start = 0; start < numSamples; start += planChunk)
     {
         const int count = std::min (planChunk, numSamples - start);
+        float* chunkRight = right != nullptr ? right + start : nullptr;
         if (chunkedNetwork)
-            planLineChunk (taps.data(), count);
+        {
+            LineReads reads;
+            planLineChunk (reads, count);
+            runChunk (left + start, chunkRight, reads, count);
+        }
         else
+        {
+            std::array<LineTaps, planChunk> taps;
             planLineSteps (taps.data(), count);
-
-        if (chunkedNetwork)
-            runChunk (left + start, right != nullptr ? right + start : nullptr, taps.data(), count);
-        else
             for (int i = 0; i < count; ++i)
-                runSample (left[start + i], right != nullptr ? right + start + i : nullptr,
+                runSample (left[start + i], chunkRight != nullptr ? chunkRight + i : nullptr,
                            taps[(size_t) i]);
+        }
     }
 
     firstBlock = false;
@@ -151,7 +153,7 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
-void FxReverbUnit::planLineChunk (LineTaps* taps, int count) noexcept
+void FxReverbUnit::planLineChunk (LineReads& reads, int count) noexcept
 {
     jassert (count >= 1 && count <= planChunk);
 
@@ -159,9 +161,6 @@ void FxReverbUnit::planLineChunk (LineTaps* taps, int count) noexcept
     // chunk as if the target went there in a straight line from the last one; the delay then
     // glides in a straight line from where the follower stood to where it ends.
     const auto& glide = followerGlides[(size_t) count - 1];
-    std::array<zr5::DelayLineUnit::StorageClock, 8> clocks;
-    std::array<float, 8> lastTarget;
-    alignas (16) std::array<float, 8> startDelays, delaySteps;
     for (size_t n = 0; n < lines.size(); ++n)
     {
         auto& lfo = *lineLfos[n];
@@ -170,8 +169,7 @@ void FxReverbUnit::planLineChunk (LineTaps* taps, int count) noexcept
         lfo.skip ((std::uint32_t) count);
         const float target = std::abs (lineBaseDelays[n] + value * lineDepths[n]);
 
-        auto& clock = clocks[n];
-        clock = lines[n].getStorageClock();
+        auto clock = lines[n].getStorageClock();
         const double previousTarget = (double) lines[n].getTimeTarget();
         const float smoothed = clock.rearm
             ? target
@@ -184,18 +182,25 @@ void FxReverbUnit::planLineChunk (LineTaps* taps, int count) noexcept
                 .delaySamples;
         };
         const float endDelay = delayAt (smoothed);
-        startDelays[n] = clock.rearm ? endDelay : delayAt (clock.smoothedTime);
-        delaySteps[n] = (endDelay - startDelays[n]) / (float) count;
+        const float startDelay = clock.rearm ? endDelay : delayAt (clock.smoothedTime);
+        const float delayStep = (endDelay - startDelay) / (float) count;
+
+        // The chunk's writes start where placeStep() puts the write slot back in the line.
+        const int write =
+            clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
+        reads.writeStarts[n] = write;
+        FourLineSteps::readGliding (lines[n].getStorageLine(), clock.length, write, startDelay,
+                                    delayStep, count, reads.values[n]);
+
+        // The clock as the chunk's last step leaves it.
+        const int lastWrite = (int) (((long long) write + count - 1) % clock.length);
         clock.smoothedTime = smoothed;
-        lastTarget[n] = target;
+        clock.delaySamples = startDelay + (float) count * delayStep;
+        const float position = (float) lastWrite - clock.delaySamples;
+        clock.readPosition = position < 0.0f ? position + (float) clock.length : position;
+        clock.writeIndex = lastWrite + 1 == clock.length ? 0 : lastWrite + 1;
+        lines[n].setStorageClock (clock, target);
     }
-
-    for (size_t half = 0; half < 2; ++half)
-        FourLineSteps::glide (clocks.data() + 4 * half, startDelays.data() + 4 * half,
-                              delaySteps.data() + 4 * half, 4 * half, taps, count);
-
-    for (size_t n = 0; n < lines.size(); ++n)
-        lines[n].setStorageClock (clocks[n], lastTarget[n]);
 }
 
 void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
@@ -296,7 +301,7 @@ void FxReverbUnit::runSample (float& left, float* right, const LineTaps& taps) n
     silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
 }
 
-void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, int count) noexcept
+void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, int count) noexcept
 {
     jassert (count <= planChunk);
 
@@ -324,37 +329,31 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, in
             wetRight[i] = wetRamp.getNextValue();
     }
 
-    std::array<float*, 8> storage;
-    for (size_t n = 0; n < lines.size(); ++n)
-        storage[n] = lines[n].getStorageLine();
-
-    // The interpolated reads and the damping, eight lines side by side.
-    const __m128 one = _mm_set1_ps (1.0f), gain = _mm_set1_ps (dampingGain),
-                 damping = _mm_set1_ps (dampingFeedback), scale = _mm_set1_ps (0.9f);
+    // The damping on the reads, eight lines side by side.
+    const __m128 gain = _mm_set1_ps (dampingGain), damping = _mm_set1_ps (dampingFeedback),
+                 scale = _mm_set1_ps (0.9f);
     __m128 previous[2] = { _mm_load_ps (lineOutputs.data()), _mm_load_ps (lineOutputs.data() + 4) };
     _mm_store_ps (outputs[0].data(), previous[0]);
     _mm_store_ps (outputs[0].data() + 4, previous[1]);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; i += 4)
     {
-        const auto& tap = taps[i];
-        alignas (16) std::array<float, 8> later, earlier, fractions;
-        for (size_t n = 0; n < 8; ++n)
-        {
-            later[n] = storage[n][tap[n].i1];
-            earlier[n] = storage[n][tap[n].i0];
-            fractions[n] = tap[n].fraction;
-        }
-
+        // Four samples' reads of four lines at a time, turned into rows of samples.
+        __m128 rows[2][4];
         for (size_t h = 0; h < 2; ++h)
         {
-            const __m128 fraction = _mm_load_ps (fractions.data() + 4 * h);
-            const __m128 read = _mm_add_ps (
-                _mm_mul_ps (fraction, _mm_load_ps (later.data() + 4 * h)),
-                _mm_mul_ps (_mm_sub_ps (one, fraction), _mm_load_ps (earlier.data() + 4 * h)));
-            previous[h] = flushTiny (_mm_sub_ps (_mm_mul_ps (_mm_mul_ps (gain, read), scale),
-                                                 _mm_mul_ps (damping, previous[h])));
-            _mm_store_ps (outputs[i + 1].data() + 4 * h, previous[h]);
+            for (size_t k = 0; k < 4; ++k)
+                rows[h][k] = _mm_load_ps (reads.values[4 * h + k] + i);
+            _MM_TRANSPOSE4_PS (rows[h][0], rows[h][1], rows[h][2], rows[h][3]);
         }
+
+        for (int k = 0; k < std::min (4, count - i); ++k)
+            for (size_t h = 0; h < 2; ++h)
+            {
+                const __m128 read = rows[h][k];
+                previous[h] = flushTiny (_mm_sub_ps (_mm_mul_ps (_mm_mul_ps (gain, read), scale),
+                                                     _mm_mul_ps (damping, previous[h])));
+                _mm_store_ps (outputs[i + k + 1].data() + 4 * h, previous[h]);
+            }
     }
 
     for (int i = count + 1; i < planChunk + 4; ++i)
@@ -391,11 +390,11 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, in
                          _mm_load_ps (diffuserStates.data() + 4) };
     const __m128 coefficients[2] = { _mm_load_ps (diffuserCoefficients.data()),
                                      _mm_load_ps (diffuserCoefficients.data() + 4) };
+    alignas (16) std::array<float, 8> toLines[planChunk];
     for (int i = 0; i < count; ++i)
     {
         const float d = (highPassed[i] + mixes[i]) * 0.5f;
         const __m128 d4 = _mm_set1_ps (d), g4 = _mm_set1_ps (gains[i]);
-        alignas (16) std::array<float, 8> toLines;
         __m128i writtenLanes = _mm_setzero_si128();
         for (size_t h = 0; h < 2; ++h)
         {
@@ -403,12 +402,9 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, in
                 _mm_mul_ps (_mm_sub_ps (d4, _mm_load_ps (outputs[i].data() + 4 * h)), g4);
             const __m128 w = _mm_sub_ps (states[h], _mm_mul_ps (coefficients[h], in));
             states[h] = flushTiny (_mm_add_ps (_mm_mul_ps (coefficients[h], w), in));
-            _mm_store_ps (toLines.data() + 4 * h, w);
+            _mm_store_ps (toLines[i].data() + 4 * h, w);
             writtenLanes = _mm_or_si128 (writtenLanes, _mm_castps_si128 (w));
         }
-
-        for (size_t n = 0; n < 8; ++n)
-            storage[n][taps[i][n].write] = toLines[n];
 
         alignas (16) std::uint32_t writtenBits[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (writtenBits), writtenLanes);
@@ -416,6 +412,18 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineTaps* taps, in
             inputBits[i] | writtenBits[0] | writtenBits[1] | writtenBits[2] | writtenBits[3];
         // Zeros (of either sign) written everywhere: one more sample of silence in the lines.
         silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
+    }
+
+    // Each line's writes: count slots on from its first, wrapping at its end.
+    for (size_t n = 0; n < lines.size(); ++n)
+    {
+        float* line = lines[n].getStorageLine();
+        const int first = reads.writeStarts[n];
+        const int beforeEnd = std::min (count, lines[n].getLength() - first);
+        for (int i = 0; i < beforeEnd; ++i)
+            line[first + i] = toLines[i][n];
+        for (int i = beforeEnd; i < count; ++i)
+            line[i - beforeEnd] = toLines[i][n];
     }
 
     _mm_store_ps (diffuserStates.data(), states[0]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marlit/FourLineSteps.h"
 #include "marlit/LinearRamp.h"
 
 #include "engine/dsp/Biquad.h"
@@ -79,7 +80,7 @@ private:
     }
 
     /** Samples whose line steps are planned at a time. */
-    static constexpr int planChunk = 32;
+    static constexpr int planChunk = FourLineSteps::maximumGlide;
 
     using LineTaps = std::array<zr5::DelayLineUnit::StorageTap, 8>;
 
@@ -88,19 +89,29 @@ private:
         as tapStorageLine() moves it; keeps each step's slots in taps. */
     void planLineSteps (LineTaps* taps, int count) noexcept;
 
+    /** A chunk's reads of every line, made before any of its writes, and where each line's
+        writes start. */
+    struct LineReads
+    {
+        /** Each line's reads, sample by sample, up to the next multiple of four. */
+        alignas (16) float values[8][planChunk];
+        std::array<int, 8> writeStarts;
+    };
+
     /** Steps every line's time for count (at most planChunk) samples as planLineSteps() does,
         but once for the chunk: the LFOs' targets and the followers at its last sample, the
-        delays in a straight line through it. For a network that runs in chunks (the LFOs move
-        a line's delay by less than a hundredth of a sample a step). */
-    void planLineChunk (LineTaps* taps, int count) noexcept;
+        delays in a straight line through it; reads every line at each step. For a network that
+        runs in chunks (the LFOs move a line's delay by less than a hundredth of a sample a
+        step). */
+    void planLineChunk (LineReads& reads, int count) noexcept;
 
     /** One sample of the network on its planned line slots: left is read and written, right
         (when not null) written. */
     void runSample (float& left, float* right, const LineTaps& taps) noexcept;
 
-    /** runSample() over count (at most planChunk) samples on their planned slots, in passes:
+    /** runSample() over count (at most planChunk) samples on their planned reads, in passes:
         for lines whose delays are all longer than a chunk. */
-    void runChunk (float* left, float* right, const LineTaps* taps, int count) noexcept;
+    void runChunk (float* left, float* right, const LineReads& reads, int count) noexcept;
 
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples) const noexcept;

@@ -1,8 +1,8 @@
 // FourLineSteps against DelayLineUnit's own followTime() and placeStep(): every tap and every
 // clock field bit for bit, for lines of several lengths, rearmed or following, with times that
 // wrap the read position, reach past the line, fall at or beyond 44100 samples, are negative or
-// not a number, and write slots outside the line; and its gliding delays against
-// DelayLineUnit::storageReadAt() at each step's delay.
+// not a number, and write slots outside the line; and its gliding reads against their plain
+// definition.
 
 #include "marlit/FourLineSteps.h"
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace marlit
 {
@@ -32,23 +33,9 @@ struct Case
     float rate;
 };
 
-/** Every tap and every clock field bit for bit. */
-template <size_t count>
-void expectSameSteps (const std::array<FourLineSteps::LineTaps, count>& expectedTaps,
-                      const std::array<FourLineSteps::LineTaps, count>& actualTaps,
-                      const std::array<Clock, 8>& expected, const std::array<Clock, 8>& actual)
+/** Every clock field the steps move, bit for bit. */
+void expectSameClocks (const std::array<Clock, 8>& expected, const std::array<Clock, 8>& actual)
 {
-    for (int i = 0; i < (int) count; ++i)
-        for (size_t n = 0; n < 8; ++n)
-        {
-            const auto& e = expectedTaps[(size_t) i][n];
-            const auto& a = actualTaps[(size_t) i][n];
-            EXPECT_EQ (e.write, a.write) << "sample " << i << ", line " << n;
-            EXPECT_EQ (e.i0, a.i0) << "sample " << i << ", line " << n;
-            EXPECT_EQ (e.i1, a.i1) << "sample " << i << ", line " << n;
-            EXPECT_TRUE (sameBits (e.fraction, a.fraction)) << "sample " << i << ", line " << n;
-        }
-
     for (size_t n = 0; n < 8; ++n)
     {
         EXPECT_TRUE (sameBits (expected[n].smoothedTime, actual[n].smoothedTime)) << n;
@@ -102,42 +89,17 @@ TEST_P (FourLineStepsTest, StepsAsDelayLineUnitDoes)
     FourLineSteps::place (actual.data(), times.data(), 0, actualTaps.data(), count);
     FourLineSteps::place (actual.data() + 4, times.data(), 4, actualTaps.data(), count);
 
-    expectSameSteps (expectedTaps, actualTaps, expected, actual);
-}
-
-TEST_P (FourLineStepsTest, GlidesAsStorageReadsAtEachDelay)
-{
-    const auto c = GetParam();
-    constexpr int count = 32;
-    const int lengths[] { 44101, 300, 97, 2000, 44101, 1000, 64, 40 };
-    // Delays rising, falling and still, from a few samples to most of a line.
-    const float starts[] { 2.5f, 250.0f, 60.0f, 1999.0f, 30000.25f, 3.0f, 33.0f, 5.0f };
-    const float steps[] { 0.01f, -0.003f, 0.0f, -0.02f, 0.004f, 0.031f, -0.5f, 0.1f };
-
-    std::array<Clock, 8> expected, actual;
-    for (size_t n = 0; n < 8; ++n)
-        expected[n] = { 0.01f * (float) n,          3.0f,       1.0f,   c.rate,
-                        c.writeIndex + 7 * (int) n, lengths[n], c.rearm };
-    actual = expected;
-
-    // placeStep() at a rate of 1 reads at its smoothed time as a delay in samples.
-    std::array<FourLineSteps::LineTaps, count> expectedTaps, actualTaps;
-    for (size_t n = 0; n < 8; ++n)
-    {
-        auto clock = expected[n];
-        clock.sampleRate = 1.0f;
-        for (int i = 0; i < count; ++i)
-            expectedTaps[(size_t) i][n] =
-                zr5::DelayLineUnit::placeStep (clock, starts[n] + (float) (i + 1) * steps[n]);
-        expected[n].delaySamples = clock.delaySamples;
-        expected[n].readPosition = clock.readPosition;
-        expected[n].writeIndex = clock.writeIndex;
-    }
-
-    FourLineSteps::glide (actual.data(), starts, steps, 0, actualTaps.data(), count);
-    FourLineSteps::glide (actual.data() + 4, starts + 4, steps + 4, 4, actualTaps.data(), count);
-
-    expectSameSteps (expectedTaps, actualTaps, expected, actual);
+    for (int i = 0; i < count; ++i)
+        for (size_t n = 0; n < 8; ++n)
+        {
+            const auto& e = expectedTaps[(size_t) i][n];
+            const auto& a = actualTaps[(size_t) i][n];
+            EXPECT_EQ (e.write, a.write) << "sample " << i << ", line " << n;
+            EXPECT_EQ (e.i0, a.i0) << "sample " << i << ", line " << n;
+            EXPECT_EQ (e.i1, a.i1) << "sample " << i << ", line " << n;
+            EXPECT_TRUE (sameBits (e.fraction, a.fraction)) << "sample " << i << ", line " << n;
+        }
+    expectSameClocks (expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, FourLineStepsTest,
@@ -146,5 +108,54 @@ INSTANTIATE_TEST_SUITE_P (Cases, FourLineStepsTest,
                                              Case { false, 295, 96000.0f },
                                              Case { false, -3, 48000.0f },
                                              Case { true, 50000, 192000.0f }));
+
+struct GlideCase
+{
+    int length, writeStart;
+    float startDelay, delayStep;
+    int count;
+};
+
+class GlidingReadTest : public ::testing::TestWithParam<GlideCase>
+{
+};
+
+TEST_P (GlidingReadTest, ReadsEachSampleBetweenItsTwoSlots)
+{
+    const auto c = GetParam();
+    std::vector<float> line ((size_t) c.length);
+    juce::Random random (c.length + c.writeStart);
+    for (auto& x : line)
+        x = random.nextFloat() - 0.5f;
+
+    float reads[FourLineSteps::maximumGlide];
+    FourLineSteps::readGliding (line.data(), c.length, c.writeStart, c.startDelay, c.delayStep,
+                                c.count, reads);
+
+    // Sample i writes slot writeStart + i and reads between the slots at and after that slot
+    // less the delay, rounded up, by the fraction the rounding took.
+    for (int i = 0; i < c.count; ++i)
+    {
+        const float delay = c.startDelay + (float) (i + 1) * c.delayStep;
+        const float up = std::ceil (delay);
+        const float fraction = up - delay;
+        const int i0 = ((c.writeStart + i - (int) up) % c.length + c.length) % c.length;
+        const int i1 = (i0 + 1) % c.length;
+        const float expected = fraction * line[(size_t) i1] + (1.0f - fraction) * line[(size_t) i0];
+        EXPECT_TRUE (sameBits (expected, reads[i])) << "sample " << i;
+    }
+}
+
+// Delays rising, falling and still, whole and not, crossing a whole sample or more than one,
+// reads that wrap around the line's end and writes that do.
+INSTANTIATE_TEST_SUITE_P (Cases, GlidingReadTest,
+                          ::testing::Values (GlideCase { 44101, 0, 2000.25f, 0.01f, 32 },
+                                             GlideCase { 44101, 44090, 1935.0f, -0.003f, 32 },
+                                             GlideCase { 3000, 100, 1999.5f, 0.0f, 7 },
+                                             GlideCase { 3000, 2990, 40.0f, 0.0f, 32 },
+                                             GlideCase { 300, 20, 35.99f, 0.01f, 29 },
+                                             GlideCase { 300, 299, 100.0f, -0.07f, 32 },
+                                             GlideCase { 500, 3, 50.0f, 0.5f, 32 },
+                                             GlideCase { 44101, 7, 30000.125f, 0.004f, 1 }));
 
 } // namespace marlit

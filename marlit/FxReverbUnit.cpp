@@ -317,17 +317,27 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
     // rows past the chunk are padding for the passes four samples at a time.
     alignas (16) std::array<float, 8> outputs[planChunk + 4];
 
-    for (int i = 0; i < count; ++i)
+    runInput (left, count, highPassed, inputBits);
+
+    // The ramps' values, their targets once they rest; the wet ramp steps once for each channel.
+    if (firstBlock)
+        std::fill (gains, gains + count, feedback);
+    else
+        fillRamp (feedbackRamp, gains, count);
+
+    if (right == nullptr)
+        fillRamp (wetRamp, wetLeft, count);
+    else if (! wetRamp.isSmoothing())
     {
-        const float a = inputLowPass.processSample (left[i]);
-        const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
-        inputBits[i] = bitsOf (a);
-        highPassed[i] = inputHighPass.processSample (b);
-        gains[i] = firstBlock ? feedback : feedbackRamp.getNextValue();
-        wetLeft[i] = wetRamp.getNextValue();
-        if (right != nullptr)
-            wetRight[i] = wetRamp.getNextValue();
+        std::fill (wetLeft, wetLeft + count, wetRamp.getTargetValue());
+        std::fill (wetRight, wetRight + count, wetRamp.getTargetValue());
     }
+    else
+        for (int i = 0; i < count; ++i)
+        {
+            wetLeft[i] = wetRamp.getNextValue();
+            wetRight[i] = wetRamp.getNextValue();
+        }
 
     // The damping on the reads, eight lines side by side.
     const __m128 gain = _mm_set1_ps (dampingGain), damping = _mm_set1_ps (dampingFeedback),
@@ -390,7 +400,7 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
                          _mm_load_ps (diffuserStates.data() + 4) };
     const __m128 coefficients[2] = { _mm_load_ps (diffuserCoefficients.data()),
                                      _mm_load_ps (diffuserCoefficients.data() + 4) };
-    alignas (16) std::array<float, 8> toLines[planChunk];
+    alignas (16) std::array<float, 8> toLines[planChunk + 3];
     for (int i = 0; i < count; ++i)
     {
         const float d = (highPassed[i] + mixes[i]) * 0.5f;
@@ -414,16 +424,29 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
         silentWrites = (written & 0x7fffffffu) == 0 ? silentWrites + 1 : 0;
     }
 
-    // Each line's writes: count slots on from its first, wrapping at its end.
+    // Each line's writes, the rows turned into runs of samples four by four (the rows past the
+    // chunk zeros, never written): count slots on from its first, wrapping at its end.
+    for (size_t i = (size_t) count; i < std::size (toLines); ++i)
+        toLines[i] = {};
+    alignas (16) float runs[8][planChunk];
+    for (int i = 0; i < count; i += 4)
+        for (size_t h = 0; h < 2; ++h)
+        {
+            __m128 v[4];
+            for (size_t k = 0; k < 4; ++k)
+                v[k] = _mm_load_ps (toLines[(size_t) i + k].data() + 4 * h);
+            _MM_TRANSPOSE4_PS (v[0], v[1], v[2], v[3]);
+            for (size_t k = 0; k < 4; ++k)
+                _mm_store_ps (runs[4 * h + k] + i, v[k]);
+        }
+
     for (size_t n = 0; n < lines.size(); ++n)
     {
         float* line = lines[n].getStorageLine();
         const int first = reads.writeStarts[n];
         const int beforeEnd = std::min (count, lines[n].getLength() - first);
-        for (int i = 0; i < beforeEnd; ++i)
-            line[first + i] = toLines[i][n];
-        for (int i = beforeEnd; i < count; ++i)
-            line[i - beforeEnd] = toLines[i][n];
+        std::copy_n (runs[n], beforeEnd, line + first);
+        std::copy_n (runs[n] + beforeEnd, count - beforeEnd, line);
     }
 
     _mm_store_ps (diffuserStates.data(), states[0]);
@@ -435,6 +458,56 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
     if (right != nullptr)
         for (int i = 0; i < count; ++i)
             right[i] += wetRight[i] * 1.6f * oddSums[i + 1];
+}
+
+void FxReverbUnit::fillRamp (LinearRamp& ramp, float* values, int count) noexcept
+{
+    if (ramp.isSmoothing())
+        for (int i = 0; i < count; ++i)
+            values[i] = ramp.getNextValue();
+    else
+        std::fill (values, values + count, ramp.getTargetValue());
+}
+
+void FxReverbUnit::runInput (const float* left, int count, float* highPassed,
+                             std::uint32_t* inputBits) noexcept
+{
+    constexpr float preDelayTime = 0.015f;
+    auto clock = preDelay.getStorageClock();
+    const float time = clock.smoothedTime;
+
+    if (zr5::DelayLineUnit::followTime (time, preDelayTime, clock.rearm) != time)
+    {
+        // The pre-delay's time still moving: its own steps.
+        for (int i = 0; i < count; ++i)
+        {
+            const float a = inputLowPass.processSample (left[i]);
+            const float b = 0.9f * preDelay.tapStorageLine (a, preDelayTime);
+            inputBits[i] = bitsOf (a);
+            highPassed[i] = inputHighPass.processSample (b);
+        }
+        return;
+    }
+
+    // Its time at rest: tapStorageLine() at one delay, each step writing, then reading.
+    float* line = preDelay.getStorageLine();
+    int write = clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
+    zr5::DelayLineUnit::StorageRead r {};
+    for (int i = 0; i < count; ++i)
+    {
+        const float a = inputLowPass.processSample (left[i]);
+        line[write] = a;
+        r = zr5::DelayLineUnit::storageReadAt (time, write, clock.sampleRate, clock.length);
+        const float read = r.fraction * line[r.i1] + (1.0f - r.fraction) * line[r.i0];
+        inputBits[i] = bitsOf (a);
+        highPassed[i] = inputHighPass.processSample (0.9f * read);
+        write = write + 1 >= clock.length ? 0 : write + 1;
+    }
+
+    clock.delaySamples = r.delaySamples;
+    clock.readPosition = r.position;
+    clock.writeIndex = write;
+    preDelay.setStorageClock (clock, preDelayTime);
 }
 
 bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noexcept

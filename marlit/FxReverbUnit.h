@@ -113,6 +113,14 @@ private:
         for lines whose delays are all longer than a chunk. */
     void runChunk (float* left, float* right, const LineReads& reads, int count) noexcept;
 
+    /** The input's low-pass, pre-delay and high-pass over count samples of the left channel:
+        the high-passed values, and the bits of each low-passed one. */
+    void runInput (const float* left, int count, float* highPassed,
+                   std::uint32_t* inputBits) noexcept;
+
+    /** count values of the ramp into values, its target once it rests. */
+    static void fillRamp (LinearRamp& ramp, float* values, int count) noexcept;
+
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples) const noexcept;
 

@@ -184,10 +184,15 @@ void FourLineSteps::readGliding (const float* line, int length, int writeStart, 
 
     // Sample i writes slot writeStart + i and reads the slots writeStart + i - ceil (delay) and
     // one on. Over a chunk the delay's ceiling takes two values at most (highest and
-    // highest - 1), so the reads come from one run of slots from writeStart - highest on,
-    // copied out once: sample i reads run[i] and run[i + 1], or one on where the ceiling is the
-    // lower one.
-    const auto ceiling = [] (float x) { return (int) std::ceil (x); };
+    // highest - 1), so the reads come from one run of slots from writeStart - highest on:
+    // sample i reads run[i] and run[i + 1], or one on where the ceiling is the lower one.
+
+    // ceil() of a positive delay: its whole part, one up where a fraction is left.
+    const auto ceiling = [] (float x)
+    {
+        const int whole = (int) x;
+        return (float) whole < x ? whole + 1 : whole;
+    };
     const float lastDelay = startDelay + (float) count * delayStep;
     const int firstCeiling = ceiling (startDelay + delayStep), lastCeiling = ceiling (lastDelay);
     const int highest = std::max (firstCeiling, lastCeiling);
@@ -208,14 +213,20 @@ void FourLineSteps::readGliding (const float* line, int length, int writeStart, 
         return;
     }
 
-    alignas (16) float run[maximumGlide + 8];
-    std::fill (run + count, run + maximumGlide + 8, 0.0f);
+    // The run read where it stands in the line, when the loads four at a time stay inside it.
+    alignas (16) float copied[maximumGlide + 8];
     int slot = writeStart - highest;
     slot = slot < 0 ? slot + length : slot;
-    const int runLength = count + 1 + (highest - lowest);
-    const int beforeEnd = std::min (runLength, length - slot);
-    std::copy_n (line + slot, beforeEnd, run);
-    std::copy_n (line, runLength - beforeEnd, run + beforeEnd);
+    const float* run = line + slot;
+    if (slot + columns + 6 > length)
+    {
+        const int runLength = count + 1 + (highest - lowest);
+        const int beforeEnd = std::min (runLength, length - slot);
+        std::fill (copied + count, copied + maximumGlide + 8, 0.0f);
+        std::copy_n (line + slot, beforeEnd, copied);
+        std::copy_n (line, runLength - beforeEnd, copied + beforeEnd);
+        run = copied;
+    }
 
     const __m128 one = _mm_set1_ps (1.0f), step = _mm_set1_ps (delayStep),
                  start = _mm_set1_ps (startDelay), top = _mm_set1_ps ((float) highest);
@@ -232,7 +243,7 @@ void FourLineSteps::readGliding (const float* line, int length, int writeStart, 
         const __m128 fraction = _mm_sub_ps (c, delay);
         const __m128 lower = _mm_cmplt_ps (c, top);
 
-        const __m128 r0 = _mm_load_ps (run + i), r1 = _mm_loadu_ps (run + i + 1),
+        const __m128 r0 = _mm_loadu_ps (run + i), r1 = _mm_loadu_ps (run + i + 1),
                      r2 = _mm_loadu_ps (run + i + 2);
         const __m128 earlier = _mm_or_ps (_mm_and_ps (lower, r1), _mm_andnot_ps (lower, r0));
         const __m128 later = _mm_or_ps (_mm_and_ps (lower, r2), _mm_andnot_ps (lower, r1));

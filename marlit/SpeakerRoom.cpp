@@ -203,25 +203,62 @@ void SpeakerRoom::Line::write (const float* run, int count) noexcept
     index = (int) (((long long) index + count) % size);
 }
 
+float* SpeakerRoom::Line::slotsFor (int count, int columns, float* run) noexcept
+{
+    if (index + columns <= size && count == columns)
+        return buffer.data() + index;
+
+    read (run, count);
+    std::fill (run + count, run + columns, 0.0f);
+    return run;
+}
+
+void SpeakerRoom::Line::finish (const float* slots, int count) noexcept
+{
+    if (slots == buffer.data() + index)
+        index = index + count == size ? 0 : index + count;
+    else
+        write (slots, count);
+}
+
 namespace
 {
-/** to[c * toStride + r] = from[r * fromStride + c] for r < rows and c < columns, both multiples
-    of four, four by four through the vector unit. */
-void transpose (const float* from, int fromStride, float* to, int toStride, int rows,
-                int columns) noexcept
+/** rows[c * rowStride + r] = lines[r][c] for r < numLines and c < columns, both multiples of
+    four, four by four through the vector unit. */
+void toRows (const float* const* lines, int numLines, float* rows, int rowStride,
+             int columns) noexcept
 {
-    for (int r = 0; r < rows; r += 4)
+    for (int r = 0; r < numLines; r += 4)
         for (int c = 0; c < columns; c += 4)
         {
-            __m128 v0 = _mm_loadu_ps (from + r * fromStride + c);
-            __m128 v1 = _mm_loadu_ps (from + (r + 1) * fromStride + c);
-            __m128 v2 = _mm_loadu_ps (from + (r + 2) * fromStride + c);
-            __m128 v3 = _mm_loadu_ps (from + (r + 3) * fromStride + c);
+            __m128 v0 = _mm_loadu_ps (lines[r] + c);
+            __m128 v1 = _mm_loadu_ps (lines[r + 1] + c);
+            __m128 v2 = _mm_loadu_ps (lines[r + 2] + c);
+            __m128 v3 = _mm_loadu_ps (lines[r + 3] + c);
             _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
-            _mm_storeu_ps (to + c * toStride + r, v0);
-            _mm_storeu_ps (to + (c + 1) * toStride + r, v1);
-            _mm_storeu_ps (to + (c + 2) * toStride + r, v2);
-            _mm_storeu_ps (to + (c + 3) * toStride + r, v3);
+            _mm_storeu_ps (rows + c * rowStride + r, v0);
+            _mm_storeu_ps (rows + (c + 1) * rowStride + r, v1);
+            _mm_storeu_ps (rows + (c + 2) * rowStride + r, v2);
+            _mm_storeu_ps (rows + (c + 3) * rowStride + r, v3);
+        }
+}
+
+/** lines[r][c] = rows[c * rowStride + r]: toRows() back. */
+void fromRows (const float* rows, int rowStride, float* const* lines, int numLines,
+               int columns) noexcept
+{
+    for (int r = 0; r < numLines; r += 4)
+        for (int c = 0; c < columns; c += 4)
+        {
+            __m128 v0 = _mm_loadu_ps (rows + c * rowStride + r);
+            __m128 v1 = _mm_loadu_ps (rows + (c + 1) * rowStride + r);
+            __m128 v2 = _mm_loadu_ps (rows + (c + 2) * rowStride + r);
+            __m128 v3 = _mm_loadu_ps (rows + (c + 3) * rowStride + r);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            _mm_storeu_ps (lines[r] + c, v0);
+            _mm_storeu_ps (lines[r + 1] + c, v1);
+            _mm_storeu_ps (lines[r + 2] + c, v2);
+            _mm_storeu_ps (lines[r + 3] + c, v3);
         }
 }
 } // namespace
@@ -233,16 +270,19 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
 
     constexpr int lanes = 2 * numCombs, allPassLanes = 2 * numAllPasses;
 
-    // A chunk's reads of every line are staged first, its writes stored after it. The combs'
-    // sixteen steps of a sample run on one row, side by side: each comb's run of slots is copied
-    // whole and turned into the rows (and back) four by four. What the combs give a sample is
-    // what they read, known before the chunk runs, so the sums of their outputs and the
-    // all-passes run on four samples at a time, straight on the all-passes' runs. A chunk's
-    // samples are rounded up to four; the columns past its end are zeros, never written back.
+    // A chunk's reads of every line come before its writes. Each line's chunk of slots is taken
+    // where it stands in the line (or copied out where it wraps, or is not a whole number of
+    // fours). The combs' sixteen steps of a sample run on one row, side by side, their slots
+    // turned into the rows (and back) four by four. What the combs give a sample is what they
+    // read, known before the chunk runs, so the sums of their outputs and the all-passes run on
+    // four samples at a time, straight on the all-passes' slots. A chunk's samples are rounded up
+    // to four; the columns past its end are zeros, never written back.
     alignas (16) float combRows[maximumChunk][lanes];
-    alignas (16) float combRuns[lanes][maximumChunk] {};
-    alignas (16) float allPassRuns[allPassLanes][maximumChunk] {};
+    alignas (16) float combRuns[lanes][maximumChunk];
+    alignas (16) float allPassRuns[allPassLanes][maximumChunk];
     alignas (16) float outputs[2][maximumChunk];
+    float* combSlots[lanes];
+    float* allPassSlots[allPassLanes];
 
     __m128 last[4];
     for (int r = 0; r < 4; ++r)
@@ -254,13 +294,10 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
         const int count = std::min (chunkLength, numSamples - start);
         const int columns = (count + 3) & ~3;
         for (int k = 0; k < lanes; ++k)
-            combs[(size_t) k].read (combRuns[k], count);
+            combSlots[k] = combs[(size_t) k].slotsFor (count, columns, combRuns[k]);
         for (int k = 0; k < allPassLanes; ++k)
-        {
-            allPasses[(size_t) k].read (allPassRuns[k], count);
-            std::fill (allPassRuns[k] + count, allPassRuns[k] + columns, 0.0f);
-        }
-        transpose (&combRuns[0][0], maximumChunk, &combRows[0][0], lanes, lanes, columns);
+            allPassSlots[k] = allPasses[(size_t) k].slotsFor (count, columns, allPassRuns[k]);
+        toRows (combSlots, lanes, &combRows[0][0], lanes, columns);
 
         // Each channel's comb outputs summed in turn, then its four all-passes in series.
         __m128 allPassPeak4 = _mm_setzero_ps();
@@ -270,21 +307,21 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             {
                 __m128 out = _mm_setzero_ps();
                 for (int j = 0; j < numCombs; ++j)
-                    out = _mm_add_ps (out, _mm_load_ps (combRuns[channel * numCombs + j] + s));
+                    out = _mm_add_ps (out, _mm_loadu_ps (combSlots[channel * numCombs + j] + s));
                 _mm_store_ps (outputs[channel] + s, out);
             }
             std::fill (outputs[channel] + count, outputs[channel] + columns, 0.0f);
 
             for (int j = 0; j < numAllPasses; ++j)
             {
-                float* run = allPassRuns[channel * numAllPasses + j];
+                float* run = allPassSlots[channel * numAllPasses + j];
                 for (int s = 0; s < columns; s += 4)
                 {
                     const __m128 out = _mm_load_ps (outputs[channel] + s);
-                    const __m128 buffered = _mm_load_ps (run + s);
+                    const __m128 buffered = _mm_loadu_ps (run + s);
                     const __m128 written =
                         undenormalise (_mm_add_ps (out, _mm_mul_ps (buffered, half)));
-                    _mm_store_ps (run + s, written);
+                    _mm_storeu_ps (run + s, written);
                     allPassPeak4 = _mm_max_ps (allPassPeak4, _mm_andnot_ps (sign, written));
                     _mm_store_ps (outputs[channel] + s, _mm_sub_ps (buffered, out));
                 }
@@ -341,11 +378,11 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             right[i] = outR * wets1[s] + outL * wets2[s] + right[i] * drys[s];
         }
 
-        transpose (&combRows[0][0], lanes, &combRuns[0][0], maximumChunk, columns, lanes);
+        fromRows (&combRows[0][0], lanes, combSlots, lanes, columns);
         for (int k = 0; k < lanes; ++k)
-            combs[(size_t) k].write (combRuns[k], count);
+            combs[(size_t) k].finish (combSlots[k], count);
         for (int k = 0; k < allPassLanes; ++k)
-            allPasses[(size_t) k].write (allPassRuns[k], count);
+            allPasses[(size_t) k].finish (allPassSlots[k], count);
 
         alignas (16) float peaks[4];
         _mm_store_ps (peaks, peak);

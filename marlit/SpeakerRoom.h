@@ -83,6 +83,13 @@ private:
             back from there, moving on by count. */
         void read (float* run, int count) const noexcept;
         void write (const float* run, int count) noexcept;
+        /** The next count slots to work on in place: where they stand in the line when they
+            are columns (count rounded up to four) in a row there, else copied to run, which
+            has room for columns and is zero past count. */
+        float* slotsFor (int count, int columns, float* run) noexcept;
+        /** Ends the work on slotsFor()'s slots: written back from the run where they were
+            copied, moving on by count. */
+        void finish (const float* slots, int count) noexcept;
     };
 
     float processComb (int channel, int comb, float input, float damp,

@@ -27,9 +27,12 @@
 
 #include "marlit/SpeakerRoom.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace marlit
 {
@@ -223,6 +226,85 @@ void SpeakerRoom::Line::finish (const float* slots, int count) noexcept
 
 namespace
 {
+/** The combs' steps over a chunk: for each sample, its sixteen slots' values (in rows) are what
+    the combs give, each comb's state follows them through its damping, and the input plus the
+    state's feedback goes back into the row, to be written into the line. */
+struct CombSteps
+{
+    float (*rows)[16];
+    const float *inputs, *damps, *feedbacks;
+    int count;
+
+    /** Four lanes at a time; peak takes the largest size of what is written and of the states. */
+    void run (float* states, __m128& peak) const noexcept
+    {
+        const __m128 sign = _mm_set1_ps (-0.0f);
+        __m128 last[4];
+        for (int r = 0; r < 4; ++r)
+            last[r] = _mm_load_ps (states + 4 * r);
+
+        for (int s = 0; s < count; ++s)
+        {
+            const __m128 damp4 = _mm_set1_ps (damps[s]), undamp4 = _mm_set1_ps (1.0f - damps[s]);
+            const __m128 input4 = _mm_set1_ps (inputs[s]), feedback4 = _mm_set1_ps (feedbacks[s]);
+            float* row = rows[s];
+            for (int r = 0; r < 4; ++r)
+            {
+                const __m128 output = _mm_load_ps (row + 4 * r);
+                last[r] = undenormalise (
+                    _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
+                const __m128 written =
+                    undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4)));
+                _mm_store_ps (row + 4 * r, written);
+                peak = _mm_max_ps (
+                    peak,
+                    _mm_max_ps (_mm_andnot_ps (sign, written), _mm_andnot_ps (sign, last[r])));
+            }
+        }
+
+        for (int r = 0; r < 4; ++r)
+            _mm_store_ps (states + 4 * r, last[r]);
+    }
+
+    /** run() eight lanes at a time: the same operations on every lane, the same bits. */
+    __attribute__ ((target ("avx"))) void runWide (float* states, __m128& peak) const noexcept
+    {
+        const __m256 sign = _mm256_set1_ps (-0.0f), tenth = _mm256_set1_ps (0.1f);
+        __m256 last[2] = { _mm256_loadu_ps (states), _mm256_loadu_ps (states + 8) };
+        __m256 widePeak = _mm256_setzero_ps();
+
+        for (int s = 0; s < count; ++s)
+        {
+            const __m256 damp8 = _mm256_set1_ps (damps[s]),
+                         undamp8 = _mm256_set1_ps (1.0f - damps[s]),
+                         input8 = _mm256_set1_ps (inputs[s]),
+                         feedback8 = _mm256_set1_ps (feedbacks[s]);
+            float* row = rows[s];
+            for (int r = 0; r < 2; ++r)
+            {
+                const __m256 output = _mm256_loadu_ps (row + 8 * r);
+                // The framework's guard against denormals, as undenormalise().
+                const __m256 state =
+                    _mm256_add_ps (_mm256_mul_ps (output, undamp8), _mm256_mul_ps (last[r], damp8));
+                last[r] = _mm256_sub_ps (_mm256_add_ps (state, tenth), tenth);
+                const __m256 sum = _mm256_add_ps (input8, _mm256_mul_ps (last[r], feedback8));
+                const __m256 written = _mm256_sub_ps (_mm256_add_ps (sum, tenth), tenth);
+                _mm256_storeu_ps (row + 8 * r, written);
+                widePeak = _mm256_max_ps (widePeak,
+                                          _mm256_max_ps (_mm256_andnot_ps (sign, written),
+                                                         _mm256_andnot_ps (sign, last[r])));
+            }
+        }
+
+        _mm256_storeu_ps (states, last[0]);
+        _mm256_storeu_ps (states + 8, last[1]);
+        peak = _mm_max_ps (
+            peak,
+            _mm_max_ps (_mm256_castps256_ps128 (widePeak), _mm256_extractf128_ps (widePeak, 1)));
+        _mm256_zeroupper();
+    }
+};
+
 /** rows[c * rowStride + r] = lines[r][c] for r < numLines and c < columns, both multiples of
     four, four by four through the vector unit. */
 void toRows (const float* const* lines, int numLines, float* rows, int rowStride,
@@ -284,9 +366,6 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
     float* combSlots[lanes];
     float* allPassSlots[allPassLanes];
 
-    __m128 last[4];
-    for (int r = 0; r < 4; ++r)
-        last[r] = _mm_load_ps (combLast.data() + 4 * r);
     const __m128 sign = _mm_set1_ps (-0.0f), half = _mm_set1_ps (0.5f);
 
     for (int start = 0; start < numSamples; start += chunkLength)
@@ -347,28 +426,14 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
 
         // The largest size of a value written into a line or left in a comb's state.
         __m128 peak = allPassPeak4;
-
+        alignas (16) float inputs[maximumChunk];
         for (int s = 0; s < count; ++s)
-        {
-            const int i = start + s;
-            const float input = (left[i] + right[i]) * gain;
-            const __m128 damp4 = _mm_set1_ps (damps[s]), undamp4 = _mm_set1_ps (1.0f - damps[s]);
-            const __m128 input4 = _mm_set1_ps (input), feedback4 = _mm_set1_ps (feedbacks[s]);
-
-            float* row = combRows[s];
-            for (int r = 0; r < 4; ++r)
-            {
-                const __m128 output = _mm_load_ps (row + 4 * r);
-                last[r] = undenormalise (
-                    _mm_add_ps (_mm_mul_ps (output, undamp4), _mm_mul_ps (last[r], damp4)));
-                const __m128 written =
-                    undenormalise (_mm_add_ps (input4, _mm_mul_ps (last[r], feedback4)));
-                _mm_store_ps (row + 4 * r, written);
-                peak = _mm_max_ps (
-                    peak,
-                    _mm_max_ps (_mm_andnot_ps (sign, written), _mm_andnot_ps (sign, last[r])));
-            }
-        }
+            inputs[s] = (left[start + s] + right[start + s]) * gain;
+        const CombSteps steps { combRows, inputs, damps, feedbacks, count };
+        if (zr5::avx2Lanes())
+            steps.runWide (combLast.data(), peak);
+        else
+            steps.run (combLast.data(), peak);
 
         for (int s = 0; s < count; ++s)
         {
@@ -391,12 +456,8 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             largest = std::max (largest, p);
         countQuiet (largest, count);
         if (clear)
-            for (auto& state : last)
-                state = _mm_setzero_ps();
+            combLast.fill (0.0f);
     }
-
-    for (int r = 0; r < 4; ++r)
-        _mm_store_ps (combLast.data() + 4 * r, last[r]);
 }
 
 void SpeakerRoom::processMono (float* samples, int numSamples) noexcept

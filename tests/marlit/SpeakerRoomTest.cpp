@@ -6,6 +6,7 @@
 #include "marlit/SpeakerRoom.h"
 
 #include "engine/dsp/TinyRoom.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,14 @@ class SpeakerRoomTest : public ::testing::TestWithParam<Case>
 
 TEST_P (SpeakerRoomTest, MatchesTheFrameworksReverbBitForBit)
 {
-    expectSameAsFramework (GetParam());
+    // The combs' wide form where the processor has it, and their four-lane form.
+    for (const bool wide : { true, false })
+    {
+        SCOPED_TRACE (wide ? "wide combs" : "four-lane combs");
+        zr5::avx2LanesAllowed = wide;
+        expectSameAsFramework (GetParam());
+    }
+    zr5::avx2LanesAllowed = true;
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SpeakerRoomTest,

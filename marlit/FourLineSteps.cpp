@@ -1,10 +1,13 @@
 #include "marlit/FourLineSteps.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 namespace marlit
@@ -12,6 +15,76 @@ namespace marlit
 
 namespace
 {
+/** A gliding chunk's reads from its run of slots (see readGliding()). */
+struct GlideRun
+{
+    const float* run;
+    float startDelay, delayStep, highest;
+    float* reads;
+
+    /** Samples from .. to - 1 (multiples of four), four at a time. */
+    void read (int from, int to) const noexcept
+    {
+        const __m128 one = _mm_set1_ps (1.0f), step = _mm_set1_ps (delayStep),
+                     start = _mm_set1_ps (startDelay), top = _mm_set1_ps (highest),
+                     four = _mm_set1_ps (4.0f);
+        __m128 steps =
+            _mm_add_ps (_mm_set1_ps ((float) from), _mm_setr_ps (1.0f, 2.0f, 3.0f, 4.0f));
+        for (int i = from; i < to; i += 4)
+        {
+            const __m128 delay = _mm_add_ps (start, _mm_mul_ps (steps, step));
+            steps = _mm_add_ps (steps, four);
+
+            // ceil (delay) for a positive delay: its whole part, one up where a fraction is left.
+            const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (delay));
+            const __m128 c = _mm_add_ps (whole, _mm_and_ps (_mm_cmplt_ps (whole, delay), one));
+            const __m128 fraction = _mm_sub_ps (c, delay);
+            const __m128 lower = _mm_cmplt_ps (c, top);
+
+            const __m128 r0 = _mm_loadu_ps (run + i), r1 = _mm_loadu_ps (run + i + 1),
+                         r2 = _mm_loadu_ps (run + i + 2);
+            const __m128 earlier = _mm_or_ps (_mm_and_ps (lower, r1), _mm_andnot_ps (lower, r0));
+            const __m128 later = _mm_or_ps (_mm_and_ps (lower, r2), _mm_andnot_ps (lower, r1));
+            _mm_storeu_ps (reads + i,
+                           _mm_add_ps (_mm_mul_ps (fraction, later),
+                                       _mm_mul_ps (_mm_sub_ps (one, fraction), earlier)));
+        }
+    }
+
+    /** read (0, to) eight at a time (to a multiple of eight): the same operations on every lane,
+        the same bits. */
+    __attribute__ ((target ("avx"))) void readWide (int to) const noexcept
+    {
+        const __m256 one = _mm256_set1_ps (1.0f), step = _mm256_set1_ps (delayStep),
+                     start = _mm256_set1_ps (startDelay), top = _mm256_set1_ps (highest),
+                     eight = _mm256_set1_ps (8.0f);
+        __m256 steps = _mm256_setr_ps (1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f);
+        for (int i = 0; i < to; i += 8)
+        {
+            const __m256 delay = _mm256_add_ps (start, _mm256_mul_ps (steps, step));
+            steps = _mm256_add_ps (steps, eight);
+
+            const __m256 whole = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (delay));
+            const __m256 c = _mm256_add_ps (
+                whole, _mm256_and_ps (_mm256_cmp_ps (whole, delay, _CMP_LT_OS), one));
+            const __m256 fraction = _mm256_sub_ps (c, delay);
+            const __m256 lower = _mm256_cmp_ps (c, top, _CMP_LT_OS);
+
+            const __m256 r0 = _mm256_loadu_ps (run + i), r1 = _mm256_loadu_ps (run + i + 1),
+                         r2 = _mm256_loadu_ps (run + i + 2);
+            const __m256 earlier =
+                _mm256_or_ps (_mm256_and_ps (lower, r1), _mm256_andnot_ps (lower, r0));
+            const __m256 later =
+                _mm256_or_ps (_mm256_and_ps (lower, r2), _mm256_andnot_ps (lower, r1));
+            _mm256_storeu_ps (
+                reads + i,
+                _mm256_add_ps (_mm256_mul_ps (fraction, later),
+                               _mm256_mul_ps (_mm256_sub_ps (one, fraction), earlier)));
+        }
+        _mm256_zeroupper();
+    }
+};
+
 /** Four lines' clocks in lanes, and placeStep()'s slots for a delay in each lane. */
 struct ClockLanes
 {
@@ -228,29 +301,10 @@ void FourLineSteps::readGliding (const float* line, int length, int writeStart, 
         run = copied;
     }
 
-    const __m128 one = _mm_set1_ps (1.0f), step = _mm_set1_ps (delayStep),
-                 start = _mm_set1_ps (startDelay), top = _mm_set1_ps ((float) highest);
-    __m128 steps = _mm_setr_ps (1.0f, 2.0f, 3.0f, 4.0f);
-    const __m128 four = _mm_set1_ps (4.0f);
-    for (int i = 0; i < columns; i += 4)
-    {
-        const __m128 delay = _mm_add_ps (start, _mm_mul_ps (steps, step));
-        steps = _mm_add_ps (steps, four);
-
-        // ceil (delay) for a positive delay: its whole part, one up where a fraction is left.
-        const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (delay));
-        const __m128 c = _mm_add_ps (whole, _mm_and_ps (_mm_cmplt_ps (whole, delay), one));
-        const __m128 fraction = _mm_sub_ps (c, delay);
-        const __m128 lower = _mm_cmplt_ps (c, top);
-
-        const __m128 r0 = _mm_loadu_ps (run + i), r1 = _mm_loadu_ps (run + i + 1),
-                     r2 = _mm_loadu_ps (run + i + 2);
-        const __m128 earlier = _mm_or_ps (_mm_and_ps (lower, r1), _mm_andnot_ps (lower, r0));
-        const __m128 later = _mm_or_ps (_mm_and_ps (lower, r2), _mm_andnot_ps (lower, r1));
-        _mm_storeu_ps (reads + i,
-                       _mm_add_ps (_mm_mul_ps (fraction, later),
-                                   _mm_mul_ps (_mm_sub_ps (one, fraction), earlier)));
-    }
+    const GlideRun glide { run, startDelay, delayStep, (float) highest, reads };
+    const int wide = zr5::avx2Lanes() ? columns & ~7 : 0;
+    glide.readWide (wide);
+    glide.read (wide, columns);
 }
 
 } // namespace marlit

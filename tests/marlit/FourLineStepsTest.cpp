@@ -6,6 +6,8 @@
 
 #include "marlit/FourLineSteps.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, FourLineStepsTest,
                                              Case { false, -3, 48000.0f },
                                              Case { true, 50000, 192000.0f }));
 
+namespace
+{
 struct GlideCase
 {
     int length, writeStart;
@@ -116,18 +120,9 @@ struct GlideCase
     int count;
 };
 
-class GlidingReadTest : public ::testing::TestWithParam<GlideCase>
+/** readGliding() over the case's line, each read against the slots it is defined by. */
+void expectReadsBetweenSlots (const GlideCase& c, const std::vector<float>& line)
 {
-};
-
-TEST_P (GlidingReadTest, ReadsEachSampleBetweenItsTwoSlots)
-{
-    const auto c = GetParam();
-    std::vector<float> line ((size_t) c.length);
-    juce::Random random (c.length + c.writeStart);
-    for (auto& x : line)
-        x = random.nextFloat() - 0.5f;
-
     float reads[FourLineSteps::maximumGlide];
     FourLineSteps::readGliding (line.data(), c.length, c.writeStart, c.startDelay, c.delayStep,
                                 c.count, reads);
@@ -144,6 +139,29 @@ TEST_P (GlidingReadTest, ReadsEachSampleBetweenItsTwoSlots)
         const float expected = fraction * line[(size_t) i1] + (1.0f - fraction) * line[(size_t) i0];
         EXPECT_TRUE (sameBits (expected, reads[i])) << "sample " << i;
     }
+}
+} // namespace
+
+class GlidingReadTest : public ::testing::TestWithParam<GlideCase>
+{
+};
+
+TEST_P (GlidingReadTest, ReadsEachSampleBetweenItsTwoSlots)
+{
+    const auto c = GetParam();
+    std::vector<float> line ((size_t) c.length);
+    juce::Random random (c.length + c.writeStart);
+    for (auto& x : line)
+        x = random.nextFloat() - 0.5f;
+
+    // Eight samples at a time where the processor has AVX2, and four at a time.
+    for (const bool wide : { true, false })
+    {
+        SCOPED_TRACE (wide ? "eight at a time" : "four at a time");
+        zr5::avx2LanesAllowed = wide;
+        expectReadsBetweenSlots (c, line);
+    }
+    zr5::avx2LanesAllowed = true;
 }
 
 // Delays rising, falling and still, whole and not, crossing a whole sample or more than one,

@@ -489,9 +489,41 @@ void FxReverbUnit::runInput (const float* left, int count, float* highPassed,
         return;
     }
 
-    // Its time at rest: tapStorageLine() at one delay, each step writing, then reading.
+    // Its time at rest: tapStorageLine() at one delay.
     float* line = preDelay.getStorageLine();
     int write = clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
+    const float delay =
+        zr5::DelayLineUnit::storageReadAt (time, 0, clock.sampleRate, clock.length).delaySamples;
+    const double in256ths = (double) delay * 256.0;
+    if (in256ths == std::floor (in256ths) && (double) clock.length * 256.0 < 16777216.0
+        && delay >= (float) (planChunk + 2) && delay < (float) (clock.length - 2))
+    {
+        // A delay of whole 256ths in a line this short: every read position, write - delay
+        // wrapped, comes out exact in float, so each step reads the slot at and after
+        // write - ceil (delay) at the fraction ceil (delay) - delay, as readGliding() reads, and
+        // only slots written before the chunk. The reads first, then the writes.
+        alignas (16) float reads[planChunk];
+        FourLineSteps::readGliding (line, clock.length, write, delay, 0.0f, count, reads);
+        for (int i = 0; i < count; ++i)
+        {
+            const float a = inputLowPass.processSample (left[i]);
+            inputBits[i] = bitsOf (a);
+            line[write] = a;
+            write = write + 1 >= clock.length ? 0 : write + 1;
+        }
+        for (int i = 0; i < count; ++i)
+            highPassed[i] = inputHighPass.processSample (0.9f * reads[i]);
+
+        const int lastWrite = write == 0 ? clock.length - 1 : write - 1;
+        const float position = (float) lastWrite - delay;
+        clock.delaySamples = delay;
+        clock.readPosition = position < 0.0f ? position + (float) clock.length : position;
+        clock.writeIndex = write;
+        preDelay.setStorageClock (clock, preDelayTime);
+        return;
+    }
+
+    // Otherwise each step writing, then reading.
     zr5::DelayLineUnit::StorageRead r {};
     for (int i = 0; i < count; ++i)
     {

@@ -168,6 +168,25 @@ TEST (FxReverbUnit, LowSampleRatesStayFinite)
     }
 }
 
+// At 768 kHz the longest lines' delays reach 44100 samples and read as 0, the slot just
+// written: the network runs sample by sample there, and still rings after its input stops.
+TEST (FxReverbUnit, ARateWhoseDelaysReachTheLinesEndStillRings)
+{
+    constexpr float rate = 768000.0f;
+    FxReverbUnit reverb;
+    reverb.prepare (rate, 256);
+    auto buffer = test::noise (2, (int) rate, 0.5f, 3);
+    const int half = buffer.getNumSamples() / 2;
+    buffer.clear (half, buffer.getNumSamples() - half);
+    render (reverb, buffer, 1.0f, 0.8f);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
+    EXPECT_GT (rms (buffer, 0, half + half / 2, buffer.getNumSamples()), 1.0e-3f);
+    EXPECT_GT (rms (buffer, 1, half + half / 2, buffer.getNumSamples()), 1.0e-3f);
+}
+
 TEST (FxReverbUnit, LinesHoldOnlyWhatTheyReach)
 {
     FxReverbUnit reverb;

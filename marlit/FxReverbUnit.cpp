@@ -62,7 +62,7 @@ void FxReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     preDelay.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
     preDelay.restartStorage();
-    preDelay.setTimeTarget (0.015f);
+    preDelay.setTimeTarget (preDelayTime);
 
     diffuserStates.fill (0.0f);
     lineOutputs.fill (0.0f);
@@ -121,7 +121,8 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
     if (resting)
         wake();
 
-    if (canSkipSilence (left, numSamples))
+    skippingSilence = canSkipSilence (left, numSamples);
+    if (skippingSilence)
     {
         skipSilence (numSamples);
         return;
@@ -134,7 +135,7 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         if (chunkedNetwork)
         {
             LineReads reads;
-            planLineChunk (reads, count);
+            planLineChunk (&reads, count);
             runChunk (left + start, chunkRight, reads, count);
         }
         else
@@ -153,7 +154,7 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
         line.endStorageBlock();
 }
 
-void FxReverbUnit::planLineChunk (LineReads& reads, int count) noexcept
+void FxReverbUnit::planLineChunk (LineReads* reads, int count) noexcept
 {
     jassert (count >= 1 && count <= planChunk);
 
@@ -188,9 +189,12 @@ void FxReverbUnit::planLineChunk (LineReads& reads, int count) noexcept
         // The chunk's writes start where placeStep() puts the write slot back in the line.
         const int write =
             clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
-        reads.writeStarts[n] = write;
-        FourLineSteps::readGliding (lines[n].getStorageLine(), clock.length, write, startDelay,
-                                    delayStep, count, reads.values[n]);
+        if (reads != nullptr)
+        {
+            reads->writeStarts[n] = write;
+            FourLineSteps::readGliding (lines[n].getStorageLine(), clock.length, write, startDelay,
+                                        delayStep, count, reads->values[n]);
+        }
 
         // The clock as the chunk's last step leaves it.
         const int lastWrite = (int) (((long long) write + count - 1) % clock.length);
@@ -235,7 +239,7 @@ void FxReverbUnit::planLineSteps (LineTaps* taps, int count) noexcept
 void FxReverbUnit::runSample (float& left, float* right, const LineTaps& taps) noexcept
 {
     const float a = inputLowPass.processSample (left);
-    const float b = 0.9f * preDelay.tapStorageLine (a, 0.015f);
+    const float b = 0.9f * preDelay.tapStorageLine (a, preDelayTime);
     std::uint32_t written = bitsOf (a);
     const float h = inputHighPass.processSample (b);
 
@@ -453,6 +457,12 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
     _mm_store_ps (diffuserStates.data() + 4, states[1]);
     lineOutputs = outputs[count];
 
+    // Fed zeros, the input filters' states circle at about 1e-37 for ever: below 1e-30 they
+    // are cleared, so that a silent input lets the network rest.
+    for (auto* filter : { &inputLowPass, &inputHighPass })
+        if (std::abs (filter->s1) < 1.0e-30f && std::abs (filter->s2) < 1.0e-30f)
+            filter->reset();
+
     for (int i = 0; i < count; ++i)
         left[i] += wetLeft[i] * 1.6f * evenSums[i + 1];
     if (right != nullptr)
@@ -472,7 +482,6 @@ void FxReverbUnit::fillRamp (LinearRamp& ramp, float* values, int count) noexcep
 void FxReverbUnit::runInput (const float* left, int count, float* highPassed,
                              std::uint32_t* inputBits) noexcept
 {
-    constexpr float preDelayTime = 0.015f;
     auto clock = preDelay.getStorageClock();
     const float time = clock.smoothedTime;
 
@@ -570,17 +579,54 @@ bool FxReverbUnit::canSkipSilence (const float* left, int numSamples) const noex
 
 void FxReverbUnit::skipSilence (int numSamples) noexcept
 {
-    // What a block of silence changes: the LFOs, the lines' smoothed times and their positions.
-    for (int i = 0; i < numSamples; ++i)
+    // What a block of silence changes: the LFOs, the lines' smoothed times and their positions,
+    // moved as the network moves them.
+    if (chunkedNetwork)
     {
-        preDelay.skipSilentStorageSample (0.015f);
+        for (int start = 0; start < numSamples; start += planChunk)
+        {
+            const int count = std::min (planChunk, numSamples - start);
+            planLineChunk (nullptr, count);
+            skipPreDelay (count);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            preDelay.skipSilentStorageSample (preDelayTime);
 
-        for (size_t n = 0; n < lines.size(); ++n)
-            lines[n].skipSilentStorageSample (
-                std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
+            for (size_t n = 0; n < lines.size(); ++n)
+                lines[n].skipSilentStorageSample (
+                    std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
+        }
     }
 
     silentWrites += numSamples;
+}
+
+void FxReverbUnit::skipPreDelay (int count) noexcept
+{
+    auto clock = preDelay.getStorageClock();
+    const float time = clock.smoothedTime;
+    if (zr5::DelayLineUnit::followTime (time, preDelayTime, clock.rearm) != time)
+    {
+        for (int i = 0; i < count; ++i)
+            preDelay.skipSilentStorageSample (preDelayTime);
+        return;
+    }
+
+    // Its time at rest: only the write slot moves, and the read position behind it.
+    const int write =
+        clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
+    const int lastWrite = (int) (((long long) write + count - 1) % clock.length);
+    const float delay =
+        zr5::DelayLineUnit::storageReadAt (time, 0, clock.sampleRate, clock.length).delaySamples;
+    const float position = (float) lastWrite - delay;
+    clock.delaySamples = delay;
+    clock.readPosition = position < 0.0f ? position + (float) clock.length : position;
+    clock.writeIndex = lastWrite + 1 == clock.length ? 0 : lastWrite + 1;
+    preDelay.setStorageClock (clock, preDelayTime);
 }
 
 bool FxReverbUnit::canRest() const noexcept

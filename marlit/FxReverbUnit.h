@@ -63,6 +63,8 @@ public:
     float getWet() const noexcept { return wet; }
     float getLowPassCoefficientB0() const noexcept { return inputLowPass.b0; }
     size_t getLineBytes() const noexcept;
+    /** Whether the last block was silence into lines of zeros, passed without the network. */
+    bool isSkippingSilence() const noexcept { return skippingSilence; }
 
 private:
     /** Four lanes of values below 1e-25 in size (either sign) flushed to 0. */
@@ -100,10 +102,10 @@ private:
 
     /** Steps every line's time for count (at most planChunk) samples as planLineSteps() does,
         but once for the chunk: the LFOs' targets and the followers at its last sample, the
-        delays in a straight line through it; reads every line at each step. For a network that
-        runs in chunks (the LFOs move a line's delay by less than a hundredth of a sample a
-        step). */
-    void planLineChunk (LineReads& reads, int count) noexcept;
+        delays in a straight line through it; reads every line at each step (when reads is not
+        null). For a network that runs in chunks (the LFOs move a line's delay by less than a
+        hundredth of a sample a step). */
+    void planLineChunk (LineReads* reads, int count) noexcept;
 
     /** One sample of the network on its planned line slots: left is read and written, right
         (when not null) written. */
@@ -126,6 +128,12 @@ private:
 
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
+
+    /** The pre-delay's storage steps over count silent samples of a chunked network. */
+    void skipPreDelay (int count) noexcept;
+
+    /** The pre-delay's time in seconds. */
+    static constexpr float preDelayTime = 0.015f;
 
     /** Whether the block can leave the network resting: wet 0 and at rest. */
     bool canRest() const noexcept;
@@ -157,6 +165,7 @@ private:
     float sampleRate = 44100.0f;
     bool firstBlock = true;
     bool resting = false;
+    bool skippingSilence = false;
     /** Every line's delay is longer than a chunk at this rate: runChunk() runs the network. */
     bool chunkedNetwork = true;
     /** Samples in a row in which every value written into a line was zero. */

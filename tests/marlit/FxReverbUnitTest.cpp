@@ -187,6 +187,43 @@ TEST (FxReverbUnit, ARateWhoseDelaysReachTheLinesEndStillRings)
     EXPECT_GT (rms (buffer, 1, half + half / 2, buffer.getNumSamples()), 1.0e-3f);
 }
 
+// A silence long enough for the lines to hold only zeros is passed without the network; the
+// lines' times move on as the network moves them, so a sound after it comes out as from a reverb
+// that ran the silence through (one kept running by a value of 1e-30 every half second).
+TEST (FxReverbUnit, ASkippedSilenceSoundsAsOneRunThrough)
+{
+    constexpr float rate = 48000.0f;
+    constexpr int sound = 9600, silence = 6 * 48000;
+    std::array<juce::AudioBuffer<float>, 2> outputs;
+    for (const bool skips : { true, false })
+    {
+        FxReverbUnit reverb;
+        reverb.prepare (rate, 256);
+        auto& buffer = outputs[skips ? 0 : 1];
+        buffer = test::noise (2, 2 * sound + silence, 0.5f, 5);
+        buffer.clear (sound, silence);
+        if (! skips)
+            for (int i = sound + 24000; i < sound + silence; i += 24000)
+                buffer.setSample (0, i, 1.0e-30f);
+
+        bool skipped = false;
+        for (int start = 0; start < buffer.getNumSamples(); start += 256)
+        {
+            const int n = std::min (256, buffer.getNumSamples() - start);
+            reverb.setParameters (0.25f, 80.0f, 12000.0f, 0.8f);
+            reverb.process (buffer.getWritePointer (0, start), buffer.getWritePointer (1, start),
+                            n);
+            skipped = skipped || reverb.isSkippingSilence();
+        }
+        EXPECT_EQ (skipped, skips);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = sound + silence; i < outputs[0].getNumSamples(); ++i)
+            ASSERT_NEAR (outputs[0].getSample (ch, i), outputs[1].getSample (ch, i), 1.0e-6f)
+                << ch << ", " << i;
+}
+
 TEST (FxReverbUnit, LinesHoldOnlyWhatTheyReach)
 {
     FxReverbUnit reverb;

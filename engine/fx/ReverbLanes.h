@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/dsp/LFO.h"
-#include "engine/dsp/ReverbLineTable.h"
 #include "engine/dsp/WideLanes.h"
 
 #include <array>
@@ -27,176 +25,8 @@
     ReverbUnit.cpp includes this. */
 namespace zr5::reverbLanes
 {
-/** The table's depths and base delays, each in a row of its own. */
-struct LineColumns
-{
-    std::array<double, 8> depth, base;
-};
-
-inline const LineColumns& lineColumns() noexcept
-{
-    static const LineColumns columns = []
-    {
-        LineColumns c;
-        for (size_t k = 0; k < c.depth.size(); ++k)
-        {
-            c.depth[k] = reverbLineTable[k].depthSeconds;
-            c.base[k] = reverbLineTable[k].baseDelaySeconds;
-        }
-        return c;
-    }();
-    return columns;
-}
-
 #if defined(__SSE2__)
-/** What the line targets need with the chaos ramp at rest: lineTarget()'s factors. */
-struct RestingLines
-{
-    const LFO& shape;
-    double scale, chaosFactor;
-    const double *depth, *base;
-};
-
-/** lineTarget() of four lines from their LFO values, two lines to a register of doubles. */
-struct NarrowTargets
-{
-    explicit NarrowTargets (const RestingLines& r)
-        : lines (r)
-        , scale (_mm_set1_pd (r.scale))
-        , chaos (_mm_set1_pd (r.chaosFactor))
-        , magnitude (_mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)))
-    {
-    }
-
-    __m128 operator() (__m128 v, size_t k) const noexcept
-    {
-        const auto two = [&] (__m128 x, size_t at) // lanes at, at + 1 from x's low half
-        {
-            const __m128d y =
-                _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (scale, _mm_cvtps_pd (x)),
-                                                    _mm_loadu_pd (lines.depth + at)),
-                                        chaos),
-                            _mm_loadu_pd (lines.base + at));
-            return _mm_cvtpd_ps (_mm_and_pd (y, magnitude));
-        };
-        return _mm_movelh_ps (two (v, k), two (_mm_movehl_ps (v, v), k + 2));
-    }
-
-    const RestingLines& lines;
-    __m128d scale, chaos, magnitude;
-};
-
-/** Stores step i's targets of lines 4h .. 4h + 3 at targets[i]. */
-struct StoreTargets
-{
-    void operator() (size_t i, size_t h, __m128 target) noexcept
-    {
-        _mm_storeu_ps (&targets[i][4 * h], target);
-    }
-
-    std::array<float, 8>* targets;
-};
-
-/** The line targets of count steps with the chaos ramp at rest, four lines at a time, each lane
-    the scalar operations: LFO::valueAt() on its 8.24 phase (the fraction is the low 24 bits
-    times 2^-24), then toTargets, lineTarget() in double precision; sink takes step i's
-    targets of lines 4h .. 4h + 3. */
-template <typename Targets, typename Sink>
-inline __attribute__ ((always_inline)) void
-stepRestingLanes (const RestingLines& lines, std::uint32_t* phases, const std::uint32_t* increments,
-                  int count, const Targets& toTargets, Sink& sink) noexcept
-{
-    const __m128i fractionBits = _mm_set1_epi32 (0xffffff);
-    const __m128 fractionScale = _mm_set1_ps (0x1p-24f), oneF = _mm_set1_ps (1.0f);
-    __m128i phase[2], increment[2];
-    for (size_t h = 0; h < 2; ++h)
-    {
-        phase[h] = _mm_loadu_si128 ((const __m128i*) &phases[4 * h]);
-        increment[h] = _mm_loadu_si128 ((const __m128i*) &increments[4 * h]);
-    }
-
-    // A phase stays on one pair of table entries for dozens of steps: the pairs are fetched
-    // again only when a lane's entry index changes.
-    __m128i entryIndex[2] = { _mm_set1_epi32 (-1), _mm_set1_epi32 (-1) };
-    __m128 entries0[2] {}, entries1[2] {};
-
-    for (size_t i = 0; i < (size_t) count; ++i)
-        for (size_t h = 0; h < 2; ++h)
-        {
-            const __m128i at = _mm_srli_epi32 (phase[h], 24);
-            if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (at, entryIndex[h])) != 0xffff)
-            {
-                alignas (16) std::uint32_t index[4];
-                _mm_store_si128 ((__m128i*) index, at);
-                const auto entry = [&] (int lane, int next)
-                { return lines.shape.tableEntry ((int) index[lane] + next); };
-                entries0[h] = _mm_setr_ps (entry (0, 0), entry (1, 0), entry (2, 0), entry (3, 0));
-                entries1[h] = _mm_setr_ps (entry (0, 1), entry (1, 1), entry (2, 1), entry (3, 1));
-                entryIndex[h] = at;
-            }
-            const __m128 t0 = entries0[h], t1 = entries1[h];
-            const __m128 f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], fractionBits)),
-                                         fractionScale);
-            const __m128 v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (oneF, f), t0), _mm_mul_ps (f, t1));
-            phase[h] = _mm_add_epi32 (phase[h], increment[h]);
-
-            sink (i, h, toTargets (v, 4 * h));
-        }
-
-    for (size_t h = 0; h < 2; ++h)
-        _mm_storeu_si128 ((__m128i*) &phases[4 * h], phase[h]);
-}
-
 #if ZR5_REVERB_WIDE_LANES
-/** NarrowTargets with four lines to a register of doubles. */
-struct WideTargets
-{
-    __attribute__ ((target ("avx"))) explicit WideTargets (const RestingLines& r)
-        : scale (_mm256_set1_pd (r.scale))
-        , chaos (_mm256_set1_pd (r.chaosFactor))
-        , magnitude (_mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL)))
-        , depth { _mm256_loadu_pd (r.depth), _mm256_loadu_pd (r.depth + 4) }
-        , base { _mm256_loadu_pd (r.base), _mm256_loadu_pd (r.base + 4) }
-    {
-    }
-
-    __attribute__ ((target ("avx"))) __m128 operator() (__m128 v, size_t k) const noexcept
-    {
-        const size_t h = k / 4;
-        const __m256d y = _mm256_add_pd (
-            _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (scale, _mm256_cvtps_pd (v)), depth[h]),
-                           chaos),
-            base[h]);
-        return _mm256_cvtpd_ps (_mm256_and_pd (y, magnitude));
-    }
-
-    __m256d scale, chaos, magnitude, depth[2], base[2];
-};
-
-inline __attribute__ ((target ("avx"))) void stepRestingLinesWide (const RestingLines& lines,
-                                                                   std::uint32_t* phases,
-                                                                   const std::uint32_t* increments,
-                                                                   std::array<float, 8>* targets,
-                                                                   int count) noexcept
-{
-    StoreTargets store { targets };
-    stepRestingLanes (lines, phases, increments, count, WideTargets (lines), store);
-}
-
-/** Steps the followers of ReverbUnit::followLineTimes() right behind the targets. */
-struct FollowTargets
-{
-    __attribute__ ((target ("avx"))) void operator() (size_t, size_t h, __m128 target) noexcept
-    {
-        const __m256d from = _mm256_cvtps_pd (smoothed[h]);
-        const __m256d step =
-            _mm256_mul_pd (_mm256_sub_pd (from, _mm256_cvtps_pd (target)), _mm256_set1_pd (0.001));
-        smoothed[h] = _mm256_cvtpd_ps (_mm256_sub_pd (from, step));
-    }
-
-    __m128 smoothed[2];
-};
-
 /** ReverbUnit::followLineTimes()'s steps, four lines to a register of doubles: each lane is
     DelayLineUnit::followTime(), its result rounded to float before the next step. */
 inline __attribute__ ((target ("avx"))) void
@@ -310,39 +140,6 @@ inline __attribute__ ((always_inline)) bool placeLanes (Plan& plan,
 }
 
 #if ZR5_REVERB_WIDE_LANES
-/** Each step's followers, then its slots at them. */
-template <typename Plan>
-struct FollowAndPlace
-{
-    __attribute__ ((target ("avx"))) void operator() (size_t i, size_t h, __m128 target) noexcept
-    {
-        follow (i, h, target);
-        place (i, h, follow.smoothed[h]);
-    }
-
-    FollowTargets follow;
-    PlaceLanes<Plan> place;
-};
-
-/** followLinesWide() and placeLanes() in one pass over count steps, the followers from smoothed
-    on through the targets times[0 .. count): a step's followers, then its slots, so that the
-    followers' chain through the chunk overlaps the slots' work. Returns whether every read
-    stays behind the chunk's writes. */
-template <typename Plan>
-__attribute__ ((target ("avx"))) bool
-followAndPlaceLanesWide (const std::array<float, 8>* times, std::array<float, 8>& smoothed,
-                         Plan& plan, int count, float rate, int length) noexcept
-{
-    FollowAndPlace<Plan> sink { { { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) } },
-                                PlaceLanes<Plan> (plan, count, rate, length) };
-    for (size_t i = 0; i < (size_t) count; ++i)
-        for (size_t h = 0; h < 2; ++h)
-            sink (i, h, _mm_loadu_ps (&times[i][4 * h]));
-    _mm_storeu_ps (&smoothed[0], sink.follow.smoothed[0]);
-    _mm_storeu_ps (&smoothed[4], sink.follow.smoothed[1]);
-    return sink.place.allBehind();
-}
-
 /** placeLanes() in the processor's AVX encoding, which spares the SSE2 one its copies. */
 template <typename Plan>
 __attribute__ ((target ("avx"))) bool placeLanesWide (Plan& plan, const std::array<float, 8>* times,
@@ -352,10 +149,77 @@ __attribute__ ((target ("avx"))) bool placeLanesWide (Plan& plan, const std::arr
 }
 #endif
 
+#if ZR5_REVERB_WIDE_LANES
+/** The lines' time targets on straight lines: step i of line k at
+    |start[k] + step[k] x (offset + i)|, rounded to a float. */
+struct StraightTargets
+{
+    const double *start, *step;
+    int offset;
+};
+
+/** ReverbUnit::followAndPlaceStraight() with the eight lines in the lanes of AVX registers: each
+    lane takes the scalar operations, the targets and followers four doubles to a register, the
+    slots eight floats to one (worked out as floats, exact whole numbers, and turned into
+    integers at the end). Asks of the caller that every step's delay lies in
+    [count + 2, length - 4], where DelayLineUnit::storageReadAt()'s limits change nothing. */
+template <typename Plan>
+__attribute__ ((target ("avx"))) void
+followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
+                            std::array<float, 8>& smoothed, int count, float rate,
+                            int length) noexcept
+{
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    const __m256d followRate = _mm256_set1_pd (0.001);
+    const __m256d start[2] { _mm256_loadu_pd (lines.start), _mm256_loadu_pd (lines.start + 4) };
+    const __m256d step[2] { _mm256_loadu_pd (lines.step), _mm256_loadu_pd (lines.step + 4) };
+    __m128 s[2] { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) };
+
+    const __m256 rateV = _mm256_set1_ps (rate), lengthF = _mm256_set1_ps ((float) length);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+#define ZR5_WRAP_BACK(x)                                                                           \
+    _mm256_sub_ps ((x), _mm256_and_ps (_mm256_cmp_ps ((x), lengthF, _CMP_GE_OQ), lengthF))
+    __m256 write = _mm256_cvtepi32_ps (_mm256_loadu_si256 ((const __m256i*) &plan.firstWrite[0]));
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const __m256d along = _mm256_set1_pd ((double) (lines.offset + (int) i));
+        for (size_t h = 0; h < 2; ++h)
+        {
+            const __m256d target =
+                _mm256_and_pd (_mm256_add_pd (start[h], _mm256_mul_pd (step[h], along)), magnitude);
+            const __m256d to = _mm256_cvtps_pd (_mm256_cvtpd_ps (target));
+            const __m256d from = _mm256_cvtps_pd (s[h]);
+            s[h] = _mm256_cvtpd_ps (
+                _mm256_sub_pd (from, _mm256_mul_pd (_mm256_sub_pd (from, to), followRate)));
+        }
+
+        const __m256 times = _mm256_insertf128_ps (_mm256_castps128_ps256 (s[0]), s[1], 1);
+        __m256 position = _mm256_sub_ps (write, _mm256_mul_ps (times, rateV));
+        position = _mm256_add_ps (
+            position, _mm256_and_ps (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), lengthF));
+
+        const __m256 whole = _mm256_round_ps (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_storeu_ps (&plan.fraction[i][0], _mm256_sub_ps (position, whole));
+        const __m256 i0 = ZR5_WRAP_BACK (whole);
+        const __m256 i1 = _mm256_add_ps (i0, one);
+        _mm256_storeu_si256 ((__m256i*) &plan.i0[i][0], _mm256_cvttps_epi32 (i0));
+        _mm256_storeu_si256 ((__m256i*) &plan.i1[i][0], _mm256_cvttps_epi32 (ZR5_WRAP_BACK (i1)));
+
+        write = _mm256_add_ps (write, one);
+        write = ZR5_WRAP_BACK (write);
+    }
+#undef ZR5_WRAP_BACK
+
+    _mm_storeu_ps (&smoothed[0], s[0]);
+    _mm_storeu_ps (&smoothed[4], s[1]);
+}
+#endif
+
 inline std::atomic<bool> wideLanesAllowed { true };
 
-/** Whether the line steps run four doubles to a register: the processor has AVX and no test
-    has turned it off. */
+/** Whether the line steps take AVX registers: the processor has AVX and no test has turned it
+    off. */
 inline bool wideLanes() noexcept
 {
 #if ZR5_REVERB_WIDE_LANES

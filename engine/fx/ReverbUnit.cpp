@@ -46,6 +46,8 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     inputLine.setTimeTarget (0.015f);
 
     reset();
+    keyOffset = 0;
+    keysValid = false;
     firstBlock = true;
     resting = false;
     silentWrites = 0;
@@ -107,14 +109,14 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
 
     // The lines' times move without the audio: each chunk first steps them (LFOs, chaos ramp,
     // smoothed times, slots) for all its samples, then runs the audio through the planned
-    // slots, so the two halves each keep the processor's pipelines full.
+    // slots, so the two halves each keep the processor's pipelines full. A chunk ends where the
+    // stretch between two target points does, or where the chaos ramp comes to rest.
     chaosRamp.setTargetValue (chaosTarget);
     LinePlan plan;
 
-    for (int start = 0; start < numSamples; start += planChunk)
+    for (int start = 0, count = 0; start < numSamples; start += count)
     {
-        const int count = std::min (planChunk, numSamples - start);
-        planLineSteps (plan, count);
+        count = planLineSteps (plan, std::min (planChunk - keyOffset, numSamples - start));
         runChunk (plan, left + start, right + start, count);
     }
 
@@ -306,6 +308,8 @@ void ReverbUnit::skipSilence (int numSamples) noexcept
         lines[k].setStorageClock (clock, target);
     }
 
+    keyOffset = (int) ((keyOffset + (juce::int64) numSamples) % planChunk);
+    keysValid = false;
     silentWrites += numSamples;
 }
 
@@ -319,6 +323,8 @@ void ReverbUnit::rest (int numSamples) noexcept
     if (! firstBlock)
         feedbackRamp.skip (numSamples);
 
+    keyOffset = (int) ((keyOffset + (juce::int64) numSamples) % planChunk);
+    keysValid = false;
     resting = true;
     firstBlock = false;
 }

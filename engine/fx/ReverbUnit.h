@@ -18,10 +18,12 @@ namespace zr5
 
     The input passes a 12 kHz low-pass, a 15 ms pre-delay and an 80 Hz high-pass, is averaged with
     a weighted sum of the lines' previous outputs and enters every line through a one-sample delay,
-    scaled by the feedback (reverb length + 0.1, at most 0.955). Each line's time swings around its
-    base delay by a triangle LFO, widened by the chaos amount (swing x (10 chaos + 1)); its output
-    passes a one-pole damping filter. Even lines sum to the left output, odd lines to the right;
-    the right input is never read.
+    scaled by the feedback (reverb length + 0.1, at most 0.955). Each line's time target swings
+    around its base delay by a triangle LFO, widened by the chaos amount (swing x (10 chaos + 1)),
+    and the line's time follows it sample by sample; with the chaos amount at rest the targets are
+    worked out at points planChunk samples apart (counted from prepare, whatever the blocks) and
+    run in straight lines between them. Each line's output passes a one-pole damping filter. Even
+   lines sum to the left output, odd lines to the right; the right input is never read.
 
     The lines are DelayLineUnits used as storage, each sized for the longest delay a line can reach
     (delays of 44100 samples and more read as 0), not for the 6 s of an echo.
@@ -107,7 +109,8 @@ private:
         return bits;
     }
 
-    /** Samples whose line steps are planned ahead of their audio at a time. */
+    /** Samples whose line steps are planned ahead of their audio at a time, and the distance
+        between two points at which the lines' time targets are worked out. */
     static constexpr int planChunk = 32;
 
     static constexpr size_t numLines = 8;
@@ -125,10 +128,15 @@ private:
     /** A line's time target at an LFO value and a chaos amount. */
     float lineTarget (size_t k, double lfoValue, double chaosValue) const noexcept
     {
+        return (float) std::abs (lineTargetValue (k, lfoValue, chaosValue));
+    }
+
+    /** lineTarget() before its magnitude is rounded to a float. */
+    double lineTargetValue (size_t k, double lfoValue, double chaosValue) const noexcept
+    {
         const auto& row = reverbLineTable[k];
-        return (float) std::abs ((double) depthScale * lfoValue * row.depthSeconds
-                                     * (10.0 * chaosValue + 1.0)
-                                 + row.baseDelaySeconds);
+        return (double) depthScale * lfoValue * row.depthSeconds * (10.0 * chaosValue + 1.0)
+            + row.baseDelaySeconds;
     }
 
     /** One chunk of planned line steps, lane k for line k: the slots each step reads and the
@@ -143,17 +151,49 @@ private:
         bool readsBehindWrites;
     };
 
-    /** Steps every line's time for count (at most planChunk) samples into the plan. All lines
-        share their first-block flag. */
-    void planLineSteps (LinePlan& plan, int count) noexcept;
+    /** Steps every line's time for up to count samples into the plan and returns how many it
+        planned: count, or fewer where the chaos ramp comes to rest. count is at most what is left
+        of the current stretch between two target points (planChunk - keyOffset). All lines share
+        their first-block flag. */
+    int planLineSteps (LinePlan& plan, int count) noexcept;
+
+    /** Takes the clocks back after count planned steps ending at the followers smoothed and
+        the targets lastTarget, and moves the stretch on. */
+    void finishLineSteps (std::array<DelayLineUnit::StorageClock, numLines>& clocks,
+                          const LineValues& smoothed, const LineValues& lastTarget,
+                          int count) noexcept;
+
+    /** The lines' time targets at the current stretch's two points (with the chaos ramp at rest),
+        for the straight lines between them. */
+    void placeLineKeys() noexcept;
+
+    /** Steps the followers through the straight-line targets of count samples and places the
+        plan's steps at them, where every step's delay is known to lie in
+        [count + 2, length - 4]. */
+    void followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count, float rate,
+                                 int length) const noexcept;
 
     /** The slots of the plan's steps at the smoothed times[0 .. count), from its first write
         slots on; returns whether every read stays behind the chunk's writes. */
     static bool placeLineSteps (LinePlan& plan, const LineValues* times, int count, float rate,
                                 int length) noexcept;
 
-    /** Fills times[0 .. count) with the lines' next time targets, stepping LFOs and chaos ramp. */
-    void stepLineTargets (LineValues* times, int count) noexcept;
+    /** Fills times[0 .. count) with the lines' next time targets, stepping the LFOs: sample by
+        sample while the chaos ramp moves (stopping where it comes to rest; returns the samples
+        filled), else on the straight lines between the stretch's points. */
+    int stepLineTargets (LineValues* times, int count) noexcept;
+
+    /** Whether the straight lines' points are the current stretch's, at the resting chaos. */
+    bool keysCurrent() const noexcept
+    {
+        return keyOffset != 0 && keysValid && keyChaos == chaosRamp.getTargetValue();
+    }
+
+    /** The straight-line target of line k at step i of the chunk. */
+    float straightTarget (size_t k, int i) const noexcept
+    {
+        return (float) std::abs (keyTarget[k] + keyTargetStep[k] * (double) (keyOffset + i));
+    }
 
     /** Steps the lines' smoothed times through the targets times[0 .. count), which it
         overwrites with them; smoothed holds the followers before the first step and after the
@@ -209,6 +249,14 @@ private:
     /** The lines' LFOs share one triangle table (this one's) and step their own phases. */
     LFO lineShape { 44100.0f };
     std::array<std::uint32_t, 8> lfoPhases {}, lfoIncrements {};
+    /** The lines' unrounded time targets at the current stretch's first point and their step a
+        sample towards its next point, at the chaos amount keyChaos. */
+    std::array<double, numLines> keyTarget {}, keyTargetStep {};
+    float keyChaos = 0.0f;
+    /** Samples since the current stretch's first point, 0 .. planChunk - 1. */
+    int keyOffset = 0;
+    /** Whether keyTarget and keyTargetStep hold the current stretch's points. */
+    bool keysValid = false;
     bool firstBlock = true;
     bool resting = false;
     /** Whether the lines were cleared when the tail fell silent and nothing has run since. */

@@ -23,55 +23,49 @@ void ReverbUnit::allowWideLanes (bool allowed) noexcept
 #endif
 }
 
-void ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
+void ReverbUnit::placeLineKeys() noexcept
 {
-    jassert (count <= planChunk);
+    // With the chaos ramp at rest a line's target is a triangle scaled and moved, a straight
+    // line wherever the triangle is; between two points planChunk samples apart the straight
+    // line from one point's target to the other's is that line (or, across a turn of the
+    // triangle, a chord of it, within a few hundredths of a sample of the target).
+    const double chaos = (double) chaosRamp.getTargetValue();
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        const auto first = lfoPhases[k] - lfoIncrements[k] * (std::uint32_t) keyOffset;
+        const auto next = first + lfoIncrements[k] * (std::uint32_t) planChunk;
+        const double a = lineTargetValue (k, lineShape.valueAt (first), chaos);
+        const double b = lineTargetValue (k, lineShape.valueAt (next), chaos);
+        keyTarget[k] = a;
+        keyTargetStep[k] = (b - a) * (1.0 / (double) planChunk);
+    }
+    keyChaos = chaosRamp.getTargetValue();
+    keysValid = true;
+}
+
+int ReverbUnit::stepLineTargets (LineValues* times, int count) noexcept
+{
+    jassert (count <= planChunk - keyOffset);
 
     if (chaosRamp.isSmoothing())
     {
-        for (int i = 0; i < count; ++i)
+        // Sample by sample while the ramp moves: its steps differ from line to line.
+        int i = 0;
+        for (; i < count && chaosRamp.isSmoothing(); ++i)
             for (size_t k = 0; k < numLines; ++k)
                 times[i][k] = nextLineTarget (k);
-        return;
+        return i;
     }
 
-    // The chaos ramp at rest gives its target at every step: lineTarget() with its factor and
-    // the table's values taken out of the loop, so that the eight lines step side by side.
-    const double chaosFactor = 10.0 * (double) chaosRamp.getTargetValue() + 1.0;
-    const auto scale = (double) depthScale;
-    const auto& depth = lineColumns().depth;
-    const auto& base = lineColumns().base;
+    if (! keysCurrent())
+        placeLineKeys();
 
-    const LFO& shape = lineShape;
-    auto phases = lfoPhases;
-    const auto increments = lfoIncrements;
-    std::array<LineValues, planChunk> targets;
-
-#if defined(__SSE2__)
-    const RestingLines resting { shape, scale, chaosFactor, depth.data(), base.data() };
-#if ZR5_REVERB_WIDE_LANES
-    if (wideLanes())
-        stepRestingLinesWide (resting, phases.data(), increments.data(), targets.data(), count);
-    else
-#endif
-    {
-        StoreTargets store { targets.data() };
-        stepRestingLanes (resting, phases.data(), increments.data(), count, NarrowTargets (resting),
-                          store);
-    }
-#else
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
-        {
-            const double v = shape.valueAt (phases[k]);
-            phases[k] += increments[k];
-            targets[(size_t) i][k] =
-                (float) std::abs (scale * v * depth[k] * chaosFactor + base[k]);
-        }
-#endif
-
-    std::copy (targets.begin(), targets.begin() + count, times);
-    lfoPhases = phases;
+            times[i][k] = straightTarget (k, i);
+    for (size_t k = 0; k < numLines; ++k)
+        lfoPhases[k] += lfoIncrements[k] * (std::uint32_t) count;
+    return count;
 }
 
 void ReverbUnit::followLineTimes (LineValues* times, LineValues& smoothed, int count) noexcept
@@ -135,9 +129,41 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
 #endif
 }
 
-void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
+void ReverbUnit::followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count,
+                                         float rate, int length) const noexcept
 {
-    jassert (count > 0 && count <= planChunk);
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        const StraightTargets along { keyTarget.data(), keyTargetStep.data(), keyOffset };
+        followAndPlaceStraightWide (plan, along, smoothed, count, rate, length);
+        return;
+    }
+#endif
+
+    // DelayLineUnit::followTime() and storageReadAt() without the limits that change nothing in
+    // the range the caller has checked.
+    auto write = plan.firstWrite;
+    for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            smoothed[k] = DelayLineUnit::followTime (smoothed[k], straightTarget (k, i), false);
+
+            float position = (float) write[k] - smoothed[k] * rate;
+            position = position < 0.0f ? position + (float) length : position;
+            const int whole = (int) position;
+            plan.fraction[(size_t) i][k] = position - (float) whole;
+            const int i0 = whole >= length ? whole - length : whole;
+            plan.i0[(size_t) i][k] = i0;
+            plan.i1[(size_t) i][k] = i0 + 1 >= length ? i0 + 1 - length : i0 + 1;
+
+            write[k] = write[k] + 1 >= length ? 0 : write[k] + 1;
+        }
+}
+
+int ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
+{
+    jassert (count > 0 && count <= planChunk - keyOffset);
 
     std::array<DelayLineUnit::StorageClock, numLines> clocks;
     LineValues smoothed;
@@ -158,29 +184,58 @@ void ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
     }
     plan.firstWrite = write;
 
-    // The time targets first, then the followers and the slots: in one pass where the lines
-    // step four doubles to a register, so that the followers' chain overlaps the slots' work.
-    std::array<LineValues, planChunk> times;
-    stepLineTargets (times.data(), count);
-    const auto lastTarget = times[(size_t) count - 1];
-#if ZR5_REVERB_WIDE_LANES
-    if (wideLanes() && ! lines[0].isFirstBlock())
+    // On straight-line targets past the first block, a follower stays between where it starts
+    // and the targets of the chunk's ends (each step moves it part of the way to a target
+    // between them): where their delays lie in the range placeLanes() checks for, the followers
+    // and slots take one pass without the targets written out.
+    LineValues lastTarget;
+    if (! chaosRamp.isSmoothing() && ! lines[0].isFirstBlock())
     {
-        plan.readsBehindWrites =
-            followAndPlaceLanesWide (times.data(), smoothed, plan, count, rate, length);
-    }
-    else
-#endif
-    {
-        followLineTimes (times.data(), smoothed, count);
-        plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+        if (! keysCurrent())
+            placeLineKeys();
+
+        bool inRange = true;
+        for (size_t k = 0; k < numLines; ++k)
+        {
+            const float first = straightTarget (k, 0);
+            lastTarget[k] = straightTarget (k, count - 1);
+            const float lowest = std::min ({ smoothed[k], first, lastTarget[k] });
+            const float highest = std::max ({ smoothed[k], first, lastTarget[k] });
+            inRange = inRange && lowest * rate >= (float) (count + 2)
+                && highest * rate <= (float) (length - 4);
+        }
+
+        if (inRange)
+        {
+            followAndPlaceStraight (plan, smoothed, count, rate, length);
+            plan.readsBehindWrites = true;
+            for (size_t k = 0; k < numLines; ++k)
+                lfoPhases[k] += lfoIncrements[k] * (std::uint32_t) count;
+            finishLineSteps (clocks, smoothed, lastTarget, count);
+            return count;
+        }
     }
 
+    // The targets first, then the followers and the slots.
+    std::array<LineValues, planChunk> times;
+    count = stepLineTargets (times.data(), count);
+    lastTarget = times[(size_t) count - 1];
+    followLineTimes (times.data(), smoothed, count);
+    plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+    finishLineSteps (clocks, smoothed, lastTarget, count);
+    return count;
+}
+
+void ReverbUnit::finishLineSteps (std::array<DelayLineUnit::StorageClock, numLines>& clocks,
+                                  const LineValues& smoothed, const LineValues& lastTarget,
+                                  int count) noexcept
+{
     for (size_t k = 0; k < numLines; ++k)
     {
         DelayLineUnit::advanceClock (clocks[k], smoothed[k], count);
         lines[k].setStorageClock (clocks[k], lastTarget[k]);
     }
+    keyOffset = (keyOffset + count) % planChunk;
 }
 
 void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,

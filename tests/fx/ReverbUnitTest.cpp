@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -38,15 +39,19 @@ std::uint32_t bitsOf (float x)
 }
 
 /** The reverb as plainly as it can be written: sample by sample, every line stepped through its
-    own LFO and DelayLineUnit::tapStorageLine(). ReverbUnit plans its line steps in chunks; it
-    must sound exactly so. With skipsSilence, a block of silence after a tail that has died away
-    below audibility empties the tank and rests the line times on their targets, block by block
-    as ReverbUnit does; without it, silence runs like any other input. */
+    own LFO and DelayLineUnit::tapStorageLine(). With the chaos ramp at rest, a line's time target
+    is worked out every 32 samples (counted from prepare) and runs in a straight line between,
+    as in ReverbUnit, which plans its line steps in chunks and must sound exactly so; with
+    perSampleTargets, every sample's target comes from the LFO itself. With skipsSilence, a block
+    of silence after a tail that has died away below audibility empties the tank and rests the
+    line times on their targets, block by block as ReverbUnit does; without it, silence runs like
+    any other input. */
 class PlainReverb
 {
 public:
-    explicit PlainReverb (bool skipping = true)
+    explicit PlainReverb (bool skipping = true, bool perSampleTargets = false)
         : skipsSilence (skipping)
+        , targetsEverySample (perSampleTargets)
     {
     }
 
@@ -74,6 +79,8 @@ public:
         inputLine.setTimeTarget (0.015f);
 
         clearStates();
+        keyOffset = 0;
+        keysValid = false;
         firstBlock = true;
         resting = false;
         silentWrites = 0;
@@ -112,6 +119,8 @@ public:
             chaosRamp.skip (8 * n);
             if (! firstBlock)
                 feedbackRamp.skip (n);
+            keyOffset = (keyOffset + n) % keyDistance;
+            keysValid = false;
             resting = true;
             firstBlock = false;
             return;
@@ -196,6 +205,8 @@ private:
             DelayLineUnit::advanceClock (clock, target, n);
             lines[k].setStorageClock (clock, target);
         }
+        keyOffset = (keyOffset + n) % keyDistance;
+        keysValid = false;
         silentWrites += n;
     }
 
@@ -212,6 +223,12 @@ private:
         const float tank = 0.5f * (h + e);
         const float d = firstBlock ? feedbackValue : feedbackRamp.getNextValue();
 
+        // While the chaos ramp moves, each line takes its own step of it.
+        const bool everySample = targetsEverySample || chaosRamp.isSmoothing();
+        if (! everySample
+            && (keyOffset == 0 || ! keysValid || keyChaos != chaosRamp.getTargetValue()))
+            placeKeys();
+
         for (size_t k = 0; k < 8; ++k)
         {
             const float j = (tank - outputs[k]) * d;
@@ -219,20 +236,53 @@ private:
             inputDelays[k] = flushTiny (j);
             quiet = quiet && inaudible (delayed);
 
-            const auto& row = reverbLineTable[k];
-            const double v = lfos[k]->nextValue();
-            const double c = chaosRamp.getNextValue();
-            const auto target = (float) std::abs (
-                (double) 0.6f * v * row.depthSeconds * (10.0 * c + 1.0) + row.baseDelaySeconds);
+            float target;
+            if (everySample)
+            {
+                const double v = lfos[k]->nextValue();
+                target = (float) std::abs (targetOf (k, v, chaosRamp.getNextValue()));
+            }
+            else
+            {
+                target = (float) std::abs (keyTarget[k] + keyStep[k] * (double) keyOffset);
+                lfos[k]->skip (1);
+            }
             const float read = 0.9f * lines[k].tapStorageLine (delayed, target);
             outputs[k] = flushTiny (dampingGain * read - dampingFeedback * outputs[k]);
         }
+        keyOffset = (keyOffset + 1) % keyDistance;
 
         const float w1 = wetRamp.getNextValue();
         const float w2 = wetRamp.getNextValue();
         left += 1.6f * w1 * (outputs[0] + outputs[2] + outputs[4] + outputs[6]);
         right += 1.6f * w2 * (outputs[1] + outputs[3] + outputs[5] + outputs[7]);
         silentWrites = quiet ? silentWrites + 1 : 0;
+    }
+
+    static double targetOf (size_t k, double lfoValue, double chaos)
+    {
+        const auto& row = reverbLineTable[k];
+        return (double) 0.6f * lfoValue * row.depthSeconds * (10.0 * chaos + 1.0)
+            + row.baseDelaySeconds;
+    }
+
+    /** Each line's target at this stretch's first point and its step a sample towards the
+        next point's, at the resting chaos amount. */
+    void placeKeys()
+    {
+        const double c = chaosRamp.getTargetValue();
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const auto increment = lfos[k]->getPhaseIncrement();
+            const auto first = lfos[k]->getPhase() - increment * (std::uint32_t) keyOffset;
+            const double a = targetOf (k, lfos[k]->valueAt (first), c);
+            const double b =
+                targetOf (k, lfos[k]->valueAt (first + increment * (std::uint32_t) keyDistance), c);
+            keyTarget[k] = a;
+            keyStep[k] = (b - a) * (1.0 / (double) keyDistance);
+        }
+        keyChaos = chaosRamp.getTargetValue();
+        keysValid = true;
     }
 
     void clearStates()
@@ -248,8 +298,13 @@ private:
     std::array<DelayLineUnit, 8> lines;
     std::array<std::unique_ptr<LFO>, 8> lfos;
     std::array<float, 8> inputDelays {}, outputs {};
+    static constexpr int keyDistance = 32;
+    std::array<double, 8> keyTarget {}, keyStep {};
+    float keyChaos = 0.0f;
+    int keyOffset = 0;
     float sampleRate = 44100.0f, feedbackValue = 0.1f, dampingGain = 1.0f, dampingFeedback = 0.0f;
-    bool skipsSilence, firstBlock = true, resting = false, tankEmpty = false;
+    bool skipsSilence, targetsEverySample, keysValid = false, firstBlock = true, resting = false,
+                                           tankEmpty = false;
     juce::int64 silentWrites = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f },
         feedbackRamp { 0.1f }, chaosRamp { 0.0f };
@@ -512,6 +567,48 @@ TEST (ReverbUnit, PlannedAndSkippedStepsSoundAsPlainPerSampleSteps)
             }
             EXPECT_TRUE (skipped) << rate << " Hz: the tail never died away into skipped silence";
             EXPECT_GT (tail, 1.0e-3) << rate << " Hz: the second burst rings on";
+        }
+}
+
+/** The line time targets worked out every 32 samples and run in straight lines between sound
+    as targets taken from the LFOs every sample: bursts and their tails at chaos 0 and at chaos 1
+    (where the times swing eleven times as wide and move fastest), with a chaos ramp between. */
+TEST (ReverbUnit, StraightLineTargetsSoundAsPerSampleTargets)
+{
+    for (const float rate : { 44100.0f, 96000.0f })
+        for (const float chaos : { 0.0f, 1.0f })
+        {
+            ReverbUnit reverb;
+            PlainReverb perSample (true, true);
+            reverb.prepare (rate, 128);
+            perSample.prepare (rate, 128);
+            juce::Random random (6);
+
+            std::vector<std::vector<float>> straight (2), exact (2);
+            for (int done = 0; done < (int) (4.0 * rate); done += 128)
+            {
+                const double t = (double) done / rate;
+                const float chaosNow = t < 1.0 ? 1.0f - chaos : chaos;
+                reverb.setChaos (chaosNow);
+                reverb.setParameters (0.7f, 80.0f, 12000.0f, 0.6f);
+                perSample.setParameters (0.7f, 0.6f);
+                auto a = noise (random, 128);
+                if (! (t < 0.3 || (t >= 1.5 && t < 1.8)))
+                    std::fill (a.left.begin(), a.left.end(), 0.0f);
+                auto b = a;
+                reverb.process (a.left.data(), a.right.data(), 128);
+                perSample.process (b.left.data(), b.right.data(), 128, chaosNow);
+                straight[0].insert (straight[0].end(), a.left.begin(), a.left.end());
+                straight[1].insert (straight[1].end(), a.right.begin(), a.right.end());
+                exact[0].insert (exact[0].end(), b.left.begin(), b.left.end());
+                exact[1].insert (exact[1].end(), b.right.begin(), b.right.end());
+            }
+
+            const auto difference =
+                test::compareSound (straight, rate, test::measureSound (exact, rate));
+            EXPECT_TRUE (difference.within ({}))
+                << rate << " Hz, chaos " << chaos << ": " << difference.describe();
+            std::cout << rate << " Hz, chaos " << chaos << ": " << difference.describe() << "\n";
         }
 }
 

@@ -169,6 +169,7 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun, flo
     if (! mixerPasses)
         mixer.pushDrySamples (block);
 
+    passedBlock = mixerPasses;
     if (canRun)
     {
         takeTargets();
@@ -185,6 +186,7 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun, flo
             runLinesOnBlock();
             active = true;
             rearm = false;
+            passedBlock = false;
         }
         else if (active)
         {

@@ -264,6 +264,9 @@ public:
     //==============================================================================
     bool isFirstBlock() const noexcept { return rearm; }
     bool isActive() const noexcept { return active; }
+    /** Whether the last process() or processMono() left its block as it was: the lines did not
+        run and the mixer gave its input back. */
+    bool passedLastBlock() const noexcept { return passedBlock; }
     bool isFollowingTargets() const noexcept { return armed; }
     int getLength() const noexcept { return length; }
     int getWriteIndex() const noexcept { return writeIndex; }
@@ -407,6 +410,7 @@ private:
 
     bool rearm = true;
     bool active = false;
+    bool passedBlock = false;
     DryWetMixer mixer;
     float sampleRate = 44100.0f;
     bool armed = true;

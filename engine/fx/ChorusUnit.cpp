@@ -32,23 +32,23 @@ void ChorusUnit::setLfoSteps (float firstPair, float secondPair) noexcept
     delays[3].setLfoStep (secondPair);
 }
 
-void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
+bool ChorusUnit::process (juce::AudioBuffer<float>& buffer, bool silentInput) noexcept
 {
     if (buffer.getNumChannels() < 2)
-        return;
+        return true;
 
     depthRamp.setTargetValue (amount.load (std::memory_order_relaxed));
     if (depthRamp.getNextValue() <= 0.0f)
-        return;
+        return true;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
     const int n = buffer.getNumSamples();
 
-    if (canSkipSilence (left, right, n))
+    if (canSkipSilence (left, right, n, silentInput))
     {
         skipSilence (n);
-        return;
+        return true;
     }
 
     countSilentInputs (left, right, n);
@@ -97,6 +97,7 @@ void ChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     }
 
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+    return false;
 }
 
 void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
@@ -178,8 +179,8 @@ void ChorusUnit::countSilentInputs (const float* left, const float* right, int n
     silentInputs = trailing == numSamples ? silentInputs + numSamples : trailing;
 }
 
-bool ChorusUnit::canSkipSilence (const float* left, const float* right,
-                                 int numSamples) const noexcept
+bool ChorusUnit::canSkipSilence (const float* left, const float* right, int numSamples,
+                                 bool silentInput) const noexcept
 {
     // Once every ring has been written zeros for its whole length and every filter rests at 0,
     // a block of silence comes out as silence.
@@ -206,7 +207,8 @@ bool ChorusUnit::canSkipSilence (const float* left, const float* right,
         if (p.previousOutput != 0.0f)
             return false;
 
-    return allEqualTo (left, 0.0f, numSamples) && allEqualTo (right, 0.0f, numSamples);
+    return silentInput
+        || (allEqualTo (left, 0.0f, numSamples) && allEqualTo (right, 0.0f, numSamples));
 }
 
 void ChorusUnit::skipSilence (int numSamples) noexcept

@@ -43,8 +43,10 @@ public:
     /** Triangle increments per sample of delays 1 and 2, and of delays 3 and 4. */
     void setLfoSteps (float firstPair, float secondPair) noexcept;
 
-    /** One block of a stereo buffer in place; buffers with fewer than two channels pass. */
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    /** One block of a stereo buffer in place; buffers with fewer than two channels pass.
+        Returns whether it left the block as it was: bypassed, or silence through empty rings,
+        which it looks for itself unless silentInput tells it that every sample is 0. */
+    bool process (juce::AudioBuffer<float>& buffer, bool silentInput = false) noexcept;
 
     const ChorusDelay& getDelay (int index) const noexcept { return delays[(size_t) index]; }
     /** The current depth, 0..1. */
@@ -68,7 +70,8 @@ private:
     void countSilentInputs (const float* left, const float* right, int numSamples) noexcept;
 
     /** Whether this silent block would leave the output silent and the rings full of zeros. */
-    bool canSkipSilence (const float* left, const float* right, int numSamples) const noexcept;
+    bool canSkipSilence (const float* left, const float* right, int numSamples,
+                         bool silentInput) const noexcept;
 
     /** Runs a silent block: only the triangles, positions and the random flutter move. */
     void skipSilence (int numSamples) noexcept;

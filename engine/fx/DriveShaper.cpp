@@ -14,7 +14,8 @@ void DriveShaper::prepare (double sampleRate) noexcept
     modeRamp.reset ((int) std::floor (0.1 * sampleRate));
 }
 
-void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget) noexcept
+bool DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget,
+                           bool silentInput) noexcept
 {
     auto* samples = block.getChannelPointer (0);
     const auto n = (int) block.getNumSamples();
@@ -26,13 +27,14 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
     // and every state at 0.
     driveRamp.setTargetValue (driveValue->load (std::memory_order_relaxed));
     if (! modeRamp.isSmoothing() && ! driveRamp.isSmoothing() && filters.isAtRest()
-        && juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>())
-        return;
+        && (silentInput
+            || juce::FloatVectorOperations::findMinAndMax (samples, n) == juce::Range<float>()))
+        return true;
 
     if (! modeRamp.isSmoothing() && ! driveRamp.isSmoothing())
     {
         processAtRest (samples, n);
-        return;
+        return false;
     }
 
     for (int i = 0; i < n; ++i)
@@ -49,6 +51,7 @@ void DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget)
         samples[i] = shape (samples[i], shaped, d, m, std::tanh (3.6 * (double) d),
                             std::tanh (0.085 * (double) d));
     }
+    return false;
 }
 
 float DriveShaper::shape (float x, float shaped, float d, float m, double hardNorm,

@@ -31,8 +31,12 @@ public:
         jumps to its target. Filter states carry over. */
     void prepare (double sampleRate) noexcept;
 
-    /** Drives one channel in place. @param modeTarget  the current mode value, 0..1 */
-    void process (juce::dsp::AudioBlock<float> block, float modeTarget) noexcept;
+    /** Drives one channel in place. Returns whether it left the block as it was: silence into
+        filters and ramps at rest, which it looks for itself unless silentInput tells it that
+        every sample is 0.
+        @param modeTarget  the current mode value, 0..1 */
+    bool process (juce::dsp::AudioBlock<float> block, float modeTarget,
+                  bool silentInput = false) noexcept;
 
     const std::atomic<float>* getModeValue() const noexcept { return modeValue; }
 

@@ -87,26 +87,34 @@ void FxChain::process (juce::AudioBuffer<float>& buffer) noexcept
 
     auto mono = juce::dsp::AudioBlock<float> (buffer).getSingleChannelBlock (0);
 
-    shelves.process (mono);
-    drive.process (mono, driveModeValue->load (std::memory_order_relaxed));
-    speaker.process (mono);
+    // The chain looks at the samples once: silence in stays silence through every stage that
+    // passes its block as it was, and each of those takes it on trust instead of looking again.
+    bool silent = allEqualTo (buffer.getReadPointer (0), 0.0f, n);
+
+    silent = shelves.process (mono, silent) && silent;
+    silent =
+        drive.process (mono, driveModeValue->load (std::memory_order_relaxed), silent) && silent;
+    silent = speaker.process (mono) && silent;
 
     buffer.copyFrom (1, 0, buffer, 0, 0, n);
 
     echo->setLevelTarget (echoLevelValue->load (std::memory_order_relaxed));
     echo->process (buffer, (float) sampleRate);
+    silent = silent && echo->passedLastBlock();
 
     const float chaosNow = chaos->load (std::memory_order_relaxed);
     reverb.setChaos (chaosNow);
     chorus->setChaos (chaosNow);
 
-    reverb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
-    chorus->process (buffer);
+    silent = reverb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n, silent)
+        && silent;
+    silent = chorus->process (buffer, silent) && silent;
 
     // Silence out of the effects stays silence through every gain after them: a buffer marked
     // clear lets each of them (here and after the chain) pass it untouched.
-    if (allEqualTo (buffer.getReadPointer (0), 0.0f, n)
-        && allEqualTo (buffer.getReadPointer (1), 0.0f, n))
+    if (silent
+        || (allEqualTo (buffer.getReadPointer (0), 0.0f, n)
+            && allEqualTo (buffer.getReadPointer (1), 0.0f, n)))
         buffer.clear();
 
     buffer.applyGain (0.5f);

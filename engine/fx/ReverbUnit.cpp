@@ -45,6 +45,7 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
     inputLine.prepareStorage (newSampleRate, maximumBlockSize, lineLength);
     inputLine.setTimeTarget (0.015f);
 
+    lastParameters.fill (std::numeric_limits<float>::quiet_NaN());
     reset();
     keyOffset = 0;
     keysValid = false;
@@ -56,6 +57,13 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
 void ReverbUnit::setParameters (float length, float highPassHz, float lowPassHz, float wet) noexcept
 {
+    // The same values again leave everything as they left it: the ramps' targets, the damping
+    // and the filters' coefficients (designing them is most of this).
+    const std::array<float, 4> values { length, highPassHz, lowPassHz, wet };
+    if (values == lastParameters)
+        return;
+    lastParameters = values;
+
     feedbackValue = (float) std::min ((double) length + 0.1, 0.955);
     if (firstBlock)
         feedbackRamp.setCurrentAndTargetValue (feedbackValue);
@@ -78,10 +86,10 @@ void ReverbUnit::setParameters (float length, float highPassHz, float lowPassHz,
     lowPass.setLowPass (lowPassHz / sampleRate, 0.0f);
 }
 
-void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
+bool ReverbUnit::process (float* left, float* right, int numSamples, bool silentInput) noexcept
 {
     if (numSamples <= 0)
-        return;
+        return true;
 
     const float chaosTarget = chaosInput.load (std::memory_order_relaxed);
 
@@ -89,20 +97,20 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
     {
         chaosRamp.setTargetValue (chaosTarget);
         rest (numSamples);
-        return;
+        return true;
     }
 
     if (resting)
         wake();
 
-    if (canSkipSilence (left, numSamples, chaosTarget))
+    if (canSkipSilence (left, numSamples, chaosTarget, silentInput))
     {
         // A tail that has died away below audibility leaves an empty tank.
         if (! tankEmpty)
             clearLines();
         tankEmpty = true;
         skipSilence (numSamples);
-        return;
+        return true;
     }
 
     tankEmpty = false;
@@ -124,6 +132,7 @@ void ReverbUnit::process (float* left, float* right, int numSamples) noexcept
     inputLine.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+    return false;
 }
 
 void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int count) noexcept
@@ -282,10 +291,10 @@ bool ReverbUnit::holdsSilence (float chaosTarget) const noexcept
     return true;
 }
 
-bool ReverbUnit::canSkipSilence (const float* left, int numSamples,
-                                 float chaosTarget) const noexcept
+bool ReverbUnit::canSkipSilence (const float* left, int numSamples, float chaosTarget,
+                                 bool silentInput) const noexcept
 {
-    return holdsSilence (chaosTarget) && allEqualTo (left, 0.0f, numSamples);
+    return holdsSilence (chaosTarget) && (silentInput || allEqualTo (left, 0.0f, numSamples));
 }
 
 void ReverbUnit::skipSilence (int numSamples) noexcept

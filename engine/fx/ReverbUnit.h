@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace zr5
 {
@@ -55,11 +56,13 @@ public:
     }
 
     /** Adds the reverb in place; only left is read. A block of 0 samples changes nothing.
+        Returns whether it added nothing: resting, or silence through an empty tank, which it
+        looks for itself unless silentInput tells it that every sample of left is 0.
 
         With the wet level resting at 0 the reverb adds nothing and rests: only its LFOs and
         ramps move on. When the level rises again the tank starts from empty lines, which the
         rising wet ramp fades in. */
-    void process (float* left, float* right, int numSamples) noexcept;
+    bool process (float* left, float* right, int numSamples, bool silentInput = false) noexcept;
 
     /** Zeroes the one-sample delays, the damping filters and the input filters; lines stay. */
     void reset() noexcept;
@@ -228,7 +231,8 @@ private:
     bool holdsSilence (float chaosTarget) const noexcept;
 
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
-    bool canSkipSilence (const float* left, int numSamples, float chaosTarget) const noexcept;
+    bool canSkipSilence (const float* left, int numSamples, float chaosTarget,
+                         bool silentInput) const noexcept;
 
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
@@ -268,6 +272,8 @@ private:
     float depthScale = 0.6f;
     float dampingFrequency = 0.8f;
     float wetValue = 0.0f;
+    /** The arguments of the last setParameters() since prepare (NaN before the first). */
+    std::array<float, 4> lastParameters {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetRamp { 0.0f },
         feedbackRamp { 0.1f }, chaosRamp { 0.0f };
 };

@@ -73,16 +73,24 @@ float ShelvingEq::shelve (Shelf& shelf, float x, float targetDb, bool high) noex
     return shelf.biquad.processSample (x);
 }
 
-void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
+bool ShelvingEq::process (juce::dsp::AudioBlock<float> block, bool silentInput) noexcept
 {
     auto* samples = block.getChannelPointer (0);
     const auto n = (int) block.getNumSamples();
 
-    const double bass = bassValue->load (std::memory_order_relaxed);
-    const double high = highValue->load (std::memory_order_relaxed);
-    const auto compensation = (float) (1.0 / (0.5 * std::sqrt (high) + 0.5 * std::sqrt (bass)));
-    const auto lowDb = (float) (20.0 * std::log10 (bass));
-    const auto highDb = (float) (20.0 * std::log10 (high));
+    // The targets are worked out again only when a parameter moved.
+    const float bassNow = bassValue->load (std::memory_order_relaxed);
+    const float highNow = highValue->load (std::memory_order_relaxed);
+    if (! (bassNow == lastBass && highNow == lastHigh))
+    {
+        const double bass = bassNow, high = highNow;
+        compensationTarget = (float) (1.0 / (0.5 * std::sqrt (high) + 0.5 * std::sqrt (bass)));
+        lowTargetDb = (float) (20.0 * std::log10 (bass));
+        highTargetDb = (float) (20.0 * std::log10 (high));
+        lastBass = bassNow;
+        lastHigh = highNow;
+    }
+    const float compensation = compensationTarget, lowDb = lowTargetDb, highDb = highTargetDb;
 
     // Silence into shelves at rest, with every ramp at rest: every sample would stay 0 and every
     // state at 0.
@@ -90,14 +98,14 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
     highShelf.gainRamp.setTargetValue (highDb);
     compensationRamp.setTargetValue (compensation);
     if (lowShelf.isAtRest() && highShelf.isAtRest() && ! compensationRamp.isSmoothing()
-        && allEqualTo (samples, 0.0f, n))
-        return;
+        && (silentInput || allEqualTo (samples, 0.0f, n)))
+        return true;
 
     if (! lowShelf.gainRamp.isSmoothing() && ! highShelf.gainRamp.isSmoothing()
         && ! compensationRamp.isSmoothing())
     {
         processAtRest (samples, n);
-        return;
+        return false;
     }
 
     for (int i = 0; i < n; ++i)
@@ -107,6 +115,7 @@ void ShelvingEq::process (juce::dsp::AudioBlock<float> block) noexcept
         x = shelve (highShelf, x, highDb, true);
         samples[i] = x * compensationRamp.getNextValue();
     }
+    return false;
 }
 
 void ShelvingEq::Shelf::filterAtRest (float* samples, int numSamples, bool high) noexcept

@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 
 namespace zr5
 {
@@ -30,8 +31,9 @@ public:
     /** Sets the ramp lengths (each ramp jumps to its target). Filter states carry over. */
     void prepare (float sampleRate) noexcept;
 
-    /** One channel in place. */
-    void process (juce::dsp::AudioBlock<float> block) noexcept;
+    /** One channel in place. Returns whether it left the block as it was: silence into shelves
+        at rest, which it looks for itself unless silentInput tells it that every sample is 0. */
+    bool process (juce::dsp::AudioBlock<float> block, bool silentInput = false) noexcept;
 
     float getCompensation() const noexcept { return compensationRamp.getCurrentValue(); }
 
@@ -66,6 +68,9 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> compensationRamp { 1.0f };
     const std::atomic<float>* bassValue;
     const std::atomic<float>* highValue;
+    /** The parameter values the targets below were worked out from (NaN before the first). */
+    float lastBass = std::numeric_limits<float>::quiet_NaN(), lastHigh = lastBass;
+    float compensationTarget = 1.0f, lowTargetDb = 0.0f, highTargetDb = 0.0f;
 };
 
 } // namespace zr5

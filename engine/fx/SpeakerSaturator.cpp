@@ -58,14 +58,14 @@ void SpeakerSaturator::prepare (double newSampleRate, int maximumBlockSize)
     speakerRamp.reset ((int) std::floor (0.08 * newSampleRate));
 }
 
-void SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
+bool SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const float amount = speaker->load (std::memory_order_relaxed);
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, amount));
     speakerRamp.setTargetValue (amount);
 
     if (mixer.getWetVolume().getNextValue() <= 0.0f)
-        return;
+        return true;
 
     auto mono = block.getSingleChannelBlock (0);
     auto* samples = mono.getChannelPointer (0);
@@ -94,6 +94,7 @@ void SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 
     mixer.mixWetSamples (mono);
+    return false;
 }
 
 } // namespace zr5

@@ -40,8 +40,8 @@ public:
         tiny room and the 0.08 s saturation ramp. Not for the audio thread. */
     void prepare (double sampleRate, int maximumBlockSize);
 
-    /** One channel in place. */
-    void process (juce::dsp::AudioBlock<float> block) noexcept;
+    /** One channel in place. Returns whether it left the block as it was (switched off). */
+    bool process (juce::dsp::AudioBlock<float> block) noexcept;
 
     void setSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
     /** Where the noise's generator stands: one draw further for each sample the speaker plays. */

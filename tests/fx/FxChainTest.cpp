@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace zr5
 {
@@ -169,6 +171,105 @@ TEST (FxChain, SameSeedRendersTheSame)
     const auto a = render (3), b = render (3), c = render (4);
     EXPECT_EQ (a, b);
     EXPECT_NE (a, c) << "the chorus flutter and the battery noise follow the seed";
+}
+
+/** The chain looks at its input once and each stage takes silence on its word: told that a
+    block is silent, each stage must come out exactly as when it looks for itself, and a stage
+    that says it left its block as it was must have. A burst of noise into each stage, then
+    silence long enough for its tail to die away and the stage to rest. */
+TEST (FxChain, StagesTakeSilenceOnTrustExactlyAsWhenTheyLook)
+{
+    using Stage = std::function<bool (juce::AudioBuffer<float>&, bool)>;
+    struct Case
+    {
+        const char* name;
+        std::function<Stage()> make;
+    };
+    // Flat shelves, as the default sound has them (a boosted shelf's states do not reach exactly
+    // 0 on silence, so it never rests).
+    static std::atomic<float> bass { 1.0f }, high { 1.0f }, drive { 8.0f };
+    const Case cases[] {
+        { "shelves",
+          []
+          {
+              auto eq = std::make_shared<ShelvingEq> (&bass, &high);
+              eq->prepare (48000.0f);
+              return Stage (
+                  [eq] (juce::AudioBuffer<float>& b, bool silent) {
+                      return eq->process (
+                          juce::dsp::AudioBlock<float> (b).getSingleChannelBlock (0), silent);
+                  });
+          } },
+        { "drive",
+          []
+          {
+              auto d = std::make_shared<DriveShaper> (&drive, nullptr);
+              d->prepare (48000.0);
+              return Stage (
+                  [d] (juce::AudioBuffer<float>& b, bool silent) {
+                      return d->process (juce::dsp::AudioBlock<float> (b).getSingleChannelBlock (0),
+                                         0.0f, silent);
+                  });
+          } },
+        { "reverb",
+          []
+          {
+              auto r = std::make_shared<ReverbUnit>();
+              r->prepare (48000.0f, 128);
+              r->setParameters (0.3f, 80.0f, 12000.0f, 0.6f);
+              return Stage (
+                  [r] (juce::AudioBuffer<float>& b, bool silent) {
+                      return r->process (b.getWritePointer (0), b.getWritePointer (1),
+                                         b.getNumSamples(), silent);
+                  });
+          } },
+        { "chorus",
+          []
+          {
+              auto c = std::make_shared<ChorusUnit> (48000.0f, 5);
+              c->setLfoSteps (3.744f / 48000.0f, 2.44f / 48000.0f);
+              c->setAmount (0.7f);
+              c->setChaos (0.0f);
+              return Stage ([c] (juce::AudioBuffer<float>& b, bool silent)
+                            { return c->process (b, silent); });
+          } },
+    };
+
+    const juce::ScopedNoDenormals noDenormals; // as the processor runs the chain
+    for (const auto& c : cases)
+    {
+        auto trusting = c.make(), looking = c.make();
+        juce::Random random (8);
+        juce::AudioBuffer<float> a (2, 128), b (2, 128);
+        int passed = 0;
+        for (int block = 0; block < 3000; ++block)
+        {
+            a.clear();
+            if (block < 20)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 128; ++i)
+                        a.setSample (ch, i, random.nextFloat() - 0.5f);
+            b.makeCopyOf (a, true);
+            const juce::AudioBuffer<float> input (a);
+
+            const bool passedA = trusting (a, block >= 20);
+            const bool passedB = looking (b, false);
+            ASSERT_EQ (passedA, passedB) << c.name << ", block " << block;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                {
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                        << c.name << ", block " << block;
+                    if (passedA)
+                    {
+                        ASSERT_EQ (a.getSample (ch, i), input.getSample (ch, i))
+                            << c.name << " said it left block " << block << " as it was";
+                    }
+                }
+            passed += passedA ? 1 : 0;
+        }
+        EXPECT_GT (passed, 100) << c.name << " never came to rest on silence";
+    }
 }
 
 } // namespace zr5

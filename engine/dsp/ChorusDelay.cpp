@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -18,7 +19,7 @@ ChorusDelay::ChorusDelay (float newSampleRate, int polarity, float rateHz, float
     , lfoValue (2.0f * (float) polarity - 1.0f)
     , lfoStep (rateHz * 4.0f / newSampleRate)
 {
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.assign (2 * (size_t) size, 0.0f);
 }
 
 void ChorusDelay::skipFourSilentSamples (std::array<ChorusDelay, 4>& delays,
@@ -136,6 +137,21 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
     // a turn: the triangle's chain from one sample to the next waits on no product.
     __m128 signedStep = _mm_mul_ps (direction, step);
     const __m128 stepUp = step, stepDown = _mm_mul_ps (minusOne, step);
+    // A step that no lane can start at a turn: the triangle's addition, then the delay.
+    auto advanceStraight = [&]() noexcept
+    {
+        value = _mm_add_ps (value, signedStep);
+        const __m128 shape =
+            _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.3f), value), _mm_set1_ps (0.4f));
+        delaySamples =
+            _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (shape, baseMs), rate), _mm_set1_ps (0.001f));
+        const __m128i wholeLanes = _mm_cvttps_epi32 (delaySamples);
+        fraction = _mm_sub_ps (delaySamples, _mm_cvtepi32_ps (wholeLanes));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (whole), wholeLanes);
+        return wholeLanes;
+    };
+
+    // Any step: at +1 or above the triangle turns down, at -1 or below up.
     auto advance = [&]() noexcept
     {
         const __m128 atTop = _mm_cmpge_ps (value, one), atBottom = _mm_cmple_ps (value, minusOne);
@@ -144,19 +160,31 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
         signedStep =
             _mm_or_ps (_mm_and_ps (atBottom, stepUp), _mm_andnot_ps (atBottom, signedStep));
         signedStep = _mm_or_ps (_mm_and_ps (atTop, stepDown), _mm_andnot_ps (atTop, signedStep));
-        value = _mm_add_ps (value, signedStep);
-
-        const __m128 shape =
-            _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.3f), value), _mm_set1_ps (0.4f));
-        delaySamples =
-            _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (shape, baseMs), rate), _mm_set1_ps (0.001f));
-        const __m128i wholeLanes = _mm_cvttps_epi32 (delaySamples);
-        fraction = _mm_sub_ps (delaySamples, _mm_cvtepi32_ps (wholeLanes));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (whole), wholeLanes);
+        advanceStraight();
     };
 
-    // The interpolation and low-pass of the two samples read, and the input stored.
-    auto filter = [&] (__m128 atRead, __m128 atPrevious, int i) noexcept
+    // Within a run of steps none of which can start at a turn the triangle takes the additions
+    // alone: each sum moves a value by its step and at most half a unit in the last place
+    // (2^-25 inside -1 .. 1), so values this far inside cannot reach +-1 in it.
+    constexpr int straightRun = 16;
+    const __m128 runReach =
+        _mm_mul_ps (_mm_set1_ps ((float) straightRun),
+                    _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), step), _mm_set1_ps (1.0e-7f)));
+
+    // The two slots of every delay at a write position, with whole[] its delays' whole parts,
+    // in the ring's second copy (no position wraps there).
+    auto readAt = [&] (int at, __m128& atRead, __m128& atPrevious) noexcept
+    {
+        const float* r0 = rings[0] + size + at - whole[0];
+        const float* r1 = rings[1] + size + at - whole[1];
+        const float* r2 = rings[2] + size + at - whole[2];
+        const float* r3 = rings[3] + size + at - whole[3];
+        atRead = _mm_setr_ps (r0[0], r1[0], r2[0], r3[0]);
+        atPrevious = _mm_setr_ps (r0[-1], r1[-1], r2[-1], r3[-1]);
+    };
+
+    // The interpolation and low-pass of the two samples read.
+    auto interpolate = [&] (__m128 atRead, __m128 atPrevious, int i) noexcept
     {
         const __m128 a = _mm_sub_ps (one, fraction);
         interpolation = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (a, atRead), atPrevious),
@@ -164,42 +192,122 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
         lowPass = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (0.24872541f), interpolation),
                               _mm_mul_ps (_mm_set1_ps (0.7512746f), lowPass));
         _mm_storeu_ps (outputs + 4 * i, lowPass);
+    };
 
+    // The same, and the input stored.
+    auto filter = [&] (__m128 atRead, __m128 atPrevious, int i) noexcept
+    {
+        interpolate (atRead, atPrevious, i);
         for (int k = 0; k < 4; ++k)
-            rings[k][write] = in[k][i];
+            rings[k][write] = rings[k][write + size] = in[k][i];
         lastWrite = write;
     };
 
     // Delays this block can reach: the triangle stays within one step beyond the larger of its
-    // start and +-1, and each rounded operation of the delay grows with the value. With the
-    // write position above every delay but one, no read position wraps.
+    // start and +-1, and each rounded operation of the delay grows with the value. Reads from
+    // above the write position wrap into the lines' other copy; from any write position at
+    // reach or above, delays shorter than the ring read in the second copy without wrapping.
     int reach = size;
-    float longest = 0.0f, shortest = 1.0f;
+    float longest = 0.0f, shortest = 1.0f, nearest = (float) size;
     for (const auto& delay : delays)
     {
         const float top = std::max (std::abs (delay.lfoValue), 1.0f) + std::abs (delay.lfoStep);
         longest =
             std::max (longest, (0.3f * top + 0.4f) * delay.baseMs * delay.sampleRate * 0.001f);
         shortest = std::min (shortest, 0.3f * -top + 0.4f);
+        nearest =
+            std::min (nearest, (0.3f * -top + 0.4f) * delay.baseMs * delay.sampleRate * 0.001f);
     }
     if (shortest > 0.0f && longest < (float) size)
-        reach = (int) longest + 3;
+        reach = 0;
+
+    // Where every delay is at least this many whole samples, a stretch of that many samples
+    // reads only slots written before it: its inputs can be stored after its reads, a copy of
+    // a row to each ring.
+    const int storeAfter = std::clamp ((int) nearest - 2, 1, straightRun);
 
     for (int i = 0; i < numSamples;)
     {
         if (write >= reach)
         {
-            // A run to the end of the block or of the ring, with no position to wrap.
+            // A run to the end of the block or of the ring, in stretches whose inputs are stored
+            // after their reads.
             const int end = std::min (numSamples, i + size - write);
-            for (; i < end; ++i, ++write)
+            while (i < end)
             {
-                advance();
-                const float* r0 = rings[0] + write - whole[0];
-                const float* r1 = rings[1] + write - whole[1];
-                const float* r2 = rings[2] + write - whole[2];
-                const float* r3 = rings[3] + write - whole[3];
-                filter (_mm_setr_ps (r0[0], r1[0], r2[0], r3[0]),
-                        _mm_setr_ps (r0[-1], r1[-1], r2[-1], r3[-1]), i);
+                const int count = std::min (storeAfter, end - i);
+                const __m128 reachOf =
+                    _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), value), runReach);
+                const bool straight =
+                    _mm_movemask_ps (_mm_cmplt_ps (reachOf, _mm_set1_ps (0.999f))) == 0xf;
+                const int first = i, firstWrite = write;
+
+                for (int j = 0; j < count;)
+                {
+                    __m128 atRead, atPrevious;
+                    if (straight && count - j >= 4)
+                    {
+                        // A delay changes by a few thousandths of a sample a step: four steps
+                        // mostly share their whole parts, and each delay then reads four slots
+                        // in a row, a row that turns into four samples' reads of all delays.
+                        __m128 fractions[4];
+                        __m128i wholes[4];
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            wholes[q] = advanceStraight();
+                            fractions[q] = fraction;
+                        }
+
+                        const bool shared =
+                            _mm_movemask_epi8 (_mm_cmpeq_epi32 (wholes[0], wholes[3])) == 0xffff;
+                        __m128 reads[4], previous[4];
+                        if (shared)
+                        {
+                            for (int k = 0; k < 4; ++k)
+                            {
+                                const float* r = rings[k] + size + write - whole[k];
+                                reads[k] = _mm_loadu_ps (r);
+                                previous[k] = _mm_loadu_ps (r - 1);
+                            }
+                            _MM_TRANSPOSE4_PS (reads[0], reads[1], reads[2], reads[3]);
+                            _MM_TRANSPOSE4_PS (previous[0], previous[1], previous[2], previous[3]);
+                        }
+                        else
+                        {
+                            for (int q = 0; q < 4; ++q)
+                            {
+                                _mm_store_si128 (reinterpret_cast<__m128i*> (whole), wholes[q]);
+                                readAt (write + q, reads[q], previous[q]);
+                            }
+                        }
+
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            fraction = fractions[q];
+                            interpolate (reads[q], previous[q], i + q);
+                        }
+                        i += 4;
+                        write += 4;
+                        j += 4;
+                        continue;
+                    }
+
+                    if (straight)
+                        advanceStraight();
+                    else
+                        advance();
+                    readAt (write, atRead, atPrevious);
+                    interpolate (atRead, atPrevious, i);
+                    ++i;
+                    ++write;
+                    ++j;
+                }
+
+                for (int k = 0; k < 4; ++k)
+                    for (const int copy : { 0, size })
+                        std::memcpy (rings[k] + copy + firstWrite, in[k] + first,
+                                     (size_t) count * sizeof (float));
+                lastWrite = write - 1;
             }
         }
         else

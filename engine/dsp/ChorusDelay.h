@@ -12,7 +12,8 @@ namespace zr5
 
     A triangle LFO sweeps the delay between 0.1 and 0.7 of the base delay; the delayed signal is
     read with first-order allpass interpolation and softened by a one-pole low-pass. The ring holds
-    twice the base delay, so every delay the triangle reaches lies inside it.
+    twice the base delay, so every delay the triangle reaches lies inside it; it is stored twice
+    in a row, so that a run of reads behind any write position finds its slots without wrapping.
 */
 class ChorusDelay
 {
@@ -43,6 +44,7 @@ public:
         output = y;
 
         buffer[(std::size_t) writePosition] = input;
+        buffer[(std::size_t) (writePosition + size)] = input;
         if (++writePosition >= size)
             writePosition = 0;
 

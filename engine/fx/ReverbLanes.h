@@ -164,7 +164,7 @@ struct StraightTargets
     integers at the end). Asks of the caller that every step's delay lies in
     [count + 2, length - 4], where DelayLineUnit::storageReadAt()'s limits change nothing. */
 template <typename Plan>
-__attribute__ ((target ("avx"))) void
+__attribute__ ((target ("avx"))) bool
 followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
                             std::array<float, 8>& smoothed, int count, float rate,
                             int length) noexcept
@@ -180,6 +180,8 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
 #define ZR5_WRAP_BACK(x)                                                                           \
     _mm256_sub_ps ((x), _mm256_and_ps (_mm256_cmp_ps ((x), lengthF, _CMP_GE_OQ), lengthF))
     __m256 write = _mm256_cvtepi32_ps (_mm256_loadu_si256 ((const __m256i*) &plan.firstWrite[0]));
+    const __m256 lastSlot = _mm256_set1_ps ((float) (length - 1));
+    __m256 atLastSlot = _mm256_setzero_ps();
 
     for (size_t i = 0; i < (size_t) count; ++i)
     {
@@ -203,6 +205,7 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
         _mm256_storeu_ps (&plan.fraction[i][0], _mm256_sub_ps (position, whole));
         const __m256 i0 = ZR5_WRAP_BACK (whole);
         const __m256 i1 = _mm256_add_ps (i0, one);
+        atLastSlot = _mm256_or_ps (atLastSlot, _mm256_cmp_ps (i0, lastSlot, _CMP_EQ_OQ));
         _mm256_storeu_si256 ((__m256i*) &plan.i0[i][0], _mm256_cvttps_epi32 (i0));
         _mm256_storeu_si256 ((__m256i*) &plan.i1[i][0], _mm256_cvttps_epi32 (ZR5_WRAP_BACK (i1)));
 
@@ -213,6 +216,7 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
 
     _mm_storeu_ps (&smoothed[0], s[0]);
     _mm_storeu_ps (&smoothed[4], s[1]);
+    return _mm256_movemask_ps (atLastSlot) == 0;
 }
 #endif
 
@@ -240,14 +244,17 @@ inline __m128 flushTinyLanes (__m128 x) noexcept
 
 /** ReverbUnit::readLines() four lines at a time, each lane the scalar step; a line's recursion
     runs along the chunk in its lane. Both halves of the lines step in the one loop, so that
-    their recursions, each a chain through the chunk, overlap. */
-template <typename Plan>
+    their recursions, each a chain through the chunk, overlap. With paired (every second slot the
+    one after its first) each line's two slots come in one load of a pair. */
+template <bool paired, typename Plan>
 inline __attribute__ ((always_inline)) void
 readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
            int count, float gain, float pole) noexcept
 {
     const __m128 gainV = _mm_set1_ps (gain), poleV = _mm_set1_ps (pole);
     const __m128 nine = _mm_set1_ps (0.9f), oneF = _mm_set1_ps (1.0f);
+    const auto pair = [] (const float* at)
+    { return _mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) at)); };
     __m128 y[2] = { _mm_loadu_ps (&outputs[0][0]), _mm_loadu_ps (&outputs[0][4]) };
     for (size_t i = 0; i < (size_t) count; ++i)
         for (size_t g = 0; g < 2; ++g)
@@ -255,9 +262,20 @@ readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float
             const size_t h = 4 * g;
             const float *l0 = data[h], *l1 = data[h + 1], *l2 = data[h + 2], *l3 = data[h + 3];
             const int* a = &plan.i0[i][h];
-            const int* b = &plan.i1[i][h];
-            const __m128 s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
-            const __m128 s1 = _mm_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]]);
+            __m128 s0, s1;
+            if constexpr (paired)
+            {
+                const __m128 p01 = _mm_movelh_ps (pair (l0 + a[0]), pair (l1 + a[1]));
+                const __m128 p23 = _mm_movelh_ps (pair (l2 + a[2]), pair (l3 + a[3]));
+                s0 = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+                s1 = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+            }
+            else
+            {
+                const int* b = &plan.i1[i][h];
+                s0 = _mm_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]]);
+                s1 = _mm_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]]);
+            }
             const __m128 f = _mm_loadu_ps (&plan.fraction[i][h]);
             const __m128 read = _mm_mul_ps (
                 nine, _mm_add_ps (_mm_mul_ps (f, s1), _mm_mul_ps (_mm_sub_ps (oneF, f), s0)));
@@ -268,12 +286,12 @@ readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float
 
 #if ZR5_REVERB_WIDE_LANES
 /** readLanes() in the processor's AVX encoding, which gathers a register with fewer steps. */
-template <typename Plan>
+template <bool paired, typename Plan>
 __attribute__ ((target ("avx"))) void
 readLanesWide (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
                int count, float gain, float pole) noexcept
 {
-    readLanes (plan, data, outputs, count, gain, pole);
+    readLanes<paired> (plan, data, outputs, count, gain, pole);
 }
 #endif
 

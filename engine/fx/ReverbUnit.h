@@ -152,6 +152,9 @@ private:
         /** No step reads a slot the chunk has written by then, its own included: the reads may
             then all come before the writes. */
         bool readsBehindWrites;
+        /** Every step's second slot is the one after its first (no read wraps round the end of
+            its line): each read takes its two slots as one pair. */
+        bool pairedTaps;
     };
 
     /** Steps every line's time for up to count samples into the plan and returns how many it
@@ -172,8 +175,8 @@ private:
 
     /** Steps the followers through the straight-line targets of count samples and places the
         plan's steps at them, where every step's delay is known to lie in
-        [count + 2, length - 4]. */
-    void followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count, float rate,
+        [count + 2, length - 4]; returns whether every second slot follows its first. */
+    bool followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count, float rate,
                                  int length) const noexcept;
 
     /** The slots of the plan's steps at the smoothed times[0 .. count), from its first write

@@ -129,21 +129,21 @@ bool ReverbUnit::placeLineSteps (LinePlan& plan, const LineValues* times, int co
 #endif
 }
 
-void ReverbUnit::followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count,
+bool ReverbUnit::followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, int count,
                                          float rate, int length) const noexcept
 {
 #if ZR5_REVERB_WIDE_LANES
     if (wideLanes())
     {
         const StraightTargets along { keyTarget.data(), keyTargetStep.data(), keyOffset };
-        followAndPlaceStraightWide (plan, along, smoothed, count, rate, length);
-        return;
+        return followAndPlaceStraightWide (plan, along, smoothed, count, rate, length);
     }
 #endif
 
     // DelayLineUnit::followTime() and storageReadAt() without the limits that change nothing in
     // the range the caller has checked.
     auto write = plan.firstWrite;
+    bool paired = true;
     for (int i = 0; i < count; ++i)
         for (size_t k = 0; k < numLines; ++k)
         {
@@ -156,9 +156,11 @@ void ReverbUnit::followAndPlaceStraight (LinePlan& plan, LineValues& smoothed, i
             const int i0 = whole >= length ? whole - length : whole;
             plan.i0[(size_t) i][k] = i0;
             plan.i1[(size_t) i][k] = i0 + 1 >= length ? i0 + 1 - length : i0 + 1;
+            paired = paired && i0 + 1 < length;
 
             write[k] = write[k] + 1 >= length ? 0 : write[k] + 1;
         }
+    return paired;
 }
 
 int ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
@@ -207,7 +209,7 @@ int ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
 
         if (inRange)
         {
-            followAndPlaceStraight (plan, smoothed, count, rate, length);
+            plan.pairedTaps = followAndPlaceStraight (plan, smoothed, count, rate, length);
             plan.readsBehindWrites = true;
             for (size_t k = 0; k < numLines; ++k)
                 lfoPhases[k] += lfoIncrements[k] * (std::uint32_t) count;
@@ -222,6 +224,7 @@ int ReverbUnit::planLineSteps (LinePlan& plan, int count) noexcept
     lastTarget = times[(size_t) count - 1];
     followLineTimes (times.data(), smoothed, count);
     plan.readsBehindWrites = placeLineSteps (plan, times.data(), count, rate, length);
+    plan.pairedTaps = false;
     finishLineSteps (clocks, smoothed, lastTarget, count);
     return count;
 }
@@ -285,11 +288,17 @@ void ReverbUnit::readLines (const LinePlan& plan, const std::array<float*, numLi
 #if ZR5_REVERB_WIDE_LANES
     if (wideLanes())
     {
-        readLanesWide (plan, data, outputs, count, gain, pole);
+        if (plan.pairedTaps)
+            readLanesWide<true> (plan, data, outputs, count, gain, pole);
+        else
+            readLanesWide<false> (plan, data, outputs, count, gain, pole);
         return;
     }
 #endif
-    readLanes (plan, data, outputs, count, gain, pole);
+    if (plan.pairedTaps)
+        readLanes<true> (plan, data, outputs, count, gain, pole);
+    else
+        readLanes<false> (plan, data, outputs, count, gain, pole);
 #else
     for (size_t i = 0; i < (size_t) count; ++i)
         for (size_t k = 0; k < numLines; ++k)

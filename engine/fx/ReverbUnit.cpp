@@ -47,6 +47,7 @@ void ReverbUnit::prepare (float newSampleRate, int maximumBlockSize)
 
     lastParameters.fill (std::numeric_limits<float>::quiet_NaN());
     reset();
+    skippedClockSamples = 0;
     keyOffset = 0;
     keysValid = false;
     firstBlock = true;
@@ -95,6 +96,7 @@ bool ReverbUnit::process (float* left, float* right, int numSamples, bool silent
 
     if (! wetRamp.isSmoothing() && wetRamp.getTargetValue() == 0.0f)
     {
+        moveSkippedClocks();
         chaosRamp.setTargetValue (chaosTarget);
         rest (numSamples);
         return true;
@@ -114,6 +116,7 @@ bool ReverbUnit::process (float* left, float* right, int numSamples, bool silent
     }
 
     tankEmpty = false;
+    moveSkippedClocks();
 
     // The lines' times move without the audio: each chunk first steps them (LFOs, chaos ramp,
     // smoothed times, slots) for all its samples, then runs the audio through the planned
@@ -303,19 +306,13 @@ void ReverbUnit::skipSilence (int numSamples) noexcept
     // ramp rests (canSkipSilence() asks for that). The lines are empty, so no follower's lag is
     // heard: each line's time rests on its last target, where the follower settles, and the
     // LFOs jump ahead by the block.
+    // The lines' clocks move on only when something next needs them (moveSkippedClocks()): a
+    // run of silent blocks moves them once, as far as all of its blocks.
     inputLine.skipSilentStorageSamples (inputLine.getTimeTarget(), numSamples);
 
-    const double chaos = (double) chaosRamp.getTargetValue();
     for (size_t k = 0; k < numLines; ++k)
-    {
-        const auto lastPhase = lfoPhases[k] + lfoIncrements[k] * (std::uint32_t) (numSamples - 1);
-        lfoPhases[k] = lastPhase + lfoIncrements[k];
-        const float target = lineTarget (k, lineShape.valueAt (lastPhase), chaos);
-
-        auto clock = lines[k].getStorageClock();
-        DelayLineUnit::advanceClock (clock, target, numSamples);
-        lines[k].setStorageClock (clock, target);
-    }
+        lfoPhases[k] += lfoIncrements[k] * (std::uint32_t) numSamples;
+    skippedClockSamples += numSamples;
 
     keyOffset = (int) ((keyOffset + (juce::int64) numSamples) % planChunk);
     keysValid = false;
@@ -363,8 +360,27 @@ void ReverbUnit::reset() noexcept
     lowPass.reset();
 }
 
+void ReverbUnit::moveSkippedClocks() noexcept
+{
+    if (skippedClockSamples == 0)
+        return;
+
+    // Moving a clock on by a run of steps and then by another leaves it where moving it by both
+    // at once does: the write index moves by their sum, the time rests on the last target.
+    const auto steps = (int) ((skippedClockSamples - 1) % lines[0].getLength()) + 1;
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        const float target = lastSkippedTarget (k);
+        auto clock = lines[k].getStorageClock();
+        DelayLineUnit::advanceClock (clock, target, steps);
+        lines[k].setStorageClock (clock, target);
+    }
+    skippedClockSamples = 0;
+}
+
 void ReverbUnit::clearLines() noexcept
 {
+    moveSkippedClocks();
     inputLine.clearLines();
     for (auto& line : lines)
         line.clearLines();

@@ -85,7 +85,8 @@ public:
     float getWet() const noexcept { return wetValue; }
     float getLineTimeTarget (int line) const noexcept
     {
-        return lines[(size_t) line].getTimeTarget();
+        return skippedClockSamples > 0 ? lastSkippedTarget ((size_t) line)
+                                       : lines[(size_t) line].getTimeTarget();
     }
     size_t getLineBytes() const noexcept;
 
@@ -240,6 +241,16 @@ private:
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
 
+    /** Moves the lines' clocks on over the silent blocks skipped since they last moved. */
+    void moveSkippedClocks() noexcept;
+
+    /** A line's time target at the last sample skipped (the chaos ramp rests while skipping). */
+    float lastSkippedTarget (size_t k) const noexcept
+    {
+        return lineTarget (k, lineShape.valueAt (lfoPhases[k] - lfoIncrements[k]),
+                           (double) chaosRamp.getTargetValue());
+    }
+
     /** A block at a wet level resting at 0: the LFOs and ramps step, nothing else runs. */
     void rest (int numSamples) noexcept;
 
@@ -268,6 +279,8 @@ private:
     bool resting = false;
     /** Whether the lines were cleared when the tail fell silent and nothing has run since. */
     bool tankEmpty = false;
+    /** Skipped samples the lines' clocks have not been moved on over yet. */
+    juce::int64 skippedClockSamples = 0;
     /** Samples in a row in which every value written into a line was zero. */
     juce::int64 silentWrites = 0;
     std::atomic<float> chaosInput { 0.0f };

@@ -60,21 +60,29 @@ inline __m128d rationalTanh (__m128d x) noexcept
     return ratio (x, s (1.0), s (p1), s (p2), s (p3), s (p4), s (q1), s (q2), s (q3), s (q4));
 }
 
-/** Four values to a vector, each lane as rationalTanh (double) computes it. */
-ZR5_LANES_INLINE Double4 rationalTanh (Double4 x) noexcept
+/** The value x clamped to +-9, in single precision, x a float or a vector of floats. */
+template <typename V>
+ZR5_LANES_INLINE V rationalTanhClamp (V x) noexcept
+{
+    return tanhLanesDetail::clamp (x, (float) rationalTanhDetail::limit);
+}
+
+/** tanh (x) - x in single precision for x within +-9 (the clamp above), x a float or a vector of
+    floats, each lane as one value alone: the same ratio, its numerator less its denominator, so
+    that the excess keeps its own digits where it is far smaller than x. x + rationalTanhExcess (x)
+    then saturates with a slope of exactly 1 at 0, and lies within 3e-6 of tanh (x) (near the
+    clamp the excess takes the digits of x). NaN stays NaN. */
+template <typename V>
+ZR5_LANES_INLINE V rationalTanhExcess (V x) noexcept
 {
     using namespace rationalTanhDetail;
-    x = tanhLanesDetail::clamp (x, limit);
-    // The constants written out as vectors: code built for AVX then takes them from memory as
-    // they are, where vectors that a function hands back would be put together lane by lane.
-#define ZR5_SPLAT(v)                                                                               \
-    Double4                                                                                        \
-    {                                                                                              \
-        v, v, v, v                                                                                 \
-    }
-    return ratio (x, ZR5_SPLAT (1.0), ZR5_SPLAT (p1), ZR5_SPLAT (p2), ZR5_SPLAT (p3),
-                  ZR5_SPLAT (p4), ZR5_SPLAT (q1), ZR5_SPLAT (q2), ZR5_SPLAT (q3), ZR5_SPLAT (q4));
-#undef ZR5_SPLAT
+    constexpr float e1 = (float) (p1 - q1), e2 = (float) (p2 - q2), e3 = (float) (p3 - q3),
+                    e4 = (float) (p4 - q4);
+    const V x2 = x * x, x4 = x2 * x2;
+    const V numerator = (e1 + e2 * x2) + x4 * (e3 + e4 * x2);
+    const V denominator =
+        (1.0f + (float) q1 * x2) + x4 * (((float) q2 + (float) q3 * x2) + x4 * (float) q4);
+    return (x * x2) * numerator / denominator;
 }
 
 } // namespace zr5

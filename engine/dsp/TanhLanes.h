@@ -33,9 +33,10 @@ namespace zr5
 {
 
 /** Four doubles, four floats and four unsigned 64-bit integers to a vector (two SSE2 registers, or
-   one AVX register in code built for it). */
+   one AVX register in code built for it), and eight floats (two SSE2 registers, or one AVX). */
 typedef double Double4 __attribute__ ((vector_size (32)));
 typedef float Float4 __attribute__ ((vector_size (16)));
+typedef float Float8 __attribute__ ((vector_size (32)));
 typedef unsigned long long UInt4 __attribute__ ((vector_size (32)));
 
 namespace tanhLanesDetail
@@ -65,6 +66,19 @@ ZR5_LANES_INLINE double clamp (double x, double limit) noexcept
 ZR5_LANES_INLINE Double4 clamp (Double4 x, double limit) noexcept
 {
     const Double4 high = splat<Double4> (limit), low = splat<Double4> (-limit);
+    x = x > high ? high : x;
+    return x < low ? low : x;
+}
+
+ZR5_LANES_INLINE float clamp (float x, float limit) noexcept
+{
+    x = x > limit ? limit : x;
+    return x < -limit ? -limit : x;
+}
+
+ZR5_LANES_INLINE Float8 clamp (Float8 x, float limit) noexcept
+{
+    const Float8 high = Float8 {} + limit, low = Float8 {} - limit;
     x = x > high ? high : x;
     return x < low ? low : x;
 }

@@ -113,7 +113,7 @@ public:
 
 private:
     /** Samples the filters run at a time: their rows of coefficients and stage outputs. */
-    static constexpr int filterChunk = 32;
+    static constexpr int filterChunk = 128;
 
     /** The most voices whose filter passes run side by side in one call. */
     static constexpr int maxFilterVoices = 16;

@@ -35,19 +35,18 @@ ZR5_LANES_INLINE void tanRatio (V x, V& numerator, V& denominator) noexcept
         ((((1485.0 - z) * z - 315315.0) * z + 18918900.0) * z - 310134825.0) * z + 654729075.0;
 }
 
-/** The low-pass's b0, a1 and a2 (b1 is 2 b0) for x = pi cutoff / rate and the damping d:
-    with k = tan (x) = n / q they are k^2 / m, 2 (k^2 - 1) / m and (1 - d k + k^2) / m for
-    m = 1 + d k + k^2, here with every term times q^2, so that one division serves. */
+/** A stage's gain k^2 / m and damping 2 d k / m (see VoiceFilter) for x = pi cutoff / rate and
+    d = 2 (1 - resonance), with k = tan (x) = n / q and m = 1 + d k + k^2: here with every term
+    times q^2, so that one division serves. */
 template <typename V>
-ZR5_LANES_INLINE void lowPassAt (V x, V d, V& b0, V& a1, V& a2) noexcept
+ZR5_LANES_INLINE void lowPassAt (V x, V d, V& gain, V& damping) noexcept
 {
     V n, q;
     tanRatio (x, n, q);
     const V nn = n * n, qq = q * q, dnq = d * (n * q);
     const V scale = 1.0 / (qq + dnq + nn);
-    b0 = nn * scale;
-    a1 = (2.0 * (nn - qq)) * scale;
-    a2 = (qq - dnq + nn) * scale;
+    gain = nn * scale;
+    damping = (2.0 * dnq) * scale;
 }
 
 /** The damping 2 (1 - resonance), at least 0.001 (a resonance that is no number stays one). */
@@ -64,11 +63,12 @@ ZR5_LANES_INLINE Double4 dampingOf (Float4 resonance) noexcept
     return d < least ? least : d;
 }
 
-/** Rows of coefficients, b0 b1 a1 a2 a sample, and the tone's steps for numSamples cutoffs and
-    resonances: four samples to a vector, the rest one at a time, all with the same operations
-    as VoiceFilter::coefficientsFor(). */
+/** Rows of each sample's gain, damping and tone step for numSamples cutoffs and resonances:
+    four samples to a vector, the rest one at a time, all with the same operations as
+    VoiceFilter::coefficientsFor(). */
 ZR5_LANES_INLINE void coefficientRows (const float* cutoff, const float* resonance, int numSamples,
-                                       float rate, double* c, float* steps) noexcept
+                                       float rate, float* gains, float* dampings,
+                                       float* steps) noexcept
 {
     const double piOverRate = (double) singlePi / (double) rate;
     int i = 0;
@@ -77,28 +77,21 @@ ZR5_LANES_INLINE void coefficientRows (const float* cutoff, const float* resonan
         Float4 fc, res;
         std::memcpy (&fc, cutoff + i, sizeof (fc));
         std::memcpy (&res, resonance + i, sizeof (res));
-        Double4 b0, a1, a2;
-        lowPassAt (__builtin_convertvector(fc, Double4) * piOverRate, dampingOf (res), b0, a1, a2);
-        const Double4 b1 = 2.0 * b0;
-        for (int l = 0; l < 4; ++l)
-        {
-            double* row = c + 4 * (i + l);
-            row[0] = b0[l];
-            row[1] = b1[l];
-            row[2] = a1[l];
-            row[3] = a2[l];
-        }
+        Double4 gain, damping;
+        lowPassAt (__builtin_convertvector(fc, Double4) * piOverRate, dampingOf (res), gain,
+                   damping);
+        const Float4 narrowGain = __builtin_convertvector(gain, Float4),
+                     narrowDamping = __builtin_convertvector(damping, Float4);
+        std::memcpy (gains + i, &narrowGain, sizeof (narrowGain));
+        std::memcpy (dampings + i, &narrowDamping, sizeof (narrowDamping));
     }
 
     for (; i < numSamples; ++i)
     {
-        double b0, a1, a2;
-        lowPassAt ((double) cutoff[i] * piOverRate, dampingOf (resonance[i]), b0, a1, a2);
-        double* row = c + 4 * i;
-        row[0] = b0;
-        row[1] = 2.0 * b0;
-        row[2] = a1;
-        row[3] = a2;
+        double gain, damping;
+        lowPassAt ((double) cutoff[i] * piOverRate, dampingOf (resonance[i]), gain, damping);
+        gains[i] = (float) gain;
+        dampings[i] = (float) damping;
     }
 
     for (int j = 0; j < numSamples; ++j)
@@ -108,17 +101,17 @@ ZR5_LANES_INLINE void coefficientRows (const float* cutoff, const float* resonan
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__ ((target ("avx2"))) void coefficientRowsAvx2 (const float* cutoff,
                                                             const float* resonance, int numSamples,
-                                                            float rate, double* c,
-                                                            float* steps) noexcept
+                                                            float rate, float* gains,
+                                                            float* dampings, float* steps) noexcept
 {
-    coefficientRows (cutoff, resonance, numSamples, rate, c, steps);
+    coefficientRows (cutoff, resonance, numSamples, rate, gains, dampings, steps);
 }
 #endif
 
 void coefficientRowsGeneric (const float* cutoff, const float* resonance, int numSamples,
-                             float rate, double* c, float* steps) noexcept
+                             float rate, float* gains, float* dampings, float* steps) noexcept
 {
-    coefficientRows (cutoff, resonance, numSamples, rate, c, steps);
+    coefficientRows (cutoff, resonance, numSamples, rate, gains, dampings, steps);
 }
 } // namespace
 
@@ -157,10 +150,10 @@ void VoiceFilter::prepare (float newSampleRate) noexcept
 VoiceFilter::Coefficients VoiceFilter::coefficientsFor (float cutoff, float resonance,
                                                         float rate) noexcept
 {
-    double b0, a1, a2;
-    lowPassAt ((double) cutoff * ((double) singlePi / (double) rate), dampingOf (resonance), b0, a1,
-               a2);
-    return { b0, 2.0 * b0, a1, a2, cutoff * (float) sineTableSize / rate };
+    double gain, damping;
+    lowPassAt ((double) cutoff * ((double) singlePi / (double) rate), dampingOf (resonance), gain,
+               damping);
+    return { (float) gain, (float) damping, cutoff * (float) sineTableSize / rate };
 }
 
 void VoiceFilter::ensureSize (int numSamples)
@@ -169,8 +162,9 @@ void VoiceFilter::ensureSize (int numSamples)
         return;
 
     size = numSamples;
-    coefficients.realloc (4 * (size_t) numSamples);
-    for (auto* row : { &toneSteps, &firstStage, &secondStage })
+    for (auto* row :
+         { &gains, &dampings, &plainToneSteps, &toneSteps, &firstStage, &secondStage, &steps.gain,
+           &steps.gainAhead, &steps.gainBehind, &steps.damping, &steps.dampingChange })
         row->realloc ((size_t) numSamples);
 }
 
@@ -185,13 +179,21 @@ void VoiceFilter::renderFirstStage (const float* cutoff, const float* resonance,
     runFirstStageRows (source, numSamples);
 }
 
+void VoiceFilter::runSecondStageRows (int numSamples) noexcept
+{
+    if (rowStride == 0)
+        runSecondStage<0> (numSamples);
+    else
+        runSecondStage<1> (numSamples);
+}
+
 void VoiceFilter::runFirstStageRows (const float* source, int numSamples) noexcept
 {
     // The first stage is linear and its own: its state stays in registers.
     if (rowStride == 0)
         runFirstStage<0> (source, numSamples);
     else
-        runFirstStage<4> (source, numSamples);
+        runFirstStage<1> (source, numSamples);
 }
 
 void VoiceFilter::renderCoefficients (const float* cutoff, const float* resonance,
@@ -201,39 +203,88 @@ void VoiceFilter::renderCoefficients (const float* cutoff, const float* resonanc
         return;
 
     ensureSize (numSamples);
-    double* c = coefficients.get();
-    float* steps = toneSteps.get();
+    float *g = gains.get(), *damping = dampings.get(), *tone = plainToneSteps.get();
 
-    // A block where neither cutoff nor resonance moves keeps one row for all its samples; the
-    // others compute every sample's row, four samples at a time (the row only depends on the
+    // A block where neither cutoff nor resonance moves keeps one value for all its samples; the
+    // others compute every sample's, four samples at a time (the values only depend on the
     // sample's cutoff and resonance, so a sample that repeats the previous one gets its bits).
     const float rate = filterSampleRate;
-    rowStride =
+    plainStride =
         resting (cutoff, resonance, lastCoefficientCutoff, lastCoefficientResonance, numSamples)
         ? 0
         : 1;
 
-    if (rowStride == 0)
+    if (plainStride == 0)
     {
-        c[0] = current.b0;
-        c[1] = current.b1;
-        c[2] = current.a1;
-        c[3] = current.a2;
-        steps[0] = current.toneStep;
-        return;
+        g[0] = current.gain;
+        damping[0] = current.damping;
+        tone[0] = current.toneStep;
+    }
+    else
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2Lanes())
+            coefficientRowsAvx2 (cutoff, resonance, numSamples, rate, g, damping, tone);
+        else
+#endif
+            coefficientRowsGeneric (cutoff, resonance, numSamples, rate, g, damping, tone);
+
+        const int last = numSamples - 1;
+        current = { g[last], damping[last], tone[last] };
+        lastCoefficientCutoff = cutoff[last];
+        lastCoefficientResonance = resonance[last];
     }
 
-#if defined(__x86_64__) || defined(__i386__)
-    if (avx2Lanes())
-        coefficientRowsAvx2 (cutoff, resonance, numSamples, rate, c, steps);
-    else
-#endif
-        coefficientRowsGeneric (cutoff, resonance, numSamples, rate, c, steps);
+    renderSteps (g, damping, tone, plainStride, numSamples);
+}
 
-    const double* last = c + 4 * (numSamples - 1);
-    current = { last[0], last[1], last[2], last[3], steps[numSamples - 1] };
-    lastCoefficientCutoff = cutoff[numSamples - 1];
-    lastCoefficientResonance = resonance[numSamples - 1];
+void VoiceFilter::renderSteps (const float* gain, const float* damping, const float* toneStep,
+                               int stride, int numSamples) noexcept
+{
+    // While the block's values rest where the two samples before it were, one row serves it.
+    const bool rests = stride == 0 && gainsBefore[0] == gain[0] && gainsBefore[1] == gain[0]
+        && dampingsBefore[0] == damping[0] && dampingsBefore[1] == damping[0];
+    rowStride = rests ? 0 : 1;
+
+    // Sample i's step from the values of i and of the two samples before it: the block's first
+    // two take those from before the block; with rows that move, every later one from the rows
+    // themselves, in a loop of independent samples.
+    const int throughHistory = rests ? 1 : (stride == 0 ? numSamples : std::min (2, numSamples));
+    int i = 0;
+    for (; i < throughHistory; ++i)
+    {
+        const float g0 = gain[stride * i], g1 = gainsBefore[0], g2 = gainsBefore[1];
+        const float d1 = dampingsBefore[0], d2 = dampingsBefore[1];
+        steps.gain[i] = g1;
+        steps.gainAhead[i] = g0 - g1;
+        steps.gainBehind[i] = g2 - g1;
+        steps.damping[i] = d2;
+        steps.dampingChange[i] = d1 - d2;
+        toneSteps[i] = toneStep[stride * i];
+
+        gainsBefore[1] = g1;
+        gainsBefore[0] = g0;
+        dampingsBefore[1] = d1;
+        dampingsBefore[0] = damping[stride * i];
+    }
+
+    if (rests || stride == 0 || i >= numSamples)
+        return;
+
+    for (; i < numSamples; ++i)
+    {
+        steps.gain[i] = gain[i - 1];
+        steps.gainAhead[i] = gain[i] - gain[i - 1];
+        steps.gainBehind[i] = gain[i - 2] - gain[i - 1];
+        steps.damping[i] = damping[i - 2];
+        steps.dampingChange[i] = damping[i - 1] - damping[i - 2];
+        toneSteps[i] = toneStep[i];
+    }
+
+    gainsBefore[0] = gain[numSamples - 1];
+    gainsBefore[1] = gain[numSamples - 2];
+    dampingsBefore[0] = damping[numSamples - 1];
+    dampingsBefore[1] = damping[numSamples - 2];
 }
 
 void VoiceFilter::copyCoefficientsFrom (const VoiceFilter& other, int numSamples) noexcept
@@ -242,35 +293,47 @@ void VoiceFilter::copyCoefficientsFrom (const VoiceFilter& other, int numSamples
     if (numSamples <= 0)
         return;
 
+    // The twin's gains, dampings and tone steps are this filter's; its steps also take the
+    // samples before the block, which are this filter's own.
     ensureSize (numSamples);
-    rowStride = other.rowStride;
-    const int rows = rowStride == 0 ? 1 : numSamples;
-    std::copy (other.coefficients.get(), other.coefficients.get() + 4 * rows, coefficients.get());
-    std::copy (other.toneSteps.get(), other.toneSteps.get() + rows, toneSteps.get());
+    plainStride = other.plainStride;
+    const int rows = plainStride == 0 ? 1 : numSamples;
+    for (int i = 0; i < rows; ++i)
+    {
+        gains[i] = other.gains[i];
+        dampings[i] = other.dampings[i];
+        plainToneSteps[i] = other.plainToneSteps[i];
+    }
     current = other.current;
     lastCoefficientCutoff = other.lastCoefficientCutoff;
     lastCoefficientResonance = other.lastCoefficientResonance;
+
+    renderSteps (gains.get(), dampings.get(), plainToneSteps.get(), plainStride, numSamples);
 }
 
 template <int stride>
 void VoiceFilter::runFirstStage (const float* source, int numSamples) noexcept
 {
-    const double* c = coefficients.get();
     float* out = firstStage.get();
-    double z1 = stage1z1, z2 = stage1z2;
+    auto stage = stage1;
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double* ci = c + stride * i;
-        const double x1 = (double) source[i];
-        const double y1 = ci[0] * x1 + z1;
-        z1 = ci[1] * x1 + z2 - ci[2] * y1;
-        z2 = ci[0] * x1 - ci[3] * y1;
-        out[i] = (float) y1;
-    }
+        out[i] = stepLinear (stage, source[i], stepAt<stride> (i));
 
-    stage1z1 = z1;
-    stage1z2 = z2;
+    stage1 = stage;
+}
+
+template <int stride>
+void VoiceFilter::runSecondStage (int numSamples) noexcept
+{
+    const float* in = firstStage.get();
+    float* out = secondStage.get();
+    auto stage = stage2;
+
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = stepSaturating (stage, in[i], stepAt<stride> (i));
+
+    stage2 = stage;
 }
 
 void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel,
@@ -304,15 +367,19 @@ void VoiceFilter::renderOutput (const float* filterLevel, const float* toneLevel
 
 bool VoiceFilter::isFinite() const noexcept
 {
-    return std::isfinite (stage1z1) && std::isfinite (stage1z2) && std::isfinite (stage2z1)
-        && std::isfinite (stage2z2) && std::isfinite (dcBlocker.lastInput)
-        && std::isfinite (dcBlocker.lastOutput) && std::isfinite (outputSmoother.getState())
-        && std::isfinite (sinePhase);
+    for (const auto* stage : { &stage1, &stage2 })
+        for (const float value : { stage->y, stage->v, stage->x1, stage->x2 })
+            if (! std::isfinite (value))
+                return false;
+
+    return std::isfinite (dcBlocker.lastInput) && std::isfinite (dcBlocker.lastOutput)
+        && std::isfinite (outputSmoother.getState()) && std::isfinite (sinePhase);
 }
 
 void VoiceFilter::clearState() noexcept
 {
-    stage1z1 = stage1z2 = stage2z1 = stage2z2 = 0.0;
+    stage1 = stage2 = {};
+    gainsBefore[0] = gainsBefore[1] = dampingsBefore[0] = dampingsBefore[1] = 0.0f;
     dcBlocker.lastInput = dcBlocker.lastOutput = 0.0f;
     outputSmoother.reset();
     sinePhase = 0.0f;

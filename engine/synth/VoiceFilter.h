@@ -6,12 +6,32 @@
 
 #include <juce_core/juce_core.h>
 
+// The stage steps take and give vectors by value but are always inlined, so no vector crosses a
+// call: the note that a vector argument's calling convention differs with AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace zr5
 {
 
-/** The filter chain of a voice: a two-stage resonant low-pass in double precision whose second
-    stage saturates (a rational tanh, within 5e-8 of the exact one) and feeds its own state, a sine
-    tone at the cutoff, the output level, a DC blocker and a one-pole output smoother.
+/** The filter chain of a voice: a two-stage resonant low-pass whose second stage saturates (a
+    rational tanh) and feeds its own state, a sine tone at the cutoff, the output level, a DC
+    blocker and a one-pole output smoother, all in single precision.
+
+    Each stage is the bilinear two-pole low-pass in the transposed direct form's recursion,
+    rewritten so that it keeps its cutoff and resonance in single precision down to the lowest
+    cutoff: it carries its last output y, its last step v (y less the output before) and its last
+    two inputs x1 and x2, and for the input x the next output is
+
+        u = y + v + g1 (x + 2 x1 + x2 - 4 y) - d2 v + (g0 - g1) x + (g2 - g1) x2 - (d1 - d2) y
+
+    where g0, g1 and g2 are the gains k^2 / n of this sample and the two before it, and d1 and d2
+    the dampings 2 d k / n of the two samples before (k = tan (pi fc / fs), d = 2 (1 - resonance),
+    n = 1 + d k + k^2): the transposed direct form's output to the bit in exact arithmetic, also
+    while the cutoff moves. Every term after y + v is small where the cutoff is low, and so keeps
+    its digits; the last three are 0 while the coefficients rest. The second stage's output is
+    tanh (u), taken as u plus tanh (u) - u (a rational function, within a float's resolution of
+    the exact one), and that excess is added to the step as well as to the output.
 
     A block runs in passes over rows of the filter's own: the coefficients of every sample (they
     only depend on cutoff and resonance), both stages (the first linear, the second saturating)
@@ -62,23 +82,80 @@ public:
     /** The whole chain of several filters after renderCoefficients(): both stages over
         rows.sources, then the output stages as renderOutput() runs them into rows.outs. The
         voices' chains are independent, so they run side by side: up to maxFiltersOnTheirOwn a
-        filter at a time, more four to a vector. Either way each value is what
+        filter at a time, more eight to a vector. Either way each value is what
         renderFirstStage(), stepSecondStage() and renderOutput() give, to the bit. */
     static void renderSideBySide (VoiceFilter* const* filters, const Rows& rows, int numFilters,
                                   int numSamples) noexcept;
 
     /** Up to this many filters run a filter at a time in renderSideBySide(). */
-    static constexpr int maxFiltersOnTheirOwn = 4;
+    static constexpr int maxFiltersOnTheirOwn = 1;
+
+    /** One stage's state: its last output, its last step (that output less the one before) and
+        its last two inputs; V is float, or a vector of floats for filters side by side. */
+    template <typename V>
+    struct Stage
+    {
+        V y, v, x1, x2;
+    };
+
+    /** What a sample's step takes of the coefficients (see the class comment): g1, g0 - g1,
+        g2 - g1, d2 and d1 - d2. */
+    template <typename V>
+    struct Step
+    {
+        V gain, gainAhead, gainBehind, damping, dampingChange;
+    };
+
+    /** The next output of a linear stage for input x, as the class comment gives it; each lane of
+        a vector takes the operations of one value alone. */
+    template <typename V>
+    ZR5_LANES_INLINE static V stepLinear (Stage<V>& s, V x, const Step<V>& c) noexcept
+    {
+        s.v = s.v + pull (s, x, c);
+        s.y = s.y + s.v;
+        s.x2 = s.x1;
+        s.x1 = x;
+        return s.y;
+    }
+
+    /** The next output of the saturating stage: the linear step, then tanh (u) - u added to the
+        output and to the step (u clamped to +-9 first). */
+    template <typename V>
+    ZR5_LANES_INLINE static V stepSaturating (Stage<V>& s, V x, const Step<V>& c) noexcept
+    {
+        const V step = s.v + pull (s, x, c);
+        s.x2 = s.x1;
+        s.x1 = x;
+        const V u = s.y + step;
+        const V clamped = rationalTanhClamp (u);
+        const V excess = rationalTanhExcess (clamped);
+        s.v = step + ((clamped - u) + excess);
+        s.y = clamped + excess;
+        return s.y;
+    }
+
+    /** How far the step changes: everything after y + v in the class comment. */
+    template <typename V>
+    ZR5_LANES_INLINE static V pull (const Stage<V>& s, V x, const Step<V>& c) noexcept
+    {
+        const V resting = c.gain * (((x + s.x2) + (s.x1 + s.x1)) - 4.0f * s.y) - c.damping * s.v;
+        return resting + ((c.gainAhead * x + c.gainBehind * s.x2) - c.dampingChange * s.y);
+    }
+
+    /** Sample i's step coefficients, from rows with the given stride (rowStride's). */
+    template <int stride>
+    Step<float> stepAt (int i) const noexcept
+    {
+        const int row = stride * i;
+        return { steps.gain[row], steps.gainAhead[row], steps.gainBehind[row], steps.damping[row],
+                 steps.dampingChange[row] };
+    }
 
     /** Sample i of the second stage, after renderFirstStage. */
     void stepSecondStage (int i) noexcept
     {
-        const double* c = coefficients.get() + 4 * rowStride * i;
-        const double x2 = (double) firstStage[i];
-        const double y2 = rationalTanh (c[0] * x2 + stage2z1);
-        stage2z1 = c[1] * x2 + stage2z2 - c[2] * y2;
-        stage2z2 = c[0] * x2 - c[3] * y2;
-        secondStage[i] = (float) y2;
+        secondStage[i] =
+            stepSaturating (stage2, firstStage[i], rowStride == 0 ? stepAt<0> (i) : stepAt<1> (i));
     }
 
     /** The last pass: the filter's output at filterLevel[i] and the tone at toneLevel[i], times
@@ -92,20 +169,20 @@ public:
     /** Clears the states, the tone's phase and the output stages. */
     void clearState() noexcept;
 
-    /** The low-pass coefficients for a cutoff in Hz and a resonance 0..1, and the tone's phase
-        step per sample in sine table units. The tangent of the cutoff is a rational function's,
-        within 4e-15 of the exact one from 0 to 0.92 of Nyquist (the voices' cutoffs). */
+    /** A stage's gain and damping (see the class comment) for a cutoff in Hz and a resonance
+        0..1, and the tone's phase step per sample in sine table units. The tangent of the cutoff
+        is a rational function's, within 4e-15 of the exact one from 0 to 0.92 of Nyquist (the
+        voices' cutoffs). */
     struct Coefficients
     {
-        double b0, b1, a1, a2;
-        float toneStep;
+        float gain, damping, toneStep;
     };
 
     static Coefficients coefficientsFor (float cutoff, float resonance, float sampleRate) noexcept;
 
 private:
-    /** The first stage over the block, reading the coefficients' rows with a stride of 4
-        doubles per sample, or of 0 when the block's samples share the first row. */
+    /** The first stage over the block, reading the coefficients' rows with a stride of 1, or of
+        0 when the block's samples share the first row. */
     template <int stride>
     void runFirstStage (const float* source, int numSamples) noexcept;
 
@@ -119,15 +196,25 @@ private:
         return phase;
     }
 
-    /** runFirstStage() at the row stride the coefficients took. */
+    /** The second stage over the block, after the first, at the same strides. */
+    template <int stride>
+    void runSecondStage (int numSamples) noexcept;
+
+    /** runFirstStage() and runSecondStage() at the row stride the coefficients took. */
     void runFirstStageRows (const float* source, int numSamples) noexcept;
+    void runSecondStageRows (int numSamples) noexcept;
+
+    /** The step rows from each sample's gain, damping and tone step (rows with a stride of 1, or
+        of 0 when the block's samples share one value) and the two samples' before. */
+    void renderSteps (const float* gain, const float* damping, const float* toneStep, int stride,
+                      int numSamples) noexcept;
 
     struct LaneGroup;
 
-    double stage1z1 = 0.0, stage1z2 = 0.0, stage2z1 = 0.0, stage2z2 = 0.0;
+    Stage<float> stage1 {}, stage2 {};
     float sinePhase = 0.0f;
     float lastCoefficientCutoff = -1.0f, lastCoefficientResonance = -1.0f;
-    Coefficients current { 0.0, 0.0, 0.0, 0.0, 0.0f };
+    Coefficients current { 0.0f, 0.0f, 0.0f };
     struct DcBlockerState
     {
         float lastInput = 0.0f, lastOutput = 0.0f;
@@ -135,11 +222,20 @@ private:
     OnePoleSmoother outputSmoother;
     float filterSampleRate = 44100.0f;
 
-    // Per sample: b0, b1, a1, a2; the tone's phase step; both stages' outputs. With a row stride
-    // of 0 the block's samples share the first row of coefficients and tone steps.
-    juce::HeapBlock<double> coefficients;
-    juce::HeapBlock<float> toneSteps, firstStage, secondStage;
+    // Per sample: the gain, the damping and the tone's phase step (with a stride of 0 while the
+    // block's cutoff and resonance rest); the step coefficients and the tone step (with a row
+    // stride of 0 the block's samples share the first row); both stages' outputs.
+    juce::HeapBlock<float> gains, dampings, plainToneSteps, firstStage, secondStage, toneSteps;
+    struct StepRows
+    {
+        juce::HeapBlock<float> gain, gainAhead, gainBehind, damping, dampingChange;
+    } steps;
+    // The gains and dampings of the last two samples, the last first.
+    float gainsBefore[2] {}, dampingsBefore[2] {};
+    int plainStride = 1;
     int size = 0, rowStride = 1;
 };
 
 } // namespace zr5
+
+#pragma GCC diagnostic pop

@@ -1,12 +1,12 @@
-// The filter chains of several voices side by side, four voices to a vector: the chains are
-// independent, so each sample steps every voice at once. Two vectors (eight voices) go together,
-// so that one's saturation overlaps the other's; a few voices run on their own instead. A chunk's
-// rows are turned into lanes first, four rows at a time in registers (coefficients, sources, tone
-// steps and amplitudes); then three passes run over the chunk: the first stage, the second stage,
-// and the tone, output level, DC blocker and smoother. The second stage's saturation is a long
-// chain from one sample to the next: in a pass of its own, the processor reaches ahead along it
-// instead of filling up with the other stages' work. The outputs are turned back into each voice's
-// row. A group short of voices fills its free lanes with silence through zero coefficients.
+// The filter chains of several voices side by side, eight voices to a vector: the chains are
+// independent, so each sample steps every voice at once, with the one-voice steps of VoiceFilter.h
+// taking vectors instead of floats. A few voices run on their own instead. A chunk's rows are
+// turned into lanes first, four rows at a time in registers (coefficients, sources, tone steps and
+// amplitudes); then three passes run over the chunk: the first stage, the second stage, and the
+// tone, output level, DC blocker and smoother. The second stage's saturation is a long chain from
+// one sample to the next: in a pass of its own, the processor reaches ahead along it instead of
+// filling up with the other stages' work. The outputs are turned back into each voice's row. A
+// group short of voices fills its free lanes with silence through zero coefficients.
 //
 // The same code is built twice: for any x86-64 processor (a vector is two SSE2 registers) and
 // for processors with AVX2 (one register), chosen at run time. Neither uses fused multiply-adds,
@@ -20,8 +20,10 @@
 #include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 // The vectors here never cross a call that is not inlined.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -34,204 +36,236 @@ namespace
 /** Samples gathered into lanes at a time. */
 constexpr int laneChunk = 32;
 
-constexpr double zeroRow[4] {};
+/** Voices to a vector. */
+constexpr int lanes = 8;
+
 constexpr float zeroSamples[laneChunk] {};
 
-typedef int Int32x4 __attribute__ ((vector_size (16)));
+typedef int Int32x8 __attribute__ ((vector_size (32)));
 
-ZR5_LANES_INLINE Double4 widen (Float4 x) noexcept
+/** Lane l of every sample of a chunk at [i][l], as rows of floats; one load makes a vector. */
+struct alignas (32) LaneRows
 {
-    return __builtin_convertvector(x, Double4);
-}
+    float at[laneChunk][lanes];
 
-ZR5_LANES_INLINE Float4 narrow (Double4 x) noexcept
-{
-    return __builtin_convertvector(x, Float4);
-}
-
-/** Four doubles from memory aligned for one. */
-ZR5_LANES_INLINE Double4 loadFour (const double* values) noexcept
-{
-    typedef double Unaligned4 __attribute__ ((vector_size (32), aligned (8)));
-    return *reinterpret_cast<const Unaligned4*> (values);
-}
-
-/** Four rows of four into four columns: columns[j][l] = rows[l][j]. */
-ZR5_LANES_INLINE void transpose (const Double4 (&rows)[4], Double4 (&columns)[4]) noexcept
-{
-    const Double4 even01 = __builtin_shufflevector (rows[0], rows[1], 0, 4, 2, 6);
-    const Double4 odd01 = __builtin_shufflevector (rows[0], rows[1], 1, 5, 3, 7);
-    const Double4 even23 = __builtin_shufflevector (rows[2], rows[3], 0, 4, 2, 6);
-    const Double4 odd23 = __builtin_shufflevector (rows[2], rows[3], 1, 5, 3, 7);
-    columns[0] = __builtin_shufflevector (even01, even23, 0, 1, 4, 5);
-    columns[1] = __builtin_shufflevector (odd01, odd23, 0, 1, 4, 5);
-    columns[2] = __builtin_shufflevector (even01, even23, 2, 3, 6, 7);
-    columns[3] = __builtin_shufflevector (odd01, odd23, 2, 3, 6, 7);
-}
-
-/** The four rows[l][0 .. n) into lanes[i][group][l]: four samples of the four rows at a time,
-    turned in registers. */
-template <int groups>
-ZR5_LANES_INLINE void intoLanes (const float* const (&rows)[4], Float4 (*lanes)[groups], int group,
-                                 int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    ZR5_LANES_INLINE Float8 load (int i) const noexcept
     {
-        __m128 r0 = _mm_loadu_ps (rows[0] + i), r1 = _mm_loadu_ps (rows[1] + i),
-               r2 = _mm_loadu_ps (rows[2] + i), r3 = _mm_loadu_ps (rows[3] + i);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        lanes[i][group] = (Float4) r0;
-        lanes[i + 1][group] = (Float4) r1;
-        lanes[i + 2][group] = (Float4) r2;
-        lanes[i + 3][group] = (Float4) r3;
+        Float8 v;
+        std::memcpy (&v, at[i], sizeof (v));
+        return v;
     }
 
-    for (; i < n; ++i)
-        lanes[i][group] = Float4 { rows[0][i], rows[1][i], rows[2][i], rows[3][i] };
+    ZR5_LANES_INLINE void store (int i, Float8 v) noexcept { std::memcpy (at[i], &v, sizeof (v)); }
+};
+
+/** The eight rows[l][0 .. n) into into.at[i][l]: four samples of four rows at a time, turned in
+    registers. */
+ZR5_LANES_INLINE void intoLanes (const float* const (&rows)[lanes], LaneRows& into, int n) noexcept
+{
+    for (int half = 0; half < 2; ++half)
+    {
+        const float* const* r = rows + 4 * half;
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 r0 = _mm_loadu_ps (r[0] + i), r1 = _mm_loadu_ps (r[1] + i),
+                   r2 = _mm_loadu_ps (r[2] + i), r3 = _mm_loadu_ps (r[3] + i);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            _mm_storeu_ps (into.at[i] + 4 * half, r0);
+            _mm_storeu_ps (into.at[i + 1] + 4 * half, r1);
+            _mm_storeu_ps (into.at[i + 2] + 4 * half, r2);
+            _mm_storeu_ps (into.at[i + 3] + 4 * half, r3);
+        }
+
+        for (; i < n; ++i)
+            for (int l = 0; l < 4; ++l)
+                into.at[i][4 * half + l] = r[l][i];
+    }
 }
 
-/** lanes[i][group][l] into the four rows[l][0 .. n), the way intoLanes() came. */
-template <int groups>
-ZR5_LANES_INLINE void outOfLanes (const Float4 (*lanes)[groups], int group, float* const (&rows)[4],
-                                  int n) noexcept
+/** from.at[i][l] into the eight rows[l][0 .. n), the way intoLanes() came. */
+ZR5_LANES_INLINE void outOfLanes (const LaneRows& from, float* const (&rows)[lanes], int n) noexcept
 {
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (int half = 0; half < 2; ++half)
     {
-        __m128 r0 = (__m128) lanes[i][group], r1 = (__m128) lanes[i + 1][group],
-               r2 = (__m128) lanes[i + 2][group], r3 = (__m128) lanes[i + 3][group];
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        _mm_storeu_ps (rows[0] + i, r0);
-        _mm_storeu_ps (rows[1] + i, r1);
-        _mm_storeu_ps (rows[2] + i, r2);
-        _mm_storeu_ps (rows[3] + i, r3);
-    }
+        float* const* r = rows + 4 * half;
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 r0 = _mm_loadu_ps (from.at[i] + 4 * half),
+                   r1 = _mm_loadu_ps (from.at[i + 1] + 4 * half),
+                   r2 = _mm_loadu_ps (from.at[i + 2] + 4 * half),
+                   r3 = _mm_loadu_ps (from.at[i + 3] + 4 * half);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            _mm_storeu_ps (r[0] + i, r0);
+            _mm_storeu_ps (r[1] + i, r1);
+            _mm_storeu_ps (r[2] + i, r2);
+            _mm_storeu_ps (r[3] + i, r3);
+        }
 
-    for (; i < n; ++i)
-        for (int l = 0; l < 4; ++l)
-            rows[l][i] = lanes[i][group][l];
+        for (; i < n; ++i)
+            for (int l = 0; l < 4; ++l)
+                r[l][i] = from.at[i][4 * half + l];
+    }
+}
+
+/** Whether any lane of a comparison's result is set: its two halves together, then their signs. */
+ZR5_LANES_INLINE bool anyLane (Int32x8 mask) noexcept
+{
+    typedef int Int32x4 __attribute__ ((vector_size (16)));
+    const Int32x4 either = __builtin_shufflevector (mask, mask, 0, 1, 2, 3)
+        | __builtin_shufflevector (mask, mask, 4, 5, 6, 7);
+    return _mm_movemask_ps ((__m128) either) != 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+/** The sine table at eight indices by one instruction of AVX2: inlined where the caller is built
+    for it. The vectors pass by reference, whose calling convention is the same with AVX and
+    without. */
+__attribute__ ((target ("avx2"))) inline void gatherSines (const Int32x8& index,
+                                                           Float8& sines) noexcept
+{
+    sines = (Float8) _mm256_i32gather_ps (sineTable.data(), (__m256i) index, 4);
+}
+#endif
+
+/** The sine table at each lane's index: one gather in code built for AVX2 (byInstruction), a lane
+    at a time elsewhere; both read the same values. */
+template <bool byInstruction>
+ZR5_LANES_INLINE Float8 sinesAt (Int32x8 index) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (byInstruction)
+    {
+        Float8 sines;
+        gatherSines (index, sines);
+        return sines;
+    }
+    else
+#endif
+        return Float8 { sineTable[(size_t) index[0]], sineTable[(size_t) index[1]],
+                        sineTable[(size_t) index[2]], sineTable[(size_t) index[3]],
+                        sineTable[(size_t) index[4]], sineTable[(size_t) index[5]],
+                        sineTable[(size_t) index[6]], sineTable[(size_t) index[7]] };
 }
 } // namespace
 
 struct VoiceFilter::LaneGroup
 {
-    /** groups vectors of four lanes: filters[0..count) and silent lanes after them; wide for
-        code built for AVX2. */
-    template <int groups, bool wide>
+    /** filters[0..count) in the lanes of one vector, silent lanes after them; wide for code built
+        for AVX2. */
+    template <bool wide>
     ZR5_LANES_INLINE static void run (VoiceFilter* const* filters, const Rows& rows, int count,
                                       int numSamples) noexcept
     {
-        constexpr int lanes = 4 * groups;
-        const double* coefficientRows[lanes];
-        const float *steps[lanes], *in[lanes], *amplitude[lanes];
-        int strides[lanes];
+        // The step coefficients' rows and the tone steps' (what the lanes' LaneRows below hold,
+        // in that order), then each lane's source, amplitude and output.
+        constexpr int coefficientKinds = 6;
+        const float* coefficientRows[coefficientKinds][lanes];
+        const float *in[lanes], *amplitude[lanes];
         float* out[lanes];
         float discard[laneChunk];
-        Double4 z1[groups], z2[groups], w1[groups], w2[groups];
-        Float4 phase[groups], dcIn[groups], dcOut[groups], smoothed[groups], smoothing[groups];
         bool resting = true;
+        Stage<Float8> first {}, second {};
+        Float8 phase {}, dcIn {}, dcOut {}, smoothed {}, smoothing {};
+        using StagePair = std::pair<Stage<Float8>*, Stage<float>*>;
 
         for (int k = 0; k < lanes; ++k)
         {
             auto* f = k < count ? filters[k] : nullptr;
-            coefficientRows[k] = f != nullptr ? f->coefficients.get() : zeroRow;
-            steps[k] = f != nullptr ? f->toneSteps.get() : zeroSamples;
-            strides[k] = f != nullptr ? f->rowStride : 0;
-            in[k] = f != nullptr ? rows.sources[k] : nullptr;
-            amplitude[k] = f != nullptr ? rows.amplitudes[k] : nullptr;
+            const float* own[coefficientKinds] {};
+            if (f != nullptr)
+            {
+                const auto& r = f->steps;
+                const float* rowsOf[] {
+                    r.gain.get(),    r.gainAhead.get(),     r.gainBehind.get(),
+                    r.damping.get(), r.dampingChange.get(), f->toneSteps.get()
+                };
+                std::copy (std::begin (rowsOf), std::end (rowsOf), own);
+            }
+            for (int kind = 0; kind < coefficientKinds; ++kind)
+                coefficientRows[kind][k] = f != nullptr ? own[kind] : zeroSamples;
+            in[k] = f != nullptr ? rows.sources[k] : zeroSamples;
+            amplitude[k] = f != nullptr ? rows.amplitudes[k] : zeroSamples;
             out[k] = f != nullptr ? rows.outs[k] : discard;
-            resting = resting && strides[k] == 0;
+            resting = resting && (f == nullptr || f->rowStride == 0);
 
-            const int g = k / 4, l = k % 4;
-            z1[g][l] = f != nullptr ? f->stage1z1 : 0.0;
-            z2[g][l] = f != nullptr ? f->stage1z2 : 0.0;
-            w1[g][l] = f != nullptr ? f->stage2z1 : 0.0;
-            w2[g][l] = f != nullptr ? f->stage2z2 : 0.0;
-            phase[g][l] = f != nullptr ? f->sinePhase : 0.0f;
-            dcIn[g][l] = f != nullptr ? f->dcBlocker.lastInput : 0.0f;
-            dcOut[g][l] = f != nullptr ? f->dcBlocker.lastOutput : 0.0f;
-            smoothed[g][l] = f != nullptr ? f->outputSmoother.getState() : 0.0f;
-            smoothing[g][l] = f != nullptr ? f->outputSmoother.getCoefficient() : 0.0f;
+            if (f == nullptr)
+                continue;
+
+            for (auto [lanesOf, one] :
+                 { StagePair { &first, &f->stage1 }, StagePair { &second, &f->stage2 } })
+            {
+                lanesOf->y[k] = one->y;
+                lanesOf->v[k] = one->v;
+                lanesOf->x1[k] = one->x1;
+                lanesOf->x2[k] = one->x2;
+            }
+            phase[k] = f->sinePhase;
+            dcIn[k] = f->dcBlocker.lastInput;
+            dcOut[k] = f->dcBlocker.lastOutput;
+            smoothed[k] = f->outputSmoother.getState();
+            smoothing[k] = f->outputSmoother.getCoefficient();
         }
 
-        // Per sample and group: b0, b1, a1, a2 and the tone step, four lanes each. While every row
-        // rests the first sample's serve the whole block.
-        Double4 c[laneChunk][groups][4];
-        Float4 toneStep[laneChunk][groups];
-        Float4 x[laneChunk][groups], gain[laneChunk][groups], y[laneChunk][groups];
+        // Per sample: the step coefficients and tone steps, the sources and amplitudes, and the
+        // stages' outputs, eight lanes each. While every row rests the first sample's
+        // coefficients serve the whole block.
+        LaneRows coefficients[coefficientKinds], x, amp, y;
+        auto& toneStep = coefficients[coefficientKinds - 1];
+        const auto stepAt = [&coefficients] (int i)
+        {
+            return Step<Float8> { coefficients[0].load (i), coefficients[1].load (i),
+                                  coefficients[2].load (i), coefficients[3].load (i),
+                                  coefficients[4].load (i) };
+        };
+        float restingRow[lanes][laneChunk];
 
         for (int start = 0; start < numSamples; start += laneChunk)
         {
             const int n = std::min (laneChunk, numSamples - start);
-            const int coefficientSamples = resting ? (start == 0 ? 1 : 0) : n;
 
-            for (int g = 0; g < groups; ++g)
+            if (! resting || start == 0)
             {
-                const int* laneStrides = strides + 4 * g;
-                const double* const* laneRows = coefficientRows + 4 * g;
-
-                const double* row[4];
-                for (int l = 0; l < 4; ++l)
-                    row[l] = laneRows[l] + 4 * laneStrides[l] * start;
-
-                for (int i = 0; i < coefficientSamples; ++i)
+                const int coefficientSamples = resting ? 1 : n;
+                for (int kind = 0; kind < coefficientKinds; ++kind)
                 {
-                    const Double4 r[4] { loadFour (row[0]), loadFour (row[1]), loadFour (row[2]),
-                                         loadFour (row[3]) };
-                    transpose (r, c[i][g]);
-                    for (int l = 0; l < 4; ++l)
-                        row[l] += 4 * laneStrides[l];
-                }
-
-                const bool allMove = laneStrides[0] == 1 && laneStrides[1] == 1
-                    && laneStrides[2] == 1 && laneStrides[3] == 1;
-                if (allMove && coefficientSamples == n)
-                {
-                    const float* stepRows[4];
-                    for (int l = 0; l < 4; ++l)
-                        stepRows[l] = steps[4 * g + l] + start;
-                    intoLanes (stepRows, toneStep, g, n);
-                }
-                else
-                {
-                    for (int i = 0; i < coefficientSamples; ++i)
-                        for (int l = 0; l < 4; ++l)
-                            toneStep[i][g][l] = steps[4 * g + l][laneStrides[l] * (start + i)];
+                    // A row that rests while others move gives its first value for every sample.
+                    const float* chunkRows[lanes];
+                    for (int k = 0; k < lanes; ++k)
+                    {
+                        const float* row = coefficientRows[kind][k];
+                        const bool moves = k < count && filters[k]->rowStride == 1;
+                        if (! moves && ! resting)
+                        {
+                            std::fill (restingRow[k], restingRow[k] + n, row[0]);
+                            chunkRows[k] = restingRow[k];
+                        }
+                        else
+                            chunkRows[k] = row + (moves ? start : 0);
+                    }
+                    intoLanes (chunkRows, coefficients[kind], coefficientSamples);
                 }
             }
 
-            for (int g = 0; g < groups; ++g)
+            const float* sourceRows[lanes];
+            const float* amplitudeRows[lanes];
+            for (int k = 0; k < lanes; ++k)
             {
-                const float *sourceRows[4], *gainRows[4];
-                for (int l = 0; l < 4; ++l)
-                {
-                    const int k = 4 * g + l;
-                    sourceRows[l] = in[k] != nullptr ? in[k] + start : zeroSamples;
-                    gainRows[l] = amplitude[k] != nullptr ? amplitude[k] + start : zeroSamples;
-                }
-
-                intoLanes (sourceRows, x, g, n);
-                intoLanes (gainRows, gain, g, n);
+                sourceRows[k] = in[k] == zeroSamples ? zeroSamples : in[k] + start;
+                amplitudeRows[k] = amplitude[k] == zeroSamples ? zeroSamples : amplitude[k] + start;
             }
+            intoLanes (sourceRows, x, n);
+            intoLanes (amplitudeRows, amp, n);
 
             const float* filterLevel = rows.filterLevel + start;
             const float* toneLevel = rows.toneLevel + start;
 
-            // The first stage, whose output the second takes as a float.
+            // The first stage, whose output the second takes.
             for (int i = 0; i < n; ++i)
             {
                 const int ci = resting ? 0 : i;
-                for (int g = 0; g < groups; ++g)
-                {
-                    const Double4 b0 = c[ci][g][0], b1 = c[ci][g][1], a1 = c[ci][g][2],
-                                  a2 = c[ci][g][3];
-                    const Double4 x1 = widen (x[i][g]);
-                    const Double4 y1 = b0 * x1 + z1[g];
-                    z1[g] = b1 * x1 + z2[g] - a1 * y1;
-                    z2[g] = b0 * x1 - a2 * y1;
-                    x[i][g] = narrow (y1);
-                }
+                x.store (i, stepLinear (first, x.load (i), stepAt (ci)));
             }
 
             // The second stage: its saturation is a chain through every sample, which this loop
@@ -239,75 +273,50 @@ struct VoiceFilter::LaneGroup
             for (int i = 0; i < n; ++i)
             {
                 const int ci = resting ? 0 : i;
-                for (int g = 0; g < groups; ++g)
-                {
-                    const Double4 b0 = c[ci][g][0], b1 = c[ci][g][1], a1 = c[ci][g][2],
-                                  a2 = c[ci][g][3];
-
-                    const Double4 x2 = widen (x[i][g]);
-                    const Double4 y2 = rationalTanh (b0 * x2 + w1[g]);
-                    w1[g] = b1 * x2 + w2[g] - a1 * y2;
-                    w2[g] = b0 * x2 - a2 * y2;
-                    y[i][g] = narrow (y2);
-                }
+                y.store (i, stepSaturating (second, x.load (i), stepAt (ci)));
             }
 
             // Then the tone, the output level, the DC blocker and the smoother.
             for (int i = 0; i < n; ++i)
             {
                 const int ci = resting ? 0 : i;
-                for (int g = 0; g < groups; ++g)
-                {
-                    // The tone at the cutoff: read at the phase before its step.
-                    const Int32x4 index = __builtin_convertvector(phase[g], Int32x4);
-                    const Float4 tone = { sineTable[(size_t) index[0]],
-                                          sineTable[(size_t) index[1]],
-                                          sineTable[(size_t) index[2]],
-                                          sineTable[(size_t) index[3]] };
-                    Float4 next = phase[g] + toneStep[ci][g];
-                    next = next >= (float) sineTableSize ? next - (float) sineTableSize : next;
-                    next = next < 0.0f ? next + (float) sineTableSize : next;
-                    const auto outside = (next >= (float) sineTableSize) | (next < 0.0f);
-                    if ((outside[0] | outside[1] | outside[2] | outside[3]) != 0)
-                        for (int l = 0; l < 4; ++l)
-                            next[l] = wrapTonePhase (phase[g][l] + toneStep[ci][g][l]);
-                    phase[g] = next;
 
-                    const Float4 level =
-                        (y[i][g] * filterLevel[i] + tone * toneLevel[i]) * gain[i][g];
-                    const Float4 blocked = level - dcIn[g] + 0.995f * dcOut[g];
-                    dcIn[g] = level;
-                    dcOut[g] = blocked;
-                    smoothed[g] = (1.0f - smoothing[g]) * blocked + smoothing[g] * smoothed[g];
-                    y[i][g] = smoothed[g];
-                }
+                // The tone at the cutoff: read at the phase before its step.
+                const Float8 tone = sinesAt<wide> (__builtin_convertvector(phase, Int32x8));
+                const Float8 steps = toneStep.load (ci);
+                Float8 next = phase + steps;
+                next = next >= (float) sineTableSize ? next - (float) sineTableSize : next;
+                next = next < 0.0f ? next + (float) sineTableSize : next;
+                if (anyLane ((next >= (float) sineTableSize) | (next < 0.0f)))
+                    for (int l = 0; l < lanes; ++l)
+                        next[l] = wrapTonePhase (phase[l] + steps[l]);
+                phase = next;
+
+                const Float8 mixed =
+                    (y.load (i) * filterLevel[i] + tone * toneLevel[i]) * amp.load (i);
+                const Float8 blocked = mixed - dcIn + 0.995f * dcOut;
+                dcIn = mixed;
+                dcOut = blocked;
+                smoothed = (1.0f - smoothing) * blocked + smoothing * smoothed;
+                y.store (i, smoothed);
             }
 
-            for (int g = 0; g < groups; ++g)
-            {
-                float* outRows[4];
-                for (int l = 0; l < 4; ++l)
-                {
-                    const int k = 4 * g + l;
-                    outRows[l] = out[k] == discard ? discard : out[k] + start;
-                }
-
-                outOfLanes (y, g, outRows, n);
-            }
+            float* outRows[lanes];
+            for (int k = 0; k < lanes; ++k)
+                outRows[k] = out[k] == discard ? discard : out[k] + start;
+            outOfLanes (y, outRows, n);
         }
 
         for (int k = 0; k < count; ++k)
         {
-            const int g = k / 4, l = k % 4;
             auto& f = *filters[k];
-            f.stage1z1 = z1[g][l];
-            f.stage1z2 = z2[g][l];
-            f.stage2z1 = w1[g][l];
-            f.stage2z2 = w2[g][l];
-            f.sinePhase = phase[g][l];
-            f.dcBlocker.lastInput = dcIn[g][l];
-            f.dcBlocker.lastOutput = dcOut[g][l];
-            f.outputSmoother.setState (smoothed[g][l]);
+            for (auto [lanesOf, one] :
+                 { StagePair { &first, &f.stage1 }, StagePair { &second, &f.stage2 } })
+                *one = { lanesOf->y[k], lanesOf->v[k], lanesOf->x1[k], lanesOf->x2[k] };
+            f.sinePhase = phase[k];
+            f.dcBlocker.lastInput = dcIn[k];
+            f.dcBlocker.lastOutput = dcOut[k];
+            f.outputSmoother.setState (smoothed[k]);
         }
     }
 
@@ -315,9 +324,8 @@ struct VoiceFilter::LaneGroup
     ZR5_LANES_INLINE static void runAll (VoiceFilter* const* filters, const Rows& rows,
                                          int numFilters, int numSamples) noexcept
     {
-        // Eight voices to a pass: two vectors, whose saturations overlap.
-        for (int k = 0; k < numFilters; k += 8)
-            run<2, wide> (filters + k, rows.from (k), std::min (8, numFilters - k), numSamples);
+        for (int k = 0; k < numFilters; k += lanes)
+            run<wide> (filters + k, rows.from (k), std::min (lanes, numFilters - k), numSamples);
     }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -342,20 +350,16 @@ void VoiceFilter::renderSideBySide (VoiceFilter* const* filters, const Rows& row
     if (numFilters <= 0 || numSamples <= 0)
         return;
 
-    // A few voices would leave most lanes empty: each voice's chain stays on its own, stepped side
-    // by side with the others.
+    // A voice alone would leave most lanes empty: its chain runs on its own.
     if (numFilters <= maxFiltersOnTheirOwn)
     {
         for (int k = 0; k < numFilters; ++k)
+        {
             filters[k]->runFirstStageRows (rows.sources[k], numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-            for (int k = 0; k < numFilters; ++k)
-                filters[k]->stepSecondStage (i);
-
-        for (int k = 0; k < numFilters; ++k)
+            filters[k]->runSecondStageRows (numSamples);
             filters[k]->renderOutput (rows.filterLevel, rows.toneLevel, rows.amplitudes[k],
                                       rows.outs[k], numSamples);
+        }
         return;
     }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The vectors here are values of functions that are always inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <cmath>
 #include <limits>
 
@@ -42,8 +45,7 @@ TEST (RationalTanh, SmallValuesPassWithASlopeOfOne)
 
 TEST (RationalTanh, LanesGiveWhatOneValueGives)
 {
-    // Two to an SSE register, as the effect's filter runs them, and four to a vector, as the
-    // voices' filters run them.
+    // Two to an SSE register, as the effect's filter runs them.
     for (int i = -2000; i <= 2000; ++i)
     {
         const double a = i * 7.3e-3, b = -a * 0.37 + 1.0e-3;
@@ -51,26 +53,69 @@ TEST (RationalTanh, LanesGiveWhatOneValueGives)
         _mm_store_pd (lanes, rationalTanh (_mm_set_pd (b, a)));
         ASSERT_EQ (lanes[0], rationalTanh (a)) << a;
         ASSERT_EQ (lanes[1], rationalTanh (b)) << b;
-
-        const double c = a * a * 0.1, d = -c - 20.0;
-        const Double4 four = rationalTanh (Double4 { a, b, c, d });
-        ASSERT_EQ (four[0], rationalTanh (a)) << a;
-        ASSERT_EQ (four[1], rationalTanh (b)) << b;
-        ASSERT_EQ (four[2], rationalTanh (c)) << c;
-        ASSERT_EQ (four[3], rationalTanh (d)) << d;
     }
 
     alignas (16) double lanes[2];
     _mm_store_pd (lanes, rationalTanh (_mm_set_pd (0.5, std::numeric_limits<double>::quiet_NaN())));
     EXPECT_TRUE (std::isnan (lanes[0]));
     EXPECT_EQ (lanes[1], rationalTanh (0.5));
+}
 
-    const Double4 four =
-        rationalTanh (Double4 { 0.5, std::numeric_limits<double>::quiet_NaN(), -40.0, 40.0 });
-    EXPECT_EQ (four[0], rationalTanh (0.5));
-    EXPECT_TRUE (std::isnan (four[1]));
-    EXPECT_EQ (four[2], rationalTanh (-40.0));
-    EXPECT_EQ (four[3], rationalTanh (40.0));
+TEST (RationalTanh, ExcessInSinglePrecisionKeepsItsDigits)
+{
+    // tanh (x) - x in floats, as the voices' filters saturate: within a few of its own last
+    // digits of the exact excess where it is tiny, odd, and x plus it within 3e-6 of tanh (x)
+    // (near the clamp the excess takes the digits of x).
+    for (int i = -90000; i <= 90000; ++i)
+    {
+        const float x = (float) i * 1.0e-4f;
+        const float excess = rationalTanhExcess (x);
+        const double exact = std::tanh ((double) x) - (double) x;
+        ASSERT_NEAR (excess, exact, 6.0e-8 + 1.0e-6 * std::abs (exact)) << x;
+        ASSERT_EQ (rationalTanhExcess (-x), -excess) << x;
+        ASSERT_NEAR (x + excess, std::tanh ((double) x), 3.0e-6) << x;
+    }
+
+    for (const float x : { 1.0e-3f, 3.0e-5f, -2.0e-6f })
+        EXPECT_NEAR (rationalTanhExcess (x) / (-x * x * x / 3.0f), 1.0f, 1.0e-5f) << x;
+
+    // The clamp: far beyond it the clamped value and its excess give +-1; NaN stays NaN.
+    for (const float x : { 9.5f, 40.0f, 1.0e30f, std::numeric_limits<float>::infinity() })
+    {
+        const float clamped = rationalTanhClamp (x);
+        EXPECT_EQ (clamped, 9.0f);
+        EXPECT_NEAR (clamped + rationalTanhExcess (clamped), 1.0f, 3.0e-6) << x;
+        EXPECT_EQ (rationalTanhClamp (-x), -9.0f);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (std::isnan (rationalTanhExcess (rationalTanhClamp (nan))));
+}
+
+TEST (RationalTanh, ExcessLanesGiveWhatOneValueGives)
+{
+    // Eight to a vector, as the voices' filters run them side by side.
+    for (int i = -2000; i <= 2000; ++i)
+    {
+        const float a = (float) i * 7.3e-3f;
+        const Float8 x {
+            a,        -a * 0.37f + 1.0e-3f, a * a * 0.1f, -a * a * 0.1f - 20.0f, a * 1.0e-4f, -a,
+            2.0f * a, 1.0e-20f * a
+        };
+        const Float8 clamped = rationalTanhClamp (x), excess = rationalTanhExcess (clamped);
+        for (int l = 0; l < 8; ++l)
+        {
+            ASSERT_EQ (clamped[l], rationalTanhClamp (x[l])) << x[l];
+            ASSERT_EQ (excess[l], rationalTanhExcess (rationalTanhClamp (x[l]))) << x[l];
+        }
+    }
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Float8 clamped = rationalTanhClamp (Float8 { 0.5f, nan, -40.0f, 40.0f, 0, 0, 0, 0 });
+    EXPECT_EQ (clamped[0], 0.5f);
+    EXPECT_TRUE (std::isnan (clamped[1]));
+    EXPECT_EQ (clamped[2], -9.0f);
+    EXPECT_EQ (clamped[3], 9.0f);
+    EXPECT_TRUE (std::isnan (rationalTanhExcess (clamped)[1]));
 }
 
 } // namespace zr5

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -25,6 +26,36 @@ juce::uint32 bitsOf (float x)
     moved, both stages, the tone, the output level, the DC blocker and the smoother. */
 struct ReferenceFilter
 {
+    struct Stage
+    {
+        float y = 0.0f, v = 0.0f, x1 = 0.0f, x2 = 0.0f;
+
+        /** The transposed direct form's next output, rewritten: y + v + g1 (x + 2 x1 + x2 - 4 y)
+            - d2 v + (g0 - g1) x + (g2 - g1) x2 - (d1 - d2) y for gains g0, g1, g2 of this sample
+            and the two before, dampings d1, d2 of the two before; then the saturation. */
+        float step (float x, const float (&g)[3], const float (&d)[3], bool saturates)
+        {
+            const float pull = (g[1] * (((x + x2) + (x1 + x1)) - 4.0f * y) - d[2] * v)
+                + (((g[0] - g[1]) * x + (g[2] - g[1]) * x2) - (d[1] - d[2]) * y);
+            const float step = v + pull;
+            x2 = x1;
+            x1 = x;
+            const float u = y + step;
+            if (! saturates)
+            {
+                v = step;
+                y = u;
+                return y;
+            }
+
+            const float clamped = std::clamp (u, -9.0f, 9.0f);
+            const float excess = rationalTanhExcess (clamped);
+            v = step + ((clamped - u) + excess);
+            y = clamped + excess;
+            return y;
+        }
+    };
+
     float sample (float source, float cutoff, float resonance, float filterLevel, float toneLevel,
                   float amplitude)
     {
@@ -35,15 +66,15 @@ struct ReferenceFilter
             c = VoiceFilter::coefficientsFor (cutoff, resonance, rate);
         }
 
-        const double x1 = (double) source;
-        const double y1 = c.b0 * x1 + z1;
-        z1 = c.b1 * x1 + z2 - c.a1 * y1;
-        z2 = c.b0 * x1 - c.a2 * y1;
+        gains[2] = gains[1];
+        gains[1] = gains[0];
+        gains[0] = c.gain;
+        dampings[2] = dampings[1];
+        dampings[1] = dampings[0];
+        dampings[0] = c.damping;
 
-        const double x2 = (double) (float) y1;
-        const double y2 = saturate (c.b0 * x2 + w1);
-        w1 = c.b1 * x2 + w2 - c.a1 * y2;
-        w2 = c.b0 * x2 - c.a2 * y2;
+        const float y1 = first.step (source, gains, dampings, false);
+        const float y2 = second.step (y1, gains, dampings, true);
 
         const float readPosition = phase;
         phase += c.toneStep;
@@ -53,7 +84,7 @@ struct ReferenceFilter
             phase += (float) sineTableSize;
         const float tone = sineTable[(size_t) (int) readPosition];
 
-        const float level = ((float) y2 * filterLevel + tone * toneLevel) * amplitude;
+        const float level = (y2 * filterLevel + tone * toneLevel) * amplitude;
         const float blocked = level - dcInput + 0.995f * dcOutput;
         dcInput = level;
         dcOutput = blocked;
@@ -61,10 +92,45 @@ struct ReferenceFilter
     }
 
     float rate = 44100.0f;
-    double (*saturate) (double) = rationalTanh;
-    double z1 = 0.0, z2 = 0.0, w1 = 0.0, w2 = 0.0;
-    VoiceFilter::Coefficients c { 0.0, 0.0, 0.0, 0.0, 0.0f };
+    Stage first, second;
+    VoiceFilter::Coefficients c { 0.0f, 0.0f, 0.0f };
+    // This sample's gain and damping and the two samples' before.
+    float gains[3] {}, dampings[3] {};
     float phase = 0.0f, lastCutoff = -1.0f, lastResonance = -1.0f;
+    float dcInput = 0.0f, dcOutput = 0.0f;
+    OnePoleSmoother smoother { 0.9f };
+};
+
+/** The two stages as the bilinear low-pass in the transposed direct form, in double precision,
+    the second saturating through the library tanh, then the DC blocker and the smoother: the
+    filter the voices' one stands for (its tone silent, its levels 1). */
+struct ExactFilter
+{
+    float sample (float source, float cutoff, float resonance, float rate)
+    {
+        const double k = std::tan (3.1415927 * (double) cutoff / (double) rate);
+        const double d = std::max (2.0 * (1.0 - (double) resonance), 0.001);
+        const double n = 1.0 + d * k + k * k;
+        const double b0 = k * k / n, a1 = 2.0 * (k * k - 1.0) / n, a2 = (1.0 - d * k + k * k) / n;
+
+        const double x1 = (double) source;
+        const double y1 = b0 * x1 + z1;
+        z1 = 2.0 * b0 * x1 + z2 - a1 * y1;
+        z2 = b0 * x1 - a2 * y1;
+
+        const double x2 = (double) (float) y1;
+        const double y2 = std::tanh (b0 * x2 + w1);
+        w1 = 2.0 * b0 * x2 + w2 - a1 * y2;
+        w2 = b0 * x2 - a2 * y2;
+
+        const float level = (float) y2;
+        const float blocked = level - dcInput + 0.995f * dcOutput;
+        dcInput = level;
+        dcOutput = blocked;
+        return smoother.process (blocked);
+    }
+
+    double z1 = 0.0, z2 = 0.0, w1 = 0.0, w2 = 0.0;
     float dcInput = 0.0f, dcOutput = 0.0f;
     OnePoleSmoother smoother { 0.9f };
 };
@@ -72,13 +138,14 @@ struct ReferenceFilter
 
 TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
 {
-    // Seven filters side by side, as the voices step them, through blocks of several sizes: a
+    // Eleven filters side by side, as the voices step them, through blocks of several sizes: a
     // cutoff and resonance that rest, then ramp, then jump, then rest again (a block that moves
     // only at its first sample, then a block at rest); a source that sounds, then is silent.
     // Each output sample and the state carried into the next block must be the per-sample one's,
-    // with the chains run a filter at a time or side by side: three on their own, then eight in
-    // lanes, in SSE2 and, where the processor has it, in AVX2.
-    constexpr int numFilters = 11, fewSideBySide = 3;
+    // with the chains run a filter at a time or side by side: one on its own, then ten in lanes
+    // (a full vector and one with two voices and six silent lanes), in SSE2 and, where the
+    // processor has it, in AVX2.
+    constexpr int numFilters = 11, fewSideBySide = VoiceFilter::maxFiltersOnTheirOwn;
     static_assert (fewSideBySide <= VoiceFilter::maxFiltersOnTheirOwn
                    && numFilters - fewSideBySide > VoiceFilter::maxFiltersOnTheirOwn);
     enum class Path
@@ -269,11 +336,11 @@ TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)
 }
 
 // The coefficients come from a rational tan instead of the library's: from 10 Hz to the highest
-// cutoff (0.92 of Nyquist), at every rate and resonance, they are the exact tangent's within a
-// few rounding steps of a double, so cutoff and resonance are the exact ones.
+// cutoff (0.92 of Nyquist), at every rate and resonance, the gain and damping are the exact
+// tangent's rounded to floats, so cutoff and resonance are the exact ones.
 TEST (VoiceFilter, CoefficientsAreTheExactTangentsWithinRounding)
 {
-    double worstB0 = 0.0, worstA = 0.0;
+    double worstGain = 0.0, worstDamping = 0.0;
     for (const float rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
         for (const float resonance : { 0.0f, 0.5f, 0.9f, 0.97f, 1.0f })
             for (float cutoff = 10.0f; cutoff <= 0.46f * rate; cutoff *= 1.01f)
@@ -283,22 +350,22 @@ TEST (VoiceFilter, CoefficientsAreTheExactTangentsWithinRounding)
                     std::tan ((long double) 3.1415927f * (long double) cutoff / (long double) rate);
                 const long double d = std::max (2.0L * (1.0L - (long double) resonance), 0.001L);
                 const long double n = 1.0L + d * k + k * k;
-                const long double b0 = k * k / n, a1 = 2.0L * (k * k - 1.0L) / n,
-                                  a2 = (1.0L - d * k + k * k) / n;
+                const long double gain = k * k / n, damping = 2.0L * d * k / n;
 
-                worstB0 = std::max (worstB0, (double) std::abs ((c.b0 - b0) / b0));
-                worstA = std::max (worstA,
-                                   (double) std::max (std::abs (c.a1 - a1), std::abs (c.a2 - a2)));
-                ASSERT_EQ (c.b1, 2.0 * c.b0);
+                worstGain = std::max (worstGain, (double) std::abs ((c.gain - gain) / gain));
+                worstDamping =
+                    std::max (worstDamping, (double) std::abs ((c.damping - damping) / damping));
             }
 
-    EXPECT_LT (worstB0, 1.0e-14);
-    EXPECT_LT (worstA, 1.0e-14);
+    // Half a float's step, and the rational tan's few rounding steps of a double.
+    EXPECT_LT (worstGain, 0.5 * 0x1p-23 + 1.0e-14);
+    EXPECT_LT (worstDamping, 0.5 * 0x1p-23 + 1.0e-14);
 }
 
 // Driven hard through its saturation, from a whisper to far past the knee, at cutoffs low to high
-// and resonances up to near self-oscillation, the filter with the rational tanh stays on the one
-// with the exact tanh: its cutoff and resonance, and the level they give, are the exact one's.
+// and resonances up to near self-oscillation, the filter in single precision with the rational
+// tanh stays on the exact one in double precision: its cutoff and resonance, and the level they
+// give, are the exact one's.
 TEST (VoiceFilter, SaturationKeepsTheCutoffAndResonanceOfTheExactTanh)
 {
     constexpr int n = 48000;
@@ -308,9 +375,7 @@ TEST (VoiceFilter, SaturationKeepsTheCutoffAndResonanceOfTheExactTanh)
             {
                 VoiceFilter filter;
                 filter.prepare (48000.0f);
-                ReferenceFilter exact;
-                exact.rate = 48000.0f;
-                exact.saturate = [] (double x) { return std::tanh (x); };
+                ExactFilter exact;
 
                 std::vector<float> cutoffs (n, cutoff), resonances (n, resonance), source (n),
                     ones (n, 1.0f), zeros (n, 0.0f), out (n);
@@ -326,8 +391,7 @@ TEST (VoiceFilter, SaturationKeepsTheCutoffAndResonanceOfTheExactTanh)
                 double worst = 0.0, power = 0.0, exactPower = 0.0;
                 for (int i = 0; i < n; ++i)
                 {
-                    const double e =
-                        exact.sample (source[(size_t) i], cutoff, resonance, 1.0f, 0.0f, 1.0f);
+                    const double e = exact.sample (source[(size_t) i], cutoff, resonance, 48000.0f);
                     worst = std::max (worst, std::abs ((double) out[(size_t) i] - e));
                     power += (double) out[(size_t) i] * out[(size_t) i];
                     exactPower += e * e;
@@ -337,6 +401,63 @@ TEST (VoiceFilter, SaturationKeepsTheCutoffAndResonanceOfTheExactTanh)
                 EXPECT_NEAR (10.0 * std::log10 (power / exactPower), 0.0, 0.001)
                     << cutoff << " Hz, resonance " << resonance << ", drive " << drive;
             }
+}
+
+// While the cutoff sweeps as an envelope moves it, and jumps, the filter stays on the exact one:
+// its steps take the coefficients of the samples before as the transposed direct form does.
+TEST (VoiceFilter, FollowsTheExactFilterWhileTheCutoffMoves)
+{
+    constexpr int n = 24000;
+    for (const float resonance : { 0.15f, 0.6f, 0.95f })
+        for (const float drive : { 0.05f, 1.0f })
+        {
+            VoiceFilter filter;
+            filter.prepare (48000.0f);
+            ExactFilter exact;
+
+            std::vector<float> cutoffs (n), resonances (n, resonance), source (n), ones (n, 1.0f),
+                zeros (n, 0.0f), out (n);
+            for (int i = 0; i < n; ++i)
+            {
+                // An envelope's attack and decay every 100 ms, from 150 Hz up to 6 kHz and back;
+                // in the last quarter the cutoff jumps between 200 Hz and 9 kHz every 40 samples.
+                const float t = (float) (i % 4800) / 48000.0f;
+                const float envelope = t < 0.01f ? t / 0.01f : std::exp (-(t - 0.01f) / 0.02f);
+                cutoffs[(size_t) i] = i < 3 * n / 4 ? 150.0f * std::pow (40.0f, envelope)
+                    : (i / 40) % 2 == 0             ? 200.0f
+                                                    : 9000.0f;
+                source[(size_t) i] = drive * (2.0f * (float) ((i * 131) % 48000) / 48000.0f - 1.0f);
+            }
+
+            for (int start = 0; start < n; start += 128)
+            {
+                const int length = std::min (128, n - start);
+                filter.renderFirstStage (cutoffs.data() + start, resonances.data() + start,
+                                         source.data() + start, length);
+                for (int i = 0; i < length; ++i)
+                    filter.stepSecondStage (i);
+                filter.renderOutput (ones.data(), zeros.data(), ones.data(), out.data() + start,
+                                     length);
+            }
+
+            // The jumps ring hardest at a high resonance, where single precision and double
+            // part further.
+            double worstSweeping = 0.0, worstJumping = 0.0, power = 0.0, exactPower = 0.0;
+            for (int i = 0; i < n; ++i)
+            {
+                const double e =
+                    exact.sample (source[(size_t) i], cutoffs[(size_t) i], resonance, 48000.0f);
+                auto& worst = i < 3 * n / 4 ? worstSweeping : worstJumping;
+                worst = std::max (worst, std::abs ((double) out[(size_t) i] - e));
+                power += (double) out[(size_t) i] * out[(size_t) i];
+                exactPower += e * e;
+            }
+            EXPECT_LT (worstSweeping, 1.0e-5 * std::max (1.0f, drive))
+                << "resonance " << resonance << ", drive " << drive;
+            EXPECT_LT (worstJumping, 2.0e-3) << "resonance " << resonance << ", drive " << drive;
+            EXPECT_NEAR (10.0 * std::log10 (power / exactPower), 0.0, 0.001)
+                << "resonance " << resonance << ", drive " << drive;
+        }
 }
 
 TEST (VoiceFilter, StateThatIsNoNumberIsReportedAndCleared)

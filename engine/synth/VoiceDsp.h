@@ -135,6 +135,13 @@ private:
         return glideHz;
     }
 
+    /** renderSource()'s passes, built for any x86-64 processor and for AVX2, whose loops then
+        take eight samples at a time; both give the same bits. */
+    struct SourcePasses;
+    void renderSourcePasses (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
+                             int numEarlier,
+                             PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept;
+
     /** The filter's cutoff per sample from the base cutoff and the filter envelope's steps. */
     void renderCutoff (const float* baseCutoff, const float* envelopeValues, bool keyFollow,
                        float* out, int numSamples) noexcept;

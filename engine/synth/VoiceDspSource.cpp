@@ -4,14 +4,15 @@
 #include "engine/synth/VoiceDsp.h"
 
 #include "engine/dsp/RowScan.h"
+#include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+// The vectors here never cross a call that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zr5
 {
@@ -27,26 +28,37 @@ float fmIndexFor (float modulatorHz) noexcept
     return modulatorHz < 1000.0f ? 10.0f : above;
 }
 
-/* The FM pair's frequencies, four samples at a time where SSE2 is there: the same products in
-   the same order as the scalar lines, and selections instead of branches (maxps picks as jmax
-   does, also for a value that is no number). */
-void modulatorFrequencies (const float* f0, const float* fmAmount, const float* basePitch,
-                           float octaveFactor, float* out, int numSamples) noexcept
+/** Eight floats from memory, and back. */
+ZR5_LANES_INLINE Float8 loadEight (const float* values) noexcept
+{
+    Float8 v;
+    std::memcpy (&v, values, sizeof (v));
+    return v;
+}
+
+ZR5_LANES_INLINE void storeEight (float* values, Float8 v) noexcept
+{
+    std::memcpy (values, &v, sizeof (v));
+}
+
+/* The FM pair's frequencies, eight samples at a time (two SSE2 registers, or one AVX register in
+   code built for it): the same products in the same order as the scalar lines, and selections
+   instead of branches (the lower limit picks as jmax does, also for a value that is no number). */
+ZR5_LANES_INLINE void modulatorFrequencies (const float* f0, const float* fmAmount,
+                                            const float* basePitch, float octaveFactor, float* out,
+                                            int numSamples) noexcept
 {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128 two = _mm_set1_ps (2.0f), half = _mm_set1_ps (0.5f), twenty = _mm_set1_ps (20.0f),
-                 octave = _mm_set1_ps (octaveFactor);
-    for (; i + 4 <= numSamples; i += 4)
+    const Float8 twenty = Float8 {} + 20.0f;
+    for (; i + 8 <= numSamples; i += 8)
     {
-        const __m128 f = _mm_loadu_ps (f0 + i), base = _mm_loadu_ps (basePitch + i);
-        const __m128 up = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (f, two), octave), base);
-        const __m128 down =
-            _mm_max_ps (_mm_mul_ps (_mm_mul_ps (_mm_mul_ps (half, f), octave), base), twenty);
-        const __m128 pick = _mm_cmpgt_ps (_mm_loadu_ps (fmAmount + i), half);
-        _mm_storeu_ps (out + i, _mm_or_ps (_mm_and_ps (pick, up), _mm_andnot_ps (pick, down)));
+        const Float8 f = loadEight (f0 + i), base = loadEight (basePitch + i);
+        const Float8 up = f * 2.0f * octaveFactor * base;
+        const Float8 half = 0.5f * f * octaveFactor * base;
+        const Float8 down = half > twenty ? half : twenty;
+        storeEight (out + i, loadEight (fmAmount + i) > 0.5f ? up : down);
     }
-#endif
+
     for (; i < numSamples; ++i)
         out[i] = fmAmount[i] > 0.5f
             ? f0[i] * 2.0f * octaveFactor * basePitch[i]
@@ -54,28 +66,20 @@ void modulatorFrequencies (const float* f0, const float* fmAmount, const float* 
 }
 
 /** The carrier follows the modulator's sample m times the index and the depth; out may be
-    modulatorHz. */
-void carrierFrequencies (const float* modulatorHz, const float* m, const float* fmDepth, float* out,
-                         int numSamples) noexcept
+    modulatorHz. Eight samples at a time as above. */
+ZR5_LANES_INLINE void carrierFrequencies (const float* modulatorHz, const float* m,
+                                          const float* fmDepth, float* out, int numSamples) noexcept
 {
     int i = 0;
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), ten = _mm_set1_ps (10.0f), two = _mm_set1_ps (2.0f),
-                 low = _mm_set1_ps (1000.0f), high = _mm_set1_ps (4000.0f);
-    for (; i + 4 <= numSamples; i += 4)
+    const Float8 zero {}, ten = zero + 10.0f, two = zero + 2.0f;
+    for (; i + 8 <= numSamples; i += 8)
     {
-        const __m128 hz = _mm_loadu_ps (modulatorHz + i), depth = _mm_loadu_ps (fmDepth + i);
-        const __m128 below = _mm_cmplt_ps (hz, low);
-        const __m128 index =
-            _mm_or_ps (_mm_and_ps (below, ten),
-                       _mm_andnot_ps (below, _mm_and_ps (_mm_cmplt_ps (hz, high), two)));
-        const __m128 moved = _mm_mul_ps (
-            hz, _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (m + i), index), depth), index));
-        const __m128 steady = _mm_mul_ps (hz, index);
-        const __m128 pick = _mm_cmpneq_ps (depth, zero);
-        _mm_storeu_ps (out + i, _mm_or_ps (_mm_and_ps (pick, moved), _mm_andnot_ps (pick, steady)));
+        const Float8 hz = loadEight (modulatorHz + i), depth = loadEight (fmDepth + i);
+        const Float8 index = hz < 1000.0f ? ten : (hz < 4000.0f ? two : zero);
+        const Float8 moved = hz * (loadEight (m + i) * index * depth + index);
+        storeEight (out + i, depth != 0.0f ? moved : hz * index);
     }
-#endif
+
     for (; i < numSamples; ++i)
     {
         const float modHz = modulatorHz[i];
@@ -101,9 +105,53 @@ const VoiceDsp* VoiceDsp::envelopeTwin (const VoiceDsp* const* earlier, int numE
     return nullptr;
 }
 
+struct VoiceDsp::SourcePasses
+{
+    ZR5_LANES_INLINE static void render (VoiceDsp& dsp, int numSamples, int modulationOffset,
+                                         const VoiceDsp* const* earlier, int numEarlier,
+                                         PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
+    {
+        dsp.renderSourcePasses (numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__ ((target ("avx2"))) static void
+    renderAvx2 (VoiceDsp& dsp, int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
+                int numEarlier, PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
+    {
+        render (dsp, numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
+    }
+#endif
+
+    static void renderGeneric (VoiceDsp& dsp, int numSamples, int modulationOffset,
+                               const VoiceDsp* const* earlier, int numEarlier,
+                               PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
+    {
+        render (dsp, numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
+    }
+};
+
 void VoiceDsp::renderSource (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
                              int numEarlier,
                              PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2Lanes())
+    {
+        SourcePasses::renderAvx2 (*this, numSamples, modulationOffset, earlier, numEarlier,
+                                  deferredSteps);
+        return;
+    }
+#endif
+
+    SourcePasses::renderGeneric (*this, numSamples, modulationOffset, earlier, numEarlier,
+                                 deferredSteps);
+}
+
+ZR5_LANES_INLINE void
+VoiceDsp::renderSourcePasses (int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
+                              int numEarlier,
+                              PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
 {
     if (firstRender)
         glideStartHz = targetHz;

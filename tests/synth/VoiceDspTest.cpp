@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,10 +75,11 @@ TEST_F (VoiceDspTest, KeyFollowScalesTheCutoffWithTheNote)
 
 TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
 {
-    // Rows of a block run in passes, several of them four samples at a time; one-sample blocks
+    // Rows of a block run in passes, several of them eight samples at a time; one-sample blocks
     // take every scalar path. The two must give the same bits, with key follow on and off, a
-    // cutoff that sweeps past both limits (with one sample that is no number) and the filter
-    // envelope moving.
+    // cutoff that sweeps past both limits (with one sample that is no number), the filter
+    // envelope moving and the FM pair silent or sounding; the blocks' passes in SSE2 and, where
+    // the processor has it, in AVX2.
     constexpr int total = 1480, blockSize = 37;
     auto* cutoff = modulation.getWritePointer (M::cutoffHz);
     for (int i = 0; i < total; ++i)
@@ -84,11 +87,14 @@ TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
                              : 3.0f * std::pow (1.01f, (float) (i % 740));
     setChannel (M::filterEnvDepth, 0.5f);
 
-    for (const float slope : { 0.0f, 1.0f })
+    for (const auto& [slope, fm] : { std::pair { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 0.0f, 0.7f } })
     {
         values.slope = slope;
-        VoiceDsp single { modulation, values.inputs() }, blocks { modulation, values.inputs() };
-        for (auto* voice : { &single, &blocks })
+        setChannel (M::fmDepth, fm);
+        setChannel (M::fmAmount, fm);
+        VoiceDsp single { modulation, values.inputs() }, blocks { modulation, values.inputs() },
+            sse2Blocks { modulation, values.inputs() };
+        for (auto* voice : { &single, &blocks, &sse2Blocks })
         {
             voice->setRandomSeed (5);
             voice->prepare (44100.0f, 4096);
@@ -98,14 +104,23 @@ TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
             voice->envelope.startAttack();
         }
 
-        std::vector<float> one (total), many (total);
+        std::vector<float> one (total), many (total), manySse2 (total);
         for (int i = 0; i < total; ++i)
             single.render (one.data() + i, 1, i);
         for (int start = 0; start < total; start += blockSize)
             blocks.render (many.data() + start, blockSize, start);
+        avx2LanesAllowed = false;
+        for (int start = 0; start < total; start += blockSize)
+            sse2Blocks.render (manySse2.data() + start, blockSize, start);
+        avx2LanesAllowed = true;
 
         for (int i = 0; i < total; ++i)
-            ASSERT_EQ (one[(size_t) i], many[(size_t) i]) << "slope " << slope << ", sample " << i;
+        {
+            ASSERT_EQ (one[(size_t) i], many[(size_t) i])
+                << "slope " << slope << ", FM " << fm << ", sample " << i;
+            ASSERT_EQ (many[(size_t) i], manySse2[(size_t) i])
+                << "SSE2, slope " << slope << ", FM " << fm << ", sample " << i;
+        }
         EXPECT_EQ (single.getFilterCutoff(), blocks.getFilterCutoff());
     }
 }

@@ -2,7 +2,8 @@
 
 // Four floats side by side in one SSE2 register (the x86-64 baseline), each lane computed on its
 // own with the scalar operation of the same name: a lane's result has the bits the scalar code
-// gives. Only what the input band limiter uses.
+// gives; and eight, two such vectors in one, which code built for AVX holds in one register and
+// other code in two. Only what the input band limiter uses.
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define MARLIT_FLOAT_LANES 1
@@ -15,6 +16,9 @@
 
 namespace marlit::lanes
 {
+
+/** Eight floats: the lanes of two Vec4 side by side, each lane with the operation of one. */
+typedef float Float8 __attribute__ ((vector_size (32)));
 
 struct Vec4
 {
@@ -78,6 +82,26 @@ inline Vec4 select (Vec4 mask, Vec4 a, Vec4 b) noexcept
 inline Vec4 limit (Vec4 x, Vec4 low, Vec4 high) noexcept
 {
     return { _mm_min_ps (high.v, _mm_max_ps (low.v, x.v)) };
+}
+
+// The eight-lane vectors go by reference: a vector wider than the baseline's registers then
+// crosses no call by value, whose convention differs with AVX.
+
+/** a in lanes 0 to 3 and b in lanes 4 to 7. */
+inline __attribute__ ((always_inline)) void join (Vec4 a, Vec4 b, Float8& joined) noexcept
+{
+    typedef float Float4 __attribute__ ((vector_size (16)));
+    joined = __builtin_shufflevector ((Float4) a.v, (Float4) b.v, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+/** Lanes 0 to 3, or with high lanes 4 to 7. */
+template <bool high>
+inline __attribute__ ((always_inline)) Vec4 half (const Float8& x) noexcept
+{
+    if constexpr (high)
+        return { (__m128) __builtin_shufflevector (x, x, 4, 5, 6, 7) };
+    else
+        return { (__m128) __builtin_shufflevector (x, x, 0, 1, 2, 3) };
 }
 
 } // namespace marlit::lanes

@@ -48,7 +48,17 @@ public:
     */
     template <typename Next>
     void processFrames (const float* left, const float* right, size_t numSamples,
-                        Next&& next) noexcept;
+                        Next&& next) noexcept
+    {
+        processFrames<false> (left, right, numSamples, next);
+    }
+
+    /** processFrames(), with wide the two saturations of a sample in one eight-lane vector: in
+        code built for AVX one register, the same bits. Always inlined, so it takes the caller's
+        instruction set. */
+    template <bool wide, typename Next>
+    inline __attribute__ ((always_inline)) void
+    processFrames (const float* left, const float* right, size_t numSamples, Next&& next) noexcept;
 
     /** Corner frequencies in Hz. */
     static constexpr float leftHighPassHz = 19.0f;
@@ -71,9 +81,9 @@ private:
         std::array<Lanes, 3> mix;
     };
 
-    template <bool leftOnly, typename Next>
-    void processLanes (const float* left, const float* right, size_t numSamples,
-                       Next&& next) noexcept;
+    template <bool leftOnly, bool wide, typename Next>
+    inline __attribute__ ((always_inline)) void
+    processLanes (const float* left, const float* right, size_t numSamples, Next&& next) noexcept;
 
     LadderStage leftHighPass { LadderStage::Mode::highPass12, leftHighPassHz, 0.1f };
     LadderStage leftLowPass { LadderStage::Mode::lowPass12, leftLowPassHz, 0.005f };
@@ -85,15 +95,15 @@ private:
 };
 
 //==============================================================================
-template <typename Next>
+template <bool wide, typename Next>
 void InputBandLimiter::processFrames (const float* left, const float* right, size_t numSamples,
                                       Next&& next) noexcept
 {
 #if MARLIT_FLOAT_LANES
     if (right == nullptr)
-        processLanes<true> (left, right, numSamples, next);
+        processLanes<true, wide> (left, right, numSamples, next);
     else
-        processLanes<false> (left, right, numSamples, next);
+        processLanes<false, wide> (left, right, numSamples, next);
 #else
     // Without the vector unit, one stage after the other.
     for (size_t i = 0; i < numSamples; ++i)
@@ -108,12 +118,15 @@ void InputBandLimiter::processFrames (const float* left, const float* right, siz
 }
 
 #if MARLIT_FLOAT_LANES
-template <bool leftOnly, typename Next>
+template <bool leftOnly, bool wide, typename Next>
 void InputBandLimiter::processLanes (const float* left, const float* right, size_t n,
                                      Next&& next) noexcept
 {
     using lanes::Vec4;
-    const auto load = [] (const Lanes& l) { return Vec4::load (l.values.data()); };
+    const auto load = [](const Lanes& l) __attribute__ ((always_inline))
+    {
+        return Vec4::load (l.values.data());
+    };
     const auto& c = coefficients;
     const Vec4 a1 = load (c.a1), b0 = load (c.b0), b1 = load (c.b1);
     const Vec4 inputDrive = load (c.inputDrive), inputLow = load (c.inputLow),
@@ -121,17 +134,39 @@ void InputBandLimiter::processLanes (const float* left, const float* right, size
                inputGain = load (c.inputGain), feedbackGain = load (c.feedbackGain),
                inputToLast = load (c.inputToLast), feedbackToLast = load (c.feedbackToLast);
     const Vec4 m0 = load (c.mix[0]), m1 = load (c.mix[1]), m2 = load (c.mix[2]);
-    const auto saturate = [] (Vec4 x)
-    { return LadderStage::saturate (x, [] (float v) { return Vec4::of (v); }); };
+    const auto saturate = [](Vec4 x) __attribute__ ((always_inline))
+    {
+        return LadderStage::saturate (x, [] (float v) { return Vec4::of (v); });
+    };
+
+    // The input's and the feedback's saturations: two four-lane vectors, or one of eight lanes.
+    const auto saturateBoth = [&saturate](Vec4 x, Vec4 y, Vec4 & sx, Vec4 & sy)
+        __attribute__ ((always_inline))
+    {
+        if constexpr (wide)
+        {
+            // A float as a constant: each operation takes it into every lane.
+            lanes::Float8 both;
+            lanes::join (x, y, both);
+            LadderStage::saturate (both, both, [] (float v) { return v; });
+            sx = lanes::half<false> (both);
+            sy = lanes::half<true> (both);
+        }
+        else
+        {
+            sx = saturate (x);
+            sy = saturate (y);
+        }
+    };
 
     Vec4 s0 = load (state[0]), s1 = load (state[1]), s2 = load (state[2]), s3 = load (state[3]),
          s4 = load (state[4]);
 
     // LadderStage::processSample on every lane; lanes off in the mask keep their state.
-    const auto step = [&] (Vec4 x, bool masked, Vec4 mask)
+    const auto step = [&](Vec4 x, bool masked, Vec4 mask) __attribute__ ((always_inline))
     {
-        const Vec4 in = saturate (inputDrive * limit (x, inputLow, inputHigh));
-        const Vec4 fed = saturate (feedbackDrive * s4);
+        Vec4 in, fed;
+        saturateBoth (inputDrive * limit (x, inputLow, inputHigh), feedbackDrive * s4, in, fed);
 
         const Vec4 stage1 = b1 * s0 + a1 * s1;
         const Vec4 stage2 = b1 * s1 + a1 * s2;
@@ -169,14 +204,14 @@ void InputBandLimiter::processLanes (const float* left, const float* right, size
     const Vec4 lowPassLanes = Vec4::mask (false, false, true, ! leftOnly);
     const Vec4 allLanes = Vec4::mask (true, ! leftOnly, true, ! leftOnly);
 
-    const auto input = [&] (size_t i)
+    const auto input = [&](size_t i) __attribute__ ((always_inline))
     {
         if constexpr (leftOnly)
             return Vec4::pair (left[i], 0.0f);
         else
             return Vec4::pair (left[i], right[i]);
     };
-    const auto handOn = [&] (size_t i, Vec4 y)
+    const auto handOn = [&](size_t i, Vec4 y) __attribute__ ((always_inline))
     {
         if constexpr (leftOnly)
             next (i, y.lane2(), 0.0f);
@@ -187,7 +222,7 @@ void InputBandLimiter::processLanes (const float* left, const float* right, size
     // Step t runs sample t through the high-passes and sample t - 2 through the low-passes, whose
     // input is the high-passes' output of two steps before.
     Vec4 older = Vec4::zero(), old = Vec4::zero();
-    const auto advance = [&] (Vec4 y)
+    const auto advance = [&](Vec4 y) __attribute__ ((always_inline))
     {
         older = old;
         old = y;

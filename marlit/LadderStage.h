@@ -66,18 +66,27 @@ public:
 
     /** tanh (x) as Pade's [7/6] ratio, x (135135 + 17325 x^2 + 378 x^4 + x^6) / (135135 +
         62370 x^2 + 3150 x^4 + 28 x^6), each sum in two halves; V is float or a vector of floats
-        whose lanes each take the same operations, splat (v) the constant v as a V. Odd, rising
-        up to 5 and within 1e-4 of tanh there (1e-8 up to 2); beyond 5 it leaves tanh, so the
-        input is limited first. */
+        whose lanes each take the same operations, splat (v) the constant v as a V (or a float,
+        which each operation takes into every lane). Odd, rising up to 5 and within 1e-4 of tanh
+        there (1e-8 up to 2); beyond 5 it leaves tanh, so the input is limited first. The result
+        goes to y: a vector wider than the baseline's registers then crosses no call by value. */
     template <typename V, typename Splat>
-    static V saturate (V x, Splat splat) noexcept
+    static void saturate (const V& x, V& y, Splat splat) noexcept
     {
         const V x2 = x * x, x4 = x2 * x2;
         const V numerator =
             (splat (135135.0f) + splat (17325.0f) * x2) + x4 * (splat (378.0f) + x2);
         const V denominator = (splat (135135.0f) + splat (62370.0f) * x2)
             + x4 * (splat (3150.0f) + splat (28.0f) * x2);
-        return x * numerator / denominator;
+        y = x * numerator / denominator;
+    }
+
+    template <typename V, typename Splat>
+    static V saturate (V x, Splat splat) noexcept
+    {
+        V y;
+        saturate (x, y, splat);
+        return y;
     }
 
     static float saturate (float x) noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/RowScan.h"
 #include "engine/dsp/StateBlock.h"
+#include "engine/dsp/WideLanes.h"
 
 #include "marlit/EchoTime.h"
 #include "marlit/ParameterIDs.h"
@@ -289,7 +290,8 @@ void ZR5MarlitAudioProcessor::runInputStages (juce::dsp::AudioBlock<float> block
     block.multiplyBy (preSpeakerGain);
 }
 
-void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
+template <bool wide>
+void ZR5MarlitAudioProcessor::limiterDriveAndFilterPass (
     juce::dsp::AudioBlock<float> block) noexcept
 {
     // No ramp of theirs moves: the band limiter, the drive and the filter run frame by frame in
@@ -312,7 +314,7 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
             left[i] = l;
             right[i] = r;
         };
-        bandLimiter.processFrames (left, right, n, stereoFrame);
+        bandLimiter.processFrames<wide> (left, right, n, stereoFrame);
     }
     else
     {
@@ -320,12 +322,39 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
         {
             left[i] = filterWork.process (driveWork.process (0, l));
         };
-        bandLimiter.processFrames (left, nullptr, n, monoFrame);
+        bandLimiter.processFrames<wide> (left, nullptr, n, monoFrame);
     }
 
     drive.end (driveWork);
     filter.end (filterWork);
 }
+
+void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
+    juce::dsp::AudioBlock<float> block) noexcept
+{
+#if MARLIT_FLOAT_LANES
+    if (zr5::avx2Lanes())
+    {
+        processLimiterDriveAndFilterAvx2 (block);
+        return;
+    }
+#endif
+    limiterDriveAndFilterPass<false> (block);
+}
+
+#if MARLIT_FLOAT_LANES
+__attribute__ ((target ("avx2"))) void ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx2 (
+    juce::dsp::AudioBlock<float> block) noexcept
+{
+    limiterDriveAndFilterPass<true> (block);
+}
+#else
+void ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx2 (
+    juce::dsp::AudioBlock<float> block) noexcept
+{
+    limiterDriveAndFilterPass<false> (block);
+}
+#endif
 
 void ZR5MarlitAudioProcessor::updateDelayTime() noexcept
 {

@@ -121,6 +121,15 @@ private:
     void runInputStages (juce::dsp::AudioBlock<float> block, bool driveAtRest, bool filterAtRest,
                          bool toneAtRest) noexcept;
     void processLimiterDriveAndFilter (juce::dsp::AudioBlock<float> block) noexcept;
+    /** processLimiterDriveAndFilter() in code built for AVX2 (taken where the processor has it):
+        the band limiter's two saturations of a sample in one eight-lane register, and every
+        operation in the encoding that names its result apart from its operands, so fewer copies
+        between registers. The same operations on each value, no fused multiply-add: the same
+        bits. */
+    void processLimiterDriveAndFilterAvx2 (juce::dsp::AudioBlock<float> block) noexcept;
+    template <bool wide>
+    inline __attribute__ ((always_inline)) void
+    limiterDriveAndFilterPass (juce::dsp::AudioBlock<float> block) noexcept;
     void updateDelayTime() noexcept;
     std::atomic<float>* valueOf (const char* id) const;
 

@@ -1,5 +1,7 @@
 #include "marlit/InputBandLimiter.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,93 @@ TEST (InputBandLimiter, InfinitiesAndNaNsGoWhereTheScalarStagesTakeThem)
     }
     EXPECT_TRUE (std::isnan (buffer.getSample (0, 63)));
 }
+
+#if MARLIT_FLOAT_LANES
+namespace
+{
+enum class Saturations
+{
+    fourLanes,
+    eightLanes,
+    eightLanesBuiltForAvx2
+};
+
+/** The frames of a run as processFrames<wide> hands them on, written back in place. */
+template <bool wide>
+void framesInPlace (InputBandLimiter& limiter, float* left, float* right, size_t n)
+{
+    limiter.processFrames<wide> (left, right, n,
+                                 [left, right] (size_t i, float l, float r)
+                                 {
+                                     left[i] = l;
+                                     if (right != nullptr)
+                                         right[i] = r;
+                                 });
+}
+
+__attribute__ ((target ("avx2"))) void framesInPlaceAvx2 (InputBandLimiter& limiter, float* left,
+                                                          float* right, size_t n)
+{
+    framesInPlace<true> (limiter, left, right, n);
+}
+} // namespace
+
+TEST (InputBandLimiter, EightLaneSaturationsGiveTheFourLanesBits)
+{
+    // The input's and the feedback's saturations in one eight-lane vector, built for any
+    // processor and for AVX2, give every bit (infinities, NaNs and the sign of a zero too) the
+    // two four-lane ones give, on two channels and on one, in blocks shorter than the lag too.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto saturations : { Saturations::eightLanes, Saturations::eightLanesBuiltForAvx2 })
+        for (const int channels : { 2, 1 })
+        {
+            if (saturations == Saturations::eightLanesBuiltForAvx2
+                && ! zr5::processorFeatures().avx2)
+                GTEST_SKIP() << "no AVX2 on this processor";
+
+            const int length = 4000;
+            auto expected = test::noise (channels, length, 3.0f, 29);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                for (int i = 1000; i < 1500; ++i)
+                    expected.setSample (ch, i, 0.0f);
+                expected.setSample (ch, 2000, inf);
+                expected.setSample (ch, 2100, -inf);
+                expected.setSample (ch, 3900, std::numeric_limits<float>::quiet_NaN());
+            }
+            auto actual = expected;
+
+            InputBandLimiter fourLanes, eightLanes;
+            fourLanes.prepare ({ 48000.0, 1024, 2 });
+            eightLanes.prepare ({ 48000.0, 1024, 2 });
+            const int blocks[] { 1, 2, 128, 3, 0, 517, 64 };
+            for (int start = 0, b = 0; start < length; ++b)
+            {
+                const int n = std::min (blocks[b % 7], length - start);
+                const auto row = [n, start, channels] (juce::AudioBuffer<float>& buffer, int ch)
+                { return ch < channels ? buffer.getWritePointer (ch, start) : nullptr; };
+                framesInPlace<false> (fourLanes, row (expected, 0), row (expected, 1), (size_t) n);
+                if (saturations == Saturations::eightLanes)
+                    framesInPlace<true> (eightLanes, row (actual, 0), row (actual, 1), (size_t) n);
+                else
+                    framesInPlaceAvx2 (eightLanes, row (actual, 0), row (actual, 1), (size_t) n);
+                start += n;
+            }
+
+            bool nanSeen = false;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    const float e = expected.getSample (ch, i), a = actual.getSample (ch, i);
+                    nanSeen = nanSeen || std::isnan (e);
+                    ASSERT_EQ (std::memcmp (&a, &e, sizeof (float)), 0)
+                        << (int) saturations << ", " << channels << " channels, channel " << ch
+                        << ", sample " << i << ": " << a << " != " << e;
+                }
+            EXPECT_TRUE (nanSeen);
+        }
+}
+#endif
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)
 {

@@ -135,10 +135,10 @@ FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
     work.coefficients = coefficients;
     for (size_t lane = 0; lane < 2; ++lane)
     {
-        work.pairs.b0[lane] = coefficients.b0;
-        work.pairs.b1[lane] = coefficients.b1;
-        work.pairs.a1[lane] = coefficients.a1;
-        work.pairs.a2[lane] = coefficients.a2;
+        work.pairs_.b0[lane] = coefficients.b0;
+        work.pairs_.b1[lane] = coefficients.b1;
+        work.pairs_.a1[lane] = coefficients.a1;
+        work.pairs_.a2[lane] = coefficients.a2;
     }
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -177,8 +177,10 @@ void FxFilter::processAtRest (juce::dsp::AudioBlock<float> block) noexcept
     if (block.getNumChannels() == 2)
     {
         auto* right = block.getChannelPointer (1);
+        auto pairs = work.pairs();
         for (size_t i = 0; i < n; ++i)
-            work.process (left[i], right[i]);
+            work.process (pairs, left[i], right[i]);
+        work.keep (pairs);
     }
     else
     {

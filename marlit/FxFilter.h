@@ -145,43 +145,74 @@ public:
     class AtRest
     {
     public:
+        /** The states a run of frames changes: the sections' by channel, left in the low lane,
+            and the sine's phase. Held in a local of the loop (pairs() before it, keep() after),
+            they stay in registers from frame to frame; in the work, which calls outside the loop
+            see, they would go to memory and back each frame. */
+        struct Pairs
+        {
+            __m128d firstS1, firstS2, secondS1, secondS2;
+            float sineReadIndex, sinePhase;
+        };
+
+        Pairs pairs() const noexcept
+        {
+            return { _mm_load_pd (firstS1),  _mm_load_pd (firstS2), _mm_load_pd (secondS1),
+                     _mm_load_pd (secondS2), sineReadIndex,         sinePhase };
+        }
+
+        void keep (const Pairs& p) noexcept
+        {
+            _mm_store_pd (firstS1, p.firstS1);
+            _mm_store_pd (firstS2, p.firstS2);
+            _mm_store_pd (secondS1, p.secondS1);
+            _mm_store_pd (secondS2, p.secondS2);
+            sineReadIndex = p.sineReadIndex;
+            sinePhase = p.sinePhase;
+        }
+
         /** One frame of a two-channel block: both channels' sections side by side, left in
             the low lane, each lane beforeTanh() and afterTanh() with the same operations. */
-        void process (float& left, float& right) noexcept
+        void process (Pairs& p, float& left, float& right) const noexcept
         {
-            const __m128d b0 = _mm_load_pd (pairs.b0), b1 = _mm_load_pd (pairs.b1),
-                          a1 = _mm_load_pd (pairs.a1), a2 = _mm_load_pd (pairs.a2);
+            const __m128d b0 = _mm_load_pd (pairs_.b0), b1 = _mm_load_pd (pairs_.b1),
+                          a1 = _mm_load_pd (pairs_.a1), a2 = _mm_load_pd (pairs_.a2);
             const __m128d x = _mm_set_pd ((double) right, (double) left);
 
-            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), _mm_load_pd (firstS1));
-            _mm_store_pd (firstS1,
-                          _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, x), _mm_load_pd (firstS2)),
-                                      _mm_mul_pd (a1, y)));
-            _mm_store_pd (firstS2, _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a2, y)));
+            const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), p.firstS1);
+            p.firstS1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, x), p.firstS2), _mm_mul_pd (a1, y));
+            p.firstS2 = _mm_sub_pd (_mm_mul_pd (b0, x), _mm_mul_pd (a2, y));
             const __m128d y1 = _mm_cvtps_pd (_mm_cvtpd_ps (y));
-            const __m128d y2 =
-                rationalTanh (_mm_add_pd (_mm_mul_pd (b0, y1), _mm_load_pd (secondS1)));
+            const __m128d y2 = rationalTanh (_mm_add_pd (_mm_mul_pd (b0, y1), p.secondS1));
 
-            _mm_store_pd (secondS1,
-                          _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, y1), _mm_load_pd (secondS2)),
-                                      _mm_mul_pd (a1, y2)));
-            _mm_store_pd (secondS2, _mm_sub_pd (_mm_mul_pd (b0, y1), _mm_mul_pd (a2, y2)));
+            p.secondS1 =
+                _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, y1), p.secondS2), _mm_mul_pd (a1, y2));
+            p.secondS2 = _mm_sub_pd (_mm_mul_pd (b0, y1), _mm_mul_pd (a2, y2));
 
             if (! sineHeard)
             {
                 // No sine in the output: the filtered pair as it is, the sine's phase moving on.
-                advanceSine();
+                advanceSine (p.sineReadIndex, p.sinePhase, sineIncrement);
                 const __m128 out = _mm_cvtpd_ps (y2);
                 left = _mm_cvtss_f32 (out);
                 right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
                 return;
             }
 
-            const double sine = 0.15 * (double) (fade * nextSine());
+            const double sine =
+                0.15 * (double) (fade * nextSine (p.sineReadIndex, p.sinePhase, sineIncrement));
             alignas (16) double filtered[2];
             _mm_store_pd (filtered, y2);
             left = (float) (sine + dryWeight * filtered[0]);
             right = (float) (sine + dryWeight * filtered[1]);
+        }
+
+        /** One frame, the states kept in the work. */
+        void process (float& left, float& right) noexcept
+        {
+            auto p = pairs();
+            process (p, left, right);
+            keep (p);
         }
 
         /** One sample of a one-channel block (the left lane). */
@@ -195,10 +226,11 @@ public:
             secondS2[0] = second.s2;
             if (! sineHeard)
             {
-                advanceSine();
+                advanceSine (sineReadIndex, sinePhase, sineIncrement);
                 return (float) filtered;
             }
-            const double sine = 0.15 * (double) (fade * nextSine());
+            const double sine =
+                0.15 * (double) (fade * nextSine (sineReadIndex, sinePhase, sineIncrement));
             return (float) (sine + dryWeight * filtered);
         }
 
@@ -207,18 +239,18 @@ public:
 
         /** The phase of nextSine() moved on without the table's read: at fade 0 the sine adds
             zero, and the output is the filtered value itself. */
-        void advanceSine() noexcept
+        static void advanceSine (float& readIndex, float& phase, float increment) noexcept
         {
-            sineReadIndex = sinePhase;
-            sinePhase = wrapIntoTable (sinePhase + sineIncrement);
+            readIndex = phase;
+            phase = wrapIntoTable (phase + increment);
         }
 
         /** FxFilter::nextSine at the block's fixed rate. */
-        float nextSine() noexcept
+        static float nextSine (float& readIndex, float& phase, float increment) noexcept
         {
-            sineReadIndex = wrapIntoTable (sinePhase);
-            sinePhase = wrapIntoTable (sinePhase + sineIncrement);
-            const auto index = std::min ((size_t) sineReadIndex, (size_t) zr5::sineTableSize - 1);
+            readIndex = wrapIntoTable (phase);
+            phase = wrapIntoTable (phase + increment);
+            const auto index = std::min ((size_t) readIndex, (size_t) zr5::sineTableSize - 1);
             return zr5::sineTable[index];
         }
 
@@ -227,7 +259,7 @@ public:
         struct
         {
             alignas (16) double b0[2], b1[2], a1[2], a2[2];
-        } pairs;
+        } pairs_;
         /** The sections' states by channel: index 0 left, 1 right. */
         alignas (16) double firstS1[2], firstS2[2], secondS1[2], secondS2[2];
         float fade, sineReadIndex, sinePhase, sineIncrement;

@@ -307,14 +307,16 @@ void ZR5MarlitAudioProcessor::limiterDriveAndFilterPass (
     if (block.getNumChannels() == 2)
     {
         auto* right = block.getChannelPointer (1);
+        auto filterPairs = filterWork.pairs();
         const auto stereoFrame = [&](size_t i, float l, float r) __attribute__ ((always_inline))
         {
             driveWork.process (l, r);
-            filterWork.process (l, r);
+            filterWork.process (filterPairs, l, r);
             left[i] = l;
             right[i] = r;
         };
         bandLimiter.processFrames<wide> (left, right, n, stereoFrame);
+        filterWork.keep (filterPairs);
     }
     else
     {
@@ -335,7 +337,10 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
 #if MARLIT_FLOAT_LANES
     if (zr5::avx2Lanes())
     {
-        processLimiterDriveAndFilterAvx2 (block);
+        if (hasAvx512Registers())
+            processLimiterDriveAndFilterAvx512 (block);
+        else
+            processLimiterDriveAndFilterAvx2 (block);
         return;
     }
 #endif
@@ -347,6 +352,25 @@ __attribute__ ((target ("avx2"))) void ZR5MarlitAudioProcessor::processLimiterDr
     juce::dsp::AudioBlock<float> block) noexcept
 {
     limiterDriveAndFilterPass<true> (block);
+}
+
+// Fused multiply-adds, which AVX-512 brings, would round differently: the pass keeps to its
+// multiplications and additions.
+__attribute__ ((target ("avx512f,avx512vl"), optimize ("fp-contract=off"))) void
+ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx512 (
+    juce::dsp::AudioBlock<float> block) noexcept
+{
+    limiterDriveAndFilterPass<true> (block);
+}
+
+bool ZR5MarlitAudioProcessor::hasAvx512Registers() noexcept
+{
+    static const bool found = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
+    }();
+    return found;
 }
 #else
 void ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx2 (

@@ -127,6 +127,9 @@ private:
         between registers. The same operations on each value, no fused multiply-add: the same
         bits. */
     void processLimiterDriveAndFilterAvx2 (juce::dsp::AudioBlock<float> block) noexcept;
+    /** The same built for AVX-512, whose 32 vector registers hold every state of the pass. */
+    void processLimiterDriveAndFilterAvx512 (juce::dsp::AudioBlock<float> block) noexcept;
+    static bool hasAvx512Registers() noexcept;
     template <bool wide>
     inline __attribute__ ((always_inline)) void
     limiterDriveAndFilterPass (juce::dsp::AudioBlock<float> block) noexcept;

@@ -4,9 +4,12 @@
 #include "SignalTools.h"
 #include "marlit/ParameterIDs.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 namespace marlit
 {
@@ -224,6 +227,60 @@ TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
             for (int i = 0; i < input.getNumSamples(); ++i)
                 ASSERT_EQ (outputs[n].getSample (ch, i), outputs[0].getSample (ch, i))
                     << n << " " << ch << " " << i;
+}
+
+TEST (MarlitChain, TheWidestInstructionSetGivesTheBaselinesBits)
+{
+    // The input stages' pass at rest is built for any x86-64 processor and for wider vector units,
+    // taken where the processor has them: each form gives every output bit the baseline gives, at
+    // the defaults and at other settings, on two channels and on one.
+    const auto input = test::noise (2, 12000, 1.6f, 11);
+    for (const bool defaults : { true, false })
+        for (const int channels : { 2, 1 })
+        {
+            std::vector<juce::AudioBuffer<float>> outputs;
+            for (const bool wide : { false, true })
+            {
+                zr5::avx2LanesAllowed = wide;
+                ZR5MarlitAudioProcessor processor;
+                if (channels == 1)
+                {
+                    juce::AudioProcessor::BusesLayout layout;
+                    layout.inputBuses.add (juce::AudioChannelSet::mono());
+                    layout.outputBuses.add (juce::AudioChannelSet::mono());
+                    ASSERT_TRUE (processor.setBusesLayout (layout));
+                }
+                if (! defaults)
+                {
+                    test::setParameter (processor, ids::cutoff, 900.0f);
+                    test::setParameter (processor, ids::resonance, 0.96f);
+                }
+                processor.setRateAndBufferSizeDetails (44100.0, 256);
+                processor.prepareToPlay (44100.0, 256);
+
+                auto output = input;
+                juce::MidiBuffer midi;
+                for (int start = 0; start < output.getNumSamples(); start += 200)
+                {
+                    juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), channels,
+                                                    start, juce::jmin (200, 12000 - start));
+                    processor.processBlock (block, midi);
+                }
+                outputs.push_back (output);
+            }
+            zr5::avx2LanesAllowed = true;
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    const float baseline = outputs[0].getSample (ch, i),
+                                widest = outputs[1].getSample (ch, i);
+                    ASSERT_EQ (std::memcmp (&baseline, &widest, sizeof (float)), 0)
+                        << (defaults ? "defaults" : "resonant") << ", " << channels
+                        << " channels, channel " << ch << ", sample " << i;
+                }
+            EXPECT_GT (outputs[0].getMagnitude (0, 0, input.getNumSamples()), 0.01f);
+        }
 }
 
 TEST (MarlitChain, ThreeChannelBuffersProcessTheFirstTwoAndClearTheThird)

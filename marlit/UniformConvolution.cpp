@@ -1,12 +1,14 @@
 #include "marlit/UniformConvolution.h"
 
 #include "engine/dsp/RowScan.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace marlit
 {
@@ -34,6 +36,7 @@ UniformConvolution::UniformConvolution (const float* response, size_t numSamples
     , sum (fftSize)
     , output (fftSize)
     , overlap (blockSize)
+    , spectrumRows (numPartitions)
 {
     std::vector<Complex> segment (fftSize), spectrum (fftSize);
     for (size_t p = 0; p < numPartitions; ++p)
@@ -45,14 +48,15 @@ UniformConvolution::UniformConvolution (const float* response, size_t numSamples
 
         fft.perform (segment.data(), spectrum.data(), false);
 
-        auto* pairs = responseSpectra.data() + p * fftSize * 4;
-        for (size_t bin = 0; bin < fftSize; bin += 2, pairs += 8)
-        {
-            const auto t0 = spectrum[bin], t1 = spectrum[bin + 1];
-            const float values[] { t0.real(),  t0.real(), t1.real(),  t1.real(),
-                                   -t0.imag(), t0.imag(), -t1.imag(), t1.imag() };
-            std::copy (std::begin (values), std::end (values), pairs);
-        }
+        auto* quads = responseSpectra.data() + p * fftSize * 4;
+        for (size_t bin = 0; bin < fftSize; bin += 4, quads += 16)
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const auto t = spectrum[bin + k];
+                quads[2 * k] = quads[2 * k + 1] = t.real();
+                quads[8 + 2 * k] = -t.imag();
+                quads[8 + 2 * k + 1] = t.imag();
+            }
     }
 
     reset();
@@ -75,20 +79,105 @@ void UniformConvolution::skipSilence (size_t numSamples) noexcept
         newest = newest > 0 ? newest - 1 : numPartitions - 1;
 }
 
-void UniformConvolution::multiplyAdd (const Complex* spectrum, const float* partition,
-                                      Complex* accumulator) const noexcept
+namespace
 {
-    // Two bins to a register: (a.re t.re - a.im t.im, a.im t.re + a.re t.im).
-    const auto* x = reinterpret_cast<const float*> (spectrum);
-    auto* acc = reinterpret_cast<float*> (accumulator);
-    for (size_t i = 0; i < 2 * fftSize; i += 4, partition += 8)
+/** Four bins' products (a.re t.re - a.im t.im, a.im t.re + a.re t.im) added to acc, two bins to a
+    register: one float addition after one multiplication each, in the order the wide form takes. */
+inline __m128 productPair (__m128 acc, const float* x, const float* quad, size_t pair) noexcept
+{
+    const __m128 a = _mm_loadu_ps (x + 4 * pair);
+    const __m128 swapped = _mm_shuffle_ps (a, a, _MM_SHUFFLE (2, 3, 0, 1));
+    const __m128 product = _mm_add_ps (_mm_mul_ps (a, _mm_loadu_ps (quad + 4 * pair)),
+                                       _mm_mul_ps (swapped, _mm_loadu_ps (quad + 8 + 4 * pair)));
+    return _mm_add_ps (acc, product);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) inline __m256 productQuad (__m256 acc, const float* x,
+                                                             const float* quad) noexcept
+{
+    const __m256 a = _mm256_loadu_ps (x);
+    const __m256 swapped = _mm256_permute_ps (a, _MM_SHUFFLE (2, 3, 0, 1));
+    const __m256 product = _mm256_add_ps (_mm256_mul_ps (a, _mm256_loadu_ps (quad)),
+                                          _mm256_mul_ps (swapped, _mm256_loadu_ps (quad + 8)));
+    return _mm256_add_ps (acc, product);
+}
+
+__attribute__ ((target ("avx2"))) void sumProductsAvx2 (const UniformConvolution::Products& job,
+                                                        size_t numFloats) noexcept
+{
+    for (size_t i = 0; i < numFloats; i += 8)
     {
-        const __m128 a = _mm_loadu_ps (x + i);
-        const __m128 swapped = _mm_shuffle_ps (a, a, _MM_SHUFFLE (2, 3, 0, 1));
-        const __m128 product = _mm_add_ps (_mm_mul_ps (a, _mm_loadu_ps (partition)),
-                                           _mm_mul_ps (swapped, _mm_loadu_ps (partition + 4)));
-        _mm_storeu_ps (acc + i, _mm_add_ps (_mm_loadu_ps (acc + i), product));
+        const auto* quads = job.response + 2 * i;
+        __m256 acc;
+        if (job.earlierFresh)
+        {
+            acc = _mm256_setzero_ps();
+            for (size_t p = 1; p < job.numPartitions; ++p)
+                acc = productQuad (acc, job.spectra[p] + i, quads + p * job.partitionStride);
+            _mm256_storeu_ps (job.earlier + i, acc);
+        }
+        else
+        {
+            acc = _mm256_loadu_ps (job.earlier + i);
+        }
+        _mm256_storeu_ps (job.sum + i, productQuad (acc, job.spectra[0] + i, quads));
     }
+}
+#endif
+
+void sumProductsSse2 (const UniformConvolution::Products& job, size_t numFloats) noexcept
+{
+    for (size_t i = 0; i < numFloats; i += 8)
+    {
+        const auto* quads = job.response + 2 * i;
+        for (size_t pair = 0; pair < 2; ++pair)
+        {
+            __m128 acc;
+            if (job.earlierFresh)
+            {
+                acc = _mm_setzero_ps();
+                for (size_t p = 1; p < job.numPartitions; ++p)
+                    acc = productPair (acc, job.spectra[p] + i, quads + p * job.partitionStride,
+                                       pair);
+                _mm_storeu_ps (job.earlier + i + 4 * pair, acc);
+            }
+            else
+            {
+                acc = _mm_loadu_ps (job.earlier + i + 4 * pair);
+            }
+            _mm_storeu_ps (job.sum + i + 4 * pair,
+                           productPair (acc, job.spectra[0] + i, quads, pair));
+        }
+    }
+}
+} // namespace
+
+void UniformConvolution::sumProducts (bool earlierFresh) noexcept
+{
+    // The partitions' spectra from the newest on: partition p multiplies the input p back.
+    auto index = newest;
+    for (size_t p = 0; p < numPartitions; ++p)
+    {
+        spectrumRows[p] = reinterpret_cast<const float*> (inputSpectra.data() + index * fftSize);
+        index = index + 1 < numPartitions ? index + 1 : 0;
+    }
+
+    const Products job { spectrumRows.data(),
+                         responseSpectra.data(),
+                         fftSize * 4,
+                         numPartitions,
+                         earlierFresh,
+                         reinterpret_cast<float*> (earlier.data()),
+                         reinterpret_cast<float*> (sum.data()) };
+#if defined(__x86_64__) || defined(__i386__)
+    if (zr5::avx2Lanes())
+    {
+        sumProductsAvx2 (job, 2 * fftSize);
+        return;
+    }
+#endif
+    sumProductsSse2 (job, 2 * fftSize);
 }
 
 void UniformConvolution::process (const float* inLeft, const float* inRight, float* outLeft,
@@ -123,21 +212,9 @@ void UniformConvolution::process (const float* inLeft, const float* inRight, flo
         auto* newestSpectrum = inputSpectra.data() + newest * spectrumSize;
         fft.perform (input.data(), newestSpectrum, false);
 
-        // The earlier partitions' products change once per partition: summed at its start.
-        if (filled == 0)
-        {
-            std::fill (earlier.begin(), earlier.end(), Complex {});
-            auto index = newest;
-            for (size_t p = 1; p < numPartitions; ++p)
-            {
-                index = index + 1 < numPartitions ? index + 1 : 0;
-                multiplyAdd (inputSpectra.data() + index * spectrumSize,
-                             responseSpectra.data() + p * fftSize * 4, earlier.data());
-            }
-        }
-
-        std::copy (earlier.begin(), earlier.end(), sum.begin());
-        multiplyAdd (newestSpectrum, responseSpectra.data(), sum.data());
+        // The earlier partitions' products change once per partition: summed at its start, in
+        // the same pass over the bins as the newest partition's.
+        sumProducts (filled == 0);
         fft.perform (sum.data(), output.data(), true);
 
         for (size_t i = 0; i < count; ++i)

@@ -48,12 +48,23 @@ public:
     /** With false, zeros run through the transforms as any input does (for comparisons). */
     void setRestsWhenSilent (bool shouldRest) noexcept { restsWhenSilent = shouldRest; }
 
+    /** One pass of products over the bins: with earlierFresh, earlier := the sum over the
+        partitions p from 1 on of spectra[p] x the response's partition p, added in that order to
+        zero; then sum := earlier + spectra[0] x the response's partition 0. */
+    struct Products
+    {
+        const float* const* spectra;
+        const float* response;
+        size_t partitionStride, numPartitions;
+        bool earlierFresh;
+        float *earlier, *sum;
+    };
+
 private:
     using Complex = ComplexFft::Complex;
 
-    /** accumulator += spectrum x the response partition's spectrum, over every bin. */
-    void multiplyAdd (const Complex* spectrum, const float* partition,
-                      Complex* accumulator) const noexcept;
+    /** Fills sum (and with earlierFresh, earlier first) for the newest input spectrum. */
+    void sumProducts (bool earlierFresh) noexcept;
 
     const size_t blockSize, fftSize;
     ComplexFft fft;
@@ -69,12 +80,14 @@ private:
     /** Moves the partition's place on by numSamples zeros, as process() would. */
     void skipSilence (size_t numSamples) noexcept;
 
-    /** Each partition's spectrum, per pair of bins eight floats: the real parts twice each, then
-        the imaginary parts with the first of each negated (the layout ComplexFft's pairs use). */
+    /** Each partition's spectrum, per four bins sixteen floats: the real parts twice each, then
+        the imaginary parts, the first of each pair negated. */
     std::vector<float> responseSpectra;
     /** The input partitions' spectra, a ring of numPartitions, newest at newest. */
     std::vector<Complex> inputSpectra;
     std::vector<Complex> input, earlier, sum, output, overlap;
+    /** The input spectra in the order of the partitions they multiply, newest first. */
+    std::vector<const float*> spectrumRows;
 };
 
 } // namespace marlit

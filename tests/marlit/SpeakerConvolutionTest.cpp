@@ -5,6 +5,8 @@
 
 #include "marlit/SpeakerConvolution.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -246,6 +248,45 @@ TEST (UniformConvolutionRest, TailPlaysOutThenRestsAndASoundAfterwardsIsUnchange
         EXPECT_FALSE (engines.resting.isResting());
         EXPECT_GT (engines.lastSound, start + 2000);
     }
+}
+
+// The partitions' products summed eight floats to a register where the processor has AVX2 give
+// the bits of their four-float form, at partition starts and within partitions, mono and stereo.
+TEST (UniformConvolutionProducts, WideAndNarrowFormsGiveTheSameBits)
+{
+    const auto response = RestComparison::makeResponse (1100);
+    for (const bool stereo : { true, false })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        UniformConvolution wide (response.data(), response.size(), 128),
+            narrow (response.data(), response.size(), 128);
+        const std::vector<int> blocks { 128, 61, 1, 66, 7, 128, 121 };
+        for (int done = 0, b = 0; done < 6000; ++b)
+        {
+            const int n = blocks[(size_t) b % blocks.size()];
+            std::vector<float> left ((size_t) n), right ((size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                left[(size_t) i] = burst (done + i);
+                right[(size_t) i] = burst (3 * (done + i) + 1);
+            }
+            auto leftCopy = left, rightCopy = right;
+
+            zr5::avx2LanesAllowed = true;
+            wide.process (left.data(), stereo ? right.data() : nullptr, left.data(),
+                          stereo ? right.data() : nullptr, (size_t) n);
+            zr5::avx2LanesAllowed = false;
+            narrow.process (leftCopy.data(), stereo ? rightCopy.data() : nullptr, leftCopy.data(),
+                            stereo ? rightCopy.data() : nullptr, (size_t) n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (left[(size_t) i], leftCopy[(size_t) i]) << "sample " << done + i;
+                ASSERT_EQ (right[(size_t) i], rightCopy[(size_t) i]) << "sample " << done + i;
+            }
+            done += n;
+        }
+    }
+    zr5::avx2LanesAllowed = true;
 }
 
 } // namespace marlit

@@ -30,11 +30,16 @@
 
 #include "marlit/ComplexFft.h"
 
+#include "engine/dsp/TanhLanes.h"
+#include "engine/dsp/WideLanes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 #include <functional>
+#include <immintrin.h>
 
 namespace marlit
 {
@@ -60,31 +65,122 @@ inline __m128 pair (const std::complex<float>* first, const std::complex<float>*
     return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (second));
 }
 
-/** The sign that turns s4 by a quarter: (s4.im, -s4.re) forward, (-s4.im, s4.re) inverse. */
-inline __m128 turnSign (bool inverse) noexcept
+// Every function of this file that takes or gives a vector by value is inlined, so none crosses a
+// call: the note that a vector argument's calling convention differs with AVX does not apply (to
+// the end of the file, where the templates are instantiated).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+typedef int Int4 __attribute__ ((vector_size (16)));
+typedef int Int8 __attribute__ ((vector_size (32)));
+
+/** Each pair of lanes swapped: (a.im, a.re) of each complex value. */
+template <typename V, typename I>
+ZR5_LANES_INLINE V swapPairs (V a) noexcept
 {
-    const int sign = (int) 0x80000000;
-    return _mm_castsi128_ps (inverse ? _mm_set_epi32 (0, sign, 0, sign)
-                                     : _mm_set_epi32 (sign, 0, sign, 0));
+    I mask;
+    for (int k = 0; k < (int) (sizeof (I) / sizeof (int)); ++k)
+        mask[k] = k ^ 1;
+    return __builtin_shuffle (a, mask);
+}
+
+/** The framework's radix-4 butterfly after its products, on as many independent sets of four
+    values as a register holds. */
+template <typename V, typename I>
+ZR5_LANES_INLINE void radix4Sums (V& d0, V& d1, V& d2, V& d3, V s0, V s1, V s2, I sign) noexcept
+{
+    const V s3 = s0 + s2;
+    const V s4 = s0 - s2;
+    const V s5 = d0 - s1;
+    const V sum = d0 + s1;
+    d2 = sum - s3;
+    d0 = sum + s3;
+    const V turned = (V) ((I) swapPairs<V, I> (s4) ^ sign);
+    d1 = s5 + turned;
+    d3 = s5 - turned;
+}
+
+/** The sign that turns s4 by a quarter: (s4.im, -s4.re) forward, (-s4.im, s4.re) inverse. */
+template <typename I>
+ZR5_LANES_INLINE I turnSign (bool inverse) noexcept
+{
+    I sign;
+    for (int k = 0; k < (int) (sizeof (I) / sizeof (int)); ++k)
+        sign[k] = (k % 2 == (inverse ? 0 : 1)) ? (int) 0x80000000 : 0;
+    return sign;
 }
 
 /** The framework's radix-4 butterfly on two independent sets of four values. */
 inline void radix4 (__m128& d0, __m128& d1, __m128& d2, __m128& d3, __m128 w1, __m128 w2, __m128 w3,
-                    __m128 sign) noexcept
+                    Int4 sign) noexcept
 {
-    const __m128 s0 = multiply (d1, w1);
-    const __m128 s1 = multiply (d2, w2);
-    const __m128 s2 = multiply (d3, w3);
-    const __m128 s3 = _mm_add_ps (s0, s2);
-    const __m128 s4 = _mm_sub_ps (s0, s2);
-    const __m128 s5 = _mm_sub_ps (d0, s1);
-    const __m128 sum = _mm_add_ps (d0, s1);
-    d2 = _mm_sub_ps (sum, s3);
-    d0 = _mm_add_ps (sum, s3);
-    const __m128 turned = _mm_xor_ps (_mm_shuffle_ps (s4, s4, _MM_SHUFFLE (2, 3, 0, 1)), sign);
-    d1 = _mm_add_ps (s5, turned);
-    d3 = _mm_sub_ps (s5, turned);
+    radix4Sums<__m128, Int4> (d0, d1, d2, d3, multiply (d1, w1), multiply (d2, w2),
+                              multiply (d3, w3), sign);
 }
+
+template <typename V>
+ZR5_LANES_INLINE V read (const void* from) noexcept
+{
+    V v;
+    std::memcpy (&v, from, sizeof (V));
+    return v;
+}
+
+template <typename V>
+ZR5_LANES_INLINE void write (void* to, V v) noexcept
+{
+    std::memcpy (to, &v, sizeof (V));
+}
+
+/** a x t for as many complex values as a register holds, t's real parts twice each, then its
+    imaginary parts with the first of each pair negated. */
+template <typename V, typename I>
+ZR5_LANES_INLINE V product (V a, const float* t) noexcept
+{
+    return a * read<V> (t) + swapPairs<V, I> (a) * read<V> (t + sizeof (V) / sizeof (float));
+}
+
+/** Every block of a radix-4 level, as many butterflies to a register as it holds complex values;
+    the twiddles of each such group are that many real parts twice each, then their imaginary parts
+    with the first of each pair negated. Each product is (a.re t.re + a.im (-t.im), a.im t.re +
+    a.re t.im): a c - b d and a d + b c, as x + (-y) is x - y and a negated factor negates the
+    product exactly. */
+template <typename V, typename I>
+ZR5_LANES_INLINE void radix4Blocks (std::complex<float>* data, int size, int length,
+                                    const std::vector<float>* twiddles, bool inverse) noexcept
+{
+    constexpr int width = (int) (sizeof (V) / sizeof (std::complex<float>));
+    const I sign = turnSign<I> (inverse);
+
+    for (int start = 0; start < size; start += 4 * length)
+    {
+        const float* w1 = twiddles[0].data();
+        const float* w2 = twiddles[1].data();
+        const float* w3 = twiddles[2].data();
+
+        for (int i = 0; i < length; i += width, w1 += 4 * width, w2 += 4 * width, w3 += 4 * width)
+        {
+            auto* d = data + start + i;
+            V d0 = read<V> (d), d1 = read<V> (d + length), d2 = read<V> (d + 2 * length),
+              d3 = read<V> (d + 3 * length);
+            radix4Sums<V, I> (d0, d1, d2, d3, product<V, I> (d1, w1), product<V, I> (d2, w2),
+                              product<V, I> (d3, w3), sign);
+            write<V> (d, d0);
+            write<V> (d + length, d1);
+            write<V> (d + 2 * length, d2);
+            write<V> (d + 3 * length, d3);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__ ((target ("avx2"))) void radix4BlocksAvx2 (std::complex<float>* data, int size,
+                                                         int length,
+                                                         const std::vector<float>* twiddles,
+                                                         bool inverse) noexcept
+{
+    radix4Blocks<__m256, Int8> (data, size, length, twiddles, inverse);
+}
+#endif
 
 inline __m128 load (const std::complex<float>* c) noexcept
 {
@@ -95,6 +191,7 @@ inline void store (std::complex<float>* c, __m128 v) noexcept
 {
     _mm_storeu_ps (reinterpret_cast<float*> (c), v);
 }
+
 } // namespace
 
 std::vector<ComplexFft::Complex> ComplexFft::makeTwiddles (int fftSize, bool inverse)
@@ -162,7 +259,7 @@ ComplexFft::ComplexFft (int order)
     std::vector<Pass> levels;
     for (const auto& factor : factors)
     {
-        Pass pass { factor.radix, factor.length, stride, {}, {}, {}, {} };
+        Pass pass { factor.radix, factor.length, stride, {}, {}, {}, {}, {}, {} };
         for (int q = 1; q < factor.radix; ++q)
         {
             for (int i = 0; i < factor.length; ++i)
@@ -170,6 +267,20 @@ ComplexFft::ComplexFft (int order)
                 pass.forward[q - 1].push_back (forwardTable[(size_t) (q * i * stride)]);
                 pass.inverse[q - 1].push_back (inverseTable[(size_t) (q * i * stride)]);
             }
+
+            for (int i = 0; factor.length % 4 == 0 && i < factor.length; i += 4)
+                for (auto [twiddles, quads] :
+                     { std::pair { &pass.forward[q - 1], &pass.forwardQuads[q - 1] },
+                       std::pair { &pass.inverse[q - 1], &pass.inverseQuads[q - 1] } })
+                {
+                    for (int k = 0; k < 4; ++k)
+                        quads->insert (quads->end(), 2, (*twiddles)[(size_t) (i + k)].real());
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const auto t = (*twiddles)[(size_t) (i + k)];
+                        quads->insert (quads->end(), { -t.imag(), t.imag() });
+                    }
+                }
 
             for (int i = 0; i + 2 <= factor.length; i += 2)
                 for (auto [twiddles, pairs] :
@@ -229,52 +340,26 @@ void ComplexFft::butterfly2 (const Pass& pass, const Complex* twiddles, Complex*
 
 void ComplexFft::butterflies4 (const Pass& pass, bool inverse, Complex* data) const noexcept
 {
-    const int length = pass.length, blockLength = 4 * length;
+    const int length = pass.length;
 
     if (length < 2)
     {
-        for (int start = 0; start < size; start += blockLength)
+        for (int start = 0; start < size; start += 4 * length)
             butterfly4 (pass, inverse ? pass.inverse : pass.forward, inverse, data + start);
         return;
     }
 
-    // (a.re t.re + a.im (-t.im), a.im t.re + a.re t.im): a c - b d and a d + b c, as x + (-y) is
-    // x - y and a negated factor negates the product exactly.
-    const auto multiplyPair = [] (__m128 a, const float* t)
+#if defined(__x86_64__) || defined(__i386__)
+    if (length % 4 == 0 && zr5::avx2Lanes())
     {
-        const __m128 swapped = _mm_shuffle_ps (a, a, _MM_SHUFFLE (2, 3, 0, 1));
-        return _mm_add_ps (_mm_mul_ps (a, _mm_loadu_ps (t)),
-                           _mm_mul_ps (swapped, _mm_loadu_ps (t + 4)));
-    };
-
-    const auto* pairs = inverse ? pass.inversePairs : pass.forwardPairs;
-    const __m128 sign = turnSign (inverse);
-
-    for (int start = 0; start < size; start += blockLength)
-    {
-        const float* w1 = pairs[0].data();
-        const float* w2 = pairs[1].data();
-        const float* w3 = pairs[2].data();
-
-        for (int i = 0; i < length; i += 2, w1 += 8, w2 += 8, w3 += 8)
-        {
-            auto* d = data + start + i;
-            const __m128 d0 = load (d);
-            const __m128 s0 = multiplyPair (load (d + length), w1);
-            const __m128 s1 = multiplyPair (load (d + 2 * length), w2);
-            const __m128 s2 = multiplyPair (load (d + 3 * length), w3);
-            const __m128 s3 = _mm_add_ps (s0, s2);
-            const __m128 s4 = _mm_sub_ps (s0, s2);
-            const __m128 s5 = _mm_sub_ps (d0, s1);
-            const __m128 sum = _mm_add_ps (d0, s1);
-            store (d + 2 * length, _mm_sub_ps (sum, s3));
-            store (d, _mm_add_ps (sum, s3));
-            const __m128 turned =
-                _mm_xor_ps (_mm_shuffle_ps (s4, s4, _MM_SHUFFLE (2, 3, 0, 1)), sign);
-            store (d + length, _mm_add_ps (s5, turned));
-            store (d + 3 * length, _mm_sub_ps (s5, turned));
-        }
+        radix4BlocksAvx2 (data, size, length, inverse ? pass.inverseQuads : pass.forwardQuads,
+                          inverse);
+        return;
     }
+#endif
+
+    radix4Blocks<__m128, Int4> (data, size, length, inverse ? pass.inversePairs : pass.forwardPairs,
+                                inverse);
 }
 
 void ComplexFft::butterfly4 (const Pass& pass, const std::vector<Complex>* twiddles, bool inverse,
@@ -340,7 +425,7 @@ void ComplexFft::gatherWithButterflies4 (const Complex* input, Complex* output,
 {
     // Two blocks of the deepest level at a time, each value of both blocks in one register.
     const __m128 w = pair (twiddles, twiddles);
-    const __m128 sign = turnSign (inverse);
+    const Int4 sign = turnSign<Int4> (inverse);
     const auto* order = gatherOrder.data();
 
     for (int j = 0; j < size; j += 8)

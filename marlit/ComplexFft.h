@@ -43,7 +43,7 @@ namespace marlit
     recursion leaves them, then each level's butterflies run over all of that level's blocks,
     from the deepest level up. Each output value goes through the same float operations in the
     same order; only independent butterflies are interleaved, two complex values to an SSE2
-    register.
+    register (four to an AVX register where the processor has AVX2).
 */
 class ComplexFft
 {
@@ -79,6 +79,9 @@ private:
             twice each (t0.re, t0.re, t1.re, t1.re), then the imaginary parts with the first of
             each negated (-t0.im, t0.im, -t1.im, t1.im). */
         std::vector<float> forwardPairs[3], inversePairs[3];
+        /** The same for four butterflies at a time, per four sixteen floats: the real parts
+            twice each, then the imaginary parts with the first of each pair negated. */
+        std::vector<float> forwardQuads[3], inverseQuads[3];
     };
 
     static std::vector<Complex> makeTwiddles (int fftSize, bool inverse);

@@ -1,7 +1,10 @@
 // ComplexFft against the framework's fallback FFT: every output bit of the complex and the
-// real-only transforms, forward and inverse, for each size the speaker's convolution can use.
+// real-only transforms, forward and inverse, for each size the speaker's convolution can use, in
+// the butterflies' four-wide form where the processor has AVX2 and in their two-wide form.
 
 #include "marlit/ComplexFft.h"
+
+#include "engine/dsp/WideLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -44,15 +47,20 @@ TEST_P (ComplexFftTest, ComplexTransformsMatchTheFrameworkBitForBit)
     const ComplexFft fft (order);
     ASSERT_EQ (fft.getSize(), (int) size);
 
-    for (const bool inverse : { false, true })
-    {
-        const auto input = randomValues (2 * size, order + (inverse ? 100 : 0));
-        std::vector<float> expected (2 * size), actual (2 * size);
-        const auto* in = reinterpret_cast<const ComplexFft::Complex*> (input.data());
-        reference.perform (in, reinterpret_cast<ComplexFft::Complex*> (expected.data()), inverse);
-        fft.perform (in, reinterpret_cast<ComplexFft::Complex*> (actual.data()), inverse);
-        expectSameBits (expected.data(), actual.data(), 2 * size);
-    }
+    for (const bool wide : { true, false })
+        for (const bool inverse : { false, true })
+        {
+            SCOPED_TRACE (wide ? "four-wide" : "two-wide");
+            zr5::avx2LanesAllowed = wide;
+            const auto input = randomValues (2 * size, order + (inverse ? 100 : 0));
+            std::vector<float> expected (2 * size), actual (2 * size);
+            const auto* in = reinterpret_cast<const ComplexFft::Complex*> (input.data());
+            reference.perform (in, reinterpret_cast<ComplexFft::Complex*> (expected.data()),
+                               inverse);
+            fft.perform (in, reinterpret_cast<ComplexFft::Complex*> (actual.data()), inverse);
+            expectSameBits (expected.data(), actual.data(), 2 * size);
+        }
+    zr5::avx2LanesAllowed = true;
 }
 
 TEST_P (ComplexFftTest, RealOnlyTransformsMatchTheFrameworkBitForBit)

@@ -50,42 +50,68 @@ bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
     return true;
 }
 
-/** samples[i] = 2.5 tanh (arguments[i]), four at a time. */
-template <bool avx>
-ZR5_LANES_INLINE void saturateAll (const double* arguments, float* samples, int n) noexcept
+/** The saturation's argument of a sample already scaled by 6: half the ramp's value of it and,
+    above 0.0001, a noise term of its size from the sample's draw. */
+inline double saturationArgument (double x, double g, double r) noexcept
 {
+    double noiseTerm = 0.0;
+    if (std::abs (x) > 1.0e-4)
+        noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
+    return x * 0.5 * g + noiseTerm;
+}
+
+/** samples[i] := 2.5 tanh (the argument of 6 samples[i], with ramp[i] and draws[i]), four
+    samples at a time, each lane taking the double operations of saturationArgument. */
+template <bool avx>
+ZR5_LANES_INLINE void saturateAll (float* samples, const float* ramp, const float* draws,
+                                   int n) noexcept
+{
+    using zr5::Double4;
+    using zr5::Float4;
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        zr5::Double4 x;
-        std::memcpy (&x, arguments + i, sizeof (x));
-        const zr5::Double4 y = 2.5 * zr5::tanhFromTwice<avx> (2.0 * x);
-        for (int k = 0; k < 4; ++k)
-            samples[i + k] = (float) y[k];
+        Float4 scaled;
+        std::memcpy (&scaled, samples + i, sizeof (scaled));
+        scaled *= 6.0f;
+        const Double4 x = __builtin_convertvector(scaled, Double4);
+        Float4 ramp4, draws4;
+        std::memcpy (&ramp4, ramp + i, sizeof (ramp4));
+        std::memcpy (&draws4, draws + i, sizeof (draws4));
+        const Double4 g = __builtin_convertvector(ramp4, Double4);
+        const Double4 r = __builtin_convertvector(draws4, Double4);
+        const Double4 magnitude = x < 0.0 ? -x : x;
+        const Double4 term = magnitude * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
+        const Double4 noiseTerm = magnitude > 1.0e-4 ? term : Double4 {};
+        const Double4 y = 2.5 * zr5::tanhFromTwice<avx> (2.0 * (x * 0.5 * g + noiseTerm));
+        const Float4 out = __builtin_convertvector(y, Float4);
+        std::memcpy (samples + i, &out, sizeof (out));
     }
 
     for (; i < n; ++i)
-        samples[i] = (float) (2.5 * zr5::tanhLanes (arguments[i]));
+        samples[i] = (float) (2.5
+                              * zr5::tanhLanes (saturationArgument ((double) (samples[i] * 6.0f),
+                                                                    ramp[i], draws[i])));
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__ ((target ("avx2"))) void saturateAllAvx2 (const double* arguments, float* samples,
-                                                        int n) noexcept
+__attribute__ ((target ("avx2"))) void saturateAllAvx2 (float* samples, const float* ramp,
+                                                        const float* draws, int n) noexcept
 {
-    saturateAll<true> (arguments, samples, n);
+    saturateAll<true> (samples, ramp, draws, n);
 }
 #endif
 
-void saturate (const double* arguments, float* samples, int n) noexcept
+void saturate (float* samples, const float* ramp, const float* draws, int n) noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (zr5::avx2Lanes())
     {
-        saturateAllAvx2 (arguments, samples, n);
+        saturateAllAvx2 (samples, ramp, draws, n);
         return;
     }
 #endif
-    saturateAll<false> (arguments, samples, n);
+    saturateAll<false> (samples, ramp, draws, n);
 }
 } // namespace
 
@@ -137,7 +163,7 @@ void FxSpeaker::prepare (double newSampleRate, int maximumBlockSize)
     speakerRamp.setCurrentAndTargetValue (speakerParam->load (std::memory_order_relaxed));
 
     rampValues.assign ((size_t) blockSize, 0.0f);
-    saturationArguments.assign ((size_t) blockSize, 0.0);
+    noiseDraws.assign ((size_t) blockSize, 0.0f);
     prepared = true;
 }
 
@@ -201,28 +227,18 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
 
     mixer.pushDrySamples (processed);
     convolution.process (processed);
-    processed.multiplyBy (6.0f);
 
     // Every sample takes one noise draw, used only above 1e-4, so the noise follows time alone;
-    // the saturation of the arguments then runs four samples to a vector.
-    auto* arguments = saturationArguments.data();
+    // the gain of 6 and the saturation then run four samples to a vector.
+    auto seed = noise.getSeed();
+    auto* draws = noiseDraws.data();
     for (size_t ch = 0; ch < processed.getNumChannels(); ++ch)
     {
-        auto* samples = processed.getChannelPointer (ch);
         for (int i = 0; i < n; ++i)
-        {
-            const double x = samples[i];
-            const double g = rampValues[(size_t) i];
-            double noiseTerm = 0.0;
-            const double r = noise.nextFloat();
-            if (std::abs (x) > 1.0e-4)
-            {
-                noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
-            }
-            arguments[i] = x * 0.5 * g + noiseTerm;
-        }
-        saturate (arguments, samples, n);
+            draws[i] = zr5::nextFloatFrom (seed);
+        saturate (processed.getChannelPointer (ch), rampValues.data(), draws, n);
     }
+    noise.setSeed (seed);
 
     mixer.mixWetSamples (processed);
 }

@@ -93,8 +93,8 @@ private:
     void processPiece (juce::dsp::AudioBlock<float> block) noexcept;
 
     std::vector<float> rampValues;
-    /** Each sample's argument of the saturation, for the block being processed. */
-    std::vector<double> saturationArguments;
+    /** Each sample's noise draw, for the channel being processed. */
+    std::vector<float> noiseDraws;
     bool prepared = false;
     bool restsWhenSilent = true, resting = false;
     juce::Random noise;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <xmmintrin.h>
 
 namespace marlit
 {
@@ -61,13 +62,27 @@ public:
     float getCurrentDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
-    struct Voices
+    /** The voices' filters for a block, the left voice's in lane 0, the right's in lane 1. */
+    struct VoiceFilters
     {
-        float left, right;
+        /** Two DC blockers side by side. */
+        struct Blockers
+        {
+            __m128 coefficient, previousInput, previousOutput;
+            __m128 process (__m128 x) noexcept;
+        };
+
+        /** The filtered left and right chorus voices (lanes 0 and 1) of one frame of the four
+            lines' outputs: lines 1 and 2 through their blockers, added to lines 3 and 4 through
+            theirs, through the output blockers and the low-pass. */
+        __m128 process (const float* lineOutputs) noexcept;
+
+        Blockers lines, sums, outputs;
+        __m128 lowPass;
     };
 
-    /** The filtered left and right chorus voices of one frame of the four lines' outputs. */
-    Voices chorusVoices (const float* lineOutputs) noexcept;
+    VoiceFilters loadVoiceFilters() const noexcept;
+    void storeVoiceFilters (const VoiceFilters& filters) noexcept;
 
     /** The mid/side widener over a stereo block. */
     static void widen (float* left, float* right, int numSamples, float width,

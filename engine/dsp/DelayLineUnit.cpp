@@ -295,6 +295,10 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
     const float target = getTimeTarget();
     const float gain = getFeedback();
     const auto maximumDelay = (float) length;
+
+    if (runSteadyLines (left, right, n, target, rate, gain, maximumDelay))
+        return;
+
     float peak = 0.0f;
 
     for (int i = 0; i < n; ++i)
@@ -333,6 +337,68 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
     }
 
     countQuiet (peak, n);
+}
+
+bool DelayLineUnit::runSteadyLines (float* left, float* right, int n, float target, float rate,
+                                    float gain, float maximumDelay) noexcept
+{
+    if (n == 0 || rearm || timeRamp.isSmoothing() || levelRamp.isSmoothing()
+        || freshSamples < length)
+        return false;
+
+    // A follower's step that leaves the time as it is leaves it so at every sample of the block,
+    // and with it the delay; the ramps at rest give their targets; every slot is fresh.
+    const float before = smoothedTime, delayBefore = delaySamples;
+    advanceDelay (target, rate, maximumDelay);
+    if (std::memcmp (&before, &smoothedTime, sizeof (float)) != 0)
+    {
+        smoothedTime = before;
+        delaySamples = delayBefore;
+        return false;
+    }
+
+    const float delay = delaySamples;
+    const float level = levelRamp.getTargetValue();
+    float* const leftSlots = leftLine.data();
+    float* const rightSlots = rightLine.data();
+    const int lineLength = length;
+    int index = writeIndex;
+    float fedLeft = feedbackLeft, fedRight = feedbackRight;
+    float peak = 0.0f, lastPosition = readPosition;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float xL = left[i];
+        const float xR = right[i];
+        const float writtenL = (xL + fedLeft) * level;
+        const float writtenR = (xR + fedRight) * level;
+        leftSlots[index] = writtenL;
+        rightSlots[index] = writtenR;
+        peak = std::max (peak,
+                         std::max (std::max (std::abs (xL), std::abs (xR)),
+                                   std::max (std::abs (writtenL), std::abs (writtenR))));
+
+        const auto t = tapsIn ((float) index - delay, lineLength);
+        lastPosition = t.position;
+        const float rL = t.fraction * leftSlots[t.i1] + (1.0f - t.fraction) * leftSlots[t.i0];
+        const float rR = t.fraction * rightSlots[t.i1] + (1.0f - t.fraction) * rightSlots[t.i0];
+        ++index;
+
+        fedLeft = gain * rL;
+        fedRight = gain * rR;
+        left[i] = xL + 3.0f * rL * level;
+        right[i] = xR + 3.0f * rR * level;
+
+        if (index >= lineLength)
+            index = 0;
+    }
+
+    writeIndex = index;
+    feedbackLeft = fedLeft;
+    feedbackRight = fedRight;
+    readPosition = lastPosition;
+    countQuiet (peak, n);
+    return true;
 }
 
 void DelayLineUnit::checkRearm() noexcept

@@ -398,6 +398,11 @@ private:
     }
     void applyResyncRequest() noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
+    /** runLines() for a block whose ramps rest, whose follower stands still and whose slots are
+        all fresh: the delay and the level are the block's, held in locals. Returns false (having
+        changed nothing) for any other block. */
+    bool runSteadyLines (float* left, float* right, int numSamples, float target, float rate,
+                         float gain, float maximumDelay) noexcept;
     void runMonoLine (float* samples, int numSamples, float sampleRate) noexcept;
     /** One block of either path: re-sync request, dry push, targets, the lines (when canRun and
         the level is up or it is the first block) or going idle, mix and mute completion. */

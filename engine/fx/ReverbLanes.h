@@ -242,6 +242,16 @@ inline __m128 flushTinyLanes (__m128 x) noexcept
     return _mm_and_ps (x, _mm_cmpnlt_ps (_mm_and_ps (x, magnitude), _mm_set1_ps (1e-25f)));
 }
 
+#if ZR5_REVERB_WIDE_LANES
+/** flushTinyLanes() on eight lanes. */
+inline __attribute__ ((target ("avx"), always_inline)) __m256 flushTinyWide (__m256 x) noexcept
+{
+    const __m256 magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    return _mm256_and_ps (
+        x, _mm256_cmp_ps (_mm256_and_ps (x, magnitude), _mm256_set1_ps (1e-25f), _CMP_NLT_UQ));
+}
+#endif
+
 /** ReverbUnit::readLines() four lines at a time, each lane the scalar step; a line's recursion
     runs along the chunk in its lane. Both halves of the lines step in the one loop, so that
     their recursions, each a chain through the chunk, overlap. With paired (every second slot the
@@ -285,13 +295,74 @@ readLanes (const Plan& plan, const std::array<float*, 8>& data, std::array<float
 }
 
 #if ZR5_REVERB_WIDE_LANES
-/** readLanes() in the processor's AVX encoding, which gathers a register with fewer steps. */
+/** readLanes() with all eight lines in one AVX register: each lane takes the same float
+    operations as the SSE2 lanes, so both give the same bits. With paired each line's two slots
+    come in one load of a pair, two lines' pairs to a half register. */
 template <bool paired, typename Plan>
 __attribute__ ((target ("avx"))) void
 readLanesWide (const Plan& plan, const std::array<float*, 8>& data, std::array<float, 8>* outputs,
                int count, float gain, float pole) noexcept
 {
-    readLanes<paired> (plan, data, outputs, count, gain, pole);
+    const __m256 gainV = _mm256_set1_ps (gain), poleV = _mm256_set1_ps (pole);
+    const __m256 nine = _mm256_set1_ps (0.9f), oneF = _mm256_set1_ps (1.0f);
+    const float *l0 = data[0], *l1 = data[1], *l2 = data[2], *l3 = data[3];
+    const float *l4 = data[4], *l5 = data[5], *l6 = data[6], *l7 = data[7];
+    // Lines k and k + 1's pairs side by side: [k's first, k's second, k + 1's first, ...].
+    const auto pairs = [] (const float* a, const float* b)
+    {
+        const __m128 low = _mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) a));
+        return _mm_loadh_pi (low, (const __m64*) b);
+    };
+    __m256 y = _mm256_loadu_ps (&outputs[0][0]);
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const int* a = &plan.i0[i][0];
+        __m256 s0, s1;
+        if constexpr (paired)
+        {
+            const __m256 p0 =
+                _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (l0 + a[0], l1 + a[1])),
+                                      pairs (l4 + a[4], l5 + a[5]), 1);
+            const __m256 p1 =
+                _mm256_insertf128_ps (_mm256_castps128_ps256 (pairs (l2 + a[2], l3 + a[3])),
+                                      pairs (l6 + a[6], l7 + a[7]), 1);
+            s0 = _mm256_shuffle_ps (p0, p1, _MM_SHUFFLE (2, 0, 2, 0));
+            s1 = _mm256_shuffle_ps (p0, p1, _MM_SHUFFLE (3, 1, 3, 1));
+        }
+        else
+        {
+            const int* b = &plan.i1[i][0];
+            s0 = _mm256_setr_ps (l0[a[0]], l1[a[1]], l2[a[2]], l3[a[3]], l4[a[4]], l5[a[5]],
+                                 l6[a[6]], l7[a[7]]);
+            s1 = _mm256_setr_ps (l0[b[0]], l1[b[1]], l2[b[2]], l3[b[3]], l4[b[4]], l5[b[5]],
+                                 l6[b[6]], l7[b[7]]);
+        }
+        const __m256 f = _mm256_loadu_ps (&plan.fraction[i][0]);
+        const __m256 read = _mm256_mul_ps (
+            nine,
+            _mm256_add_ps (_mm256_mul_ps (f, s1), _mm256_mul_ps (_mm256_sub_ps (oneF, f), s0)));
+        y = _mm256_sub_ps (_mm256_mul_ps (gainV, read), _mm256_mul_ps (poleV, y));
+        y = flushTinyWide (y);
+        _mm256_storeu_ps (&outputs[i + 1][0], y);
+    }
+}
+#endif
+
+#if ZR5_REVERB_WIDE_LANES
+/** ReverbUnit::feedsOf() with the eight lines of a sample in one AVX register, each lane the
+    scalar step. */
+inline __attribute__ ((target ("avx"))) void feedsWide (const float* tanks, const float* feedback,
+                                                        const std::array<float, 8>* outputs,
+                                                        std::array<float, 8>* feeds,
+                                                        int count) noexcept
+{
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const __m256 x = _mm256_mul_ps (
+            _mm256_sub_ps (_mm256_set1_ps (tanks[i]), _mm256_loadu_ps (&outputs[i][0])),
+            _mm256_set1_ps (feedback[i]));
+        _mm256_storeu_ps (&feeds[i + 1][0], flushTinyWide (x));
+    }
 }
 #endif
 

@@ -337,6 +337,13 @@ void ReverbUnit::feedsOf (const float* tanks, const float* feedback, const LineV
                           LineValues* feeds, int count) noexcept
 {
     // feeds[i + 1]: sample i's (tank - output) x feedback for every line.
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+    {
+        feedsWide (tanks, feedback, outputs, feeds, count);
+        return;
+    }
+#endif
     for (size_t i = 0; i < (size_t) count; ++i)
     {
 #if defined(__SSE2__)

@@ -220,6 +220,85 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
 }
 #endif
 
+#if ZR5_REVERB_WIDE_LANES
+/** x >= length ? x - length : x, lane by lane, on whole numbers held as floats. */
+inline __attribute__ ((target ("avx"), always_inline)) __m256 wrapBackWide (__m256 x,
+                                                                            __m256 length) noexcept
+{
+    return _mm256_sub_ps (x, _mm256_and_ps (_mm256_cmp_ps (x, length, _CMP_GE_OQ), length));
+}
+#endif
+
+#if ZR5_REVERB_WIDE_LANES
+/** The reads of count storage steps at one delay from the slot firstWrite on:
+    DelayLineUnit::storageReadAt()'s slots and fraction, eight steps to an AVX register, each
+    lane the scalar operations (the positions worked out as floats, exact whole numbers where
+    they are slots). Where eight steps read eight slots in a row, as they do unless their
+    positions' rounding or the end of the line breaks the run, the run takes one load. Asks that
+    the delay lies in [count + 2, length - 4], where the limits change nothing and no read meets
+    a slot written by the steps (the reads may then come first). */
+inline __attribute__ ((target ("avx"))) void readRunWide (const float* line, int firstWrite,
+                                                          float delay, int length, int count,
+                                                          float* reads) noexcept
+{
+    const __m256 lengthF = _mm256_set1_ps ((float) length), zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps (1.0f), delayV = _mm256_set1_ps (delay);
+    const __m256 steps = _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    __m256 write =
+        wrapBackWide (_mm256_add_ps (_mm256_set1_ps ((float) firstWrite), steps), lengthF);
+    size_t i = 0;
+    for (; i + 8 <= (size_t) count; i += 8)
+    {
+        __m256 position = _mm256_sub_ps (write, delayV);
+        position = _mm256_add_ps (
+            position, _mm256_and_ps (_mm256_cmp_ps (position, zero, _CMP_LT_OQ), lengthF));
+        const __m256 whole = _mm256_round_ps (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 f = _mm256_sub_ps (position, whole);
+        const __m256 i0 = wrapBackWide (whole, lengthF);
+
+        alignas (32) float first[8];
+        _mm256_store_ps (first, i0);
+        const auto start = (int) first[0];
+        const __m256 run = _mm256_add_ps (_mm256_set1_ps (first[0]), steps);
+        __m256 s0, s1;
+        if (_mm256_movemask_ps (_mm256_cmp_ps (i0, run, _CMP_EQ_OQ)) == 0xff && start + 8 < length)
+        {
+            s0 = _mm256_loadu_ps (line + start);
+            s1 = _mm256_loadu_ps (line + start + 1);
+        }
+        else
+        {
+            alignas (32) float second[8];
+            _mm256_store_ps (second, wrapBackWide (_mm256_add_ps (i0, one), lengthF));
+            const auto at = [&] (const float* slots, int j) { return line[(int) slots[j]]; };
+            s0 = _mm256_setr_ps (at (first, 0), at (first, 1), at (first, 2), at (first, 3),
+                                 at (first, 4), at (first, 5), at (first, 6), at (first, 7));
+            s1 = _mm256_setr_ps (at (second, 0), at (second, 1), at (second, 2), at (second, 3),
+                                 at (second, 4), at (second, 5), at (second, 6), at (second, 7));
+        }
+        _mm256_storeu_ps (
+            reads + i,
+            _mm256_add_ps (_mm256_mul_ps (f, s1), _mm256_mul_ps (_mm256_sub_ps (one, f), s0)));
+        write = wrapBackWide (_mm256_add_ps (write, _mm256_set1_ps (8.0f)), lengthF);
+    }
+
+    // The steps left over one at a time, as the scalar steps take them.
+    int w = firstWrite + (int) i;
+    w = w >= length ? w - length : w;
+    for (; i < (size_t) count; ++i)
+    {
+        float position = (float) w - delay;
+        position = position < 0.0f ? position + (float) length : position;
+        int i0 = (int) position;
+        const float f = position - (float) i0;
+        i0 = i0 >= length ? i0 - length : i0;
+        const int i1 = i0 + 1 >= length ? i0 + 1 - length : i0 + 1;
+        reads[i] = f * line[i1] + (1.0f - f) * line[i0];
+        w = w + 1 >= length ? 0 : w + 1;
+    }
+}
+#endif
+
 inline std::atomic<bool> wideLanesAllowed { true };
 
 /** Whether the line steps take AVX registers: the processor has AVX and no test has turned it

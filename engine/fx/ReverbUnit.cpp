@@ -178,7 +178,30 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
         const bool settled = bitsOf (DelayLineUnit::followTime (smoothed, preDelay, clock.rearm))
             == bitsOf (smoothed);
 
-        for (size_t i = 0; i < (size_t) count; ++i)
+        // A settled time reads at one delay: where that lies behind the chunk's writes, the
+        // reads of the chunk come first, on their own.
+        const float delay =
+            DelayLineUnit::storageReadAt (smoothed, write, clock.sampleRate, length).delaySamples;
+        bool readsFirst = false;
+#if ZR5_REVERB_WIDE_LANES
+        readsFirst =
+            settled && wideLanes() && delay >= (float) (count + 2) && delay <= (float) (length - 4);
+        std::array<float, planChunk> reads;
+        if (readsFirst)
+        {
+            readRunWide (line, write, delay, length, count, reads.data());
+            for (size_t i = 0; i < (size_t) count; ++i)
+            {
+                const float g = lp.processSample (left[i]);
+                line[write] = g;
+                write = write + 1 >= length ? 0 : write + 1;
+                written[i] = g;
+                tankInput[i] = hp.processSample (0.9f * reads[i]);
+            }
+        }
+#endif
+
+        for (size_t i = 0; i < (size_t) count && ! readsFirst; ++i)
         {
             const float g = lp.processSample (left[i]);
             if (! settled)

@@ -299,6 +299,56 @@ inline __attribute__ ((target ("avx"))) void readRunWide (const float* line, int
 }
 #endif
 
+#if ZR5_REVERB_WIDE_LANES
+/** ReverbUnit::writeFeeds() for the first count / 8 * 8 samples: eight samples of the eight lines
+    at a time, turned round so that each line's eight slots in a row take one store where they do
+    not wrap round the end of the line. Returns the samples written. */
+inline __attribute__ ((target ("avx"))) int writeFeedsWide (const int* firstWrite,
+                                                            const std::array<float, 8>* feeds,
+                                                            float* const* data, int length,
+                                                            int count) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256 r[8];
+        for (size_t n = 0; n < 8; ++n)
+            r[n] = _mm256_loadu_ps (&feeds[(size_t) i + n][0]);
+
+        // An 8 x 8 turn: pairs, then quads within the halves, then the halves.
+        const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+        const __m256 t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+        const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0));
+        const __m256 u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 columns[8] {
+            _mm256_permute2f128_ps (u0, u4, 0x20), _mm256_permute2f128_ps (u1, u5, 0x20),
+            _mm256_permute2f128_ps (u2, u6, 0x20), _mm256_permute2f128_ps (u3, u7, 0x20),
+            _mm256_permute2f128_ps (u0, u4, 0x31), _mm256_permute2f128_ps (u1, u5, 0x31),
+            _mm256_permute2f128_ps (u2, u6, 0x31), _mm256_permute2f128_ps (u3, u7, 0x31),
+        };
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const int first = firstWrite[k] + i;
+            if (first + 8 <= length)
+                _mm256_storeu_ps (data[k] + first, columns[k]);
+            else
+                for (int n = 0; n < 8; ++n)
+                    data[k][(first + n) % length] = feeds[(size_t) (i + n)][k];
+        }
+    }
+    return i;
+}
+#endif
+
 inline std::atomic<bool> wideLanesAllowed { true };
 
 /** Whether the line steps take AVX registers: the processor has AVX and no test has turned it

@@ -250,6 +250,10 @@ void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
     { data[k][((size_t) plan.firstWrite[k] + i) % (size_t) length] = feeds[i][k]; };
 
     size_t i = 0;
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        i = (size_t) writeFeedsWide (plan.firstWrite.data(), feeds, data.data(), length, count);
+#endif
 #if defined(__SSE2__)
     // Four samples of four lines at a time, turned round so that each line's four slots in a
     // row take one store, where they do not wrap round the end of the line.

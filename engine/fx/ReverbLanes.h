@@ -161,7 +161,8 @@ struct StraightTargets
 /** ReverbUnit::followAndPlaceStraight() with the eight lines in the lanes of AVX registers: each
     lane takes the scalar operations, the targets and followers four doubles to a register, the
     slots eight floats to one (worked out as floats, exact whole numbers, and turned into
-    integers at the end). Asks of the caller that every step's delay lies in
+    integers at the end); the second slots only where some read wraps round the end of its
+    line (paired reads do not look at them). Asks of the caller that every step's delay lies in
     [count + 2, length - 4], where DelayLineUnit::storageReadAt()'s limits change nothing. */
 template <typename Plan>
 __attribute__ ((target ("avx"))) bool
@@ -204,10 +205,8 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
         const __m256 whole = _mm256_round_ps (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         _mm256_storeu_ps (&plan.fraction[i][0], _mm256_sub_ps (position, whole));
         const __m256 i0 = ZR5_WRAP_BACK (whole);
-        const __m256 i1 = _mm256_add_ps (i0, one);
         atLastSlot = _mm256_or_ps (atLastSlot, _mm256_cmp_ps (i0, lastSlot, _CMP_EQ_OQ));
         _mm256_storeu_si256 ((__m256i*) &plan.i0[i][0], _mm256_cvttps_epi32 (i0));
-        _mm256_storeu_si256 ((__m256i*) &plan.i1[i][0], _mm256_cvttps_epi32 (ZR5_WRAP_BACK (i1)));
 
         write = _mm256_add_ps (write, one);
         write = ZR5_WRAP_BACK (write);
@@ -216,7 +215,18 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
 
     _mm_storeu_ps (&smoothed[0], s[0]);
     _mm_storeu_ps (&smoothed[4], s[1]);
-    return _mm256_movemask_ps (atLastSlot) == 0;
+    if (_mm256_movemask_ps (atLastSlot) == 0)
+        return true;
+
+    // Some read wraps round the end of its line: the second slots, which paired reads leave
+    // alone, written out.
+    for (size_t i = 0; i < (size_t) count; ++i)
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const int next = plan.i0[i][k] + 1;
+            plan.i1[i][k] = next >= length ? next - length : next;
+        }
+    return false;
 }
 #endif
 

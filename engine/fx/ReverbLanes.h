@@ -359,6 +359,47 @@ inline __attribute__ ((target ("avx"))) int writeFeedsWide (const int* firstWrit
 }
 #endif
 
+#if ZR5_REVERB_WIDE_LANES
+/** The input's two filters of a chunk whose pre-delay reads (reads) are known: the low-pass of
+    left, written into the pre-delay's line from slot write on and into written, and the
+    high-pass of 0.9 x reads into tankInput. The two filters take lanes 0 and 1 of one register,
+    each lane Biquad::processSample()'s operations. */
+template <typename Filter>
+__attribute__ ((target ("avx"))) void
+inputFiltersWide (Filter& lowPass, Filter& highPass, const float* left, const float* reads,
+                  float* line, int write, int length, float* written, float* tankInput,
+                  int count) noexcept
+{
+    const auto pair = [] (float a, float b) { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
+    const __m128 b0 = pair (lowPass.b0, highPass.b0), b1 = pair (lowPass.b1, highPass.b1);
+    const __m128 b2 = pair (lowPass.b2, highPass.b2), a1 = pair (lowPass.a1, highPass.a1);
+    const __m128 a2 = pair (lowPass.a2, highPass.a2), nine = _mm_set1_ps (0.9f);
+    __m128 s1 = pair (lowPass.s1, highPass.s1), s2 = pair (lowPass.s2, highPass.s2);
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const __m128 x =
+            _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_mul_ss (nine, _mm_load_ss (reads + i)));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (b1, x), s2), _mm_mul_ps (a1, y));
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+
+        _mm_store_ss (line + write, y);
+        _mm_store_ss (written + i, y);
+        _mm_store_ss (tankInput + i, _mm_movehdup_ps (y));
+        write = write + 1 >= length ? 0 : write + 1;
+    }
+
+    alignas (16) float states[2][4];
+    _mm_store_ps (states[0], s1);
+    _mm_store_ps (states[1], s2);
+    lowPass.s1 = states[0][0];
+    highPass.s1 = states[0][1];
+    lowPass.s2 = states[1][0];
+    highPass.s2 = states[1][1];
+}
+#endif
+
 inline std::atomic<bool> wideLanesAllowed { true };
 
 /** Whether the line steps take AVX registers: the processor has AVX and no test has turned it

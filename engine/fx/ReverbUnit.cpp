@@ -190,14 +190,8 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
         if (readsFirst)
         {
             readRunWide (line, write, delay, length, count, reads.data());
-            for (size_t i = 0; i < (size_t) count; ++i)
-            {
-                const float g = lp.processSample (left[i]);
-                line[write] = g;
-                write = write + 1 >= length ? 0 : write + 1;
-                written[i] = g;
-                tankInput[i] = hp.processSample (0.9f * reads[i]);
-            }
+            inputFiltersWide (lp, hp, left, reads.data(), line, write, length, written.data(),
+                              tankInput.data(), count);
         }
 #endif
 

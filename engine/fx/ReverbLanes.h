@@ -310,6 +310,90 @@ inline __attribute__ ((target ("avx"))) void readRunWide (const float* line, int
 #endif
 
 #if ZR5_REVERB_WIDE_LANES
+/** Eight rows of the eight lines turned round: columns[k] holds line k of rows[0 .. 8). */
+inline __attribute__ ((target ("avx"), always_inline)) void
+turnEight (const std::array<float, 8>* rows, __m256* columns) noexcept
+{
+    __m256 r[8];
+    for (size_t n = 0; n < 8; ++n)
+        r[n] = _mm256_loadu_ps (&rows[n][0]);
+
+    // Pairs, then quads within the halves, then the halves.
+    const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+    columns[0] = _mm256_permute2f128_ps (u0, u4, 0x20);
+    columns[1] = _mm256_permute2f128_ps (u1, u5, 0x20);
+    columns[2] = _mm256_permute2f128_ps (u2, u6, 0x20);
+    columns[3] = _mm256_permute2f128_ps (u3, u7, 0x20);
+    columns[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
+    columns[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
+    columns[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
+    columns[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
+}
+
+/** ReverbUnit::tanksOf() for the first count / 8 * 8 samples, eight samples to a register, each
+    lane ReverbUnit::tankAfter()'s operations. Returns the samples done. */
+inline __attribute__ ((target ("avx"))) int tanksWide (const float* inputs,
+                                                       const std::array<float, 8>* outputs,
+                                                       float* tanks, int count) noexcept
+{
+    const __m256 quarter = _mm256_set1_ps (0.25f), half = _mm256_set1_ps (0.5f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256 columns[8];
+        turnEight (outputs + i, columns);
+        __m256 e = _mm256_setzero_ps();
+        for (const __m256 x : columns)
+            e = _mm256_mul_ps (quarter, _mm256_add_ps (e, x));
+        _mm256_storeu_ps (tanks + i,
+                          _mm256_mul_ps (half, _mm256_add_ps (_mm256_loadu_ps (inputs + i), e)));
+    }
+    return i;
+}
+
+/** ReverbUnit::addOutputs() for the first count / 8 * 8 samples, eight samples to a register:
+    each lane sums the even (odd) lines from the first on, as the scalar sum does. Returns the
+    samples done. */
+inline __attribute__ ((target ("avx"))) int addOutputsWide (const std::array<float, 8>* outputs,
+                                                            const float* wetLeft,
+                                                            const float* wetRight, float* left,
+                                                            float* right, int count) noexcept
+{
+    const __m256 scale = _mm256_set1_ps (1.6f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256 y[8];
+        turnEight (outputs + i, y);
+        const __m256 l = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (y[0], y[2]), y[4]), y[6]);
+        const __m256 r = _mm256_add_ps (_mm256_add_ps (_mm256_add_ps (y[1], y[3]), y[5]), y[7]);
+        _mm256_storeu_ps (
+            left + i,
+            _mm256_add_ps (
+                _mm256_loadu_ps (left + i),
+                _mm256_mul_ps (_mm256_mul_ps (scale, _mm256_loadu_ps (wetLeft + i)), l)));
+        _mm256_storeu_ps (
+            right + i,
+            _mm256_add_ps (
+                _mm256_loadu_ps (right + i),
+                _mm256_mul_ps (_mm256_mul_ps (scale, _mm256_loadu_ps (wetRight + i)), r)));
+    }
+    return i;
+}
+#endif
+
+#if ZR5_REVERB_WIDE_LANES
 /** ReverbUnit::writeFeeds() for the first count / 8 * 8 samples: eight samples of the eight lines
     at a time, turned round so that each line's eight slots in a row take one store where they do
     not wrap round the end of the line. Returns the samples written. */
@@ -318,38 +402,35 @@ inline __attribute__ ((target ("avx"))) int writeFeedsWide (const int* firstWrit
                                                             float* const* data, int length,
                                                             int count) noexcept
 {
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
+    // Mostly no line's writes wrap in the chunk: then each row goes where it goes without a look.
+    const int whole = count / 8 * 8;
+    bool wraps = false;
+    float* at[8];
+    for (size_t k = 0; k < 8; ++k)
     {
-        __m256 r[8];
-        for (size_t n = 0; n < 8; ++n)
-            r[n] = _mm256_loadu_ps (&feeds[(size_t) i + n][0]);
+        wraps = wraps || firstWrite[k] + whole > length;
+        at[k] = data[k] + firstWrite[k];
+    }
 
-        // An 8 x 8 turn: pairs, then quads within the halves, then the halves.
-        const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
-        const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
-        const __m256 t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
-        const __m256 t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
-        const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
-        const __m256 u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-        const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
-        const __m256 u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-        const __m256 u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0));
-        const __m256 u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
-        const __m256 u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0));
-        const __m256 u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
-        const __m256 columns[8] {
-            _mm256_permute2f128_ps (u0, u4, 0x20), _mm256_permute2f128_ps (u1, u5, 0x20),
-            _mm256_permute2f128_ps (u2, u6, 0x20), _mm256_permute2f128_ps (u3, u7, 0x20),
-            _mm256_permute2f128_ps (u0, u4, 0x31), _mm256_permute2f128_ps (u1, u5, 0x31),
-            _mm256_permute2f128_ps (u2, u6, 0x31), _mm256_permute2f128_ps (u3, u7, 0x31),
-        };
+    int i = 0;
+    for (; i < whole; i += 8)
+    {
+        __m256 columns[8];
+        turnEight (feeds + i, columns);
+
+        if (! wraps)
+        {
+#pragma GCC unroll 8
+            for (size_t k = 0; k < 8; ++k)
+                _mm256_storeu_ps (at[k] + i, columns[k]);
+            continue;
+        }
 
         for (size_t k = 0; k < 8; ++k)
         {
             const int first = firstWrite[k] + i;
             if (first + 8 <= length)
-                _mm256_storeu_ps (data[k] + first, columns[k]);
+                _mm256_storeu_ps (at[k] + i, columns[k]);
             else
                 for (int n = 0; n < 8; ++n)
                     data[k][(first + n) % length] = feeds[(size_t) (i + n)][k];

@@ -319,6 +319,10 @@ void ReverbUnit::tanksOf (const float* inputs, const LineValues* outputs, float*
                           int count) noexcept
 {
     size_t i = 0;
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        i = (size_t) tanksWide (inputs, outputs, tanks, count);
+#endif
 #if defined(__SSE2__)
     // Four samples at a time, the lines turned into columns: each lane is tankAfter().
     const __m128 quarter = _mm_set1_ps (0.25f), half = _mm_set1_ps (0.5f);
@@ -375,6 +379,10 @@ void ReverbUnit::addOutputs (const LineValues* outputs, const float* wetLeft, co
     };
 
     size_t i = 0;
+#if ZR5_REVERB_WIDE_LANES
+    if (wideLanes())
+        i = (size_t) addOutputsWide (outputs, wetLeft, wetRight, left, right, count);
+#endif
 #if defined(__SSE2__)
     // Within one row, adding its upper half and then the other row's lanes gives the left sum in
     // lane 0 and the right one in lane 1, in the scalar order; four samples' sums then line up.

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/RandomSeedJump.h"
 #include "engine/dsp/RowScan.h"
+#include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,9 @@
 #include <cstring>
 
 #include <emmintrin.h>
+#if defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace zr5
 {
@@ -54,7 +58,7 @@ bool ChorusUnit::process (juce::AudioBuffer<float>& buffer, bool silentInput) no
     countSilentInputs (left, right, n);
 
     // The delays run side by side over a stretch of the block, then the filters after them.
-    constexpr int stretch = 64;
+    constexpr int stretch = mixStretch;
     alignas (16) float lines[4 * stretch];
 
     for (int start = 0; start < n; start += stretch)
@@ -100,6 +104,85 @@ bool ChorusUnit::process (juce::AudioBuffer<float>& buffer, bool silentInput) no
     return false;
 }
 
+namespace
+{
+/** The filters after the delays with the two channels in the low lanes of each register. */
+struct FilterLanes
+{
+    __m128 lineIn, lineOut, sumIn, sumOut, outIn, outOut, low;
+    __m128 lineCoefficients, sumCoefficients, outCoefficients;
+};
+
+/** The filters' steps over lines (the four delays' outputs side by side), the low-passes'
+    outputs into wets as left-right pairs. */
+inline __attribute__ ((always_inline)) void runFilterSteps (FilterLanes& states, const float* lines,
+                                                            float* wets, int numSamples) noexcept
+{
+    // In a copy of its own, which the stores into wets cannot touch.
+    FilterLanes f = states;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 y = _mm_load_ps (lines + 4 * i);
+        f.lineOut =
+            _mm_add_ps (_mm_sub_ps (y, f.lineIn), _mm_mul_ps (f.lineCoefficients, f.lineOut));
+        f.lineIn = y;
+
+        const __m128 sum = _mm_add_ps (_mm_movehl_ps (y, y), f.lineOut);
+        f.sumOut = _mm_add_ps (_mm_sub_ps (sum, f.sumIn), _mm_mul_ps (f.sumCoefficients, f.sumOut));
+        f.sumIn = sum;
+
+        f.outOut =
+            _mm_add_ps (_mm_sub_ps (f.sumOut, f.outIn), _mm_mul_ps (f.outCoefficients, f.outOut));
+        f.outIn = f.sumOut;
+        f.low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (OnePoleLowPass::inputGain), f.outOut),
+                            _mm_mul_ps (_mm_set1_ps (OnePoleLowPass::stateGain), f.low));
+        _mm_storel_pi (reinterpret_cast<__m64*> (wets + 2 * i), f.low);
+    }
+    states = f;
+}
+
+void runFilters (FilterLanes& f, const float* lines, float* wets, int numSamples) noexcept
+{
+    runFilterSteps (f, lines, wets, numSamples);
+}
+
+#if defined(__GNUC__)
+/** runFilters() in the processor's AVX encoding, which spares the SSE2 one its copies. */
+__attribute__ ((target ("avx"))) void runFiltersWide (FilterLanes& f, const float* lines,
+                                                      float* wets, int numSamples) noexcept
+{
+    runFilterSteps (f, lines, wets, numSamples);
+}
+
+/** dry + 0.22 (1.8 wet x depth) in double for both channels, four samples at a time in AVX
+    registers of doubles: wets holds the wet parts as left-right pairs. Returns the samples done
+    (numSamples / 4 x 4). */
+__attribute__ ((target ("avx"))) int addWetsWide (const float* wets, float* left, float* right,
+                                                  int numSamples, double depthValue) noexcept
+{
+    const __m256d depth = _mm256_set1_pd (depthValue), scale = _mm256_set1_pd (1.8);
+    const __m256d share = _mm256_set1_pd (0.22);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        __m128 outs[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m256d wet = _mm256_mul_pd (
+                _mm256_mul_pd (scale, _mm256_cvtps_pd (_mm_load_ps (wets + 2 * i + 4 * h))), depth);
+            const __m256d dry =
+                _mm256_cvtps_pd (h == 0 ? _mm_unpacklo_ps (l, r) : _mm_unpackhi_ps (l, r));
+            outs[h] = _mm256_cvtpd_ps (_mm256_add_pd (dry, _mm256_mul_pd (share, wet)));
+        }
+        _mm_storeu_ps (left + i, _mm_shuffle_ps (outs[0], outs[1], _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right + i, _mm_shuffle_ps (outs[0], outs[1], _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+    return i;
+}
+#endif
+} // namespace
+
 void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
                                  int numSamples) noexcept
 {
@@ -107,35 +190,40 @@ void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
     // float operations and its sum in double as the per-sample loop does; the resting depth is
     // its target at every step.
     auto pair = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
-    __m128 lineIn = pair (lineBlockers[0].previousInput, lineBlockers[1].previousInput);
-    __m128 lineOut = pair (lineBlockers[0].previousOutput, lineBlockers[1].previousOutput);
-    __m128 sumIn = pair (lineBlockers[2].previousInput, lineBlockers[3].previousInput);
-    __m128 sumOut = pair (lineBlockers[2].previousOutput, lineBlockers[3].previousOutput);
-    __m128 outIn = pair (outputBlockers[0].previousInput, outputBlockers[1].previousInput);
-    __m128 outOut = pair (outputBlockers[0].previousOutput, outputBlockers[1].previousOutput);
-    __m128 low = pair (lowPasses[0].previousOutput, lowPasses[1].previousOutput);
-    const __m128 lineCoefficients = pair (lineBlockers[0].coefficient, lineBlockers[1].coefficient);
-    const __m128 sumCoefficients = pair (lineBlockers[2].coefficient, lineBlockers[3].coefficient);
-    const __m128 outCoefficients =
-        pair (outputBlockers[0].coefficient, outputBlockers[1].coefficient);
+    FilterLanes chain {
+        pair (lineBlockers[0].previousInput, lineBlockers[1].previousInput),
+        pair (lineBlockers[0].previousOutput, lineBlockers[1].previousOutput),
+        pair (lineBlockers[2].previousInput, lineBlockers[3].previousInput),
+        pair (lineBlockers[2].previousOutput, lineBlockers[3].previousOutput),
+        pair (outputBlockers[0].previousInput, outputBlockers[1].previousInput),
+        pair (outputBlockers[0].previousOutput, outputBlockers[1].previousOutput),
+        pair (lowPasses[0].previousOutput, lowPasses[1].previousOutput),
+        pair (lineBlockers[0].coefficient, lineBlockers[1].coefficient),
+        pair (lineBlockers[2].coefficient, lineBlockers[3].coefficient),
+        pair (outputBlockers[0].coefficient, outputBlockers[1].coefficient),
+    };
     const __m128d depth = _mm_set1_pd ((double) depthRamp.getTargetValue());
+    jassert (numSamples <= mixStretch);
+    alignas (16) float wets[2 * mixStretch];
 
-    for (int i = 0; i < numSamples; ++i)
+#if defined(__GNUC__)
+    if (avx2Lanes())
+        runFiltersWide (chain, lines, wets, numSamples);
+    else
+#endif
+        runFilters (chain, lines, wets, numSamples);
+
+    // The wet parts added after the filters' chain, each sum as the per-sample loop takes it.
+    int i = 0;
+#if defined(__GNUC__)
+    if (avx2Lanes())
+        i = addWetsWide (wets, left, right, numSamples, (double) depthRamp.getTargetValue());
+#endif
+    for (; i < numSamples; ++i)
     {
-        const __m128 y = _mm_load_ps (lines + 4 * i);
-        lineOut = _mm_add_ps (_mm_sub_ps (y, lineIn), _mm_mul_ps (lineCoefficients, lineOut));
-        lineIn = y;
-
-        const __m128 sum = _mm_add_ps (_mm_movehl_ps (y, y), lineOut);
-        sumOut = _mm_add_ps (_mm_sub_ps (sum, sumIn), _mm_mul_ps (sumCoefficients, sumOut));
-        sumIn = sum;
-
-        outOut = _mm_add_ps (_mm_sub_ps (sumOut, outIn), _mm_mul_ps (outCoefficients, outOut));
-        outIn = sumOut;
-        low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (OnePoleLowPass::inputGain), outOut),
-                          _mm_mul_ps (_mm_set1_ps (OnePoleLowPass::stateGain), low));
-
-        const __m128d wet = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1.8), _mm_cvtps_pd (low)), depth);
+        const __m128 low2 =
+            _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (wets + 2 * i)));
+        const __m128d wet = _mm_mul_pd (_mm_mul_pd (_mm_set1_pd (1.8), _mm_cvtps_pd (low2)), depth);
         const __m128d dry = _mm_setr_pd ((double) left[i], (double) right[i]);
         const __m128 out = _mm_cvtpd_ps (_mm_add_pd (dry, _mm_mul_pd (_mm_set1_pd (0.22), wet)));
         left[i] = _mm_cvtss_f32 (out);
@@ -143,13 +231,13 @@ void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
     }
 
     alignas (16) float states[7][4];
-    _mm_store_ps (states[0], lineIn);
-    _mm_store_ps (states[1], lineOut);
-    _mm_store_ps (states[2], sumIn);
-    _mm_store_ps (states[3], sumOut);
-    _mm_store_ps (states[4], outIn);
-    _mm_store_ps (states[5], outOut);
-    _mm_store_ps (states[6], low);
+    _mm_store_ps (states[0], chain.lineIn);
+    _mm_store_ps (states[1], chain.lineOut);
+    _mm_store_ps (states[2], chain.sumIn);
+    _mm_store_ps (states[3], chain.sumOut);
+    _mm_store_ps (states[4], chain.outIn);
+    _mm_store_ps (states[5], chain.outOut);
+    _mm_store_ps (states[6], chain.low);
 
     for (std::size_t c = 0; c < 2; ++c)
     {

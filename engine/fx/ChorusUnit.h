@@ -62,8 +62,12 @@ private:
 
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
 
-    /** The filters after the delays and the wet part added, for a stretch of the block while
-        the depth rests; lines holds the four delays' outputs side by side. */
+    /** Samples the delays run side by side at a time before the filters after them. */
+    static constexpr int mixStretch = 64;
+
+    /** The filters after the delays and the wet part added, for a stretch of the block (at most
+        mixStretch samples) while the depth rests; lines holds the four delays' outputs side by
+        side. */
     void mixLinesAtRest (const float* lines, float* left, float* right, int numSamples) noexcept;
 
     /** Moves the count of silent input samples on over the block. */

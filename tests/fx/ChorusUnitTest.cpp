@@ -1,5 +1,7 @@
 #include "engine/fx/ChorusUnit.h"
 
+#include "engine/dsp/WideLanes.h"
+
 #include <gtest/gtest.h>
 
 namespace zr5
@@ -264,10 +266,10 @@ struct ReferenceChorus
 };
 } // namespace
 
-// The chorus's block paths (delays side by side, resting ramps, the widener's skipped draws at
-// chaos 0) against the sample-by-sample chorus: depth and chaos resting and moving, silence and
-// sound, blocks of 1 to 1000 samples, three rates.
-TEST (ChorusUnit, BlockPathsMatchTheSampleBySampleChorus)
+namespace
+{
+/** The block paths against ReferenceChorus, as the test below describes them. */
+void expectBlockPathsMatchTheReference()
 {
     struct Step
     {
@@ -311,6 +313,27 @@ TEST (ChorusUnit, BlockPathsMatchTheSampleBySampleChorus)
                     ASSERT_EQ (a.getSample (c, i), b.getSample (c, i))
                         << rate << " Hz block " << block << " channel " << c << " sample " << i;
         }
+    }
+}
+
+} // namespace
+
+// The chorus's block paths (delays side by side, resting ramps, the widener's skipped draws at
+// chaos 0) against the sample-by-sample chorus: depth and chaos resting and moving, silence and
+// sound, blocks of 1 to 1000 samples, three rates; the filters after the delays in their AVX
+// form (where the processor has AVX2) and their SSE2 one.
+TEST (ChorusUnit, BlockPathsMatchTheSampleBySampleChorus)
+{
+    struct Restore
+    {
+        ~Restore() { avx2LanesAllowed.store (true); }
+    } restore;
+
+    for (const bool wide : { true, false })
+    {
+        avx2LanesAllowed.store (wide);
+        SCOPED_TRACE (wide ? "AVX lanes" : "SSE2 lanes");
+        expectBlockPathsMatchTheReference();
     }
 }
 

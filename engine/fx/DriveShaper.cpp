@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace zr5
 {
 
@@ -67,6 +69,54 @@ float DriveShaper::shape (float x, float shaped, float d, float m, double hardNo
     return (float) (x + added);
 }
 
+void DriveShaper::runFiltersAlone (Filters& f, const float* samples, int numSamples) noexcept
+{
+    if (numSamples < 3)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            f.process (samples[i]);
+        return;
+    }
+
+    // The three low-passes a sample apart in the lanes of one register: at step i the first
+    // takes sample i, the second sample i - 1, the third sample i - 2, each lane the scalar
+    // step. Filling the lanes and emptying them are the scalar steps themselves.
+    // The blocker's states in locals, which no read of the samples can be taken to see.
+    float blockerInput = f.blockerInput, blockerOutput = f.blockerOutput;
+    const auto blockerStep = [&blockerInput, &blockerOutput] (float lowPass3) noexcept
+    {
+        blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
+        blockerInput = lowPass3;
+    };
+
+    const float first = OnePoleLowPass::step (f.lowPass1, samples[0]);
+    OnePoleLowPass::step (f.lowPass2, first);
+    OnePoleLowPass::step (f.lowPass1, samples[1]);
+
+    const __m128 inputGain = _mm_set1_ps (OnePoleLowPass::inputGain);
+    const __m128 stateGain = _mm_set1_ps (OnePoleLowPass::stateGain);
+    __m128 states = _mm_setr_ps (f.lowPass1, f.lowPass2, f.lowPass3, 0.0f);
+    for (int i = 2; i < numSamples; ++i)
+    {
+        const __m128 inputs =
+            _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (states), 4)),
+                       _mm_load_ss (samples + i));
+        states = _mm_add_ps (_mm_mul_ps (inputGain, inputs), _mm_mul_ps (stateGain, states));
+        blockerStep (_mm_cvtss_f32 (_mm_movehl_ps (states, states)));
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, states);
+    f.lowPass1 = lanes[0];
+    f.lowPass2 = lanes[1];
+    f.lowPass3 = lanes[2];
+    blockerStep (OnePoleLowPass::step (f.lowPass3, f.lowPass2));
+    OnePoleLowPass::step (f.lowPass2, f.lowPass1);
+    blockerStep (OnePoleLowPass::step (f.lowPass3, f.lowPass2));
+    f.blockerInput = blockerInput;
+    f.blockerOutput = blockerOutput;
+}
+
 void DriveShaper::processAtRest (float* samples, int numSamples) noexcept
 {
     // Resting ramps give their targets at every step, and the curves' norms depend on the drive
@@ -76,10 +126,7 @@ void DriveShaper::processAtRest (float* samples, int numSamples) noexcept
     const float d = driveRamp.getTargetValue();
 
     if (d == 1.0f)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            f.process (samples[i]);
-    }
+        runFiltersAlone (f, samples, numSamples);
     else
     {
         const double hardNorm = std::tanh (3.6 * (double) d);

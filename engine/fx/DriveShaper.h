@@ -73,6 +73,9 @@ private:
     static float shape (float x, float shaped, float d, float m, double hardNorm,
                         double softNorm) noexcept;
 
+    /** The filters' steps over a block at drive 1, where only they move. */
+    static void runFiltersAlone (Filters& f, const float* samples, int numSamples) noexcept;
+
     /** The block while both ramps rest. */
     void processAtRest (float* samples, int numSamples) noexcept;
 

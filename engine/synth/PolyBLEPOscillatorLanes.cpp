@@ -30,7 +30,7 @@ namespace
 /** Samples of a resting saw whose phases and draws are laid out before their values. */
 constexpr int sawChunk = 64;
 
-typedef int SawInts __attribute__ ((vector_size (16)));
+typedef unsigned long long SawSeeds __attribute__ ((vector_size (32)));
 typedef long long SawMasks __attribute__ ((vector_size (32)));
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -61,10 +61,12 @@ struct RestingSaw
 {
     double increment, dt, upper, twoPi;
 
-    /** sampleOf<saw>() at a phase and the draw's 32 bits. */
-    ZR5_LANES_INLINE float valueAt (double phase, std::uint32_t bits) const noexcept
+    /** sampleOf<saw>() at a phase and the generator's seed after the draw, whose bits 16 to 47
+        are the draw (the bits above 47 need not be clear). */
+    ZR5_LANES_INLINE float valueAt (double phase, std::uint64_t seed) const noexcept
     {
         const double t = phase / twoPi;
+        const auto bits = (std::uint32_t) (seed >> 16);
         const double n = (double) (floatFromDrawBits (bits) * 0.25f - 0.125f);
         double value = (2.0 * t - 1.0) + n * 0.001;
 
@@ -86,7 +88,7 @@ struct RestingSaw
         takes the one-sample path for it, as such a sample needs its correction's division.
         byInstruction is for code built for AVX. */
     template <bool byInstruction>
-    ZR5_LANES_INLINE void values (const double* phases, const std::uint32_t* bits, float* out,
+    ZR5_LANES_INLINE void values (const double* phases, const std::uint64_t* seeds, float* out,
                                   int count) const noexcept
     {
         const Double4 cycle { twoPi, twoPi, twoPi, twoPi }, low { dt, dt, dt, dt },
@@ -96,16 +98,20 @@ struct RestingSaw
         for (; i + 4 <= count; i += 4)
         {
             Double4 phase;
-            SawInts drawBits;
+            SawSeeds seed;
             std::memcpy (&phase, phases + i, sizeof (phase));
-            std::memcpy (&drawBits, bits + i, sizeof (drawBits));
+            std::memcpy (&seed, seeds + i, sizeof (seed));
 
             const Double4 t = phase / cycle;
 
-            // The bits as a whole number, exact in a double, then rounded once to a float: the
+            // The draw's bits as a whole number, exact in a double (set as the low bits of the
+            // mantissa of 2^52, which is then taken away), then rounded once to a float: the
             // rounding of the float conversion of the number itself.
-            const Double4 whole =
-                __builtin_convertvector(drawBits ^ (int) 0x80000000, Double4) + 2147483648.0;
+            constexpr unsigned long long twoTo52 = 0x4330000000000000ULL;
+            const SawSeeds wholeBits = ((seed >> 16) & 0xffffffffULL) | twoTo52;
+            Double4 whole;
+            std::memcpy (&whole, &wholeBits, sizeof (whole));
+            whole = whole - 0x1p52;
             Float4 draw = __builtin_convertvector(whole, Float4) * 0x1p-32f;
             const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f };
             const Float4 belowOne = one - std::numeric_limits<float>::epsilon();
@@ -120,37 +126,41 @@ struct RestingSaw
             if (anyLane<byInstruction> (nearJump))
                 for (int k = 0; k < 4; ++k)
                     if (nearJump[k] != 0)
-                        out[i + k] = valueAt (phases[i + k], bits[i + k]);
+                        out[i + k] = valueAt (phases[i + k], seeds[i + k]);
         }
 
         for (; i < count; ++i)
-            out[i] = valueAt (phases[i], bits[i]);
+            out[i] = valueAt (phases[i], seeds[i]);
     }
 
     /** The whole block: the phases and draws of a chunk in one loop, which waits only on the
         phase's additions and the generator's steps, then the chunk's values. The generator's
-        chain would hold back every draw: those of even and odd samples come from two chains
-        instead, each two steps of the recurrence at a time (the same seeds, so the same draws).
+        chain would hold back every draw: the draws come from four chains instead, one for every
+        fourth sample, each four steps of the recurrence at a time (the same seeds, so the same
+        draws). The chains leave their seeds unmasked: the recurrence modulo 2^64 has the same
+        low 48 bits as the one modulo 2^48, and the draws and the seed returned take only those.
         Returns the seed after the last draw. */
     template <bool byInstruction>
     ZR5_LANES_INLINE juce::uint64 render (double& phase, juce::uint64 seed, float* out,
                                           int numSamples) const noexcept
     {
         constexpr juce::uint64 a = randomMultiplier, c = randomIncrement, mask = randomSeedMask;
-        constexpr auto two = randomSteps (2);
-        constexpr juce::uint64 a2 = two.multiplier, c2 = two.increment;
-        juce::uint64 even = (seed * a + c) & mask;
-        juce::uint64 odd = (even * a + c) & mask;
+        constexpr auto four = randomSteps (4);
+        constexpr juce::uint64 a4 = four.multiplier, c4 = four.increment;
+        juce::uint64 s0 = seed * a + c;
+        juce::uint64 s1 = s0 * a + c;
+        juce::uint64 s2 = s1 * a + c;
+        juce::uint64 s3 = s2 * a + c;
         juce::uint64 last = seed;
 
         alignas (32) double phases[sawChunk];
-        alignas (32) std::uint32_t bits[sawChunk];
+        alignas (32) std::uint64_t seeds[sawChunk];
         double p = phase;
 
         const auto step = [&] (int i, juce::uint64 s) noexcept
         {
             phases[i] = p;
-            bits[i] = (std::uint32_t) (s >> 16);
+            seeds[i] = s;
             p += increment;
             while (p >= twoPi)
                 p -= twoPi;
@@ -161,27 +171,32 @@ struct RestingSaw
             const int count = std::min (sawChunk, numSamples - start);
             int i = 0;
 
-            for (; i + 2 <= count; i += 2)
+            for (; i + 4 <= count; i += 4)
             {
-                step (i, even);
-                step (i + 1, odd);
-                last = odd;
-                even = (even * a2 + c2) & mask;
-                odd = (odd * a2 + c2) & mask;
+                step (i, s0);
+                step (i + 1, s1);
+                step (i + 2, s2);
+                step (i + 3, s3);
+                last = s3;
+                s0 = s0 * a4 + c4;
+                s1 = s1 * a4 + c4;
+                s2 = s2 * a4 + c4;
+                s3 = s3 * a4 + c4;
             }
 
-            if (i < count)
-            {
-                // Only the block's last sample can stand alone.
-                step (i, even);
-                last = even;
-            }
+            // Only the block's last samples can stand apart from a group of four.
+            for (const auto s : { s0, s1, s2 })
+                if (i < count)
+                {
+                    step (i++, s);
+                    last = s;
+                }
 
-            values<byInstruction> (phases, bits, out + start, count);
+            values<byInstruction> (phases, seeds, out + start, count);
         }
 
         phase = p;
-        return last;
+        return last & mask;
     }
 };
 

@@ -275,10 +275,11 @@ TEST (Oscillator, BlockRenderGivesTheBitsOfThePerSampleCalls)
 
 TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
 {
-    // The resting saw lays out its phases and draws (from two chains, for even and odd samples)
-    // before its values, four at a time: at any pitch, up to the one where both sides of the jump
-    // are corrected at once, and in blocks of odd and even lengths, each sample and the generator
-    // must be where the per-sample calls leave them, with AVX2 and without.
+    // The resting saw lays out its phases and draws (from four chains, one for every fourth
+    // sample, whose seeds keep bits above the generator's 48) before its values, four at a time:
+    // at any pitch, up to the one where both sides of the jump are corrected at once, and in
+    // blocks of every length modulo four, also past a whole chunk of 64, each sample and the
+    // generator must be where the per-sample calls leave them, with AVX2 and without.
     for (const double pitch : { 0.0, 20.0, 220.0, 3000.0, 17000.0, 24000.0 })
     {
         for (const bool avx2 : { true, false })
@@ -289,7 +290,7 @@ TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
             const std::vector<float> gate (200, 1.0f), hz (200, (float) pitch);
 
             int position = 0;
-            for (const int length : { 1, 7, 2, 8, 64, 3, 130, 6, 5, 1, 200, 4 })
+            for (const int length : { 1, 7, 2, 8, 64, 3, 130, 6, 5, 1, 200, 4, 67, 129, 65 })
             {
                 std::vector<float> out ((size_t) length);
                 block.renderBlock (hz.data(), nullptr, gate.data(), 0.0f, out.data(), length);

@@ -41,7 +41,32 @@ __attribute__ ((target ("avx"))) inline bool anyLaneByInstruction (const SawMask
 {
     return _mm256_movemask_pd ((__m256d) mask) != 0;
 }
+
+/** Four floats widened to doubles by one instruction of AVX, which the vector extension's own
+    conversion leaves as two halves; by reference, as above. */
+__attribute__ ((target ("avx"))) inline void widenByInstruction (const Float4& in,
+                                                                 Double4& out) noexcept
+{
+    out = (Double4) _mm256_cvtps_pd ((__m128) in);
+}
 #endif
+
+/** Four floats as doubles: by an instruction in code built for AVX (byInstruction), by the
+    vector extension's conversion elsewhere. */
+template <bool byInstruction>
+ZR5_LANES_INLINE Double4 widen (const Float4& in) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (byInstruction)
+    {
+        Double4 out;
+        widenByInstruction (in, out);
+        return out;
+    }
+    else
+#endif
+        return __builtin_convertvector(in, Double4);
+}
 
 /** Whether any lane of a mask is set: by an instruction in code built for AVX (byInstruction),
     lane by lane elsewhere. */
@@ -116,7 +141,7 @@ struct RestingSaw
             const Float4 one { 1.0f, 1.0f, 1.0f, 1.0f };
             const Float4 belowOne = one - std::numeric_limits<float>::epsilon();
             draw = draw == one ? belowOne : draw;
-            const Double4 n = __builtin_convertvector(draw * 0.25f - 0.125f, Double4);
+            const Double4 n = widen<byInstruction> (draw * 0.25f - 0.125f);
             const Double4 value = (2.0 * t - 1.0) + n * 0.001;
 
             const SawMasks nearJump = (t < low) | (t > high);

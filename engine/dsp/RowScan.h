@@ -38,9 +38,13 @@ bool anyCompares (const float* values, float value, int numSamples) noexcept
     return false;
 }
 
-/** True when every values[i] equals value (none is no number). */
+/** True when every values[i] equals value (none is no number). A row that differs at its first
+    value is not scanned: most rows asked whether they are silent are not. */
 inline bool allEqualTo (const float* values, float value, int numSamples) noexcept
 {
+    if (numSamples > 0 && ! (values[0] == value))
+        return false;
+
     return ! anyCompares<false> (values, value, numSamples);
 }
 

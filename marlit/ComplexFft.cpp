@@ -77,10 +77,11 @@ typedef int Int8 __attribute__ ((vector_size (32)));
 template <typename V, typename I>
 ZR5_LANES_INLINE V swapPairs (V a) noexcept
 {
-    I mask;
-    for (int k = 0; k < (int) (sizeof (I) / sizeof (int)); ++k)
-        mask[k] = k ^ 1;
-    return __builtin_shuffle (a, mask);
+    static_assert (sizeof (I) / sizeof (int) == 4 || sizeof (I) / sizeof (int) == 8);
+    if constexpr (sizeof (I) / sizeof (int) == 4)
+        return __builtin_shufflevector (a, a, 1, 0, 3, 2);
+    else
+        return __builtin_shufflevector (a, a, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
 /** The framework's radix-4 butterfly after its products, on as many independent sets of four

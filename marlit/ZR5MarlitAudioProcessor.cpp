@@ -228,7 +228,13 @@ void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) no
 
     dryWetMixer.setWetMixProportion (
         juce::jlimit (0.0f, 1.0f, mix->load (std::memory_order_relaxed)));
-    dryWetMixer.pushDrySamples (block);
+
+    // Resting fully wet, the mixer would scale the block by 1 and add the dry samples times 0: the
+    // block is left as it is. The dry path has no latency, so a block that mixes again pushes the
+    // dry samples it reads back.
+    const bool fullyWet = mixRestsFullyWet();
+    if (! fullyWet)
+        dryWetMixer.pushDrySamples (block);
 
     processInputStages (block);
 
@@ -236,8 +242,17 @@ void ZR5MarlitAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer) no
     processEchoAndReverb (buffer);
     processChorus (buffer);
 
-    dryWetMixer.mixWetSamples (block);
+    if (! fullyWet)
+        dryWetMixer.mixWetSamples (block);
     applyOutputVolume (buffer);
+}
+
+bool ZR5MarlitAudioProcessor::mixRestsFullyWet() noexcept
+{
+    auto& wet = dryWetMixer.getWetVolume();
+    auto& dry = dryWetMixer.getDryVolume();
+    return ! wet.isSmoothing() && ! dry.isSmoothing() && wet.getTargetValue() == 1.0f
+        && dry.getTargetValue() == 0.0f;
 }
 
 void ZR5MarlitAudioProcessor::processInputStages (juce::dsp::AudioBlock<float> block) noexcept

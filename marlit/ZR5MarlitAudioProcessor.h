@@ -9,6 +9,7 @@
 #include "marlit/InputBandLimiter.h"
 
 #include "engine/dsp/DelayLineUnit.h"
+#include "engine/dsp/DryWetMixer.h"
 #include "engine/dsp/OutputVolume.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,6 +116,9 @@ public:
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** True while MIX rests at fully wet, where the mixer would leave the block as it is. */
+    bool mixRestsFullyWet() noexcept;
     /** The band limiter, the drive, the filter, the tone and the gain before the speaker, their
         output flushed to zero below the floor; resting on zeros once they have given zeros. */
     void processInputStages (juce::dsp::AudioBlock<float> block) noexcept;
@@ -175,7 +179,7 @@ private:
     std::atomic<bool> echoResyncRequested { false };
 
     zr5::OutputVolume outputVolume;
-    juce::dsp::DryWetMixer<float> dryWetMixer;
+    zr5::DryWetMixer dryWetMixer;
     std::unique_ptr<FxChorusUnit> chorus;
     FxReverbUnit reverb;
     std::unique_ptr<zr5::DelayLineUnit> echo;

@@ -229,6 +229,47 @@ TEST (MarlitChain, OutputDoesNotDependOnTheBlockSizes)
                     << n << " " << ch << " " << i;
 }
 
+// Resting fully wet the mixer is left out; once MIX leaves 1 the dry path must give the blocks'
+// own dry samples, so after the glide to 0 the output is the dry signal, as from a processor that
+// mixed at 0 all along.
+TEST (MarlitChain, MixLeavingFullyWetGivesTheBlocksOwnDrySamples)
+{
+    const auto input = test::noise (2, 24000, 0.5f, 7);
+    constexpr int restedSamples = 6000, afterGlide = restedSamples + 4800;
+
+    for (const std::vector<int>& sizes :
+         { std::vector<int> { 512 }, std::vector<int> { 1, 77, 300 } })
+    {
+        ZR5MarlitAudioProcessor leaving, dryThroughout;
+        test::setParameter (dryThroughout, ids::mix, 0.0f);
+        for (auto* processor : { &leaving, &dryThroughout })
+        {
+            processor->setRateAndBufferSizeDetails (48000.0, 512);
+            processor->prepareToPlay (48000.0, 512);
+        }
+
+        juce::AudioBuffer<float> rested (2, restedSamples),
+            rest (2, input.getNumSamples() - restedSamples);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            rested.copyFrom (ch, 0, input, ch, 0, restedSamples);
+            rest.copyFrom (ch, 0, input, ch, restedSamples, rest.getNumSamples());
+        }
+        const auto wetPart = renderInBlocks (leaving, rested, sizes);
+        ASSERT_GT (test::peak (wetPart, 0, 0, restedSamples), 0.0f);
+
+        test::setParameter (leaving, ids::mix, 0.0f);
+        const auto leavingOut = renderInBlocks (leaving, rest, sizes);
+        const auto reference = renderInBlocks (dryThroughout, input, sizes);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = afterGlide; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (leavingOut.getSample (ch, i - restedSamples),
+                           reference.getSample (ch, i))
+                    << sizes.size() << " " << ch << " " << i;
+    }
+}
+
 TEST (MarlitChain, TheWidestInstructionSetGivesTheBaselinesBits)
 {
     // The input stages' pass at rest is built for any x86-64 processor and for wider vector units,

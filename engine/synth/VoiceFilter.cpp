@@ -271,6 +271,26 @@ void VoiceFilter::renderSteps (const float* gain, const float* damping, const fl
     if (rests || stride == 0 || i >= numSamples)
         return;
 
+    // Four samples to a vector, each row read at the sample and one and two before it; a
+    // difference in a lane is the same subtraction as one alone, so the bits are the same.
+    const int firstMoving = i;
+    const auto load = [] (const float* at)
+    {
+        Float4 v;
+        std::memcpy (&v, at, sizeof (v));
+        return v;
+    };
+    const auto store = [] (float* at, Float4 v) { std::memcpy (at, &v, sizeof (v)); };
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const Float4 g0 = load (gain + i), g1 = load (gain + i - 1), g2 = load (gain + i - 2);
+        const Float4 d1 = load (damping + i - 1), d2 = load (damping + i - 2);
+        store (steps.gain + i, g1);
+        store (steps.gainAhead + i, g0 - g1);
+        store (steps.gainBehind + i, g2 - g1);
+        store (steps.damping + i, d2);
+        store (steps.dampingChange + i, d1 - d2);
+    }
     for (; i < numSamples; ++i)
     {
         steps.gain[i] = gain[i - 1];
@@ -278,8 +298,8 @@ void VoiceFilter::renderSteps (const float* gain, const float* damping, const fl
         steps.gainBehind[i] = gain[i - 2] - gain[i - 1];
         steps.damping[i] = damping[i - 2];
         steps.dampingChange[i] = damping[i - 1] - damping[i - 2];
-        toneSteps[i] = toneStep[i];
     }
+    std::copy (toneStep + firstMoving, toneStep + numSamples, toneSteps + firstMoving);
 
     gainsBefore[0] = gain[numSamples - 1];
     gainsBefore[1] = gain[numSamples - 2];
@@ -298,11 +318,17 @@ void VoiceFilter::copyCoefficientsFrom (const VoiceFilter& other, int numSamples
     ensureSize (numSamples);
     plainStride = other.plainStride;
     const int rows = plainStride == 0 ? 1 : numSamples;
-    for (int i = 0; i < rows; ++i)
+    if (rows == 1)
     {
-        gains[i] = other.gains[i];
-        dampings[i] = other.dampings[i];
-        plainToneSteps[i] = other.plainToneSteps[i];
+        gains[0] = other.gains[0];
+        dampings[0] = other.dampings[0];
+        plainToneSteps[0] = other.plainToneSteps[0];
+    }
+    else
+    {
+        std::copy_n (other.gains.get(), rows, gains.get());
+        std::copy_n (other.dampings.get(), rows, dampings.get());
+        std::copy_n (other.plainToneSteps.get(), rows, plainToneSteps.get());
     }
     current = other.current;
     lastCoefficientCutoff = other.lastCoefficientCutoff;

@@ -313,28 +313,16 @@ void VoiceFilter::copyCoefficientsFrom (const VoiceFilter& other, int numSamples
     if (numSamples <= 0)
         return;
 
-    // The twin's gains, dampings and tone steps are this filter's; its steps also take the
-    // samples before the block, which are this filter's own.
+    // The twin's gains, dampings and tone steps are this filter's, read where the twin keeps
+    // them; its steps also take the samples before the block, which are this filter's own.
     ensureSize (numSamples);
     plainStride = other.plainStride;
-    const int rows = plainStride == 0 ? 1 : numSamples;
-    if (rows == 1)
-    {
-        gains[0] = other.gains[0];
-        dampings[0] = other.dampings[0];
-        plainToneSteps[0] = other.plainToneSteps[0];
-    }
-    else
-    {
-        std::copy_n (other.gains.get(), rows, gains.get());
-        std::copy_n (other.dampings.get(), rows, dampings.get());
-        std::copy_n (other.plainToneSteps.get(), rows, plainToneSteps.get());
-    }
     current = other.current;
     lastCoefficientCutoff = other.lastCoefficientCutoff;
     lastCoefficientResonance = other.lastCoefficientResonance;
 
-    renderSteps (gains.get(), dampings.get(), plainToneSteps.get(), plainStride, numSamples);
+    renderSteps (other.gains.get(), other.dampings.get(), other.plainToneSteps.get(), plainStride,
+                 numSamples);
 }
 
 template <int stride>

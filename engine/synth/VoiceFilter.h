@@ -57,8 +57,9 @@ public:
     void renderCoefficients (const float* cutoff, const float* resonance, int numSamples) noexcept;
 
     /** What renderCoefficients() gives for rows of cutoffs and resonances equal, bit for bit, to
-        the ones other just took, at the same sample rate: its rows, copied (the rows only depend on
-        the cutoffs, the resonances and the rate). */
+        the ones other just took, at the same sample rate: this filter's steps taken from other's
+        rows, which this call reads and does not keep (the rows only depend on the cutoffs, the
+        resonances and the rate). */
     void copyCoefficientsFrom (const VoiceFilter& other, int numSamples) noexcept;
 
     float getSampleRate() const noexcept { return filterSampleRate; }

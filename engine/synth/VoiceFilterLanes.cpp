@@ -219,7 +219,28 @@ struct VoiceFilter::LaneGroup
                                   coefficients[2].load (i), coefficients[3].load (i),
                                   coefficients[4].load (i) };
         };
-        float restingRow[lanes][laneChunk];
+        // Where each lane's coefficients come from for the whole block: a moving row from the
+        // chunk's start, a row that rests while others move from a chunk of its first value,
+        // filled once (a silent lane's from the zeros), a resting block's rows from their first.
+        const float* blockRows[coefficientKinds][lanes];
+        int chunkAdvance[lanes];
+        float restingRows[coefficientKinds][lanes][laneChunk];
+        for (int k = 0; k < lanes; ++k)
+        {
+            const bool moves = k < count && filters[k]->rowStride == 1;
+            chunkAdvance[k] = moves ? 1 : 0;
+            for (int kind = 0; kind < coefficientKinds; ++kind)
+            {
+                const float* row = coefficientRows[kind][k];
+                if (moves || resting || k >= count)
+                    blockRows[kind][k] = row;
+                else
+                {
+                    std::fill (restingRows[kind][k], restingRows[kind][k] + laneChunk, row[0]);
+                    blockRows[kind][k] = restingRows[kind][k];
+                }
+            }
+        }
 
         for (int start = 0; start < numSamples; start += laneChunk)
         {
@@ -230,20 +251,9 @@ struct VoiceFilter::LaneGroup
                 const int coefficientSamples = resting ? 1 : n;
                 for (int kind = 0; kind < coefficientKinds; ++kind)
                 {
-                    // A row that rests while others move gives its first value for every sample.
                     const float* chunkRows[lanes];
                     for (int k = 0; k < lanes; ++k)
-                    {
-                        const float* row = coefficientRows[kind][k];
-                        const bool moves = k < count && filters[k]->rowStride == 1;
-                        if (! moves && ! resting)
-                        {
-                            std::fill (restingRow[k], restingRow[k] + n, row[0]);
-                            chunkRows[k] = restingRow[k];
-                        }
-                        else
-                            chunkRows[k] = row + (moves ? start : 0);
-                    }
+                        chunkRows[k] = blockRows[kind][k] + chunkAdvance[k] * start;
                     intoLanes (chunkRows, coefficients[kind], coefficientSamples);
                 }
             }

@@ -637,15 +637,42 @@ bool FxReverbUnit::canRest() const noexcept
 
 void FxReverbUnit::rest (int numSamples) noexcept
 {
+    if (! resting)
+        restClearedSamples = 0;
     resting = true;
+
+    // Nothing writes or reads the lines while the network rests: the clear the wake needs is
+    // done a part a block, so the wake itself is cheap.
+    clearRestingLines (restClearPerSample * numSamples);
     feedbackRamp.skip (numSamples);
     for (auto& lfo : lineLfos)
         lfo->skip ((std::uint32_t) numSamples);
 }
 
+void FxReverbUnit::clearRestingLines (int budget) noexcept
+{
+    // The pre-delay and the lines laid end to end; restClearedSamples of them are zero already.
+    int start = 0;
+    for (size_t n = 0; n <= lines.size() && budget > 0; ++n)
+    {
+        auto& line = n == 0 ? preDelay : lines[n - 1];
+        const int length = line.getLength();
+        const int from = restClearedSamples - start;
+        if (from < length)
+        {
+            const int count = std::min (length - from, budget);
+            std::fill_n (line.getStorageLine() + from, count, 0.0f);
+            restClearedSamples += count;
+            budget -= count;
+        }
+        start += length;
+    }
+}
+
 void FxReverbUnit::wake() noexcept
 {
     resting = false;
+    clearRestingLines (std::numeric_limits<int>::max());
 
     // Each line's time starts on the target of the last rested sample, where its follower
     // would stand within a fraction of a sample; the LFO then moves on from there.
@@ -653,13 +680,13 @@ void FxReverbUnit::wake() noexcept
     {
         // A skip of 2^32 - 1 steps is one step back (the phase wraps at 2^32).
         lineLfos[n]->skip (std::numeric_limits<std::uint32_t>::max());
-        lines[n].clearLines();
+        lines[n].restartClearedLines();
         lines[n].setTimeTarget (
             std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
         lines[n].startTimeAtTarget();
     }
 
-    preDelay.clearLines();
+    preDelay.restartClearedLines();
     diffuserStates.fill (0.0f);
     lineOutputs.fill (0.0f);
     inputHighPass.reset();

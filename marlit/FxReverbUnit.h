@@ -144,6 +144,14 @@ private:
     /** Ends a rest: empties the network and sets every line's time on its current target. */
     void wake() noexcept;
 
+    /** Zeroes up to budget more samples of the resting network's lines (the pre-delay, then
+        lines 0 to 7), on from restClearedSamples. */
+    void clearRestingLines (int budget) noexcept;
+
+    /** Samples of the lines a resting block zeroes for each of its samples: at 48 kHz the
+        clear is done after about 0.13 s of rest. */
+    static constexpr int restClearPerSample = 64;
+
     /** The follower's weights over a chunk of n + 1 steps: its start's, and the slope's of
         the targets (see the constructor). */
     struct FollowerGlide
@@ -166,6 +174,8 @@ private:
     bool firstBlock = true;
     bool resting = false;
     bool skippingSilence = false;
+    /** Samples of the lines (end to end, see clearRestingLines()) zeroed since the rest began. */
+    int restClearedSamples = 0;
     /** Every line's delay is longer than a chunk at this rate: runChunk() runs the network. */
     bool chunkedNetwork = true;
     /** Samples in a row in which every value written into a line was zero. */

@@ -89,6 +89,11 @@ void DelayLineUnit::clear() noexcept
 void DelayLineUnit::clearLines() noexcept
 {
     std::fill (leftLine.begin(), leftLine.end(), 0.0f);
+    restartClearedLines();
+}
+
+void DelayLineUnit::restartClearedLines() noexcept
+{
     writeIndex = 0;
     freshSamples = length;
 }

@@ -252,6 +252,10 @@ public:
     /** Zeroes the line contents and the write index, keeping everything else. */
     void clearLines() noexcept;
 
+    /** clearLines() for a line whose contents its owner has zeroed already (through
+        getStorageLine()): the write index goes to 0 and every slot counts as fresh again. */
+    void restartClearedLines() noexcept;
+
     /** Returns the write index, read position and smoothed time to 0 (a storage owner's restart;
         the first block after prepare takes the time target at once anyway). */
     void restartStorage() noexcept

@@ -28,6 +28,31 @@ float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int e
 {
     return buffer.getRMSLevel (channel, start, end - start);
 }
+
+/** The same input rendered through two units: their outputs. */
+std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>>
+renderBoth (FxReverbUnit& first, FxReverbUnit& second, const juce::AudioBuffer<float>& input,
+            float length, float wet)
+{
+    std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> outputs { input, input };
+    render (first, outputs.first, length, wet);
+    render (second, outputs.second, length, wet);
+    return outputs;
+}
+
+/** Two units prepared at 48 kHz: a second of loud noise through the first, as long a silence
+    through the second, at the wet level given. */
+void hearNoiseAndSilence (FxReverbUnit& heard, FxReverbUnit& quiet, float length, float wet,
+                          int seed)
+{
+    heard.prepare (48000.0f, 256);
+    quiet.prepare (48000.0f, 256);
+    auto loud = test::noise (2, 48000, 0.5f, seed);
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    render (heard, loud, length, wet);
+    render (quiet, silence, length, wet);
+}
 } // namespace
 
 TEST (FxReverbUnit, FeedbackIsLengthPlusATenthAtMostPoint955)
@@ -63,19 +88,10 @@ TEST (FxReverbUnit, RisingFromWetZeroFadesInAReverbOfTheNewInputOnly)
     // One unit rests at wet 0 through a loud second, the other hears silence meanwhile; when the
     // level comes up both hold empty lines, so both render the same fade-in of the new input.
     FxReverbUnit rested, quiet;
-    rested.prepare (48000.0f, 256);
-    quiet.prepare (48000.0f, 256);
-    auto loud = test::noise (2, 48000, 0.5f, 3);
-    juce::AudioBuffer<float> silence (2, 48000);
-    silence.clear();
-    render (rested, loud, 0.7f, 0.0f);
-    render (quiet, silence, 0.7f, 0.0f);
+    hearNoiseAndSilence (rested, quiet, 0.7f, 0.0f, 3);
 
     const auto input = test::noise (2, 24000, 0.3f, 4);
-    auto signal = input;
-    auto quietOut = input;
-    render (rested, signal, 0.7f, 0.5f);
-    render (quiet, quietOut, 0.7f, 0.5f);
+    const auto [signal, quietOut] = renderBoth (rested, quiet, input, 0.7f, 0.5f);
 
     EXPECT_GT (rms (signal, 0, 12000, 24000), rms (input, 0, 12000, 24000)) << "the reverb is back";
     for (int ch = 0; ch < 2; ++ch)
@@ -85,6 +101,32 @@ TEST (FxReverbUnit, RisingFromWetZeroFadesInAReverbOfTheNewInputOnly)
         for (int i = 0; i < signal.getNumSamples(); ++i)
             ASSERT_NEAR (signal.getSample (ch, i), quietOut.getSample (ch, i), 1.0e-3f)
                 << ch << " " << i;
+    }
+}
+
+TEST (FxReverbUnit, AWakeFromARestOfAnyLengthForgetsTheTailItRestedOn)
+{
+    // One unit rings with a loud tail when its level drops to 0, the other has heard silence;
+    // the lines are cleared while they rest, a part a block, and whatever is left at the wake.
+    // However long the rest, the two wake on the same empty network: every sample after the
+    // level comes up is the same.
+    for (const int restBlocks : { 1, 8, 40 })
+    {
+        // A second is longer than a line: the tail stands in every slot, wherever the wake reads.
+        FxReverbUnit rang, quiet;
+        hearNoiseAndSilence (rang, quiet, 1.0f, 0.5f, 5);
+
+        // The wet ramp's fall (0.12 s, 23 blocks) and then the rest, on silent input.
+        juce::AudioBuffer<float> silence (2, 256 * (23 + restBlocks));
+        silence.clear();
+        renderBoth (rang, quiet, silence, 1.0f, 0.0f);
+
+        const auto [rangOut, quietOut] =
+            renderBoth (rang, quiet, test::noise (2, 12000, 0.3f, 6), 1.0f, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < rangOut.getNumSamples(); ++i)
+                ASSERT_EQ (rangOut.getSample (ch, i), quietOut.getSample (ch, i))
+                    << restBlocks << " blocks of rest, channel " << ch << ", sample " << i;
     }
 }
 

@@ -352,7 +352,7 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
 #if MARLIT_FLOAT_LANES
     if (zr5::avx2Lanes())
     {
-        if (hasAvx512Registers())
+        if (zr5::processorFeatures().avx512)
             processLimiterDriveAndFilterAvx512 (block);
         else
             processLimiterDriveAndFilterAvx2 (block);
@@ -376,16 +376,6 @@ ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx512 (
     juce::dsp::AudioBlock<float> block) noexcept
 {
     limiterDriveAndFilterPass<true> (block);
-}
-
-bool ZR5MarlitAudioProcessor::hasAvx512Registers() noexcept
-{
-    static const bool found = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
-    }();
-    return found;
 }
 #else
 void ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx2 (

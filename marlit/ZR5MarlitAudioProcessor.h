@@ -133,7 +133,6 @@ private:
     void processLimiterDriveAndFilterAvx2 (juce::dsp::AudioBlock<float> block) noexcept;
     /** The same built for AVX-512, whose 32 vector registers hold every state of the pass. */
     void processLimiterDriveAndFilterAvx512 (juce::dsp::AudioBlock<float> block) noexcept;
-    static bool hasAvx512Registers() noexcept;
     template <bool wide>
     inline __attribute__ ((always_inline)) void
     limiterDriveAndFilterPass (juce::dsp::AudioBlock<float> block) noexcept;

@@ -12,6 +12,8 @@ inline std::atomic<bool> avx2LanesAllowed { true };
 struct ProcessorFeatures
 {
     bool avx = false, avx2 = false;
+    /** AVX-512's foundation and its 128- and 256-bit forms: 32 vector registers. */
+    bool avx512 = false;
 };
 
 inline const ProcessorFeatures& processorFeatures() noexcept
@@ -23,6 +25,8 @@ inline const ProcessorFeatures& processorFeatures() noexcept
         __builtin_cpu_init();
         found.avx = __builtin_cpu_supports ("avx") != 0;
         found.avx2 = __builtin_cpu_supports ("avx2") != 0;
+        found.avx512 =
+            __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
 #endif
         return found;
     }();

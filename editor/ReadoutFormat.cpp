@@ -100,19 +100,6 @@ const SwitchReadout switchReadouts[] = {
     { "MONOPOLYSLIDER", nullptr, "POLYPHONIC", "MONOPHONIC" },
 };
 
-/** The sign and the leading zero of a two-digit number decided by r. */
-juce::String signAndPad (int r)
-{
-    juce::String text;
-    if (r < 0)
-        text << "-";
-    else if (r > 0)
-        text << "+";
-    if (std::abs (r) <= 9)
-        text << "0";
-    return text;
-}
-
 juce::String wordFor (const Words& table, double v, bool wholePart)
 {
     int index = 0;
@@ -159,8 +146,7 @@ juce::String twoDigit (double p)
 
 juce::String signedTwoDigit (double p)
 {
-    const int r = roundHalfAway ((p - 0.5) * 198.0);
-    return signAndPad (r) + juce::String (std::abs (r));
+    return signedTwoDigits (roundHalfAway ((p - 0.5) * 198.0));
 }
 
 juce::String semitones (double p)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace zr5
 {
@@ -21,6 +22,27 @@ namespace ReadoutFormat
 inline int roundHalfAway (double x) noexcept
 {
     return (int) std::round (x);
+}
+
+/** The sign of a whole number r ("-" below 0, "+" above, none at 0) and the "0" that makes a
+    one-digit magnitude two digits: what goes before the digits of a signed readout. */
+inline juce::String signAndPad (int r)
+{
+    juce::String text;
+    if (r < 0)
+        text << "-";
+    else if (r > 0)
+        text << "+";
+    if (std::abs (r) <= 9)
+        text << "0";
+    return text;
+}
+
+/** r with its sign in two digits: "-99" .. "-01", "00", "+01" .. "+99". Both products' signed
+    readouts write it. */
+inline juce::String signedTwoDigits (int r)
+{
+    return signAndPad (r) + juce::String (std::abs (r));
 }
 
 /** round (p x 99), "0"-padded to two digits: "00" at p = 0, "99" at p = 1. */

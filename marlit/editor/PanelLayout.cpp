@@ -84,18 +84,12 @@ juce::String twoDigitText (int n)
 
 juce::String plusText (int n)
 {
-    return n < 10 ? "+0" + juce::String (n) : "+" + juce::String (n);
+    return "+" + twoDigitText (n);
 }
 
 juce::String signedText (int n)
 {
-    const int d = n - 99;
-    if (d == 0)
-        return "00";
-
-    const juce::String sign = d < 0 ? "-" : "+";
-    const int magnitude = std::abs (d);
-    return sign + (magnitude <= 9 ? "0" : "") + juce::String (magnitude);
+    return zr5::ReadoutFormat::signedTwoDigits (n - 99);
 }
 
 juce::String delayStepText (int step)

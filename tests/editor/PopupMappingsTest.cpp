@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace zr5
 {
 namespace
@@ -27,7 +25,9 @@ TEST (PopupMappings, ChaosPositionAndAmountMapBothWays)
 {
     EXPECT_EQ (PopupMappings::chaosAmountFor (0.0), 0.0f);
     EXPECT_NEAR (PopupMappings::chaosAmountFor (1.0), 0.65f, 1.0e-6f);
-    EXPECT_NEAR (PopupMappings::chaosAmountFor (0.5), 0.65 * std::pow (0.5, 1.0 / 0.66), 1.0e-5);
+    // 0.65 x p^(1 / 0.66): a skewed range, most of the travel on the small amounts.
+    EXPECT_NEAR (PopupMappings::chaosAmountFor (0.25), 0.079561f, 1.0e-5f);
+    EXPECT_NEAR (PopupMappings::chaosAmountFor (0.5), 0.227409f, 1.0e-5f);
     EXPECT_NEAR (PopupMappings::chaosAmountFor (0.5), 0.227f, 0.001f);
 
     EXPECT_NEAR (PopupMappings::chaosProportionFor (0.227f), 0.5, 0.002);

@@ -12,7 +12,7 @@ namespace zr5
 {
 
 /** What an open editor does with a loaded preset's extras (the values that are not host
-    parameters). Its controls' own callbacks then write the processor's settings.
+    parameters): its controls show them. The processor holds them already.
 */
 class EditorPushTarget
 {
@@ -36,7 +36,7 @@ public:
     default preset loaded while the host prepares) is posted to the message thread and reaches
     whatever editor is open when it runs; if the relay or the editor has gone by then, or a newer
     push was made meanwhile (a state the host restored after it), nothing happens. With no editor
-    open the values are not kept anywhere.
+    open nothing is shown; an editor that opens later shows the processor's settings.
 */
 class EditorPushRelay
 {

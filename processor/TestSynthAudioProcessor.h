@@ -128,9 +128,9 @@ public:
     EditorPushRelay editorPushes { [this] (const PresetExtras& extras)
                                    { pushExtrasToEditor (extras); } };
 
-    /** A loaded preset's values that are not host parameters, into the open editor's controls
-        (message thread; nothing without an editor). The controls' own callbacks then write the
-        processor's settings. */
+    /** A loaded preset's values that are not host parameters, shown on the open editor's
+        controls (message thread; nothing without an editor). The load has put them into the
+        processor's settings already, which play whether an editor is open or not. */
     void pushLfoFadeToEditor (float amount);
     void pushChaosToEditor (float amount);
     void pushChorusToEditor (float amount);

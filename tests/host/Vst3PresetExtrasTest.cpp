@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 using namespace test;
@@ -25,19 +26,31 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 256;
 
-/** The data folder the bundle reads and writes, new for this program: the factory presets in it
-    are the ones this build installs. */
+/** The data folder the bundle reads and writes, new for this program and removed when it ends:
+    the factory presets in it are the ones this build installs. */
 const juce::File& dataFolder()
 {
-    static const juce::File folder = []
+    struct Folder
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("zr5-host-extras-", {});
-        f.createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", f.getFullPathName().toRawUTF8(), 1);
-        return f;
-    }();
-    return folder;
+        Folder()
+        {
+            file.createDirectory();
+            ::setenv ("XDG_CONFIG_HOME", file.getFullPathName().toRawUTF8(), 1);
+        }
+        // At the program's end the framework's own objects may be gone: the standard library
+        // removes it.
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all (path, ignored);
+        }
+
+        const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getNonexistentChildFile ("zr5-host-extras-", {});
+        const std::string path = file.getFullPathName().toStdString();
+    };
+    static const Folder folder;
+    return folder.file;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadZr5()
@@ -353,18 +366,9 @@ TEST_F (Vst3PresetExtras, ARestoredSessionKeepsItsAmountItsSwitchAndItsSettings)
     auto restored = loadZr5();
     ASSERT_NE (restored, nullptr);
     keepProcessing (*restored, 200, block);
-    session.restoreInto (*restored);
-    keepProcessing (*restored, 100, block);
-
-    // Then it sends every value it saved, as hosts do after a restore.
-    const auto& parameters = restored->getParameters();
-    ASSERT_EQ ((size_t) parameters.size(), hostValues.size());
-    for (int i = 0; i < parameters.size(); ++i)
-        parameters[i]->setValueNotifyingHost (hostValues[(size_t) i]);
-    keepProcessing (*restored, 100, block);
-
     auto* chorus = parameterByName (*restored, "Chorus");
     ASSERT_NE (chorus, nullptr);
+    ASSERT_EQ (chorus->getValue(), 0.0f) << "the switch stands Off before the restore";
     const auto expectAsSaved = [&] (const char* context)
     {
         SCOPED_TRACE (context);
@@ -374,6 +378,17 @@ TEST_F (Vst3PresetExtras, ARestoredSessionKeepsItsAmountItsSwitchAndItsSettings)
         for (const auto& [name, value] : saved)
             EXPECT_NEAR (now->getDoubleAttribute (name, -1.0), value, 1.0e-6) << name;
     };
+
+    session.restoreInto (*restored);
+    keepProcessing (*restored, 100, block);
+    expectAsSaved ("restored");
+
+    // Then it sends every value it saved, as hosts do after a restore.
+    const auto& parameters = restored->getParameters();
+    ASSERT_EQ ((size_t) parameters.size(), hostValues.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (hostValues[(size_t) i]);
+    keepProcessing (*restored, 100, block);
     expectAsSaved ("restored, the host's values sent again");
 
     {

@@ -47,7 +47,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameterButTheChorusSwitch)
+TEST_F (ProcessorStateTest, RoundTripGivesBackEverySettingAndParameter)
 {
     TestSynthAudioProcessor source;
     source.velocitySensitive = 0;

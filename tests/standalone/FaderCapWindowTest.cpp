@@ -118,7 +118,13 @@ protected:
     {
         ASSERT_TRUE (app.paintNow());
         fader.addMouseListener (&seen, false);
-        const juce::ScopeGuard stopListening { [&] { fader.removeMouseListener (&seen); } };
+        // A check that stops half way lets the button go, so that the next fader sees the pointer.
+        const juce::ScopeGuard stopListening { [&]
+                                               {
+                                                   if (fader.isMouseButtonDown())
+                                                       press (fader, false);
+                                                   fader.removeMouseListener (&seen);
+                                               } };
         // One pixel of the screen in fader pixels: how close the pointer can get.
         const auto screenPixel = fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 1.0f)).y
             - fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 0.0f)).y;

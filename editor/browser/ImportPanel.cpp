@@ -1,5 +1,6 @@
 #include "editor/browser/ImportPanel.h"
 
+#include "editor/browser/ConfirmActionPanel.h"
 #include "editor/browser/PresetManagerLookAndFeel.h"
 #include "presets/ItemNames.h"
 
@@ -184,6 +185,12 @@ ImportPanel::ImportPanel()
 
     cancelButton.onClick = [this] { cancel(); };
     confirmButton.onClick = [this] { setVisible (false); };
+    setWantsKeyboardFocus (true);
+}
+
+bool ImportPanel::keyPressed (const juce::KeyPress& key)
+{
+    return ConfirmActionPanel::answerKey (key, confirmButton, cancelButton);
 }
 
 ImportPanel::~ImportPanel()

@@ -66,6 +66,8 @@ public:
     double progress = -1.0; ///< the bar's share, 0 to 1; no bar when negative
     CancelConfirmButton cancelButton { true }, confirmButton { false };
 
+    /** Return answers as the confirm button, Escape as the cancel button, while it is shown. */
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -247,12 +247,14 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
 
     // An opened prompt takes the keyboard, so that typing goes into its name field (and Return
     // and Escape answer a prompt without one).
-    for (auto* prompt : { &renamePrompt, &imagePrompt, &deletePackPrompt, &presetNamePrompt,
-                          &deletePresetPrompt, &createPrompt })
+    for (auto* prompt : { &renamePrompt, &imagePrompt, &deletePackPrompt, &exportPrompt,
+                          &presetNamePrompt, &deletePresetPrompt, &createPrompt })
         if (&panel == prompt)
             prompt->focusNameField();
     if (&panel == &saveDialog)
         saveDialog.focusNameField();
+    if (&panel == &importPanel && importPanel.isShowing())
+        importPanel.grabKeyboardFocus();
 }
 
 void PresetWindowMenu::launch (juce::FileChooser& chooser, int flags,

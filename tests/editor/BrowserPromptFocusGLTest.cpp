@@ -1,6 +1,7 @@
 // The browser's name prompts in the editor's window on the screen, the keys typed on the X
 // server's keyboard: an opened prompt takes them into its field, replacing the last name, and no
-// note reaches the computer keyboard; once the prompt closes the keys play again.
+// note reaches the computer keyboard; once the prompt closes the keys play again. Return answers
+// every prompt as its confirm button, Escape as its cancel button.
 
 #include "EditorWorkout.h"
 #include "LibraryTree.h"
@@ -108,16 +109,44 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
     panel().presetBar.openBrowser();
     auto& b = browser();
     const auto mine = folders.presets.getChildFile ("Mine");
-    const auto openRename = [&]
+    const auto renamed = folders.presets.getChildFile ("zz");
+    const auto saved = renamed.getChildFile ("qw.kivo");
+    const auto exports = root.getChildFile ("exports");
+    ASSERT_TRUE (exports.createDirectory());
+    const auto picture = root.getChildFile ("picture.png");
     {
-        b.menu.packModel.editedPack = mine.getFullPathName();
-        b.menu.packModel.onRenamePack();
-    };
-    const auto openDelete = [&]
+        juce::FileOutputStream out (picture);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (
+            juce::Image (juce::Image::RGB, 64, 64, true), out));
+    }
+
+    // The file choosers answer at once with what a case picks; with nothing picked they stay
+    // open, as a chooser the user has not answered yet.
+    juce::Array<juce::File> picks;
+    b.openChooser =
+        [&] (juce::FileChooser&, int, std::function<void (juce::Array<juce::File>)> done)
     {
-        b.menu.packModel.editedPack = mine.getFullPathName();
-        b.menu.packModel.onDeletePack();
+        if (! picks.isEmpty())
+            done (picks);
     };
+    const auto onPack = [&] (const juce::File& pack, std::function<void()>& action)
+    {
+        b.menu.packModel.editedPack = pack.getFullPathName();
+        action();
+    };
+    const auto openSave = [&]
+    {
+        panel().presetBar.saveButton.onClick();
+        b.presetNamePrompt.textEditor.setText ("qw");
+        b.presetNamePrompt.confirmButton.onClick();
+        b.saveDialog.onFolderChosen (renamed);
+    };
+    const auto openDeletePreset = [&]
+    {
+        b.menu.choosePreset (saved);
+        b.deleteButton.onClick();
+    };
+    const auto pictures = [&] { return folders.picturesOf (folders.customImages(), "zz").size(); };
 
     struct Case
     {
@@ -126,17 +155,64 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
         std::function<void()> openIt;
         const char* typed; // into the name field, where the prompt has one
         const char* key;
-        std::function<bool()> answered;
+        std::function<bool()> answered; // what the answer did, besides closing the prompt
     };
     const Case cases[] = {
         { "create pack, Return", b.createPrompt, [&] { b.createButton.onClick(); }, "adgj",
           "Return", [&] { return folders.presets.getChildFile ("adgj").isDirectory(); } },
-        { "rename pack, Escape", b.renamePrompt, openRename, "zz", "Escape",
-          [&] { return mine.isDirectory() && ! folders.presets.getChildFile ("zz").exists(); } },
-        { "delete pack, Escape", b.deletePackPrompt, openDelete, "", "Escape",
+        { "rename pack, Escape", b.renamePrompt,
+          [&] { onPack (mine, b.menu.packModel.onRenamePack); }, "zz", "Escape",
+          [&] { return mine.isDirectory() && ! renamed.exists(); } },
+        { "delete pack, Escape", b.deletePackPrompt,
+          [&] { onPack (mine, b.menu.packModel.onDeletePack); }, "", "Escape",
           [&] { return mine.isDirectory(); } },
-        { "rename pack, Return", b.renamePrompt, openRename, "zz", "Return",
-          [&] { return folders.presets.getChildFile ("zz").isDirectory() && ! mine.exists(); } },
+        { "rename pack, Return", b.renamePrompt,
+          [&] { onPack (mine, b.menu.packModel.onRenamePack); }, "zz", "Return",
+          [&] { return renamed.isDirectory() && ! mine.exists(); } },
+        { "save name, Return", b.presetNamePrompt, [&] { panel().presetBar.saveButton.onClick(); },
+          "qw", "Return", [&] { return b.saveDialog.isShowing(); } },
+        { "save dialog, Escape", b.saveDialog, [] {}, "", "Escape",
+          [&] { return ! saved.exists(); } },
+        { "save dialog, Return", b.saveDialog, openSave, "", "Return",
+          [&] { return saved.existsAsFile(); } },
+        { "delete preset, Escape", b.deletePresetPrompt, openDeletePreset, "", "Escape",
+          [&] { return saved.existsAsFile(); } },
+        { "pack image, Escape", b.imagePrompt,
+          [&]
+          {
+              picks.clear();
+              onPack (renamed, b.menu.packModel.onChangePackImage);
+          },
+          "", "Escape", [&] { return pictures() == 0; } },
+        { "pack image, Return", b.imagePrompt,
+          [&]
+          {
+              picks = { picture };
+              onPack (renamed, b.menu.packModel.onChangePackImage);
+          },
+          "", "Return", [&] { return pictures() == 1; } },
+        { "export, Return", b.exportPrompt,
+          [&]
+          {
+              picks = { exports };
+              onPack (renamed, b.menu.packModel.onExportPack);
+              // The archive is written on the worker; its confirm shows once it is there.
+              ASSERT_TRUE (::test::pumpUntil (
+                  [&] { return b.exportPrompt.confirmButton.isVisible(); }, 5000));
+          },
+          "", "Return", [&] { return exports.getChildFile ("zz.zkivo").existsAsFile(); } },
+        { "delete preset, Return", b.deletePresetPrompt, openDeletePreset, "", "Return",
+          [&] { return ! saved.exists(); } },
+        { "import report, Return", b.importPanel,
+          [&]
+          {
+              picks = { exports.getChildFile ("zz.zkivo") };
+              b.importButton.onClick();
+              ASSERT_TRUE (::test::pumpUntil (
+                  [&] { return b.importPanel.confirmButton.isVisible(); }, 5000));
+          },
+          // The archive brings back the preset deleted since it was written.
+          "", "Return", [&] { return saved.existsAsFile(); } },
     };
 
     for (const auto& c : cases)

@@ -349,6 +349,47 @@ TEST_F (PresetBarPanel, HelpTextsReachTheWaveDisplay)
     }
 }
 
+TEST_F (PresetBarPanel, ALongNameEndsInAnEllipsisBetweenTheBarsSeparators)
+{
+    open();
+    bar().currentFile = folders.presets.getChildFile (
+        "My Pack/A VERY LONG PRESET NAME THAT NEVER FITS THE BAR OF THE PANEL.kivo");
+    const auto image = bar().createComponentSnapshot (bar().getLocalBounds(), true, 1.0f);
+    {
+        juce::Image onPanel (juce::Image::RGB, image.getWidth(), image.getHeight(), true);
+        juce::Graphics g (onPanel);
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (image, 0, 0);
+        writeShot (onPanel, "zr5-preset-bar-long-name");
+    }
+
+    // Lit pixels of the name in an area of the bar's own size (730 x 44), inside its rounded
+    // frame; the separators stand at 99 and 636.
+    const auto litIn = [&] (int fromX, int toX, int fromY = 6, int toY = 36)
+    {
+        int lit = 0;
+        for (int x = fromX; x <= toX; ++x)
+            for (int y = fromY; y <= toY; ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                lit += c.getAlpha() > 100 && c.getBrightness() > 0.6f ? 1 : 0;
+            }
+        return lit;
+    };
+    EXPECT_EQ (litIn (101, 106), 0) << "the name runs into the left separator";
+    EXPECT_EQ (litIn (629, 634), 0) << "the name runs into the right separator";
+    EXPECT_GT (litIn (108, 140), 20) << "the name leaves the bar's left end empty";
+    EXPECT_GT (litIn (596, 628), 20) << "the name leaves the bar's right end empty";
+
+    // It ends in an ellipsis: its last 18 columns are lit on the baseline alone, where a letter
+    // would reach up to the capitals' height.
+    int last = 628;
+    while (last > 108 && litIn (last, last) == 0)
+        --last;
+    EXPECT_EQ (litIn (last - 17, last, 6, 24), 0) << "the name is cut without an ellipsis";
+    EXPECT_GT (litIn (last - 17, last, 25, 36), 10);
+}
+
 TEST (PresetBarName, ALongNameIsCutWithAnEllipsisInsideItsWidth)
 {
     const juce::Font font (35.0f);

@@ -4,6 +4,8 @@
 
 #include "PresetBrowserFixture.h"
 
+#include "processor/SharedConstants.h"
+
 namespace zr5
 {
 
@@ -30,6 +32,9 @@ int whitePixels (const juce::Image& image, juce::Rectangle<int> area)
 
 TEST_F (PresetBrowser, ASaveWithNoPackChosenAsksForOne)
 {
+    // The factory packs the processor installed take no saves: the dialog offers the three.
+    folders.factoryPacks = factoryPresetFolders();
+    build();
     auto& b = browser();
     click (bar->saveButton);
     b.presetNamePrompt.textEditor.setText ("Fresh");
@@ -40,6 +45,8 @@ TEST_F (PresetBrowser, ASaveWithNoPackChosenAsksForOne)
     click (b.saveDialog.confirmButton);
     EXPECT_TRUE (b.saveDialog.isVisible());
     EXPECT_EQ (b.saveDialog.lineOne(), "choose a pack");
+    writeScreenshot (render (b).getClippedImage (PresetWindowMenu::boxArea()),
+                     "browser-save-choose-a-pack");
     for (auto* pack : { "Bass", "Keys", "Pads" })
         EXPECT_FALSE (packFolder (pack).getChildFile ("Fresh.kivo").exists()) << pack;
 
@@ -124,6 +131,8 @@ TEST_F (PresetBrowser, APackNameThatLosesCharactersShowsWhatIsLeftOrSaysWhy)
     EXPECT_TRUE (prompt.isVisible());
     EXPECT_EQ (prompt.textEditor.getText(), "evil");
     EXPECT_EQ (prompt.lineTwo(), "without dots and apostrophes: confirm to rename to evil");
+    writeScreenshot (render (b).getClippedImage (PresetWindowMenu::boxArea()),
+                     "browser-rename-without-dots");
     EXPECT_EQ (snapshot(), before);
 
     click (prompt.confirmButton);

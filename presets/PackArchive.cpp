@@ -317,6 +317,7 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
     // Entries may overlap: together they may not read the archive more than about twice.
     const auto inputBudget = 2 * archiveEnd + (1 << 20);
     juce::MemoryOutputStream content;
+    bool pictureDecoded = false;
 
     for (int i = 0; i < entries; ++i)
     {
@@ -343,10 +344,15 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
         const bool plain = isPlainEntry (entry, name);
         const auto target = plain && ! isImage ? childItemFor (pack, name) : juce::File();
 
-        if (! plain || (! isImage && target == juce::File()) || entry.uncompressedSize > limit
-            || (isImage && result.images > 0))
+        if (! plain || (! isImage && target == juce::File()) || entry.uncompressedSize > limit)
         {
             ++result.refused;
+            continue;
+        }
+
+        if (isImage && pictureDecoded)
+        {
+            ++result.moreImages;
             continue;
         }
 
@@ -372,8 +378,13 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
         if (isImage)
         {
             // An image replaces the pack's own only when it is a picture that will show, and it
-            // is stored at the size the browser draws it.
-            const auto image = preparePackImage (content.getMemoryBlock(), extensionOf (name));
+            // is stored at the size the browser draws it. Decoding a large picture takes up to
+            // a second, and an archive we write holds one: a picture that passes the check is
+            // the archive's last one tried, whether it shows or not, so that thousands of small
+            // crafted ones cannot keep the import busy for an hour.
+            const auto bytes = content.getMemoryBlock();
+            pictureDecoded = checkPackImage (bytes) == PackImageCheck::accepted;
+            const auto image = preparePackImage (bytes, extensionOf (name));
             if (cancelled())
             {
                 // A cancel that came while the picture decoded leaves the pack's image as it was.

@@ -84,6 +84,7 @@ struct PackImport
     int notPresets = 0;     ///< ".kivo" entries that hold no preset
     int notWritten = 0;     ///< presets that could not be written (problem says why)
     int badImages = 0;      ///< images left out as no picture that shows (PackImages)
+    int moreImages = 0;     ///< images after the one picture decoded, left out unread
     int overLimit = 0;      ///< presets left out beyond maxArchivedPresets
     int ignored = 0;        ///< entries of other kinds
     bool cancelled = false; ///< stopped before its last entry
@@ -103,7 +104,9 @@ struct ImportProgress
 /** Merges an archive into the pack named after it (created if missing): its presets replace
     presets of the same file name and get the default tag where they have none; its first image
     that is a picture that shows becomes the pack's custom image (storePackImage), scaled down
-    to what the browser draws; an image that is not leaves the pack's image as it was. An archive
+    to what the browser draws; an image that is not leaves the pack's image as it was. One
+    picture is decoded at most: the images after the first that passes the check by its header
+    are left out unread, so that no archive costs more than one picture's decoding. An archive
     named after a factory pack goes into a user pack of its own ("02 BASS 2"): no factory preset
     is ever replaced. A ".kivo" entry that holds no preset with a parameter is left out.
 

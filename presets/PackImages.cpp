@@ -83,6 +83,14 @@ PackImageCheck checkPackImage (const juce::File& image)
     return checkInfo (Pictures::inspect (image, maxPackImageBytes));
 }
 
+PackImageCheck checkPackImage (const juce::MemoryBlock& content)
+{
+    if ((juce::int64) content.getSize() > maxPackImageBytes)
+        return PackImageCheck::tooBig;
+
+    return checkInfo (Pictures::inspect (content.getData(), content.getSize()));
+}
+
 PackImage preparePackImage (const juce::MemoryBlock& content, const juce::String& extension)
 {
     PackImage prepared;

@@ -44,6 +44,9 @@ bool isPackImageFile (const juce::File& file);
 */
 PackImageCheck checkPackImage (const juce::File& image);
 
+/** The same check of a picture's bytes: what preparePackImage would decode. */
+PackImageCheck checkPackImage (const juce::MemoryBlock& content);
+
 /** A picture made ready to be stored as a pack image. */
 struct PackImage
 {

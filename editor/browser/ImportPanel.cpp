@@ -123,6 +123,7 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
         total.notPresets += imported.notPresets;
         total.notWritten += imported.notWritten;
         total.badImages += imported.badImages;
+        total.moreImages += imported.moreImages;
         total.overLimit += imported.overLimit;
         total.ignored += imported.ignored;
         problems.addIfNotAlreadyThere (problemText (imported));
@@ -149,8 +150,8 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
 
     texts.second = counted (total.added, "preset added", "presets added") + ", "
         + juce::String (total.replaced) + " replaced, "
-        + juce::String (total.refused + total.badImages + total.overLimit + total.notPresets
-                        + total.notWritten)
+        + juce::String (total.refused + total.badImages + total.moreImages + total.overLimit
+                        + total.notPresets + total.notWritten)
         + " refused";
 
     juce::StringArray why;
@@ -170,6 +171,8 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
         why.add ("new pack image");
     if (total.badImages > 0)
         why.add ("a picture that does not show leaves the pack's own");
+    if (total.moreImages > 0)
+        why.add ("an archive brings one pack image at most");
     if (total.ignored > 0)
         why.add (counted (total.ignored, "other file", "other files") + " left out");
     if (why.isEmpty() && total.presets() == 0 && packs > 0)

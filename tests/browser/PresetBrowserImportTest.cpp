@@ -143,6 +143,38 @@ TEST_F (PresetBrowser, APipeOrAHugeFileThatIsNoArchiveEndsTheImportAtOnceAndSays
     EXPECT_FALSE (packFolder ("Huge").exists());
 }
 
+TEST_F (PresetBrowser, AnArchiveOfPictureBombsDecodesOnePictureAndNoMore)
+{
+    // Two kinds of scan bomb, a few kilobytes each: thousands of scans, refused by the check
+    // before anything is decoded, and, at the largest size, fewer scans than the check counts,
+    // which the decoder takes about 0.1 s to give up on. Tried one after another, forty of them
+    // kept the import busy for seconds, two thousand for minutes.
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> pictures;
+    for (int i = 0; i < 40; ++i)
+        pictures.push_back ({ "cover " + juce::String (i) + ".jpg",
+                              i % 2 == 0 ? CraftedPictures::scanBomb (4096, 4096, 3000)
+                                         : CraftedPictures::scanBomb (16384, 2441, 150) });
+    // A real picture after them is left unread too: an archive we write holds one.
+    pictures.push_back ({ "real.png", CraftedPictures::written (40, 20, false) });
+    const auto archive = test::writeManyPresetsArchive (root.getChildFile ("downloads/Bombs.zkivo"),
+                                                        3, pictures, true);
+
+    auto& b = browser();
+    test::resetPeakResidentMemory();
+    const auto baseline = test::peakResidentMemory();
+    const auto longest = longestStallWhileImporting (b, [&] { b.importPacks ({ archive }); });
+
+    ASSERT_FALSE (b.importPanel.isImporting());
+    EXPECT_LT (longest, longestAllowedStallMs);
+    EXPECT_LT (test::peakResidentMemory() - baseline, maxArchiveBytes);
+    // The first bomb is refused by its header, the second decoded and refused, the rest unread.
+    EXPECT_EQ (b.importPanel.texts,
+               (ImportPanelTexts { "Imported pack Bombs", "3 presets added, 0 replaced, 41 refused",
+                                   "a picture that does not show leaves the pack's own; an "
+                                   "archive brings one pack image at most" }));
+    EXPECT_FALSE (folders.customImages().getChildFile ("Bombs.png").exists());
+}
+
 TEST_F (PresetBrowser, AnArchiveNamedAfterAFactoryPackGoesIntoAPackOfItsOwn)
 {
     const auto factory = preset ("02 BASS", "Preset 1.kivo", "the factory's sound");

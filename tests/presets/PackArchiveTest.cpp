@@ -252,7 +252,7 @@ TEST_F (PackArchives, ImportMergesIntoThePackAndKeepsExistingTags)
     EXPECT_EQ (result.added, 1);
     EXPECT_EQ (result.replaced, 1);
     EXPECT_EQ (result.images, 1);
-    EXPECT_EQ (result.refused, 1); // the second picture
+    EXPECT_EQ (result.moreImages, 1); // the second picture, left unread
     EXPECT_EQ (result.ignored, 1);
     EXPECT_EQ (kept.loadFileAsString(), "kept");
     EXPECT_EQ (replaced.loadFileAsString(), test::presetText ("new rhodes"));

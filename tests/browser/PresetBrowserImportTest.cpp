@@ -1,6 +1,7 @@
 // Imports through the browser's real panel: read in the background behind a responsive message
 // loop, with progress, a cancel and a report of what came in.
 
+#include "presets/LibraryCache.h"
 #include "presets/PackArchive.h"
 
 #include "CraftedPictures.h"
@@ -173,6 +174,53 @@ TEST_F (PresetBrowser, AnArchiveOfPictureBombsDecodesOnePictureAndNoMore)
                                    "a picture that does not show leaves the pack's own; an "
                                    "archive brings one pack image at most" }));
     EXPECT_FALSE (folders.customImages().getChildFile ("Bombs.png").exists());
+}
+
+TEST_F (PresetBrowser, AFullDiskAndAReadOnlyLibraryAreNamedInTheReport)
+{
+    // The presets on a disk of 1 MiB: the factory packs take about 300 KiB of it, and the
+    // archive's 300 presets, a page of 4 KiB each on it, more than the rest.
+    const test::SmallDisk disk (folders.presets, "1m");
+    if (! disk.mounted)
+        GTEST_SKIP() << "mounting a small tmpfs over the presets needs root";
+    LibraryCache::shared().forget (folders.presets);
+    build();
+    auto& b = browser();
+    const auto archive =
+        test::writeManyPresetsArchive (root.getChildFile ("downloads/Full.zkivo"), 300);
+    const auto import = [&] (const juce::File& chosen)
+    {
+        const auto longest = longestStallWhileImporting (b, [&] { b.importPacks ({ chosen }); });
+        EXPECT_FALSE (b.importPanel.isImporting());
+        EXPECT_LT (longest, longestAllowedStallMs);
+        return b.importPanel.texts;
+    };
+
+    const auto full = import (archive);
+    const auto files = packFolder ("Full").findChildFiles (juce::File::findFiles, false, "*");
+    EXPECT_GT (files.size(), 0);
+    EXPECT_LT (files.size(), 300);
+    EXPECT_EQ (full,
+               (ImportPanelTexts { "Imported pack Full",
+                                   juce::String (files.size()) + " presets added, 0 " + "replaced, "
+                                       + juce::String (300 - files.size()) + " refused",
+                                   "the disk is full" }));
+    // What came in is whole; no partial file is left.
+    for (const auto& file : files)
+        EXPECT_EQ (file.loadFileAsString(),
+                   test::manyPresetsText (file.getFileNameWithoutExtension()
+                                              .fromFirstOccurrenceOf (" ", false, false)
+                                              .getIntValue()));
+    bar->openBrowser();
+    writeScreenshot (render (panel, juce::Colours::darkgrey), "preset-browser-import-disk-full");
+
+    ASSERT_TRUE (disk.makeReadOnly());
+    EXPECT_EQ (import (archive).third, "the preset library is read-only");
+    EXPECT_EQ (
+        import (test::writeManyPresetsArchive (root.getChildFile ("downloads/Fresh.zkivo"), 1)),
+        (ImportPanelTexts { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+                            "the pack Fresh could not be made: the preset library is "
+                            "read-only" }));
 }
 
 TEST_F (PresetBrowser, AnArchiveNamedAfterAFactoryPackGoesIntoAPackOfItsOwn)

@@ -9,8 +9,6 @@
 #include "tests/support/HostileFiles.h"
 #include "tests/support/ManyPresetsArchive.h"
 
-#include <sys/mount.h>
-
 #include <thread>
 
 namespace zr5
@@ -215,41 +213,10 @@ TEST_F (PackImportFaults, APackMovedAwayDuringTheImportIsNamedAsTheCause)
                ImportProblem::inTheWay);
 }
 
-namespace
-{
-/** A tmpfs of that size mounted over a folder, for as long as it lives; needs root. */
-struct SmallDisk
-{
-    SmallDisk (const juce::File& folderToUse, const char* size)
-        : folder (folderToUse)
-    {
-        folder.createDirectory();
-        const auto options = juce::String ("size=") + size;
-        mounted =
-            ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.toRawUTF8())
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
-    }
-    bool makeReadOnly() const
-    {
-        return ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs",
-                        MS_REMOUNT | MS_RDONLY, nullptr)
-            == 0;
-    }
-
-    const juce::File folder;
-    bool mounted = false;
-};
-} // namespace
-
 TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCause)
 {
     // The library on a disk of 256 KiB: room for a few dozen presets.
-    const SmallDisk disk (outside.getChildFile ("disk"), "256k");
+    const test::SmallDisk disk (outside.getChildFile ("disk"), "256k");
     if (! disk.mounted)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,41 @@ inline juce::File sparseFile (const juce::File& file, juce::int64 size,
     }
     return file;
 }
+
+/** A tmpfs of that size ("256k") mounted over a folder, for as long as it lives, so that a write
+    into it runs out of space as on a full disk. Mounting needs root: where it fails, mounted is
+    false and the folder is as it was.
+*/
+struct SmallDisk
+{
+    SmallDisk (const juce::File& folderToUse, const char* size)
+        : folder (folderToUse)
+    {
+        folder.createDirectory();
+        const auto options = juce::String ("size=") + size;
+        mounted =
+            ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.toRawUTF8())
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+    SmallDisk (const SmallDisk&) = delete;
+    SmallDisk& operator= (const SmallDisk&) = delete;
+
+    /** Makes the disk read-only, as a library on a locked volume is. */
+    bool makeReadOnly() const
+    {
+        return ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs",
+                        MS_REMOUNT | MS_RDONLY, nullptr)
+            == 0;
+    }
+
+    const juce::File folder;
+    bool mounted = false;
+};
 
 /** Starts counting the process's peak resident memory afresh (Linux). */
 inline void resetPeakResidentMemory()

@@ -1,9 +1,8 @@
 #include "presets/PackImportJob.h"
 
 #include "presets/ItemNames.h"
+#include "presets/LeftThreads.h"
 #include "presets/LibraryCache.h"
-
-#include <mutex>
 
 namespace zr5
 {
@@ -59,52 +58,6 @@ struct PackImportJob::Work : juce::Thread
     std::atomic<bool> done { false };
 };
 
-namespace
-{
-/** Import threads whose job went before they ended. Cancelled, they end on their own within an
-    entry; each is deleted once it has, at the next job that leaves one here, or, at the latest,
-    when the plug-in's code is unloaded.
-*/
-class LeftImports
-{
-public:
-    static LeftImports& shared()
-    {
-        static LeftImports instance;
-        return instance;
-    }
-
-    void keep (std::unique_ptr<juce::Thread> thread)
-    {
-        const std::scoped_lock hold (lock);
-        threads.erase (std::remove_if (threads.begin(), threads.end(),
-                                       [] (const auto& t) { return ! t->isThreadRunning(); }),
-                       threads.end());
-        threads.push_back (std::move (thread));
-    }
-
-    int running()
-    {
-        const std::scoped_lock hold (lock);
-        return (int) std::count_if (threads.begin(), threads.end(),
-                                    [] (const auto& t) { return t->isThreadRunning(); });
-    }
-
-    ~LeftImports()
-    {
-        for (auto& thread : threads)
-            thread->waitForThreadToExit (-1);
-    }
-
-private:
-    // The threads use the library's cache: made first, it is gone only after them.
-    LeftImports() { LibraryCache::shared(); }
-
-    std::mutex lock;
-    std::vector<std::unique_ptr<juce::Thread>> threads;
-};
-} // namespace
-
 PackImportJob::PackImportJob (const LibraryFolders& folders, const juce::Array<juce::File>& chosen,
                               Importer importer)
     : work (std::make_unique<Work> (folders, chosen, std::move (importer)))
@@ -113,14 +66,9 @@ PackImportJob::PackImportJob (const LibraryFolders& folders, const juce::Array<j
 
 PackImportJob::~PackImportJob()
 {
+    // Cancelled, the thread ends within an entry.
     cancel();
-    if (! work->waitForThreadToExit (closingWaitMs))
-        LeftImports::shared().keep (std::move (work));
-}
-
-int PackImportJob::importsLeftRunning()
-{
-    return LeftImports::shared().running();
+    letThreadFinish (std::move (work));
 }
 
 void PackImportJob::start()

@@ -25,14 +25,9 @@ public:
 
     /** Cancels the import and waits a moment for its thread (closingWaitMs at most, so that
         closing an editor never waits on an import); a thread still busy then, on a picture's
-        decoding or a slow disk, ends on its own and is cleaned up later.
+        decoding or a slow disk, ends on its own (letThreadFinish).
     */
     ~PackImportJob();
-
-    static constexpr int closingWaitMs = 50;
-
-    /** How many threads of jobs that went are still running. */
-    static int importsLeftRunning();
 
     void start();
     void cancel();

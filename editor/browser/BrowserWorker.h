@@ -2,11 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace zr5
 {
@@ -16,30 +13,28 @@ namespace zr5
     message thread never waits for a file or a decoder.
 
     A task runs on the worker and returns what the message thread then does with its result; that
-    part runs from the message loop, and only while the worker still exists. The destructor drops
-    the tasks not started and waits for the one running, which cannot be stopped halfway.
+    part runs from the message loop, and only while the worker still exists. A task itself touches
+    nothing of the panel's, for it may outlive it: the destructor waits a moment at most
+    (closingWaitMs), so that closing an editor never waits on a decoder or a slow disk, and the
+    tasks already given then run to their end on their own, their results dropped.
 */
-class BrowserWorker : private juce::Thread
+class BrowserWorker
 {
 public:
     using Task = std::function<std::function<void()>()>;
 
     BrowserWorker();
-    ~BrowserWorker() override;
+    ~BrowserWorker();
 
     /** Queues a task; message thread. */
     void post (Task task);
 
     /** True from a post until the message thread has taken the last result. */
-    bool isBusy() const { return unfinished.load() > 0; }
+    bool isBusy() const;
 
 private:
-    void run() override;
-
-    std::mutex lock;
-    std::deque<Task> tasks;
-    std::atomic<int> unfinished { 0 };
-    const std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    struct Runner;
+    std::unique_ptr<Runner> runner;
 };
 
 } // namespace zr5

@@ -1,6 +1,7 @@
 // Imports through the browser's real panel: read in the background behind a responsive message
 // loop, with progress, a cancel and a report of what came in.
 
+#include "presets/LeftThreads.h"
 #include "presets/LibraryCache.h"
 #include "presets/PackArchive.h"
 
@@ -273,7 +274,7 @@ TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
     }
 
     // Left alone, each import still ends, cancelled, on its own.
-    EXPECT_TRUE (test::pumpUntil ([] { return PackImportJob::importsLeftRunning() == 0; }, 20000));
+    EXPECT_TRUE (test::pumpUntil ([] { return threadsLeftRunning() == 0; }, 20000));
 }
 
 TEST_F (PresetBrowser, APackOverTheArchiveCapIsNotExportedAndThePromptSaysWhy)

@@ -2,6 +2,7 @@
 // reading a large preset) keeps the message loop responsive, and every outcome says what
 // happened.
 
+#include "presets/LeftThreads.h"
 #include "presets/LibraryCache.h"
 #include "presets/PackImages.h"
 #include "presets/PresetReader.h"
@@ -195,7 +196,9 @@ TEST_F (PresetBrowser, ALargePresetFileLoadsWithinAFrame)
         EXPECT_NEAR (cutoff.getValue(), 0.2f, 1e-3f);
     }
     if (boundsTheWork)
+    {
         EXPECT_LT (quickest, longestAllowedWorkMs);
+    }
 }
 
 TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
@@ -219,6 +222,46 @@ TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
     EXPECT_FALSE (packFolder ("Huge").exists());
     EXPECT_FALSE (b.menu.packModel.getPacks().contains (packFolder ("Huge")));
     EXPECT_FALSE (b.menu.presetModel.getRows().contains (packFolder ("Huge/Preset 7.kivo")));
+}
+
+TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksWaitsOnItNoMoreThan100ms)
+{
+    // A camera picture's decoding and the deletion of thousands of presets: closing the editor
+    // waited for either, a quarter of a second here and seconds on slower disks.
+    const auto camera =
+        written (at ("pictures/camera.jpg"), CraftedPictures::written (6000, 4000, true));
+    for (int i = 0; i < 5000; ++i)
+        preset ("Huge", "Preset " + juce::String (i) + ".kivo", "<ZRSY01/>");
+    build();
+
+    const std::function<void (PresetWindowMenu&)> works[] = {
+        [&] (PresetWindowMenu& b)
+        {
+            b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+            b.menu.packModel.onChangePackImage();
+            pendingChooser ({ camera });
+        },
+        [&] (PresetWindowMenu& b)
+        {
+            b.menu.packModel.editedPack = packFolder ("Huge").getFullPathName();
+            b.menu.packModel.onDeletePack();
+            click (b.deletePackPrompt.confirmButton);
+        },
+    };
+    for (const auto& begin : works)
+    {
+        begin (browser());
+        EXPECT_TRUE (browser().isWorking());
+        const auto closing = now();
+        bar.reset();
+        EXPECT_LT (now() - closing, longestAllowedGapMs);
+        build();
+    }
+
+    // Left alone, the work still ends: the pack is gone; the picture, never confirmed, stays out.
+    EXPECT_TRUE (test::pumpUntil ([] { return threadsLeftRunning() == 0; }, 20000));
+    EXPECT_FALSE (packFolder ("Huge").exists());
+    EXPECT_FALSE (folders.customImages().getChildFile ("Keys.jpg").exists());
 }
 
 TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)

@@ -55,24 +55,82 @@ bool joinsLikeAShorterFolder (const juce::File& preset)
 
     return false;
 }
-} // namespace
 
-juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
+/** Moves a tag file onto another, replacing what was there. */
+bool moveTagFile (const juce::File& from, const juce::File& to)
 {
-    const auto folderName = preset.getParentDirectory().getFileName();
-    auto name = folderName + " " + preset.getFileName();
+    const auto tag = from.getSize() <= longestTagBytes ? from.loadFileAsString() : juce::String();
+    if (! copyFileReplacing (from, to))
+        return false;
 
-    // The folder name's length sets it apart from any other preset's joined name, and no preset
-    // file name ends that way.
-    if (joinsLikeAShorterFolder (preset))
-        name << "~" << folderName.length();
+    LibraryCache::shared().tagWritten (to, tag);
+    from.deleteFile();
+    LibraryCache::shared().tagWritten (from, {});
+    return true;
+}
 
+/** The tag file of that name in the folder, in its short form where the name is too long. */
+juce::File tagFileNamed (const juce::String& name, const juce::File& tagsFolder)
+{
     const auto fileName =
         name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes ? name : shortTagName (name);
 
     // Joined by hand: getChildFile would read a name that begins with "~" (a pack folder of
     // that name) as a path of its own, outside the tags folder.
     return juce::File (tagsFolder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+}
+
+juce::String joinedName (const juce::File& preset)
+{
+    return preset.getParentDirectory().getFileName() + " " + preset.getFileName();
+}
+
+/** The tag file of a preset that a shorter folder's preset joins alike: the joined name followed
+    by "~" and its folder name's length, which sets it apart from any other preset's joined name
+    (no preset file name ends that way). */
+juce::File ownTagFileFor (const juce::File& preset, const juce::File& tagsFolder)
+{
+    return tagFileNamed (joinedName (preset) + "~"
+                             + juce::String (preset.getParentDirectory().getFileName().length()),
+                         tagsFolder);
+}
+} // namespace
+
+juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
+{
+    // Once a preset has a name of its own, it keeps it, also after the other has gone.
+    const auto own = ownTagFileFor (preset, tagsFolder);
+    if (own.existsAsFile() || joinsLikeAShorterFolder (preset))
+        return own;
+
+    return tagFileNamed (joinedName (preset), tagsFolder);
+}
+
+void makeRoomFor (const juce::File& newPreset, const juce::File& tagsFolder)
+{
+    if (newPreset == juce::File() || newPreset.exists())
+        return;
+
+    // The presets of a longer folder name that join alike: "Lead Pad" / "Soft.kivo" for
+    // "Lead" / "Pad Soft.kivo".
+    const auto folder = newPreset.getParentDirectory();
+    const auto fileName = newPreset.getFileName();
+    for (int space = fileName.indexOfChar (' '); space >= 0;
+         space = fileName.indexOfChar (space + 1, ' '))
+    {
+        const auto longer =
+            folder.getSiblingFile (folder.getFileName() + " " + fileName.substring (0, space))
+                .getChildFile (fileName.substring (space + 1));
+        if (space == 0 || ! longer.existsAsFile())
+            continue;
+
+        // Its tag lies under the joined name while the new preset is not there: it moves to the
+        // name the other takes once the new one is.
+        const auto tagFile = tagFileFor (longer, tagsFolder);
+        const auto own = ownTagFileFor (longer, tagsFolder);
+        if (tagFile != own && tagFile.existsAsFile() && ! own.exists())
+            moveTagFile (tagFile, own);
+    }
 }
 
 juce::String readTag (const juce::File& preset, const juce::File& tagsFolder)
@@ -130,14 +188,7 @@ bool moveTag (const juce::File& before, const juce::File& after, const juce::Fil
     if (from == to || ! from.existsAsFile() || to.isDirectory())
         return false;
 
-    const auto tag = from.getSize() <= longestTagBytes ? from.loadFileAsString() : juce::String();
-    if (! copyFileReplacing (from, to))
-        return false;
-
-    LibraryCache::shared().tagWritten (to, tag);
-    from.deleteFile();
-    LibraryCache::shared().tagWritten (from, {});
-    return true;
+    return moveTagFile (from, to);
 }
 
 juce::uint32 buttonColourFor (const juce::String& tag)

@@ -42,9 +42,16 @@ constexpr int maxTagFileNameBytes = 255;
     form where that is longer than maxTagFileNameBytes. Where a preset of a folder whose name is
     a shorter start of this one's joins to the same name ("Lead" / "Pad Soft.kivo" beside
     "Lead Pad" / "Soft.kivo"), the name is that preset's, and this one's is followed by "~" and
-    its folder name's length.
+    its folder name's length; once that file exists, it stays this one's.
 */
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder);
+
+/** Called before a preset is made where none is (saved, imported, moved in by a pack's rename):
+    a preset of a longer folder name that joins to the same name, and whose tag lies under the
+    joined name because it was tagged before, gets its tag moved to its own name, so that it
+    keeps it and the new preset does not take it.
+*/
+void makeRoomFor (const juce::File& newPreset, const juce::File& tagsFolder);
 
 /** The whole content of the preset's tag file, or empty text when there is none. */
 juce::String readTag (const juce::File& preset, const juce::File& tagsFolder);

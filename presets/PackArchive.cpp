@@ -405,6 +405,8 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
         }
 
         const bool existed = target.existsAsFile();
+        if (! existed)
+            ColourTags::makeRoomFor (target, folders.tags());
         if (! replaceFileWith (target, content.getData(), content.getDataSize()))
         {
             ++result.notWritten;

@@ -160,6 +160,10 @@ PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
 
     const auto oldThumbnails = folders.picturesOf (folders.thumbnails(), pack.getFileName());
 
+    for (const auto& preset :
+         pack.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        ColourTags::makeRoomFor (target.getChildFile (preset.getFileName()), folders.tags());
+
     const bool moved = moveFolder (pack, target);
     for (const auto& changed : { pack, target, folders.presets })
         LibraryCache::shared().forget (changed);

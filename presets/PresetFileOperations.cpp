@@ -83,6 +83,8 @@ juce::File savePresetInto (const LibraryFolders& folders, const juce::File& pack
     if (target.status != Status::ready && ! (target.status == Status::exists && replaceExisting))
         return {};
 
+    if (target.status == Status::ready)
+        ColourTags::makeRoomFor (target.file, folders.tags());
     const auto written = writePresetFile (target.file, sound);
     LibraryCache::shared().forget (pack);
     if (written != juce::File())

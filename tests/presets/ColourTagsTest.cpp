@@ -1,7 +1,11 @@
 #include "presets/ColourTags.h"
+#include "presets/PackArchive.h"
+#include "presets/PackOperations.h"
+#include "presets/PresetFileOperations.h"
 #include "presets/PresetListing.h"
 
 #include "LibraryFixture.h"
+#include "tests/support/ManyPresetsArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,57 @@ TEST_F (ColourTagsTest, PresetsWhosePackAndFileNamesJoinAlikeKeepTagsOfTheirOwn)
     // before (the factory packs' tags among them).
     EXPECT_EQ (ColourTags::tagFileFor (at ("presets/02 BASS/Sub One.kivo"), tags).getFileName(),
                "02 BASS Sub One.kivo");
+}
+
+TEST_F (ColourTagsTest, ATagKeepsToItsPresetWhenAnotherJoiningAlikeComesAndGoes)
+{
+    // "Lead Pad" / "Soft.kivo" tagged while it was the only one of its joined name: the preset
+    // of the shorter pack name that comes in later, by any way a preset is made, takes none of
+    // its tag, and the tag stays once that preset has gone.
+    PresetSound sound;
+    sound.parameters.push_back ({ "Volume", 0.5f });
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "import",
+          [&]
+          {
+              const auto text = test::presetText ("lead");
+              const auto archive = test::writeManyPresetsArchive (
+                  at ("downloads/Lead.zkivo"), 0,
+                  { { "Pad Soft.kivo", { text.toRawUTF8(), text.getNumBytesAsUTF8() } } });
+              importPackArchive (folders, archive);
+          } },
+        { "save",
+          [&]
+          {
+              at ("presets/Lead").createDirectory();
+              savePresetInto (folders, at ("presets/Lead"), "Pad Soft", sound, false);
+          } },
+        { "pack rename",
+          [&]
+          {
+              file ("presets/Other/Pad Soft.kivo");
+              renamePack (folders, at ("presets/Other"), "Lead");
+          } },
+    };
+
+    for (const auto& [way, bringShorter] : ways)
+    {
+        tags.deleteRecursively();
+        at ("presets/Lead").deleteRecursively();
+        const auto leadPad = file ("presets/Lead Pad/Soft.kivo");
+        ASSERT_TRUE (ColourTags::writeTag (leadPad, "y", tags));
+
+        bringShorter();
+        const auto lead = at ("presets/Lead/Pad Soft.kivo");
+        ASSERT_TRUE (lead.existsAsFile()) << way;
+        EXPECT_EQ (ColourTags::readTag (leadPad, tags), "y") << way;
+        EXPECT_NE (ColourTags::readTag (lead, tags), "y") << way;
+        ASSERT_TRUE (ColourTags::writeTag (lead, "r", tags)) << way;
+        EXPECT_EQ (ColourTags::readTag (leadPad, tags), "y") << way;
+
+        ASSERT_TRUE (lead.deleteFile());
+        EXPECT_EQ (ColourTags::readTag (leadPad, tags), "y") << way;
+    }
 }
 
 TEST_F (ColourTagsTest, ReadsTheWholeContentAsTheTag)

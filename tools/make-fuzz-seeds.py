@@ -199,6 +199,11 @@ def write_full_size_archives(preset):
         [("Full.kivo", big_preset), ("Over.kivo", big_preset + b" "),
          ("cover.png", bytes(10000000)), ("Lead.kivo", preset)]))
     full("overlapping-entries.bin", 0, overlapping(zip_archive([("Bomb.kivo", bytes(1 << 20))]), 2000))
+    # Scan bombs as pack images: thousands of scans, and fewer at the largest size, which the
+    # decoder works on before it gives up; a real picture after them.
+    bombs = [("cover %d.jpg" % i, scan_bomb(4096, 4096, 3000) if i % 2 == 0
+              else scan_bomb(16384, 2441, 150)) for i in range(8)]
+    full("picture-bombs.bin", 0, zip_archive(bombs + [("real.png", png(40, 20)), ("Lead.kivo", preset)]))
 
 
 if __name__ == "__main__":

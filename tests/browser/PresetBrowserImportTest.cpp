@@ -183,7 +183,7 @@ TEST_F (PresetBrowser, AFullDiskAndAReadOnlyLibraryAreNamedInTheReport)
     // archive's 300 presets, a page of 4 KiB each on it, more than the rest.
     const test::SmallDisk disk (folders.presets, "1m");
     if (! disk.mounted)
-        GTEST_SKIP() << "mounting a small tmpfs over the presets needs root";
+        GTEST_SKIP() << disk.whyNot;
     LibraryCache::shared().forget (folders.presets);
     build();
     auto& b = browser();

@@ -218,7 +218,7 @@ TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCause)
     // The library on a disk of 256 KiB: room for a few dozen presets.
     const test::SmallDisk disk (outside.getChildFile ("disk"), "256k");
     if (! disk.mounted)
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
+        GTEST_SKIP() << disk.whyNot;
 
     const LibraryFolders small { disk.folder.getChildFile ("presets"),
                                  disk.folder.getChildFile ("settings"),

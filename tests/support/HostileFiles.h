@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -53,6 +55,9 @@ struct SmallDisk
         mounted =
             ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options.toRawUTF8())
             == 0;
+        if (! mounted)
+            whyNot = "mounting a small tmpfs needs root with the right to mount ("
+                + juce::String (std::strerror (errno)) + ")";
     }
     ~SmallDisk()
     {
@@ -72,6 +77,7 @@ struct SmallDisk
 
     const juce::File folder;
     bool mounted = false;
+    juce::String whyNot; ///< where it is not mounted
 };
 
 /** Starts counting the process's peak resident memory afresh (Linux). */

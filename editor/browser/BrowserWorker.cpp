@@ -2,6 +2,8 @@
 
 #include "presets/LeftThreads.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -88,13 +90,22 @@ void BrowserWorker::post (Task task)
     }
 
     if (! runner->isThreadRunning())
+    {
+        makeDesktopBeforeFileThreads();
         runner->startThread();
+    }
     runner->notify();
 }
 
 bool BrowserWorker::isBusy() const
 {
     return runner->unfinished.load() > 0;
+}
+
+void makeDesktopBeforeFileThreads()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::Desktop::getInstance();
 }
 
 } // namespace zr5

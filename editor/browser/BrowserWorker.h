@@ -37,4 +37,16 @@ private:
     std::unique_ptr<Runner> runner;
 };
 
+/** Makes the framework's desktop, if it is not made yet; message thread, before a thread that
+    opens files starts.
+
+    On Linux the framework, as it makes its desktop, runs gsettings and dconf for the theme and
+    the display scale, and its child-process class closes each one's output pipe twice: with the
+    stream it read the output through, then again by the pipe's number. A file that another
+    thread opens in between takes that number and is closed under it: its writes fail, or go into
+    whatever file gets the number next. Made before the thread starts, the desktop's programs
+    cannot take a file of the thread's.
+*/
+void makeDesktopBeforeFileThreads();
+
 } // namespace zr5

@@ -1,5 +1,6 @@
 #include "editor/browser/ImportPanel.h"
 
+#include "editor/browser/BrowserWorker.h"
 #include "editor/browser/ConfirmActionPanel.h"
 #include "editor/browser/PresetManagerLookAndFeel.h"
 #include "presets/ItemNames.h"
@@ -206,6 +207,7 @@ void ImportPanel::start (const LibraryFolders& folders, const juce::Array<juce::
     if (job != nullptr || archives.isEmpty())
         return;
 
+    makeDesktopBeforeFileThreads();
     job = std::make_unique<PackImportJob> (folders, archives);
     job->start();
     poll();

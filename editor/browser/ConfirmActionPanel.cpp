@@ -61,6 +61,10 @@ bool ConfirmActionPanel::answerKey (const juce::KeyPress& key, juce::Button& con
                                                     : nullptr;
     if (button == nullptr)
         return false;
+    // A notice that offers no cancel (a report, an export's result) closes on Escape too, as
+    // its one button closes it.
+    if (button == &cancel && ! cancel.isVisible())
+        button = &confirm;
     if (button->isVisible() && button->isEnabled() && button->onClick)
         button->onClick();
     return true;

@@ -51,7 +51,8 @@ public:
     static void focusField (juce::TextEditor& field);
 
     /** A prompt's keys: Return answers as its confirm button, Escape as its cancel button, each
-        while that button is shown. True when the key was one of them.
+        while that button is shown; a notice without a cancel closes on Escape as on Return.
+        True when the key was one of them.
     */
     static bool answerKey (const juce::KeyPress& key, juce::Button& confirm, juce::Button& cancel);
 

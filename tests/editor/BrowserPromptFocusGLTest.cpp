@@ -213,6 +213,15 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
           },
           // The archive brings back the preset deleted since it was written.
           "", "Return", [&] { return saved.existsAsFile(); } },
+        // A report offers no cancel: Escape closes it as its confirm does.
+        { "import report, Escape", b.importPanel,
+          [&]
+          {
+              b.importButton.onClick();
+              ASSERT_TRUE (::test::pumpUntil (
+                  [&] { return b.importPanel.confirmButton.isVisible(); }, 5000));
+          },
+          "", "Escape", [&] { return saved.existsAsFile(); } },
     };
 
     for (const auto& c : cases)

@@ -20,7 +20,9 @@ struct DefaultTagWalk
     // Every ".kivo" file at any depth; a link to a folder is never followed (no link cycles).
     void walk (const juce::File& folder)
     {
-        for (const auto& entry : *LibraryCache::shared().entriesOf (folder))
+        // Held while it is walked: another thread may drop the listing from the cache.
+        const auto entries = LibraryCache::shared().entriesOf (folder);
+        for (const auto& entry : *entries)
         {
             if (entry.isDirectory)
             {

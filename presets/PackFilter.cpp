@@ -28,12 +28,15 @@ juce::Array<juce::File> PackFilter::packsHolding (const LibraryFolders& folders,
         return tag != tags->end() && tag->second == letter;
     };
 
-    for (const auto& pack : *cache.entriesOf (folders.presets))
+    // Each listing is held while it is walked: another thread may drop it from the cache.
+    const auto packList = cache.entriesOf (folders.presets);
+    for (const auto& pack : *packList)
     {
         if (! pack.isDirectory || pack.isHidden)
             continue;
 
-        for (const auto& entry : *cache.entriesOf (pack.file))
+        const auto entries = cache.entriesOf (pack.file);
+        for (const auto& entry : *entries)
         {
             if (! entry.isDirectory && nameMatches (entry.file, text) && tagMatches (entry.file))
             {

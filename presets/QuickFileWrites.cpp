@@ -57,13 +57,16 @@ int removeLeftoverPartials (const LibraryFolders& folders)
     const auto settled = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
     int removed = 0;
 
-    for (const auto& pack : *cache.entriesOf (folders.presets))
+    // Each listing is held while it is walked: another thread may drop it from the cache.
+    const auto packs = cache.entriesOf (folders.presets);
+    for (const auto& pack : *packs)
     {
         if (! pack.isDirectory || pack.isLink || pack.isHidden)
             continue;
 
         bool changed = false;
-        for (const auto& entry : *cache.entriesOf (pack.file))
+        const auto entries = cache.entriesOf (pack.file);
+        for (const auto& entry : *entries)
             if (entry.isHidden && ! entry.isDirectory
                 && entry.file.getFileName().startsWith (partialPrefix)
                 && entry.file.getLastModificationTime() < settled && entry.file.deleteFile())

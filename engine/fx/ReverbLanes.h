@@ -27,20 +27,33 @@ namespace zr5::reverbLanes
 {
 #if defined(__SSE2__)
 #if ZR5_REVERB_WIDE_LANES
+/** DelayLineUnit::followTime() (not rearmed) on four lanes: the followers s a step towards the
+    targets to, in double, rounded to float. */
+inline __attribute__ ((target ("avx"), always_inline)) __m128 followWide (__m128 s,
+                                                                          __m256d to) noexcept
+{
+    const __m256d from = _mm256_cvtps_pd (s);
+    return _mm256_cvtpd_ps (
+        _mm256_sub_pd (from, _mm256_mul_pd (_mm256_sub_pd (from, to), _mm256_set1_pd (0.001))));
+}
+
+/** x >= length ? x - length : x, lane by lane, on whole numbers held as floats. */
+inline __attribute__ ((target ("avx"), always_inline)) __m256 wrapBackWide (__m256 x,
+                                                                            __m256 length) noexcept
+{
+    return _mm256_sub_ps (x, _mm256_and_ps (_mm256_cmp_ps (x, length, _CMP_GE_OQ), length));
+}
+
 /** ReverbUnit::followLineTimes()'s steps, four lines to a register of doubles: each lane is
     DelayLineUnit::followTime(), its result rounded to float before the next step. */
 inline __attribute__ ((target ("avx"))) void
 followLinesWide (std::array<float, 8>* times, std::array<float, 8>& smoothed, int count) noexcept
 {
-    const __m256d rate = _mm256_set1_pd (0.001);
     __m128 s[2] = { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) };
     for (size_t i = 0; i < (size_t) count; ++i)
         for (size_t h = 0; h < 2; ++h)
         {
-            const __m256d from = _mm256_cvtps_pd (s[h]);
-            const __m256d to = _mm256_cvtps_pd (_mm_loadu_ps (&times[i][4 * h]));
-            s[h] = _mm256_cvtpd_ps (
-                _mm256_sub_pd (from, _mm256_mul_pd (_mm256_sub_pd (from, to), rate)));
+            s[h] = followWide (s[h], _mm256_cvtps_pd (_mm_loadu_ps (&times[i][4 * h])));
             _mm_storeu_ps (&times[i][4 * h], s[h]);
         }
     _mm_storeu_ps (&smoothed[0], s[0]);
@@ -171,15 +184,12 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
                             int length) noexcept
 {
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
-    const __m256d followRate = _mm256_set1_pd (0.001);
     const __m256d start[2] { _mm256_loadu_pd (lines.start), _mm256_loadu_pd (lines.start + 4) };
     const __m256d step[2] { _mm256_loadu_pd (lines.step), _mm256_loadu_pd (lines.step + 4) };
     __m128 s[2] { _mm_loadu_ps (&smoothed[0]), _mm_loadu_ps (&smoothed[4]) };
 
     const __m256 rateV = _mm256_set1_ps (rate), lengthF = _mm256_set1_ps ((float) length);
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
-#define ZR5_WRAP_BACK(x)                                                                           \
-    _mm256_sub_ps ((x), _mm256_and_ps (_mm256_cmp_ps ((x), lengthF, _CMP_GE_OQ), lengthF))
     __m256 write = _mm256_cvtepi32_ps (_mm256_loadu_si256 ((const __m256i*) &plan.firstWrite[0]));
     const __m256 lastSlot = _mm256_set1_ps ((float) (length - 1));
     __m256 atLastSlot = _mm256_setzero_ps();
@@ -191,10 +201,7 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
         {
             const __m256d target =
                 _mm256_and_pd (_mm256_add_pd (start[h], _mm256_mul_pd (step[h], along)), magnitude);
-            const __m256d to = _mm256_cvtps_pd (_mm256_cvtpd_ps (target));
-            const __m256d from = _mm256_cvtps_pd (s[h]);
-            s[h] = _mm256_cvtpd_ps (
-                _mm256_sub_pd (from, _mm256_mul_pd (_mm256_sub_pd (from, to), followRate)));
+            s[h] = followWide (s[h], _mm256_cvtps_pd (_mm256_cvtpd_ps (target)));
         }
 
         const __m256 times = _mm256_insertf128_ps (_mm256_castps128_ps256 (s[0]), s[1], 1);
@@ -204,14 +211,13 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
 
         const __m256 whole = _mm256_round_ps (position, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         _mm256_storeu_ps (&plan.fraction[i][0], _mm256_sub_ps (position, whole));
-        const __m256 i0 = ZR5_WRAP_BACK (whole);
+        const __m256 i0 = wrapBackWide (whole, lengthF);
         atLastSlot = _mm256_or_ps (atLastSlot, _mm256_cmp_ps (i0, lastSlot, _CMP_EQ_OQ));
         _mm256_storeu_si256 ((__m256i*) &plan.i0[i][0], _mm256_cvttps_epi32 (i0));
 
         write = _mm256_add_ps (write, one);
-        write = ZR5_WRAP_BACK (write);
+        write = wrapBackWide (write, lengthF);
     }
-#undef ZR5_WRAP_BACK
 
     _mm_storeu_ps (&smoothed[0], s[0]);
     _mm_storeu_ps (&smoothed[4], s[1]);
@@ -227,15 +233,6 @@ followAndPlaceStraightWide (Plan& plan, const StraightTargets& lines,
             plan.i1[i][k] = next >= length ? next - length : next;
         }
     return false;
-}
-#endif
-
-#if ZR5_REVERB_WIDE_LANES
-/** x >= length ? x - length : x, lane by lane, on whole numbers held as floats. */
-inline __attribute__ ((target ("avx"), always_inline)) __m256 wrapBackWide (__m256 x,
-                                                                            __m256 length) noexcept
-{
-    return _mm256_sub_ps (x, _mm256_and_ps (_mm256_cmp_ps (x, length, _CMP_GE_OQ), length));
 }
 #endif
 

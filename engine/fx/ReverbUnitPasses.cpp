@@ -260,10 +260,8 @@ void ReverbUnit::writeFeeds (const LinePlan& plan, const LineValues* feeds,
     for (; i + 4 <= (size_t) count; i += 4)
         for (size_t h = 0; h < numLines; h += 4)
         {
-            __m128 r0 = _mm_loadu_ps (&feeds[i][h]), r1 = _mm_loadu_ps (&feeds[i + 1][h]);
-            __m128 r2 = _mm_loadu_ps (&feeds[i + 2][h]), r3 = _mm_loadu_ps (&feeds[i + 3][h]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-            const __m128 rows[4] { r0, r1, r2, r3 };
+            __m128 rows[4];
+            transposeRows (feeds + i, h, rows);
 
             for (size_t j = 0; j < 4; ++j)
             {

@@ -84,10 +84,7 @@ void DriveShaper::runFiltersAlone (Filters& f, const float* samples, int numSamp
     // The blocker's states in locals, which no read of the samples can be taken to see.
     float blockerInput = f.blockerInput, blockerOutput = f.blockerOutput;
     const auto blockerStep = [&blockerInput, &blockerOutput] (float lowPass3) noexcept
-    {
-        blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
-        blockerInput = lowPass3;
-    };
+    { Filters::blockStep (blockerInput, blockerOutput, lowPass3); };
 
     const float first = OnePoleLowPass::step (f.lowPass1, samples[0]);
     OnePoleLowPass::step (f.lowPass2, first);

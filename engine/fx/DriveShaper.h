@@ -62,9 +62,15 @@ private:
             OnePoleLowPass::step (lowPass2, lowPass1);
             OnePoleLowPass::step (lowPass3, lowPass2);
 
-            blockerOutput = lowPass3 - blockerInput + 0.959f * blockerOutput;
-            blockerInput = lowPass3;
+            blockStep (blockerInput, blockerOutput, lowPass3);
             return blockerOutput;
+        }
+
+        /** The DC blocker's step (its states input and output) on the third low-pass's output. */
+        static void blockStep (float& input, float& output, float lowPass3) noexcept
+        {
+            output = lowPass3 - input + 0.959f * output;
+            input = lowPass3;
         }
     };
 

@@ -165,9 +165,8 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
     std::array<float, planChunk> written;
     {
         // The pre-delay's steps as DelayLineUnit::tapStorageLine() takes them, its clock kept
-        // in locals. Its time
-        // follows a fixed target and soon rests there (a step that leaves it as it is leaves it
-        // so for good).
+        // in locals. Its time follows a fixed target and soon rests there (a step that leaves
+        // it as it is leaves it so for good).
         auto lp = lowPass, hp = highPass;
         const float preDelay = inputLine.getTimeTarget();
         auto clock = inputLine.getStorageClock();
@@ -180,10 +179,10 @@ void ReverbUnit::runChunk (const LinePlan& plan, float* left, float* right, int 
 
         // A settled time reads at one delay: where that lies behind the chunk's writes, the
         // reads of the chunk come first, on their own.
-        const float delay =
-            DelayLineUnit::storageReadAt (smoothed, write, clock.sampleRate, length).delaySamples;
         bool readsFirst = false;
 #if ZR5_REVERB_WIDE_LANES
+        const float delay =
+            DelayLineUnit::storageReadAt (smoothed, write, clock.sampleRate, length).delaySamples;
         readsFirst =
             settled && wideLanes() && delay >= (float) (count + 2) && delay <= (float) (length - 4);
         std::array<float, planChunk> reads;

@@ -24,7 +24,7 @@ namespace zr5
     and the line's time follows it sample by sample; with the chaos amount at rest the targets are
     worked out at points planChunk samples apart (counted from prepare, whatever the blocks) and
     run in straight lines between them. Each line's output passes a one-pole damping filter. Even
-   lines sum to the left output, odd lines to the right; the right input is never read.
+    lines sum to the left output, odd lines to the right; the right input is never read.
 
     The lines are DelayLineUnits used as storage, each sized for the longest delay a line can reach
     (delays of 44100 samples and more read as 0), not for the 6 s of an echo.

@@ -135,6 +135,45 @@ TEST (ShelvingEq, ShelfGainsAndCompensation)
     }
 }
 
+// The shelves work their targets out again only when Dark or Bright moves: one pair of shelves
+// moved from setting to setting, each held for a second, plays each setting's gains at DC and
+// at Nyquist.
+TEST (ShelvingEq, MovedSettingsReachTheShelves)
+{
+    struct Case
+    {
+        float bass, high;
+    };
+    std::atomic<float> bass { 1.0f }, high { 1.0f };
+    ShelvingEq dcShelves (&bass, &high), nyquistShelves (&bass, &high);
+    dcShelves.prepare (48000.0f);
+    nyquistShelves.prepare (48000.0f);
+
+    std::vector<float> dc (128), alternating (128);
+    for (const auto& c :
+         { Case { 4.0f, 1.0f }, Case { 0.25f, 2.0f }, Case { 0.25f, 0.5f }, Case { 1.0f, 1.0f } })
+    {
+        bass = c.bass;
+        high = c.high;
+        for (int b = 0; b < 48000 / 128; ++b)
+        {
+            std::fill (dc.begin(), dc.end(), 1.0f);
+            for (size_t i = 0; i < alternating.size(); ++i)
+                alternating[i] = i % 2 == 0 ? 1.0f : -1.0f;
+            dcShelves.process (blockOf (dc));
+            nyquistShelves.process (blockOf (alternating));
+        }
+
+        const float compensation = 1.0f / (0.5f * std::sqrt (c.high) + 0.5f * std::sqrt (c.bass));
+        EXPECT_NEAR (dcShelves.getCompensation(), compensation, 1.0e-4f)
+            << "dark " << c.bass << ", bright " << c.high;
+        EXPECT_NEAR (dc.back(), c.bass * compensation, 0.01f * c.bass)
+            << "dark " << c.bass << ", bright " << c.high;
+        EXPECT_NEAR (std::abs (alternating.back()), c.high * compensation, 0.01f * c.high)
+            << "dark " << c.bass << ", bright " << c.high;
+    }
+}
+
 TEST (BatteryFilter, FullBatteryHalvesAndEmptyChargeSilences)
 {
     BatteryFilter battery (1);

@@ -22,7 +22,7 @@
 /** The lane kernels of ReverbUnit's line steps and tank passes: each lane does exactly the
     scalar step of its line or sample, four lanes to an SSE2 register, and where the processor
     has AVX the same operations in its encoding or with four doubles to a register. Only
-    ReverbUnit.cpp includes this. */
+    ReverbUnit's own sources (ReverbUnit.cpp, ReverbUnitPasses.cpp) include this. */
 namespace zr5::reverbLanes
 {
 #if defined(__SSE2__)

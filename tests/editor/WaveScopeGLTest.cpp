@@ -8,19 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+// After the test framework: Xlib's macros would clash with its names.
+#include "tests/support/XErrors.h"
 
 namespace zr5
 {
 namespace
 {
-/** A test executable is not an app: the framework installs its own X error handler only in an
-    app, and Xlib's default one ends the program on the first error the server answers (a
-    BadWindow for a window just destroyed, as a loaded server can answer while the display's
-    context attaches). Ignore them as an app and a host do.
-*/
-const auto previousXErrorHandler =
-    XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { return 0; });
+const bool xErrorsIgnored = ::test::ignoreXErrors();
 
 constexpr int width = 378, height = 245;
 

@@ -1,5 +1,7 @@
 #include "HostEditorWindow.h"
 
+#include "tests/support/XErrors.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -8,7 +10,7 @@ namespace test
 
 void keepXErrorsNonFatal()
 {
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    ignoreXErrors();
 }
 
 double shareDrawnOnScreen (juce::Component& editor)

@@ -7,6 +7,7 @@
 // After the test framework: Xlib's macros would clash with its names.
 #include "editor/EditorScaling.h"
 #include "tests/standalone/AppWindowSupport.h"
+#include "tests/support/XErrors.h"
 #include "tests/support/XvfbKeyboard.h"
 
 #include <optional>
@@ -17,10 +18,7 @@ using namespace zr5::test;
 namespace
 {
 
-// A test executable is not an app: ignore the X errors a server without a window manager
-// answers, as the framework does in an app.
-const auto previousXErrorHandler =
-    XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { return 0; });
+const bool xErrorsIgnored = ::test::ignoreXErrors();
 
 /** The row (in fader pixels, from the top) of the drawn cap's bright centre line: the middle of
     the rows whose centre pixel is strongly coloured. Nothing else on a fader is. */

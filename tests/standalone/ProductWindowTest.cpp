@@ -6,6 +6,7 @@
 
 // After the test framework: Xlib's macros would clash with its names.
 #include "tests/standalone/AppWindowSupport.h"
+#include "tests/support/XErrors.h"
 
 #include <X11/Xutil.h>
 
@@ -15,10 +16,7 @@ using namespace zr5::test;
 namespace
 {
 
-// A test executable is not an app: ignore the X errors a server without a window manager
-// answers, as the framework does in an app (see StandaloneWindowTest.cpp).
-const auto previousXErrorHandler =
-    XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { return 0; });
+const bool xErrorsIgnored = ::test::ignoreXErrors();
 
 class ProductWindowTest : public ::testing::Test
 {

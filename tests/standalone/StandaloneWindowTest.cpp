@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+// After the test framework: Xlib's macros would clash with its names.
+#include "tests/support/XErrors.h"
 
 #include <cstdlib>
 
@@ -18,13 +19,7 @@ using namespace zr5::test;
 namespace
 {
 
-/** Without a window manager the framework asks the X server about properties that only a window
-    manager defines, and the server answers with errors. An app ignores X errors (the framework
-    installs its own handler there); a test executable is not an app, and Xlib's default handler
-    would end it. Ignore them the same way here.
-*/
-const auto previousXErrorHandler =
-    XSetErrorHandler ([] (Display*, XErrorEvent*) -> int { return 0; });
+const bool xErrorsIgnored = ::test::ignoreXErrors();
 
 class WindowTest : public ::testing::Test
 {

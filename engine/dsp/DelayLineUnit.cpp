@@ -3,7 +3,6 @@
 #include "engine/dsp/RowScan.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace zr5
 {
@@ -116,7 +115,7 @@ void DelayLineUnit::skipSilentStorageSamples (float targetSeconds, int numSample
     for (int i = 0; i < numSamples; ++i)
     {
         const float next = followTime (smoothed, targetSeconds, rearm);
-        if (std::memcmp (&next, &smoothed, sizeof (float)) == 0)
+        if (sameBits (next, smoothed))
             break;
         smoothed = next;
     }
@@ -240,7 +239,7 @@ void DelayLineUnit::rest (int numSamples, float rate, float maximumDelay) noexce
         const bool following = timeRamp.isSmoothing();
         const float before = smoothedTime;
         advanceDelay (target, rate, maximumDelay);
-        if (! following && std::memcmp (&before, &smoothedTime, sizeof (float)) == 0)
+        if (! following && sameBits (before, smoothedTime))
             break;
     }
 
@@ -355,7 +354,7 @@ bool DelayLineUnit::runSteadyLines (float* left, float* right, int n, float targ
     // and with it the delay; the ramps at rest give their targets; every slot is fresh.
     const float before = smoothedTime, delayBefore = delaySamples;
     advanceDelay (target, rate, maximumDelay);
-    if (std::memcmp (&before, &smoothedTime, sizeof (float)) != 0)
+    if (! sameBits (before, smoothedTime))
     {
         smoothedTime = before;
         delaySamples = delayBefore;

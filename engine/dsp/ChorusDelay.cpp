@@ -10,6 +10,29 @@
 namespace zr5
 {
 
+namespace
+{
+/** Steps a triangle takes by its additions alone while it cannot reach a turn in them. */
+constexpr int straightRun = 16;
+
+/** How far straightRun steps of these sizes move the triangles at most: each sum moves a value
+    by its step and at most half a unit in the last place (2^-25 inside -1 .. 1). */
+inline __m128 straightRunReach (__m128 stepSize) noexcept
+{
+    return _mm_mul_ps (
+        _mm_set1_ps ((float) straightRun),
+        _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), stepSize), _mm_set1_ps (1.0e-7f)));
+}
+
+/** Whether triangles at these values stay this far inside +-1 for straightRun steps, runReach
+    being straightRunReach() of their steps: then none turns in them. */
+inline bool runsStraight (__m128 value, __m128 runReach) noexcept
+{
+    const __m128 reach = _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), value), runReach);
+    return _mm_movemask_ps (_mm_cmplt_ps (reach, _mm_set1_ps (0.999f))) == 0xf;
+}
+} // namespace
+
 ChorusDelay::ChorusDelay (float newSampleRate, int polarity, float rateHz, float newBaseMs)
     : size (2 * (int) std::floor (0.007 * (double) newSampleRate))
     , writePosition (size - 1)
@@ -37,27 +60,16 @@ void ChorusDelay::skipFourSilentSamples (std::array<ChorusDelay, 4>& delays,
     __m128 step = _mm_mul_ps (direction, stepSize);
 
     const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
-    const __m128 signMask = _mm_set1_ps (-0.0f);
-    constexpr int run = 16;
-    // Within a run none can reach a turn: each sum moves a value by its step and at most half a
-    // unit in the last place (2^-25 inside -1 .. 1), so values this far inside take the additions
-    // alone.
-    const __m128 runReach =
-        _mm_mul_ps (_mm_set1_ps ((float) run),
-                    _mm_add_ps (_mm_andnot_ps (signMask, stepSize), _mm_set1_ps (1.0e-7f)));
+    const __m128 runReach = straightRunReach (stepSize);
 
     for (int i = 1; i < numSamples;)
     {
-        if (numSamples - i >= run)
+        if (numSamples - i >= straightRun && runsStraight (value, runReach))
         {
-            const __m128 reach = _mm_add_ps (_mm_andnot_ps (signMask, value), runReach);
-            if (_mm_movemask_ps (_mm_cmplt_ps (reach, _mm_set1_ps (0.999f))) == 0xf)
-            {
-                for (int j = 0; j < run; ++j)
-                    value = _mm_add_ps (value, step);
-                i += run;
-                continue;
-            }
+            for (int j = 0; j < straightRun; ++j)
+                value = _mm_add_ps (value, step);
+            i += straightRun;
+            continue;
         }
 
         // At +1 or above the triangle turns down, at -1 or below up.
@@ -164,12 +176,8 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
     };
 
     // Within a run of steps none of which can start at a turn the triangle takes the additions
-    // alone: each sum moves a value by its step and at most half a unit in the last place
-    // (2^-25 inside -1 .. 1), so values this far inside cannot reach +-1 in it.
-    constexpr int straightRun = 16;
-    const __m128 runReach =
-        _mm_mul_ps (_mm_set1_ps ((float) straightRun),
-                    _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), step), _mm_set1_ps (1.0e-7f)));
+    // alone.
+    const __m128 runReach = straightRunReach (step);
 
     // The two slots of every delay at a write position, with whole[] its delays' whole parts,
     // in the ring's second copy (no position wraps there).
@@ -236,10 +244,7 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
             while (i < end)
             {
                 const int count = std::min (storeAfter, end - i);
-                const __m128 reachOf =
-                    _mm_add_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), value), runReach);
-                const bool straight =
-                    _mm_movemask_ps (_mm_cmplt_ps (reachOf, _mm_set1_ps (0.999f))) == 0xf;
+                const bool straight = runsStraight (value, runReach);
                 const int first = i, firstWrite = write;
 
                 for (int j = 0; j < count;)

@@ -212,10 +212,9 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
     };
 
     // Delays this block can reach: the triangle stays within one step beyond the larger of its
-    // start and +-1, and each rounded operation of the delay grows with the value. Reads from
-    // above the write position wrap into the lines' other copy; from any write position at
-    // reach or above, delays shorter than the ring read in the second copy without wrapping.
-    int reach = size;
+    // start and +-1, and each rounded operation of the delay grows with the value. Where every
+    // delay is longer than 0 and shorter than the ring, the reads from any write position find
+    // their slots in the ring's second copy without wrapping.
     float longest = 0.0f, shortest = 1.0f, nearest = (float) size;
     for (const auto& delay : delays)
     {
@@ -226,8 +225,7 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
         nearest =
             std::min (nearest, (0.3f * -top + 0.4f) * delay.baseMs * delay.sampleRate * 0.001f);
     }
-    if (shortest > 0.0f && longest < (float) size)
-        reach = 0;
+    const bool withinRing = shortest > 0.0f && longest < (float) size;
 
     // Where every delay is at least this many whole samples, a stretch of that many samples
     // reads only slots written before it: its inputs can be stored after its reads, a copy of
@@ -236,7 +234,7 @@ void ChorusDelay::processFour (std::array<ChorusDelay, 4>& delays, const float* 
 
     for (int i = 0; i < numSamples;)
     {
-        if (write >= reach)
+        if (withinRing)
         {
             // A run to the end of the block or of the ring, in stretches whose inputs are stored
             // after their reads.

@@ -26,6 +26,14 @@ void resizeAndClear (std::vector<float>& line, int newLength)
         std::fill (line.begin(), line.end(), 0.0f);
     }
 }
+
+/** peak, or the largest size of a stereo sample's inputs and of what was written for them. */
+inline float stereoPeak (float peak, float xL, float xR, float writtenL, float writtenR) noexcept
+{
+    return std::max (peak,
+                     std::max (std::max (std::abs (xL), std::abs (xR)),
+                               std::max (std::abs (writtenL), std::abs (writtenR))));
+}
 } // namespace
 
 DelayLineUnit::DelayLineUnit()
@@ -318,9 +326,7 @@ void DelayLineUnit::runLines (juce::AudioBuffer<float>& buffer, float rate) noex
         const float writtenR = (xR + feedbackRight) * g2;
         leftLine[(size_t) writeIndex] = writtenL;
         rightLine[(size_t) writeIndex] = writtenR;
-        peak = std::max (peak,
-                         std::max (std::max (std::abs (xL), std::abs (xR)),
-                                   std::max (std::abs (writtenL), std::abs (writtenR))));
+        peak = stereoPeak (peak, xL, xR, writtenL, writtenR);
         countWrite();
 
         const float position = (float) writeIndex - delaySamples;
@@ -378,9 +384,7 @@ bool DelayLineUnit::runSteadyLines (float* left, float* right, int n, float targ
         const float writtenR = (xR + fedRight) * level;
         leftSlots[index] = writtenL;
         rightSlots[index] = writtenR;
-        peak = std::max (peak,
-                         std::max (std::max (std::abs (xL), std::abs (xR)),
-                                   std::max (std::abs (writtenL), std::abs (writtenR))));
+        peak = stereoPeak (peak, xL, xR, writtenL, writtenR);
 
         const auto t = tapsIn ((float) index - delay, lineLength);
         lastPosition = t.position;

@@ -107,19 +107,12 @@ const VoiceDsp* VoiceDsp::envelopeTwin (const VoiceDsp* const* earlier, int numE
 
 struct VoiceDsp::SourcePasses
 {
-    ZR5_LANES_INLINE static void render (VoiceDsp& dsp, int numSamples, int modulationOffset,
-                                         const VoiceDsp* const* earlier, int numEarlier,
-                                         PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
-    {
-        dsp.renderSourcePasses (numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
-    }
-
 #if defined(__x86_64__) || defined(__i386__)
     __attribute__ ((target ("avx2"))) static void
     renderAvx2 (VoiceDsp& dsp, int numSamples, int modulationOffset, const VoiceDsp* const* earlier,
                 int numEarlier, PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
     {
-        render (dsp, numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
+        dsp.renderSourcePasses (numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
     }
 #endif
 
@@ -127,7 +120,7 @@ struct VoiceDsp::SourcePasses
                                const VoiceDsp* const* earlier, int numEarlier,
                                PolyBLEPOscillator::DeferredSteps* deferredSteps) noexcept
     {
-        render (dsp, numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
+        dsp.renderSourcePasses (numSamples, modulationOffset, earlier, numEarlier, deferredSteps);
     }
 };
 

@@ -56,29 +56,12 @@ ZR5_LANES_INLINE Double4 splat<Double4> (double value) noexcept
     return Double4 { value, value, value, value };
 }
 
-/** x limited to -limit..limit; a value that is no number stays what it is. */
-ZR5_LANES_INLINE double clamp (double x, double limit) noexcept
+/** x limited to -limit..limit, x a double or a float or a vector of them and limit of its
+    lanes' type; a value that is no number stays what it is. */
+template <typename V, typename Limit>
+ZR5_LANES_INLINE V clamp (V x, Limit limit) noexcept
 {
-    x = x > limit ? limit : x;
-    return x < -limit ? -limit : x;
-}
-
-ZR5_LANES_INLINE Double4 clamp (Double4 x, double limit) noexcept
-{
-    const Double4 high = splat<Double4> (limit), low = splat<Double4> (-limit);
-    x = x > high ? high : x;
-    return x < low ? low : x;
-}
-
-ZR5_LANES_INLINE float clamp (float x, float limit) noexcept
-{
-    x = x > limit ? limit : x;
-    return x < -limit ? -limit : x;
-}
-
-ZR5_LANES_INLINE Float8 clamp (Float8 x, float limit) noexcept
-{
-    const Float8 high = Float8 {} + limit, low = Float8 {} - limit;
+    const V high = V {} + limit, low = V {} - limit;
     x = x > high ? high : x;
     return x < low ? low : x;
 }

@@ -377,12 +377,6 @@ ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx512 (
 {
     limiterDriveAndFilterPass<true> (block);
 }
-#else
-void ZR5MarlitAudioProcessor::processLimiterDriveAndFilterAvx2 (
-    juce::dsp::AudioBlock<float> block) noexcept
-{
-    limiterDriveAndFilterPass<false> (block);
-}
 #endif
 
 void ZR5MarlitAudioProcessor::updateDelayTime() noexcept

@@ -125,6 +125,7 @@ private:
     void runInputStages (juce::dsp::AudioBlock<float> block, bool driveAtRest, bool filterAtRest,
                          bool toneAtRest) noexcept;
     void processLimiterDriveAndFilter (juce::dsp::AudioBlock<float> block) noexcept;
+#if MARLIT_FLOAT_LANES
     /** processLimiterDriveAndFilter() in code built for AVX2 (taken where the processor has it):
         the band limiter's two saturations of a sample in one eight-lane register, and every
         operation in the encoding that names its result apart from its operands, so fewer copies
@@ -133,6 +134,7 @@ private:
     void processLimiterDriveAndFilterAvx2 (juce::dsp::AudioBlock<float> block) noexcept;
     /** The same built for AVX-512, whose 32 vector registers hold every state of the pass. */
     void processLimiterDriveAndFilterAvx512 (juce::dsp::AudioBlock<float> block) noexcept;
+#endif
     template <bool wide>
     inline __attribute__ ((always_inline)) void
     limiterDriveAndFilterPass (juce::dsp::AudioBlock<float> block) noexcept;

@@ -1,5 +1,6 @@
 #include "marlit/FxChorusUnit.h"
 
+#include "engine/dsp/RampFill.h"
 #include "engine/dsp/RowScan.h"
 
 #include <algorithm>
@@ -137,11 +138,7 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         zr5::ChorusDelay::processFour (lines, inputs, lineOutputs, length);
 
         // The depth steps twice a frame, once for each voice's addition.
-        if (depthRamp.isSmoothing())
-            for (int i = 0; i < 2 * length; ++i)
-                depths[i] = depthRamp.getNextValue();
-        else
-            std::fill (depths, depths + 2 * length, depthRamp.getTargetValue());
+        zr5::fillFromRamp (depthRamp, depths, 2 * length);
 
         for (int i = 0; i < length; ++i)
         {

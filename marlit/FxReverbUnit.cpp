@@ -1,5 +1,6 @@
 #include "marlit/FxReverbUnit.h"
 
+#include "engine/dsp/RampFill.h"
 #include "engine/dsp/ReverbLineTable.h"
 
 #include <algorithm>
@@ -327,10 +328,10 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
     if (firstBlock)
         std::fill (gains, gains + count, feedback);
     else
-        fillRamp (feedbackRamp, gains, count);
+        zr5::fillFromRamp (feedbackRamp, gains, count);
 
     if (right == nullptr)
-        fillRamp (wetRamp, wetLeft, count);
+        zr5::fillFromRamp (wetRamp, wetLeft, count);
     else if (! wetRamp.isSmoothing())
     {
         std::fill (wetLeft, wetLeft + count, wetRamp.getTargetValue());
@@ -468,15 +469,6 @@ void FxReverbUnit::runChunk (float* left, float* right, const LineReads& reads, 
     if (right != nullptr)
         for (int i = 0; i < count; ++i)
             right[i] += wetRight[i] * 1.6f * oddSums[i + 1];
-}
-
-void FxReverbUnit::fillRamp (LinearRamp& ramp, float* values, int count) noexcept
-{
-    if (ramp.isSmoothing())
-        for (int i = 0; i < count; ++i)
-            values[i] = ramp.getNextValue();
-    else
-        std::fill (values, values + count, ramp.getTargetValue());
 }
 
 void FxReverbUnit::runInput (const float* left, int count, float* highPassed,

@@ -120,9 +120,6 @@ private:
     void runInput (const float* left, int count, float* highPassed,
                    std::uint32_t* inputBits) noexcept;
 
-    /** count values of the ramp into values, its target once it rests. */
-    static void fillRamp (LinearRamp& ramp, float* values, int count) noexcept;
-
     /** Whether this block of input leaves the output as it is and the lines full of zeros. */
     bool canSkipSilence (const float* left, int numSamples) const noexcept;
 

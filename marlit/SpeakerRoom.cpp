@@ -27,6 +27,7 @@
 
 #include "marlit/SpeakerRoom.h"
 
+#include "engine/dsp/RampFill.h"
 #include "engine/dsp/WideLanes.h"
 
 #include <algorithm>
@@ -418,11 +419,7 @@ void SpeakerRoom::processStereo (float* left, float* right, int numSamples) noex
             { &wetGain2, wets2 }
         };
         for (const auto& [smoothed, run] : smoothedRuns)
-            if (smoothed->isSmoothing())
-                for (int s = 0; s < count; ++s)
-                    run[s] = smoothed->getNextValue();
-            else
-                std::fill (run, run + count, smoothed->getTargetValue());
+            zr5::fillFromRamp (*smoothed, run, count);
 
         // The largest size of a value written into a line or left in a comb's state.
         __m128 peak = allPassPeak4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/RampFill.h"
 #include "engine/synth/EngineParameters.h"
 #include "engine/synth/ModulationBuffers.h"
 
@@ -56,17 +57,6 @@ inline float resonanceCurve (float r) noexcept
 inline float selfOscTargetFor (float resonance) noexcept
 {
     return resonance >= 0.95f ? 1.0f : 0.0f;
-}
-
-/** numSamples of a ramp's getNextValue(): step by step while it smooths, then its target. */
-inline void fillFromRamp (Ramp& ramp, float* out, int numSamples) noexcept
-{
-    int i = 0;
-    for (; i < numSamples && ramp.isSmoothing(); ++i)
-        out[i] = ramp.getNextValue();
-
-    if (i < numSamples)
-        juce::FloatVectorOperations::fill (out + i, ramp.getTargetValue(), numSamples - i);
 }
 
 /** Whether a ramp rests through a block that sets it to these targets sample by sample (null:

@@ -84,126 +84,6 @@ struct GlideRun
         _mm256_zeroupper();
     }
 };
-
-/** Four lines' clocks in lanes, and placeStep()'s slots for a delay in each lane. */
-struct ClockLanes
-{
-    __m128 rate, lastSlot, lengthF, smoothed, delay, position;
-    __m128i length, write;
-
-    explicit ClockLanes (const zr5::DelayLineUnit::StorageClock* clocks) noexcept
-    {
-        alignas (16) float smoothedIn[4], rates[4], lengthsMinusOne[4], lengthsAsFloat[4];
-        alignas (16) std::int32_t lengths[4], writes[4];
-        for (size_t k = 0; k < 4; ++k)
-        {
-            const auto& clock = clocks[k];
-            smoothedIn[k] = clock.smoothedTime;
-            rates[k] = clock.sampleRate;
-            lengthsMinusOne[k] = (float) (clock.length - 1);
-            lengthsAsFloat[k] = (float) clock.length;
-            lengths[k] = clock.length;
-            writes[k] = clock.writeIndex;
-        }
-
-        rate = _mm_load_ps (rates);
-        lastSlot = _mm_load_ps (lengthsMinusOne);
-        lengthF = _mm_load_ps (lengthsAsFloat);
-        smoothed = _mm_load_ps (smoothedIn);
-        delay = position = _mm_setzero_ps();
-        length = _mm_load_si128 (reinterpret_cast<const __m128i*> (lengths));
-        write = _mm_load_si128 (reinterpret_cast<const __m128i*> (writes));
-    }
-
-    static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
-    {
-        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-    }
-
-    static __m128i selectInt (__m128i mask, __m128i a, __m128i b) noexcept
-    {
-        return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b));
-    }
-
-    /** Lanes at or past the length; written as a > b, so (length - 1) < a. */
-    __m128i atOrPast (__m128i a) const noexcept
-    {
-        return _mm_cmpgt_epi32 (a, _mm_sub_epi32 (length, _mm_set1_epi32 (1)));
-    }
-
-    /** The write slot back in the line. */
-    void wrapWrite() noexcept
-    {
-        write = selectInt (
-            _mm_or_si128 (_mm_cmplt_epi32 (write, _mm_setzero_si128()), atOrPast (write)),
-            _mm_setzero_si128(), write);
-    }
-
-    /** placeStep() after the delay: where it reads, its two slots and the fraction between. */
-    struct Slots
-    {
-        __m128i i0, i1;
-        __m128 fraction;
-    };
-
-    Slots slotsAtDelay() noexcept
-    {
-        const __m128 zero = _mm_setzero_ps();
-        const __m128i one = _mm_set1_epi32 (1), zeroInt = _mm_setzero_si128();
-        position = _mm_sub_ps (_mm_cvtepi32_ps (write), delay);
-        position = select (_mm_cmplt_ps (position, zero), _mm_add_ps (position, lengthF), position);
-        __m128i i0 = _mm_cvttps_epi32 (position);
-        const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
-        i0 = selectInt (atOrPast (i0), _mm_sub_epi32 (i0, length), i0);
-        i0 = selectInt (_mm_cmplt_epi32 (i0, zeroInt), zeroInt, i0);
-        __m128i i1 = _mm_add_epi32 (i0, one);
-        i1 = selectInt (atOrPast (i1), _mm_sub_epi32 (i1, length), i1);
-        return { i0, i1, fraction };
-    }
-
-    /** The write slot moved on a step. */
-    void moveWrite() noexcept
-    {
-        const __m128i next = _mm_add_epi32 (write, _mm_set1_epi32 (1));
-        write = selectInt (atOrPast (next), _mm_setzero_si128(), next);
-    }
-
-    /** placeStep() after the delay: each line's tap {write, i0, i1, fraction} into taps[0..3],
-        and the write slot moved on. */
-    void placeAtDelay (zr5::DelayLineUnit::StorageTap* taps) noexcept
-    {
-        const auto slots = slotsAtDelay();
-
-        // The four vectors transposed.
-        __m128 a = _mm_castsi128_ps (write), b = _mm_castsi128_ps (slots.i0),
-               c = _mm_castsi128_ps (slots.i1), d = slots.fraction;
-        _MM_TRANSPOSE4_PS (a, b, c, d);
-        static_assert (sizeof (zr5::DelayLineUnit::StorageTap) == 16);
-        auto* tap = reinterpret_cast<float*> (taps);
-        _mm_storeu_ps (tap, a);
-        _mm_storeu_ps (tap + 4, b);
-        _mm_storeu_ps (tap + 8, c);
-        _mm_storeu_ps (tap + 12, d);
-        moveWrite();
-    }
-
-    void store (zr5::DelayLineUnit::StorageClock* clocks) const noexcept
-    {
-        alignas (16) float smoothedOut[4], delays[4], positions[4];
-        alignas (16) std::int32_t writes[4];
-        _mm_store_ps (smoothedOut, smoothed);
-        _mm_store_ps (delays, delay);
-        _mm_store_ps (positions, position);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (writes), write);
-        for (size_t k = 0; k < 4; ++k)
-        {
-            clocks[k].smoothedTime = smoothedOut[k];
-            clocks[k].delaySamples = delays[k];
-            clocks[k].readPosition = positions[k];
-            clocks[k].writeIndex = writes[k];
-        }
-    }
-};
 } // namespace
 
 void FourLineSteps::place (zr5::DelayLineUnit::StorageClock* clocks,
@@ -213,14 +93,39 @@ void FourLineSteps::place (zr5::DelayLineUnit::StorageClock* clocks,
     // DelayLineUnit::followTime() and placeStep() for four lines at once, lane by lane the same
     // operations: the follower in double, the delay, the read position and its slots in float
     // and int.
-    ClockLanes lanes (clocks);
-    alignas (16) std::int32_t rearms[4];
+    alignas (16) float smoothedIn[4], rates[4], lengthsMinusOne[4], lengthsAsFloat[4];
+    alignas (16) std::int32_t lengths[4], writes[4], rearms[4];
     for (size_t k = 0; k < 4; ++k)
-        rearms[k] = clocks[k].rearm ? -1 : 0;
-    const __m128 rearm =
-        _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (rearms)));
-    const __m128 zero = _mm_setzero_ps(), longest = _mm_set1_ps (44100.0f);
+    {
+        const auto& clock = clocks[k];
+        smoothedIn[k] = clock.smoothedTime;
+        rates[k] = clock.sampleRate;
+        lengthsMinusOne[k] = (float) (clock.length - 1);
+        lengthsAsFloat[k] = (float) clock.length;
+        lengths[k] = clock.length;
+        writes[k] = clock.writeIndex;
+        rearms[k] = clock.rearm ? -1 : 0;
+    }
+
+    const auto loadInts = [] (const std::int32_t* v)
+    { return _mm_load_si128 (reinterpret_cast<const __m128i*> (v)); };
+    const __m128 rate = _mm_load_ps (rates), lastSlot = _mm_load_ps (lengthsMinusOne),
+                 lengthF = _mm_load_ps (lengthsAsFloat), zero = _mm_setzero_ps(),
+                 longest = _mm_set1_ps (44100.0f);
+    const __m128 rearm = _mm_castsi128_ps (loadInts (rearms));
+    const __m128i length = loadInts (lengths), one = _mm_set1_epi32 (1),
+                  zeroInt = _mm_setzero_si128();
     const __m128d step = _mm_set1_pd (0.001);
+    __m128 smoothed = _mm_load_ps (smoothedIn), delay = zero, position = zero;
+    __m128i write = loadInts (writes);
+
+    const auto select = [] (__m128 mask, __m128 a, __m128 b)
+    { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    const auto selectInt = [] (__m128i mask, __m128i a, __m128i b)
+    { return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b)); };
+    // Lanes at or past the length; written as a > b, so (length - 1) < a.
+    const auto atOrPast = [&] (__m128i a)
+    { return _mm_cmpgt_epi32 (a, _mm_sub_epi32 (length, one)); };
 
     for (int i = 0; i < count; ++i)
     {
@@ -229,24 +134,56 @@ void FourLineSteps::place (zr5::DelayLineUnit::StorageClock* clocks,
         // followTime: s - (s - t) x 0.001 in double, rounded to float; the target when rearmed.
         const auto follow = [&] (__m128d s, __m128d t)
         { return _mm_sub_pd (s, _mm_mul_pd (_mm_sub_pd (s, t), step)); };
-        const __m128 smoothed = lanes.smoothed;
         const __m128d low = follow (_mm_cvtps_pd (smoothed), _mm_cvtps_pd (target));
         const __m128d high = follow (_mm_cvtps_pd (_mm_movehl_ps (smoothed, smoothed)),
                                      _mm_cvtps_pd (_mm_movehl_ps (target, target)));
         const __m128 followed = _mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high));
-        lanes.smoothed = ClockLanes::select (rearm, target, followed);
+        smoothed = select (rearm, target, followed);
 
         // placeStep: the write slot back in the line, the delay and where it reads.
-        lanes.wrapWrite();
-        __m128 delay = _mm_mul_ps (lanes.smoothed, lanes.rate);
+        write = selectInt (_mm_or_si128 (_mm_cmplt_epi32 (write, zeroInt), atOrPast (write)),
+                           zeroInt, write);
+        delay = _mm_mul_ps (smoothed, rate);
         delay = _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (delay, zero), _mm_cmplt_ps (delay, longest)),
                             delay);
-        lanes.delay =
-            ClockLanes::select (_mm_cmplt_ps (lanes.lastSlot, delay), lanes.lastSlot, delay);
-        lanes.placeAtDelay (taps[i].data() + firstLine);
+        delay = select (_mm_cmplt_ps (lastSlot, delay), lastSlot, delay);
+
+        position = _mm_sub_ps (_mm_cvtepi32_ps (write), delay);
+        position = select (_mm_cmplt_ps (position, zero), _mm_add_ps (position, lengthF), position);
+        __m128i i0 = _mm_cvttps_epi32 (position);
+        const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (i0));
+        i0 = selectInt (atOrPast (i0), _mm_sub_epi32 (i0, length), i0);
+        i0 = selectInt (_mm_cmplt_epi32 (i0, zeroInt), zeroInt, i0);
+        __m128i i1 = _mm_add_epi32 (i0, one);
+        i1 = selectInt (atOrPast (i1), _mm_sub_epi32 (i1, length), i1);
+
+        // Each line's tap {write, i0, i1, fraction}: the four vectors transposed.
+        __m128 a = _mm_castsi128_ps (write), b = _mm_castsi128_ps (i0), c = _mm_castsi128_ps (i1),
+               d = fraction;
+        _MM_TRANSPOSE4_PS (a, b, c, d);
+        static_assert (sizeof (zr5::DelayLineUnit::StorageTap) == 16);
+        auto* tap = reinterpret_cast<float*> (taps[i].data() + firstLine);
+        _mm_storeu_ps (tap, a);
+        _mm_storeu_ps (tap + 4, b);
+        _mm_storeu_ps (tap + 8, c);
+        _mm_storeu_ps (tap + 12, d);
+
+        const __m128i next = _mm_add_epi32 (write, one);
+        write = selectInt (atOrPast (next), zeroInt, next);
     }
 
-    lanes.store (clocks);
+    alignas (16) float smoothedOut[4], delays[4], positions[4];
+    _mm_store_ps (smoothedOut, smoothed);
+    _mm_store_ps (delays, delay);
+    _mm_store_ps (positions, position);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (writes), write);
+    for (size_t k = 0; k < 4; ++k)
+    {
+        clocks[k].smoothedTime = smoothedOut[k];
+        clocks[k].delaySamples = delays[k];
+        clocks[k].readPosition = positions[k];
+        clocks[k].writeIndex = writes[k];
+    }
 }
 
 void FourLineSteps::readGliding (const float* line, int length, int writeStart, float startDelay,

@@ -7,6 +7,8 @@
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define MARLIT_FLOAT_LANES 1
+#include "engine/dsp/TanhLanes.h"
+
 #include <emmintrin.h>
 #else
 #define MARLIT_FLOAT_LANES 0
@@ -18,7 +20,7 @@ namespace marlit::lanes
 {
 
 /** Eight floats: the lanes of two Vec4 side by side, each lane with the operation of one. */
-typedef float Float8 __attribute__ ((vector_size (32)));
+using zr5::Float8;
 
 struct Vec4
 {
@@ -88,15 +90,14 @@ inline Vec4 limit (Vec4 x, Vec4 low, Vec4 high) noexcept
 // crosses no call by value, whose convention differs with AVX.
 
 /** a in lanes 0 to 3 and b in lanes 4 to 7. */
-inline __attribute__ ((always_inline)) void join (Vec4 a, Vec4 b, Float8& joined) noexcept
+ZR5_LANES_INLINE void join (Vec4 a, Vec4 b, Float8& joined) noexcept
 {
-    typedef float Float4 __attribute__ ((vector_size (16)));
-    joined = __builtin_shufflevector ((Float4) a.v, (Float4) b.v, 0, 1, 2, 3, 4, 5, 6, 7);
+    joined = __builtin_shufflevector ((zr5::Float4) a.v, (zr5::Float4) b.v, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 /** Lanes 0 to 3, or with high lanes 4 to 7. */
 template <bool high>
-inline __attribute__ ((always_inline)) Vec4 half (const Float8& x) noexcept
+ZR5_LANES_INLINE Vec4 half (const Float8& x) noexcept
 {
     if constexpr (high)
         return { (__m128) __builtin_shufflevector (x, x, 4, 5, 6, 7) };

@@ -207,14 +207,6 @@ public:
             right = (float) (sine + dryWeight * filtered[1]);
         }
 
-        /** One frame, the states kept in the work. */
-        void process (float& left, float& right) noexcept
-        {
-            auto p = pairs();
-            process (p, left, right);
-            keep (p);
-        }
-
         /** One sample of a one-channel block (the left lane). */
         float process (float x) noexcept
         {

@@ -140,16 +140,21 @@ TEST (AtRestWork, FilterFrameByFrameMatchesItsPerSamplePath)
             },
             [] (FxFilter& filter, juce::dsp::AudioBlock<float> block)
             {
+                // Two channels a frame at a time on the states held in a local, as the
+                // processor's pass does; one channel sample by sample.
                 auto work = filter.atRest (block.getNumChannels());
-                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                if (block.getNumChannels() == 2)
                 {
-                    if (block.getNumChannels() == 2)
-                        work.process (block.getChannelPointer (0)[i],
+                    auto pairs = work.pairs();
+                    for (size_t i = 0; i < block.getNumSamples(); ++i)
+                        work.process (pairs, block.getChannelPointer (0)[i],
                                       block.getChannelPointer (1)[i]);
-                    else
+                    work.keep (pairs);
+                }
+                else
+                    for (size_t i = 0; i < block.getNumSamples(); ++i)
                         block.getChannelPointer (0)[i] =
                             work.process (block.getChannelPointer (0)[i]);
-                }
                 filter.end (work);
             });
     }

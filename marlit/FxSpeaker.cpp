@@ -50,18 +50,24 @@ bool isSilent (const juce::dsp::AudioBlock<float>& block) noexcept
     return true;
 }
 
+// The vector helpers below are always inlined, so no vector crosses a call by value: the note
+// that a vector's calling convention differs with AVX does not apply (to the end of the file,
+// where the templates are instantiated).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 /** The saturation's argument of a sample already scaled by 6: half the ramp's value of it and,
-    above 0.0001, a noise term of its size from the sample's draw. */
-inline double saturationArgument (double x, double g, double r) noexcept
+    above 0.0001, a noise term of its size from the sample's draw; V is double or a vector of
+    doubles, each lane taking the operations of one value alone. */
+template <typename V>
+ZR5_LANES_INLINE V saturationArgument (V x, V g, V r) noexcept
 {
-    double noiseTerm = 0.0;
-    if (std::abs (x) > 1.0e-4)
-        noiseTerm = std::abs (x) * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
-    return x * 0.5 * g + noiseTerm;
+    const V magnitude = x < 0.0 ? -x : x;
+    const V term = magnitude * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
+    return x * 0.5 * g + (magnitude > 1.0e-4 ? term : V {});
 }
 
 /** samples[i] := 2.5 tanh (the argument of 6 samples[i], with ramp[i] and draws[i]), four
-    samples at a time, each lane taking the double operations of saturationArgument. */
+    samples at a time. */
 template <bool avx>
 ZR5_LANES_INLINE void saturateAll (float* samples, const float* ramp, const float* draws,
                                    int n) noexcept
@@ -80,18 +86,16 @@ ZR5_LANES_INLINE void saturateAll (float* samples, const float* ramp, const floa
         std::memcpy (&draws4, draws + i, sizeof (draws4));
         const Double4 g = __builtin_convertvector(ramp4, Double4);
         const Double4 r = __builtin_convertvector(draws4, Double4);
-        const Double4 magnitude = x < 0.0 ? -x : x;
-        const Double4 term = magnitude * g * g * g * g * 0.025 * 0.55 * (0.25 * r - 0.125);
-        const Double4 noiseTerm = magnitude > 1.0e-4 ? term : Double4 {};
-        const Double4 y = 2.5 * zr5::tanhFromTwice<avx> (2.0 * (x * 0.5 * g + noiseTerm));
+        const Double4 y = 2.5 * zr5::tanhFromTwice<avx> (2.0 * saturationArgument (x, g, r));
         const Float4 out = __builtin_convertvector(y, Float4);
         std::memcpy (samples + i, &out, sizeof (out));
     }
 
     for (; i < n; ++i)
-        samples[i] = (float) (2.5
-                              * zr5::tanhLanes (saturationArgument ((double) (samples[i] * 6.0f),
-                                                                    ramp[i], draws[i])));
+        samples[i] =
+            (float) (2.5
+                     * zr5::tanhLanes (saturationArgument ((double) (samples[i] * 6.0f),
+                                                           (double) ramp[i], (double) draws[i])));
 }
 
 #if defined(__x86_64__) || defined(__i386__)

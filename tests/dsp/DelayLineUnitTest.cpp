@@ -473,3 +473,41 @@ TEST (DelayLineUnitRest, TailDiesAwayThenRestsAndWakesOnTheNextSound)
 }
 
 } // namespace zr5
+
+namespace zr5
+{
+
+// A run of silent storage steps taken at once moves the line as that many single steps: while
+// the time glides, where it comes to rest, and at rest; in runs of any length.
+TEST (DelayLineUnitStorage, SilentStepsAtOnceMoveTheLineAsOneByOne)
+{
+    for (const int run : { 1, 7, 256, 5000 })
+    {
+        DelayLineUnit single, batched;
+        for (auto* line : { &single, &batched })
+        {
+            line->prepareStorage (48000.0f, 256, 4801);
+            line->restartStorage();
+            for (int i = 0; i < 300; ++i)
+                line->tapStorageLine (0.0f, 0.015f);
+        }
+
+        // A glide from 15 to 20 ms, long enough for the follower to settle.
+        for (int done = 0; done < 60000; done += run)
+        {
+            for (int i = 0; i < run; ++i)
+                single.skipSilentStorageSample (0.02f);
+            batched.skipSilentStorageSamples (0.02f, run);
+
+            const auto a = single.getStorageClock(), b = batched.getStorageClock();
+            ASSERT_EQ (a.smoothedTime, b.smoothedTime) << run << ", " << done;
+            ASSERT_EQ (a.delaySamples, b.delaySamples) << run << ", " << done;
+            ASSERT_EQ (a.readPosition, b.readPosition) << run << ", " << done;
+            ASSERT_EQ (a.writeIndex, b.writeIndex) << run << ", " << done;
+        }
+        EXPECT_EQ (single.getStorageClock().smoothedTime, batched.getStorageClock().smoothedTime);
+        EXPECT_NEAR (single.getStorageClock().smoothedTime, 0.02f, 1.0e-6f) << run;
+    }
+}
+
+} // namespace zr5

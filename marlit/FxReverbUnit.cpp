@@ -515,11 +515,7 @@ void FxReverbUnit::runInput (const float* left, int count, float* highPassed,
         for (int i = 0; i < count; ++i)
             highPassed[i] = inputHighPass.processSample (0.9f * reads[i]);
 
-        const int lastWrite = write == 0 ? clock.length - 1 : write - 1;
-        const float position = (float) lastWrite - delay;
-        clock.delaySamples = delay;
-        clock.readPosition = position < 0.0f ? position + (float) clock.length : position;
-        clock.writeIndex = write;
+        zr5::DelayLineUnit::advanceClock (clock, time, count);
         preDelay.setStorageClock (clock, preDelayTime);
         return;
     }
@@ -573,52 +569,21 @@ void FxReverbUnit::skipSilence (int numSamples) noexcept
 {
     // What a block of silence changes: the LFOs, the lines' smoothed times and their positions,
     // moved as the network moves them.
+    preDelay.skipSilentStorageSamples (preDelayTime, numSamples);
     if (chunkedNetwork)
     {
         for (int start = 0; start < numSamples; start += planChunk)
-        {
-            const int count = std::min (planChunk, numSamples - start);
-            planLineChunk (nullptr, count);
-            skipPreDelay (count);
-        }
+            planLineChunk (nullptr, std::min (planChunk, numSamples - start));
     }
     else
     {
         for (int i = 0; i < numSamples; ++i)
-        {
-            preDelay.skipSilentStorageSample (preDelayTime);
-
             for (size_t n = 0; n < lines.size(); ++n)
                 lines[n].skipSilentStorageSample (
                     std::abs (lineBaseDelays[n] + lineLfos[n]->nextValue() * lineDepths[n]));
-        }
     }
 
     silentWrites += numSamples;
-}
-
-void FxReverbUnit::skipPreDelay (int count) noexcept
-{
-    auto clock = preDelay.getStorageClock();
-    const float time = clock.smoothedTime;
-    if (zr5::DelayLineUnit::followTime (time, preDelayTime, clock.rearm) != time)
-    {
-        for (int i = 0; i < count; ++i)
-            preDelay.skipSilentStorageSample (preDelayTime);
-        return;
-    }
-
-    // Its time at rest: only the write slot moves, and the read position behind it.
-    const int write =
-        clock.writeIndex < 0 || clock.writeIndex >= clock.length ? 0 : clock.writeIndex;
-    const int lastWrite = (int) (((long long) write + count - 1) % clock.length);
-    const float delay =
-        zr5::DelayLineUnit::storageReadAt (time, 0, clock.sampleRate, clock.length).delaySamples;
-    const float position = (float) lastWrite - delay;
-    clock.delaySamples = delay;
-    clock.readPosition = position < 0.0f ? position + (float) clock.length : position;
-    clock.writeIndex = lastWrite + 1 == clock.length ? 0 : lastWrite + 1;
-    preDelay.setStorageClock (clock, preDelayTime);
 }
 
 bool FxReverbUnit::canRest() const noexcept

@@ -126,9 +126,6 @@ private:
     /** Runs a silent block: only what moves without sound (LFOs, line times) moves. */
     void skipSilence (int numSamples) noexcept;
 
-    /** The pre-delay's storage steps over count silent samples of a chunked network. */
-    void skipPreDelay (int count) noexcept;
-
     /** The pre-delay's time in seconds. */
     static constexpr float preDelayTime = 0.015f;
 

@@ -10,8 +10,8 @@ namespace marlit
     saturation at the input and in the feedback, four one-pole stages and the mode's mix of their
     outputs.
 
-    The saturation is tanh as Pade's [7/6] ratio (saturate()), within 1e-8 of tanh up to 2 and
-    1e-4 up to the input's limit of 5, where the framework's 128-point table is within 6e-4: a
+    The saturation is tanh as Pade's [7/6] ratio (saturate()), within 1.2e-8 of tanh up to 2 and
+    1.01e-4 up to the input's limit of 5, where the framework's 128-point table is within 6e-4: a
     few multiplications and a division where a table read takes four loads that the vector unit
     cannot make at once. The arithmetic is regrouped so that the feedback loop waits on little:
     each drive and gain is one weight, and the last stage's state (what the feedback reads next)
@@ -67,8 +67,9 @@ public:
     /** tanh (x) as Pade's [7/6] ratio, x (135135 + 17325 x^2 + 378 x^4 + x^6) / (135135 +
         62370 x^2 + 3150 x^4 + 28 x^6), each sum in two halves; V is float or a vector of floats
         whose lanes each take the same operations, splat (v) the constant v as a V (or a float,
-        which each operation takes into every lane). Odd, rising up to 5 and within 1e-4 of tanh
-        there (1e-8 up to 2); beyond 5 it leaves tanh, so the input is limited first. The result
+        which each operation takes into every lane). Odd, rising up to 5 and within 1.01e-4 of tanh
+        there (1.2e-8 up to 2; in float, a few units of the last bit more, and the rise may
+        dip by as many); beyond 5 it leaves tanh, so the input is limited first. The result
         goes to y: a vector wider than the baseline's registers then crosses no call by value. */
     template <typename V, typename Splat>
     static void saturate (const V& x, V& y, Splat splat) noexcept

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <tuple>
@@ -287,6 +289,27 @@ TEST (InputBandLimiter, EightLaneSaturationsGiveTheFourLanesBits)
         }
 }
 #endif
+
+// The stages' saturation is tanh within 1.01e-4 up to the input's limit of 5 and within float
+// rounding up to 2, where the feedback's states stay; odd, and rising all the way but for dips
+// of a few units of the last bit.
+TEST (LadderStage, SaturationIsTanhOddAndRisingUpToTheInputsLimit)
+{
+    float highest = 0.0f, worstNear = 0.0f, worstFar = 0.0f;
+    for (int i = 0; i <= 50000; ++i)
+    {
+        const float x = LadderStage::saturationLimit * (float) i / 50000.0f;
+        const float y = LadderStage::saturate (x);
+        ASSERT_EQ (LadderStage::saturate (-x), -y) << x;
+        ASSERT_GT (y, highest - 5.0e-7f) << x;
+        highest = std::max (highest, y);
+        float& worst = x <= 2.0f ? worstNear : worstFar;
+        worst = std::max (worst, std::abs (y - std::tanh (x)));
+    }
+    EXPECT_LT (worstNear, 3.0e-7f);
+    EXPECT_LT (worstFar, 1.02e-4f);
+    EXPECT_GT (highest, 0.9999f);
+}
 
 TEST (InputBandLimiter, PassesTheMiddleFlatAndCutsSubsonics)
 {

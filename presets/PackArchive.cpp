@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -238,10 +240,30 @@ juce::int64 entryInputLimit (juce::int64 limit)
     return limit + limit / 8 + 65536;
 }
 
+/** Why nothing can be found at the archive's path, or none when something is there. */
+ImportProblem whyNotThere (const juce::File& archive)
+{
+    const auto path = archive.getFullPathName().toRawUTF8();
+    struct stat info
+    {
+    };
+    if (::stat (path, &info) == 0)
+        return ImportProblem::none;
+
+    const auto error = errno;
+    if (::lstat (path, &info) != 0 || ! S_ISLNK (info.st_mode))
+        return ImportProblem::missing;
+    return error == ELOOP ? ImportProblem::linkLoop : ImportProblem::danglingLink;
+}
+
 void importInto (PackImport& result, const LibraryFolders& folders, ImportProgress* progress)
 {
     const auto& archive = result.archive;
     result.packName = packNameOfArchive (archive);
+    result.problem = whyNotThere (archive);
+    if (result.problem != ImportProblem::none)
+        return;
+
     if (result.packName.isEmpty())
     {
         result.problem = ImportProblem::badPackName;
@@ -456,8 +478,8 @@ std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
     for (int i = 0; i < chosen.size(); ++i)
     {
         const auto& archive = chosen.getReference (i);
-        if (archive == juce::File() || ! archive.exists())
-            break;
+        if (archive == juce::File())
+            continue;
 
         if (progress != nullptr)
         {

@@ -55,6 +55,9 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
 enum class ImportProblem
 {
     none,
+    missing,      ///< nothing of that name: moved or deleted since it was chosen
+    danglingLink, ///< a link to something that is not there
+    linkLoop,     ///< a link that leads, through links, back to itself
     notAFile,     ///< a folder, a pipe, a device: nothing that can be read as an archive
     unreadable,   ///< a file that could not be opened or read
     notAnArchive, ///< no ZIP archive that may be read
@@ -123,10 +126,10 @@ struct ImportProgress
 PackImport importPackArchive (const LibraryFolders& folders, const juce::File& archive,
                               ImportProgress* progress = nullptr);
 
-/** Imports the archives a file chooser returned, in its order, up to the first result that is
-    empty or missing; folders among them are passed over. Returns what each archive that was
-    tried did, in import order, refused ones included (with an empty pack); a cancel stops after
-    the archive it came in.
+/** Imports the archives a file chooser returned, in its order; empty results and folders among
+    them are passed over. Returns what each archive that was tried did, in import order, refused
+    ones included (with an empty pack): one that is missing, a dangling link or a loop of links
+    says so, and the archives after it still come in. A cancel stops after the archive it came in.
 */
 std::vector<PackImport> importPackArchives (const LibraryFolders& folders,
                                             const juce::Array<juce::File>& chosen,

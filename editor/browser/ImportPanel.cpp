@@ -87,6 +87,10 @@ juce::String problemText (const PackImport& imported)
     switch (imported.problem)
     {
         case ImportProblem::none: return {};
+        case ImportProblem::missing: return archive + " is not there any more";
+        case ImportProblem::danglingLink:
+            return archive + " is a link to something that is not there";
+        case ImportProblem::linkLoop: return archive + " is a link that leads back to itself";
         case ImportProblem::notAFile: return archive + " is not a file but a pipe or a device";
         case ImportProblem::unreadable: return archive + " could not be opened";
         case ImportProblem::notAnArchive: return archive + " is not a pack archive";

@@ -90,6 +90,12 @@ TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
           { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
             "Pipe.zkivo is not a file but a pipe or a device; Notes.zkivo is not a pack "
             "archive" } },
+        { { troubled ("Moved", P::missing, false), troubled ("Old", P::danglingLink, false),
+            troubled ("Loop", P::linkLoop, false) },
+          false,
+          { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
+            "Moved.zkivo is not there any more; Old.zkivo is a link to something that is not "
+            "there; Loop.zkivo is a link that leads back to itself" } },
         { { troubled ("Bass: Vol 2", P::badPackName, false) },
           false,
           { "Nothing imported", "0 presets added, 0 replaced, 0 refused",

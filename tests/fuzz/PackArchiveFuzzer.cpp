@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (imported.pack == juce::File()
         && (pack.exists() || imported.problem == zr5::ImportProblem::none))
         std::abort();
-    if (! archive.existsAsFile() && imported.problem != zr5::ImportProblem::notAFile)
+    if (! archive.existsAsFile() && imported.problem != zr5::ImportProblem::missing)
         std::abort();
 
     // Only the pack, its image and its tags may have appeared.

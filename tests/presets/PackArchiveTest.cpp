@@ -378,7 +378,7 @@ TEST_F (PackArchives, ArchivesWithoutAValidPackNameAreRefused)
                juce::File());
 }
 
-TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
+TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderEachWithItsOwnResult)
 {
     const auto first = archive ("Keys.zkivo", { presetEntry ("a.kivo", "first") });
     const auto other = archive ("Bass.zkivo", { presetEntry ("b.kivo", "bass") });
@@ -390,24 +390,33 @@ TEST_F (PackArchives, SeveralArchivesGoInTheChoosersOrderUpToTheFirstMissingOne)
 
     const auto keys = folders.presets.getChildFile ("Keys");
     const auto bass = folders.presets.getChildFile ("Bass");
-    const auto imports =
-        importPackArchives (folders,
-                            { first, root.getChildFile ("downloads"), other, refused, again,
-                              root.getChildFile ("gone.zkivo"), late });
-    EXPECT_EQ (importedPacks (imports), (juce::Array<juce::File> { keys, bass, keys }));
-    // The archive that names no pack stands in the list too, with its reason.
-    ASSERT_EQ (imports.size(), 4u);
+    const auto imports = importPackArchives (folders,
+                                             { first,
+                                               root.getChildFile ("downloads"),
+                                               {},
+                                               other,
+                                               refused,
+                                               again,
+                                               root.getChildFile ("gone.zkivo"),
+                                               late });
+    const auto lateFolder = folders.presets.getChildFile ("Late");
+    EXPECT_EQ (importedPacks (imports), (juce::Array<juce::File> { keys, bass, keys, lateFolder }));
+    // The archive that names no pack and the one that has gone stand in the list too, each with
+    // its reason; the archives after them still come in.
+    ASSERT_EQ (imports.size(), 6u);
     EXPECT_EQ (imports[2].problem, ImportProblem::badPackName);
     EXPECT_EQ (imports[3].replaced, 1);
+    EXPECT_EQ (imports[4].problem, ImportProblem::missing);
+    EXPECT_EQ (imports[5].added, 1);
     EXPECT_EQ (keys.getChildFile ("a.kivo").loadFileAsString(), test::presetText ("second"));
-    EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
     EXPECT_TRUE (importPackArchives (folders, {}).empty());
 
     // A cancel before the start reads nothing.
+    lateFolder.deleteRecursively();
     ImportProgress progress;
     progress.cancelled = true;
     EXPECT_TRUE (importPackArchives (folders, { late }, &progress).empty());
-    EXPECT_FALSE (folders.presets.getChildFile ("Late").exists());
+    EXPECT_FALSE (lateFolder.exists());
 }
 
 TEST_F (PackArchives, AnArchiveBringsAtMostItsCapOfPresetsEachWholeAndTagged)

@@ -106,6 +106,37 @@ TEST_F (PackImportFaults, AFileThatIsNoArchiveIsRefusedWithItsReasonBeforeAnythi
     EXPECT_EQ (importedPacks (imports), juce::Array<juce::File> { imports[2].pack });
 }
 
+TEST_F (PackImportFaults, AnArchiveThatIsNotThereSaysWhyAndTheArchivesAfterItComeIn)
+{
+    outside.createDirectory();
+    const auto loop = outside.getChildFile ("Loop.zkivo");
+    loop.getSiblingFile ("Back.zkivo").createSymbolicLink (loop, true);
+    loop.createSymbolicLink (loop.getSiblingFile ("Back.zkivo"), true);
+    const auto dangling = outside.getChildFile ("Dangling.zkivo");
+    outside.getChildFile ("deleted.zkivo").createSymbolicLink (dangling, true);
+
+    const std::pair<juce::File, ImportProblem> cases[] = {
+        { outside.getChildFile ("Moved.zkivo"), ImportProblem::missing },
+        { dangling, ImportProblem::danglingLink },
+        { loop, ImportProblem::linkLoop },
+    };
+
+    juce::Array<juce::File> chosen;
+    for (const auto& [file, problem] : cases)
+        chosen.addArray ({ file, download ("After " + file.getFileName(), 1) });
+
+    const auto imports = importPackArchives (folders, chosen);
+    ASSERT_EQ (imports.size(), 6u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& [file, problem] = cases[i];
+        EXPECT_EQ (imports[2 * i].problem, problem) << file.getFileName();
+        EXPECT_EQ (imports[2 * i].pack, juce::File()) << file.getFileName();
+        EXPECT_FALSE (folders.presets.getChildFile (file.getFileNameWithoutExtension()).exists());
+        EXPECT_EQ (imports[2 * i + 1].added, 1) << file.getFileName();
+    }
+}
+
 TEST_F (PackImportFaults, EntriesThatHoldNoPresetAreLeftOut)
 {
     const auto deep = juce::String::repeatedString ("<a>", 100000)

@@ -352,7 +352,7 @@ void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (
 #if MARLIT_FLOAT_LANES
     if (zr5::avx2Lanes())
     {
-        if (zr5::processorFeatures().avx512)
+        if (zr5::avx512Lanes())
             processLimiterDriveAndFilterAvx512 (block);
         else
             processLimiterDriveAndFilterAvx2 (block);

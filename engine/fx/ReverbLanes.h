@@ -3,7 +3,6 @@
 #include "engine/dsp/WideLanes.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -478,14 +477,12 @@ inputFiltersWide (Filter& lowPass, Filter& highPass, const float* left, const fl
 }
 #endif
 
-inline std::atomic<bool> wideLanesAllowed { true };
-
-/** Whether the line steps take AVX registers: the processor has AVX and no test has turned it
-    off. */
+/** Whether the line steps take AVX registers: the processor has AVX and no test has capped the
+    instruction set below it. */
 inline bool wideLanes() noexcept
 {
 #if ZR5_REVERB_WIDE_LANES
-    return processorFeatures().avx && wideLanesAllowed.load (std::memory_order_relaxed);
+    return avxLanes();
 #else
     return false;
 #endif

@@ -76,11 +76,6 @@ public:
         running the tank. */
     bool isSilent() const noexcept;
 
-    /** Whether the line steps may take four doubles to a register on processors with AVX (they
-        do by default). Both ways give the same bits; a test turns it off to run the SSE2 steps
-        on such a processor too. */
-    static void allowWideLanes (bool allowed) noexcept;
-
     float getFeedback() const noexcept { return feedbackValue; }
     float getWet() const noexcept { return wetValue; }
     float getLineTimeTarget (int line) const noexcept

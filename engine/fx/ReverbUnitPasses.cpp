@@ -14,15 +14,6 @@ namespace zr5
 
 using namespace reverbLanes;
 
-void ReverbUnit::allowWideLanes (bool allowed) noexcept
-{
-#if defined(__SSE2__)
-    wideLanesAllowed.store (allowed, std::memory_order_relaxed);
-#else
-    juce::ignoreUnused (allowed);
-#endif
-}
-
 void ReverbUnit::placeLineKeys() noexcept
 {
     // With the chaos ramp at rest a line's target is a triangle scaled and moved, a straight

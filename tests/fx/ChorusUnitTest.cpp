@@ -1,6 +1,7 @@
 #include "engine/fx/ChorusUnit.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -321,18 +322,13 @@ void expectBlockPathsMatchTheReference()
 // The chorus's block paths (delays side by side, resting ramps, the widener's skipped draws at
 // chaos 0) against the sample-by-sample chorus: depth and chaos resting and moving, silence and
 // sound, blocks of 1 to 1000 samples, three rates; the filters after the delays in their AVX
-// form (where the processor has AVX2) and their SSE2 one.
+// form (with AVX2 and wider) and their SSE2 one, with every instruction set the processor runs.
 TEST (ChorusUnit, BlockPathsMatchTheSampleBySampleChorus)
 {
-    struct Restore
+    for (const auto set : ::test::supportedInstructionSets())
     {
-        ~Restore() { avx2LanesAllowed.store (true); }
-    } restore;
-
-    for (const bool wide : { true, false })
-    {
-        avx2LanesAllowed.store (wide);
-        SCOPED_TRACE (wide ? "AVX lanes" : "SSE2 lanes");
+        const ::test::InstructionSetCap cap (set);
+        SCOPED_TRACE (::test::nameOf (set));
         expectBlockPathsMatchTheReference();
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/fx/ReverbUnit.h"
 #include "engine/dsp/ReverbLineTable.h"
 #include "tests/golden/SoundComparison.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -500,19 +501,14 @@ TEST (ReverbUnit, RestsAtZeroWetAndStartsFromAnEmptyTank)
     wet 0 inside them, then another burst; in blocks of odd sizes. At 768 kHz some lines' delays
     reach 44100 samples and read the slot just written, so ReverbUnit runs those chunks sample by
     sample. Every output sample must match to the bit, with the line steps four doubles to a
-    register (where the processor has AVX) and two. */
+    register (with AVX and wider) and two, with every instruction set the processor runs. */
 TEST (ReverbUnit, PlannedAndSkippedStepsSoundAsPlainPerSampleSteps)
 {
-    struct WideLanes
-    {
-        ~WideLanes() { ReverbUnit::allowWideLanes (true); }
-    } restore;
-
-    for (const bool wide : { true, false })
+    for (const auto set : ::test::supportedInstructionSets())
         for (const float rate : { 44100.0f, 48000.0f, 11025.0f, 768000.0f })
         {
-            ReverbUnit::allowWideLanes (wide);
-            SCOPED_TRACE (wide ? "wide lanes" : "SSE2 lanes");
+            const ::test::InstructionSetCap cap (set);
+            SCOPED_TRACE (::test::nameOf (set));
             ReverbUnit reverb;
             PlainReverb plain;
             const int sizes[] { 128, 37, 1, 300, 64, 5 };

@@ -5,6 +5,7 @@
 #include "marlit/ComplexFft.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -47,11 +48,11 @@ TEST_P (ComplexFftTest, ComplexTransformsMatchTheFrameworkBitForBit)
     const ComplexFft fft (order);
     ASSERT_EQ (fft.getSize(), (int) size);
 
-    for (const bool wide : { true, false })
+    for (const auto set : ::test::supportedInstructionSets())
         for (const bool inverse : { false, true })
         {
-            SCOPED_TRACE (wide ? "four-wide" : "two-wide");
-            zr5::avx2LanesAllowed = wide;
+            SCOPED_TRACE (::test::nameOf (set));
+            const ::test::InstructionSetCap cap (set);
             const auto input = randomValues (2 * size, order + (inverse ? 100 : 0));
             std::vector<float> expected (2 * size), actual (2 * size);
             const auto* in = reinterpret_cast<const ComplexFft::Complex*> (input.data());
@@ -60,7 +61,6 @@ TEST_P (ComplexFftTest, ComplexTransformsMatchTheFrameworkBitForBit)
             fft.perform (in, reinterpret_cast<ComplexFft::Complex*> (actual.data()), inverse);
             expectSameBits (expected.data(), actual.data(), 2 * size);
         }
-    zr5::avx2LanesAllowed = true;
 }
 
 TEST_P (ComplexFftTest, RealOnlyTransformsMatchTheFrameworkBitForBit)

@@ -7,6 +7,7 @@
 #include "marlit/FourLineSteps.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,13 @@ TEST_P (GlidingReadTest, ReadsEachSampleBetweenItsTwoSlots)
     for (auto& x : line)
         x = random.nextFloat() - 0.5f;
 
-    // Eight samples at a time where the processor has AVX2, and four at a time.
-    for (const bool wide : { true, false })
+    // Eight samples at a time with AVX2 and wider, and four at a time below it.
+    for (const auto set : ::test::supportedInstructionSets())
     {
-        SCOPED_TRACE (wide ? "eight at a time" : "four at a time");
-        zr5::avx2LanesAllowed = wide;
+        SCOPED_TRACE (::test::nameOf (set));
+        const ::test::InstructionSetCap cap (set);
         expectReadsBetweenSlots (c, line);
     }
-    zr5::avx2LanesAllowed = true;
 }
 
 // Delays rising, falling and still, whole and not, crossing a whole sample or more than one,

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/RandomSeedJump.h"
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include "SignalTools.h"
 
@@ -225,30 +226,39 @@ TEST (FxSpeaker, BlocksLongerThanPreparedArePiecedAndMonoWorks)
 }
 
 // The saturation with its noise, four samples to a vector in the AVX2 form and in the SSE2 one,
-// gives the same bits while the switch's ramp moves and the signal crosses 0.0001, in blocks with
-// a tail of fewer than four samples.
+// gives the same bits with every instruction set the processor runs while the switch's ramp moves
+// and the signal crosses 0.0001, in blocks with a tail of fewer than four samples.
 TEST (FxSpeaker, WideAndNarrowSaturationsGiveTheSameBits)
 {
-    Speaker wide (48000.0, 0.0f, 1, 101), narrow (48000.0, 0.0f, 1, 101);
-    wide.speakerSwitch = narrow.speakerSwitch = 1.0f;
-
     auto input = test::noise (2, 9600, 0.8f, 11);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             input.setSample (ch, i, input.getSample (ch, i) * std::pow ((float) i / 9600.0f, 3.0f));
-    auto other = input;
 
-    zr5::avx2LanesAllowed = true;
-    wide.run (input);
-    zr5::avx2LanesAllowed = false;
-    narrow.run (other);
-    zr5::avx2LanesAllowed = true;
+    juce::AudioBuffer<float> baseline;
+    juce::int64 baselineSeed = 0;
+    for (const auto set : ::test::supportedInstructionSets())
+    {
+        SCOPED_TRACE (::test::nameOf (set));
+        const ::test::InstructionSetCap cap (set);
+        Speaker speaker (48000.0, 0.0f, 1, 101);
+        speaker.speakerSwitch = 1.0f;
+        auto output = input;
+        speaker.run (output);
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (input.getSample (ch, i), other.getSample (ch, i))
-                << "channel " << ch << ", sample " << i;
-    EXPECT_EQ (wide.speaker.getSeed(), narrow.speaker.getSeed());
+        if (set == zr5::InstructionSet::sse2)
+        {
+            baseline = output;
+            baselineSeed = speaker.speaker.getSeed();
+            continue;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (ch, i), baseline.getSample (ch, i))
+                    << "channel " << ch << ", sample " << i;
+        EXPECT_EQ (speaker.speaker.getSeed(), baselineSeed);
+    }
 }
 
 } // namespace marlit

@@ -6,6 +6,7 @@
 #include "marlit/SpeakerConvolution.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -250,43 +251,53 @@ TEST (UniformConvolutionRest, TailPlaysOutThenRestsAndASoundAfterwardsIsUnchange
     }
 }
 
-// The partitions' products summed eight floats to a register where the processor has AVX2 give
-// the bits of their four-float form, at partition starts and within partitions, mono and stereo.
+// The partitions' products summed eight floats to a register with AVX2 and wider give the bits
+// of their four-float form, at partition starts and within partitions, mono and stereo: one
+// convolution for each instruction set the processor runs, against the SSE2 one.
 TEST (UniformConvolutionProducts, WideAndNarrowFormsGiveTheSameBits)
 {
     const auto response = RestComparison::makeResponse (1100);
+    const auto sets = ::test::supportedInstructionSets();
     for (const bool stereo : { true, false })
     {
         SCOPED_TRACE (stereo ? "stereo" : "mono");
-        UniformConvolution wide (response.data(), response.size(), 128),
-            narrow (response.data(), response.size(), 128);
+        std::vector<std::unique_ptr<UniformConvolution>> convolutions;
+        for (size_t k = 0; k < sets.size(); ++k)
+            convolutions.push_back (
+                std::make_unique<UniformConvolution> (response.data(), response.size(), 128));
+
         const std::vector<int> blocks { 128, 61, 1, 66, 7, 128, 121 };
         for (int done = 0, b = 0; done < 6000; ++b)
         {
             const int n = blocks[(size_t) b % blocks.size()];
-            std::vector<float> left ((size_t) n), right ((size_t) n);
+            std::vector<float> input[2] { std::vector<float> ((size_t) n),
+                                          std::vector<float> ((size_t) n) };
             for (int i = 0; i < n; ++i)
             {
-                left[(size_t) i] = burst (done + i);
-                right[(size_t) i] = burst (3 * (done + i) + 1);
+                input[0][(size_t) i] = burst (done + i);
+                input[1][(size_t) i] = burst (3 * (done + i) + 1);
             }
-            auto leftCopy = left, rightCopy = right;
 
-            zr5::avx2LanesAllowed = true;
-            wide.process (left.data(), stereo ? right.data() : nullptr, left.data(),
-                          stereo ? right.data() : nullptr, (size_t) n);
-            zr5::avx2LanesAllowed = false;
-            narrow.process (leftCopy.data(), stereo ? rightCopy.data() : nullptr, leftCopy.data(),
-                            stereo ? rightCopy.data() : nullptr, (size_t) n);
-            for (int i = 0; i < n; ++i)
+            std::vector<std::vector<float>> outputs[2];
+            for (size_t k = 0; k < sets.size(); ++k)
             {
-                ASSERT_EQ (left[(size_t) i], leftCopy[(size_t) i]) << "sample " << done + i;
-                ASSERT_EQ (right[(size_t) i], rightCopy[(size_t) i]) << "sample " << done + i;
+                const ::test::InstructionSetCap cap (sets[k]);
+                auto left = input[0], right = input[1];
+                convolutions[k]->process (left.data(), stereo ? right.data() : nullptr, left.data(),
+                                          stereo ? right.data() : nullptr, (size_t) n);
+                outputs[0].push_back (left);
+                outputs[1].push_back (right);
             }
+
+            for (size_t k = 1; k < sets.size(); ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (outputs[ch][k][(size_t) i], outputs[ch][0][(size_t) i])
+                            << ::test::nameOf (sets[k]) << ", channel " << ch << ", sample "
+                            << done + i;
             done += n;
         }
     }
-    zr5::avx2LanesAllowed = true;
 }
 
 } // namespace marlit

@@ -7,6 +7,7 @@
 
 #include "engine/dsp/TinyRoom.h"
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +90,13 @@ class SpeakerRoomTest : public ::testing::TestWithParam<Case>
 
 TEST_P (SpeakerRoomTest, MatchesTheFrameworksReverbBitForBit)
 {
-    // The combs' wide form where the processor has it, and their four-lane form.
-    for (const bool wide : { true, false })
+    // The combs' wide form with AVX2 and wider, and their four-lane form below it.
+    for (const auto set : ::test::supportedInstructionSets())
     {
-        SCOPED_TRACE (wide ? "wide combs" : "four-lane combs");
-        zr5::avx2LanesAllowed = wide;
+        SCOPED_TRACE (::test::nameOf (set));
+        const ::test::InstructionSetCap cap (set);
         expectSameAsFramework (GetParam());
     }
-    zr5::avx2LanesAllowed = true;
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SpeakerRoomTest,

@@ -5,6 +5,7 @@
 #include "marlit/ParameterIDs.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -270,19 +271,21 @@ TEST (MarlitChain, MixLeavingFullyWetGivesTheBlocksOwnDrySamples)
     }
 }
 
-TEST (MarlitChain, TheWidestInstructionSetGivesTheBaselinesBits)
+TEST (MarlitChain, EveryInstructionSetGivesTheBaselinesBits)
 {
     // The input stages' pass at rest is built for any x86-64 processor and for wider vector units,
-    // taken where the processor has them: each form gives every output bit the baseline gives, at
-    // the defaults and at other settings, on two channels and on one.
+    // taken where the processor has them: each form the processor runs (AVX2's too where it has
+    // AVX-512) gives every output bit the baseline gives, at the defaults and at other settings,
+    // on two channels and on one.
     const auto input = test::noise (2, 12000, 1.6f, 11);
+    const auto sets = ::test::supportedInstructionSets();
     for (const bool defaults : { true, false })
         for (const int channels : { 2, 1 })
         {
             std::vector<juce::AudioBuffer<float>> outputs;
-            for (const bool wide : { false, true })
+            for (const auto set : sets)
             {
-                zr5::avx2LanesAllowed = wide;
+                const ::test::InstructionSetCap cap (set);
                 ZR5MarlitAudioProcessor processor;
                 if (channels == 1)
                 {
@@ -309,17 +312,18 @@ TEST (MarlitChain, TheWidestInstructionSetGivesTheBaselinesBits)
                 }
                 outputs.push_back (output);
             }
-            zr5::avx2LanesAllowed = true;
 
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < input.getNumSamples(); ++i)
-                {
-                    const float baseline = outputs[0].getSample (ch, i),
-                                widest = outputs[1].getSample (ch, i);
-                    ASSERT_EQ (std::memcmp (&baseline, &widest, sizeof (float)), 0)
-                        << (defaults ? "defaults" : "resonant") << ", " << channels
-                        << " channels, channel " << ch << ", sample " << i;
-                }
+            for (size_t k = 1; k < sets.size(); ++k)
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                    {
+                        const float baseline = outputs[0].getSample (ch, i),
+                                    wider = outputs[k].getSample (ch, i);
+                        ASSERT_EQ (std::memcmp (&baseline, &wider, sizeof (float)), 0)
+                            << ::test::nameOf (sets[k]) << ", "
+                            << (defaults ? "defaults" : "resonant") << ", " << channels
+                            << " channels, channel " << ch << ", sample " << i;
+                    }
             EXPECT_GT (outputs[0].getMagnitude (0, 0, input.getNumSamples()), 0.01f);
         }
 }

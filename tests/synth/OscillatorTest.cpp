@@ -1,6 +1,7 @@
 #include "engine/dsp/WideLanes.h"
 #include "engine/synth/PolyBLEPOscillator.h"
 #include "engine/synth/SynthVoice.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -279,12 +280,13 @@ TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
     // sample, whose seeds keep bits above the generator's 48) before its values, four at a time:
     // at any pitch, up to the one where both sides of the jump are corrected at once, and in
     // blocks of every length modulo four, also past a whole chunk of 64, each sample and the
-    // generator must be where the per-sample calls leave them, with AVX2 and without.
+    // generator must be where the per-sample calls leave them, with every instruction set the
+    // processor runs.
     for (const double pitch : { 0.0, 20.0, 220.0, 3000.0, 17000.0, 24000.0 })
     {
-        for (const bool avx2 : { true, false })
+        for (const auto set : ::test::supportedInstructionSets())
         {
-            avx2LanesAllowed = avx2;
+            const ::test::InstructionSetCap cap (set);
             auto block = makeOscillator (Oscillator::saw, pitch);
             auto single = makeOscillator (Oscillator::saw, pitch);
             const std::vector<float> gate (200, 1.0f), hz (200, (float) pitch);
@@ -298,13 +300,11 @@ TEST (Oscillator, RestingSawInBlocksOfAnyLengthGivesThePerSampleBits)
                 {
                     single.setFrequency ((float) pitch);
                     ASSERT_EQ (bitsOf (out[(size_t) i]), bitsOf ((float) single.nextSample()))
-                        << pitch << " Hz, AVX2 " << avx2 << ", sample " << position;
+                        << pitch << " Hz, " << ::test::nameOf (set) << ", sample " << position;
                 }
             }
         }
     }
-
-    avx2LanesAllowed = true;
 }
 
 TEST (Oscillator, TwoSkippedSideBySideEndWhereEachOnItsOwnWould)
@@ -383,16 +383,17 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
 {
     // The voices' FM pairs that only advance leave their phases to one side-by-side step: nine
     // pairs (more than one pass of lanes) at pitches up to half the sample rate, over blocks of
-    // several lengths, must end each block where pairs skipping on their own do, with AVX2 and
-    // without. A pair whose block differs in length from the held ones steps at once.
+    // several lengths, must end each block where pairs skipping on their own do, with every
+    // instruction set the processor runs. A pair whose block differs in length from the held ones
+    // steps at once.
     const float pitches[] { 0.0f,    20.0f,    55.0f,    440.0f,   441.5f,   3000.0f,
                             8800.0f, 17000.0f, 23999.0f, 24000.0f, 30000.0f, 1.0f,
                             110.0f,  220.0f,   660.0f,   7.0f,     12345.0f, 19000.0f };
     constexpr int numPairs = 9;
 
-    for (const bool avx2 : { true, false })
+    for (const auto set : ::test::supportedInstructionSets())
     {
-        avx2LanesAllowed = avx2;
+        const ::test::InstructionSetCap cap (set);
         std::vector<PolyBLEPOscillator> deferred, alone;
         for (int k = 0; k < 2 * numPairs + 2; ++k)
             for (auto* oscillators : { &deferred, &alone })
@@ -430,7 +431,8 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
             for (size_t k = 0; k < deferred.size(); ++k)
             {
                 ASSERT_EQ (deferred[k].getPhase(), alone[k].getPhase())
-                    << "oscillator " << k << ", block of " << length << ", AVX2 " << avx2;
+                    << "oscillator " << k << ", block of " << length << ", "
+                    << ::test::nameOf (set);
                 ASSERT_EQ (deferred[k].getPhaseIncrement(), alone[k].getPhaseIncrement()) << k;
             }
         }
@@ -440,8 +442,6 @@ TEST (Oscillator, DeferredSkipsEndWhereTheSkipsThemselvesWould)
             for (int i = 0; i < 50; ++i)
                 ASSERT_EQ (deferred[k].nextSample(), alone[k].nextSample()) << k;
     }
-
-    avx2LanesAllowed = true;
 }
 
 } // namespace zr5

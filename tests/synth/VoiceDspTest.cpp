@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
     // Rows of a block run in passes, several of them eight samples at a time; one-sample blocks
     // take every scalar path. The two must give the same bits, with key follow on and off, a
     // cutoff that sweeps past both limits (with one sample that is no number), the filter
-    // envelope moving and the FM pair silent or sounding; the blocks' passes in SSE2 and, where
-    // the processor has it, in AVX2.
+    // envelope moving and the FM pair silent or sounding; the blocks' passes with each
+    // instruction set the processor runs.
     constexpr int total = 1480, blockSize = 37;
     auto* cutoff = modulation.getWritePointer (M::cutoffHz);
     for (int i = 0; i < total; ++i)
@@ -92,36 +93,37 @@ TEST_F (VoiceDspTest, ABlockRenderGivesTheBitsOfSingleSamples)
         values.slope = slope;
         setChannel (M::fmDepth, fm);
         setChannel (M::fmAmount, fm);
-        VoiceDsp single { modulation, values.inputs() }, blocks { modulation, values.inputs() },
-            sse2Blocks { modulation, values.inputs() };
-        for (auto* voice : { &single, &blocks, &sse2Blocks })
+        const auto start = [&] (VoiceDsp& voice)
         {
-            voice->setRandomSeed (5);
-            voice->prepare (44100.0f, 4096);
-            voice->startGlideFrom (voice->lastNote);
-            voice->lastNote = 64;
-            voice->setNoteFrequency (64);
-            voice->envelope.startAttack();
-        }
+            voice.setRandomSeed (5);
+            voice.prepare (44100.0f, 4096);
+            voice.startGlideFrom (voice.lastNote);
+            voice.lastNote = 64;
+            voice.setNoteFrequency (64);
+            voice.envelope.startAttack();
+        };
 
-        std::vector<float> one (total), many (total), manySse2 (total);
+        VoiceDsp single { modulation, values.inputs() };
+        start (single);
+        std::vector<float> one (total);
         for (int i = 0; i < total; ++i)
             single.render (one.data() + i, 1, i);
-        for (int start = 0; start < total; start += blockSize)
-            blocks.render (many.data() + start, blockSize, start);
-        avx2LanesAllowed = false;
-        for (int start = 0; start < total; start += blockSize)
-            sse2Blocks.render (manySse2.data() + start, blockSize, start);
-        avx2LanesAllowed = true;
 
-        for (int i = 0; i < total; ++i)
+        for (const auto set : ::test::supportedInstructionSets())
         {
-            ASSERT_EQ (one[(size_t) i], many[(size_t) i])
-                << "slope " << slope << ", FM " << fm << ", sample " << i;
-            ASSERT_EQ (many[(size_t) i], manySse2[(size_t) i])
-                << "SSE2, slope " << slope << ", FM " << fm << ", sample " << i;
+            const ::test::InstructionSetCap cap (set);
+            VoiceDsp blocks { modulation, values.inputs() };
+            start (blocks);
+            std::vector<float> many (total);
+            for (int first = 0; first < total; first += blockSize)
+                blocks.render (many.data() + first, blockSize, first);
+
+            for (int i = 0; i < total; ++i)
+                ASSERT_EQ (one[(size_t) i], many[(size_t) i])
+                    << ::test::nameOf (set) << ", slope " << slope << ", FM " << fm << ", sample "
+                    << i;
+            EXPECT_EQ (single.getFilterCutoff(), blocks.getFilterCutoff());
         }
-        EXPECT_EQ (single.getFilterCutoff(), blocks.getFilterCutoff());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
 #include "engine/dsp/WideLanes.h"
+#include "tests/support/InstructionSets.h"
 
 #include <gtest/gtest.h>
 
@@ -143,128 +144,121 @@ TEST (VoiceFilter, PassesGiveTheBitsOfThePerSampleChain)
     // only at its first sample, then a block at rest); a source that sounds, then is silent.
     // Each output sample and the state carried into the next block must be the per-sample one's,
     // with the chains run a filter at a time or side by side: one on its own, then ten in lanes
-    // (a full vector and one with two voices and six silent lanes), in SSE2 and, where the
-    // processor has it, in AVX2.
+    // (a full vector and one with two voices and six silent lanes), with each instruction set the
+    // processor runs.
     constexpr int numFilters = 11, fewSideBySide = VoiceFilter::maxFiltersOnTheirOwn;
     static_assert (fewSideBySide <= VoiceFilter::maxFiltersOnTheirOwn
                    && numFilters - fewSideBySide > VoiceFilter::maxFiltersOnTheirOwn);
-    enum class Path
-    {
-        oneAtATime,
-        sideBySide,
-        sideBySideSse2
-    };
-
-    for (const auto path : { Path::oneAtATime, Path::sideBySide, Path::sideBySideSse2 })
-        for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
-        {
-            const bool sideBySide = path != Path::oneAtATime;
-            avx2LanesAllowed = path != Path::sideBySideSse2;
-            VoiceFilter filters[numFilters];
-            ReferenceFilter references[numFilters];
-            for (int f = 0; f < numFilters; ++f)
+    for (const auto set : ::test::supportedInstructionSets())
+        for (const bool sideBySide : { false, true })
+            for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
             {
-                filters[f].prepare (rate);
-                references[f].rate = rate;
-            }
-
-            int position = 0;
-            for (const int blockSize : { 1, 7, 128, 1000, 128, 7, 128 })
-            {
-                std::vector<float> cutoff[numFilters], resonance[numFilters], source[numFilters],
-                    amplitude[numFilters], out[numFilters];
-                std::vector<float> filterLevel ((size_t) blockSize), toneLevel ((size_t) blockSize);
-
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const int t = position + i;
-                    filterLevel[(size_t) i] = t < 600 ? 1.0f : 0.7f;
-                    toneLevel[(size_t) i] = t < 400 ? 0.0f : 0.002f * (float) (t % 11);
-                }
-
+                const ::test::InstructionSetCap cap (set);
+                VoiceFilter filters[numFilters];
+                ReferenceFilter references[numFilters];
                 for (int f = 0; f < numFilters; ++f)
                 {
-                    for (auto* row :
-                         { &cutoff[f], &resonance[f], &source[f], &amplitude[f], &out[f] })
-                        row->resize ((size_t) blockSize);
+                    filters[f].prepare (rate);
+                    references[f].rate = rate;
+                }
+
+                int position = 0;
+                for (const int blockSize : { 1, 7, 128, 1000, 128, 7, 128 })
+                {
+                    std::vector<float> cutoff[numFilters], resonance[numFilters],
+                        source[numFilters], amplitude[numFilters], out[numFilters];
+                    std::vector<float> filterLevel ((size_t) blockSize),
+                        toneLevel ((size_t) blockSize);
 
                     for (int i = 0; i < blockSize; ++i)
                     {
                         const int t = position + i;
-                        const float resting = 800.0f * (float) (f + 1);
-                        const bool rests = t < (f == 3 ? 150 : 300) || t >= 1264;
-                        cutoff[f][(size_t) i] = rests ? resting
-                            : t < 900                 ? resting + 13.0f * (float) (t - 300)
-                            : (t / 50) % 2 == 0       ? 30.0f
-                                                      : 0.45f * rate;
-                        resonance[f][(size_t) i] =
-                            t < 500 || rests ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
-                        source[f][(size_t) i] = (t / 200) % 3 == 2
-                            ? 0.0f
-                            : 0.2f * std::sin (0.05f * (float) (t * (f + 1)));
-                        amplitude[f][(size_t) i] = 0.5f + 0.001f * (float) (t % 300);
+                        filterLevel[(size_t) i] = t < 600 ? 1.0f : 0.7f;
+                        toneLevel[(size_t) i] = t < 400 ? 0.0f : 0.002f * (float) (t % 11);
+                    }
+
+                    for (int f = 0; f < numFilters; ++f)
+                    {
+                        for (auto* row :
+                             { &cutoff[f], &resonance[f], &source[f], &amplitude[f], &out[f] })
+                            row->resize ((size_t) blockSize);
+
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            const int t = position + i;
+                            const float resting = 800.0f * (float) (f + 1);
+                            const bool rests = t < (f == 3 ? 150 : 300) || t >= 1264;
+                            cutoff[f][(size_t) i] = rests ? resting
+                                : t < 900                 ? resting + 13.0f * (float) (t - 300)
+                                : (t / 50) % 2 == 0       ? 30.0f
+                                                          : 0.45f * rate;
+                            resonance[f][(size_t) i] =
+                                t < 500 || rests ? 0.3f : 0.2f + 0.0007f * (float) (t % 997);
+                            source[f][(size_t) i] = (t / 200) % 3 == 2
+                                ? 0.0f
+                                : 0.2f * std::sin (0.05f * (float) (t * (f + 1)));
+                            amplitude[f][(size_t) i] = 0.5f + 0.001f * (float) (t % 300);
+                        }
+
+                        if (sideBySide)
+                            filters[f].renderCoefficients (cutoff[f].data(), resonance[f].data(),
+                                                           blockSize);
+                        else
+                            filters[f].renderFirstStage (cutoff[f].data(), resonance[f].data(),
+                                                         source[f].data(), blockSize);
                     }
 
                     if (sideBySide)
-                        filters[f].renderCoefficients (cutoff[f].data(), resonance[f].data(),
-                                                       blockSize);
+                    {
+                        VoiceFilter* all[numFilters];
+                        const float *sources[numFilters], *amplitudes[numFilters];
+                        float* outs[numFilters];
+                        for (int f = 0; f < numFilters; ++f)
+                        {
+                            all[f] = &filters[f];
+                            sources[f] = source[f].data();
+                            amplitudes[f] = amplitude[f].data();
+                            outs[f] = out[f].data();
+                        }
+                        const VoiceFilter::Rows rows { sources, amplitudes, outs,
+                                                       filterLevel.data(), toneLevel.data() };
+                        VoiceFilter::renderSideBySide (all, rows, fewSideBySide, blockSize);
+                        VoiceFilter::renderSideBySide (all + fewSideBySide,
+                                                       rows.from (fewSideBySide),
+                                                       numFilters - fewSideBySide, blockSize);
+                    }
                     else
-                        filters[f].renderFirstStage (cutoff[f].data(), resonance[f].data(),
-                                                     source[f].data(), blockSize);
-                }
+                    {
+                        for (int i = 0; i < blockSize; ++i)
+                            for (auto& filter : filters)
+                                filter.stepSecondStage (i);
 
-                if (sideBySide)
-                {
-                    VoiceFilter* all[numFilters];
-                    const float *sources[numFilters], *amplitudes[numFilters];
-                    float* outs[numFilters];
+                        for (int f = 0; f < numFilters; ++f)
+                            filters[f].renderOutput (filterLevel.data(), toneLevel.data(),
+                                                     amplitude[f].data(), out[f].data(), blockSize);
+                    }
+
                     for (int f = 0; f < numFilters; ++f)
                     {
-                        all[f] = &filters[f];
-                        sources[f] = source[f].data();
-                        amplitudes[f] = amplitude[f].data();
-                        outs[f] = out[f].data();
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            const float expected = references[f].sample (
+                                source[f][(size_t) i], cutoff[f][(size_t) i],
+                                resonance[f][(size_t) i], filterLevel[(size_t) i],
+                                toneLevel[(size_t) i], amplitude[f][(size_t) i]);
+                            ASSERT_EQ (bitsOf (out[f][(size_t) i]), bitsOf (expected))
+                                << (sideBySide ? "side by side, " : "") << ::test::nameOf (set)
+                                << ", rate " << rate << ", filter " << f << ", sample "
+                                << position + i;
+                        }
                     }
-                    const VoiceFilter::Rows rows { sources, amplitudes, outs, filterLevel.data(),
-                                                   toneLevel.data() };
-                    VoiceFilter::renderSideBySide (all, rows, fewSideBySide, blockSize);
-                    VoiceFilter::renderSideBySide (all + fewSideBySide, rows.from (fewSideBySide),
-                                                   numFilters - fewSideBySide, blockSize);
-                }
-                else
-                {
-                    for (int i = 0; i < blockSize; ++i)
-                        for (auto& filter : filters)
-                            filter.stepSecondStage (i);
 
-                    for (int f = 0; f < numFilters; ++f)
-                        filters[f].renderOutput (filterLevel.data(), toneLevel.data(),
-                                                 amplitude[f].data(), out[f].data(), blockSize);
+                    position += blockSize;
                 }
 
-                for (int f = 0; f < numFilters; ++f)
-                {
-                    for (int i = 0; i < blockSize; ++i)
-                    {
-                        const float expected =
-                            references[f].sample (source[f][(size_t) i], cutoff[f][(size_t) i],
-                                                  resonance[f][(size_t) i], filterLevel[(size_t) i],
-                                                  toneLevel[(size_t) i], amplitude[f][(size_t) i]);
-                        ASSERT_EQ (bitsOf (out[f][(size_t) i]), bitsOf (expected))
-                            << (sideBySide ? "side by side, " : "")
-                            << (path == Path::sideBySideSse2 ? "SSE2, " : "") << "rate " << rate
-                            << ", filter " << f << ", sample " << position + i;
-                    }
-                }
-
-                position += blockSize;
+                EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
+                EXPECT_TRUE (filters[0].isFinite());
             }
-
-            EXPECT_GT (position, 1300); // past the ramps and jumps, into the last rest
-            EXPECT_TRUE (filters[0].isFinite());
-        }
-
-    avx2LanesAllowed = true;
 }
 
 TEST (VoiceFilter, CoefficientsCopiedFromATwinAreTheOnesItWouldCompute)

@@ -34,8 +34,8 @@ ArpeggiatorComponent::ArpeggiatorComponent (Arpeggiator& arp)
     setLookAndFeel (&look);
     const auto& settings = arpeggiator.getSettings();
 
-    onOffIcon = iconFrom (onOffSvg, look.trackColour);
-    syncIcon = iconFrom (syncSvg, look.trackColour);
+    onOffIcon = iconFrom (onOffSvg, look.inactiveColour);
+    syncIcon = iconFrom (syncSvg, look.inactiveColour);
     for (auto* button : { &onOffButton, &syncButton })
     {
         button->setClickingTogglesState (true);
@@ -160,9 +160,9 @@ void ArpeggiatorComponent::setIcon (juce::DrawableButton& button, juce::Drawable
         return;
     shownLit = lit;
     if (lit)
-        icon.replaceColour (look.trackColour, look.activeColour);
+        icon.replaceColour (look.inactiveColour, look.activeColour);
     else
-        icon.replaceColour (look.activeColour, look.trackColour);
+        icon.replaceColour (look.activeColour, look.inactiveColour);
     button.setImages (&icon);
 }
 
@@ -235,7 +235,7 @@ void ArpeggiatorComponent::paint (juce::Graphics& g)
 
     const auto on = rangeSlider.isActive;
     for (auto* label : { &patternLabel, &rangeLabel, &speedLabel })
-        label->setColour (juce::Label::textColourId, on ? look.activeColour : look.trackColour);
+        label->setColour (juce::Label::textColourId, on ? look.activeColour : look.inactiveColour);
     if (syncIcon != nullptr)
         setIcon (syncButton, *syncIcon, syncIconLit, on && syncButton.getToggleState());
 

@@ -5,30 +5,29 @@
 namespace zr5
 {
 
-/** The look of the arpeggiator strip and of the LFO fade and chaos popups' sliders: a light track
-    on the lower half, a round thumb, themed fill.
+/** The look of the arpeggiator strip and of the LFO fade and chaos popups' sliders: a thin line for
+    the track, a square thumb, themed fill.
 */
 class Arpeggiator_LookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     Arpeggiator_LookAndFeel();
 
-    /** Fills the lower half of (x, 0, width, height) in the inactive colour. */
-    void drawTrack (juce::Graphics& g, float x, float width, float height) const;
+    /** A line of lineThickness from (x, height / 2) to (width, height / 2) in the inactive colour.
+     */
+    void drawArpTrack (juce::Graphics& g, float x, float width, float height) const;
 
-    /** A circle of the slider's height: at the proportion, kept inside, when active; at the left
-        end in the inactive colour otherwise.
+    /** A square of the slider's height: centred on width x proportion (0 to 1) and kept inside the
+        slider when active; at the left end in the inactive colour otherwise.
     */
-    void drawThumb (juce::Graphics& g, float width, float height, float proportion,
-                    bool active) const;
+    void drawArpThumb (juce::Graphics& g, float width, float height, float proportion,
+                       bool active) const;
 
     juce::Colour fillColour { 0xff333333 };
-    juce::Colour trackColour { 0xffb4b4b4 };
+    juce::Colour inactiveColour { 0xffb4b4b4 };
     juce::Colour activeColour { 0xffffffff };
-    /** The strip's outline and divider lines. */
+    /** The sliders' track and the strip's outline and divider lines, in pixels. */
     float lineThickness = 2.0f;
-    /** Corner size of the sliders' track. */
-    float cornerSize = 2.0f;
     int themeIndex = 0;
 };
 

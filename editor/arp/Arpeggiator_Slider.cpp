@@ -25,6 +25,44 @@ double Arpeggiator_Slider::snapValue (double attemptedValue, DragMode)
     return ArpStripMapping::snapStep (attemptedValue, numSteps, getWidth(), getHeight(), position);
 }
 
+void Arpeggiator_Slider::mouseDown (const juce::MouseEvent& event)
+{
+    if (isActive)
+        juce::Slider::mouseDown (event);
+}
+
+void Arpeggiator_Slider::mouseDrag (const juce::MouseEvent& event)
+{
+    if (isActive)
+        juce::Slider::mouseDrag (event);
+}
+
+void Arpeggiator_Slider::mouseUp (const juce::MouseEvent& event)
+{
+    if (isActive)
+        juce::Slider::mouseUp (event);
+}
+
+void Arpeggiator_Slider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (isActive)
+        juce::Slider::mouseDoubleClick (event);
+}
+
+void Arpeggiator_Slider::mouseWheelMove (const juce::MouseEvent& event,
+                                         const juce::MouseWheelDetails& wheel)
+{
+    if (isActive)
+        juce::Slider::mouseWheelMove (event, wheel);
+    else
+        juce::Component::mouseWheelMove (event, wheel); // passes the wheel on to the parent
+}
+
+juce::MouseCursor Arpeggiator_Slider::getMouseCursor()
+{
+    return isActive ? juce::Slider::getMouseCursor() : juce::MouseCursor::NormalCursor;
+}
+
 void Arpeggiator_Slider::paint (juce::Graphics& g)
 {
     auto* look = dynamic_cast<Arpeggiator_LookAndFeel*> (&getLookAndFeel());
@@ -42,7 +80,7 @@ void Arpeggiator_Slider::paint (juce::Graphics& g)
         const auto x0 = fits ? 0.0f : w * 0.5f - (float) cells * h * 0.5f;
         const auto y = h * 0.5f - side * 0.5f;
 
-        g.setColour (look->trackColour);
+        g.setColour (look->inactiveColour);
         for (int c = 0; c < cells; c += 2)
             g.fillRect (x0 + (float) c * side, y, side, side);
 
@@ -56,8 +94,8 @@ void Arpeggiator_Slider::paint (juce::Graphics& g)
 
     const auto proportion = isStepped ? getValue() / juce::jmax (getMinimum(), getMaximum())
                                       : valueToProportionOfLength (getValue());
-    look->drawTrack (g, 0.0f, w, h);
-    look->drawThumb (g, w, h, (float) proportion, isActive);
+    look->drawArpTrack (g, 0.0f, w, h);
+    look->drawArpThumb (g, w, h, (float) proportion, isActive);
 }
 
 } // namespace zr5

@@ -17,6 +17,16 @@ public:
     void paint (juce::Graphics& g) override;
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
+    // Drawn inactive (grey, at the left end), the slider takes no presses, drags or wheel moves;
+    // the pointer still reaches the strip, so its hover readouts stay.
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event,
+                         const juce::MouseWheelDetails& wheel) override;
+    juce::MouseCursor getMouseCursor() override;
+
     bool isActive = false;
     const int numSteps;
     const bool drawSteps;

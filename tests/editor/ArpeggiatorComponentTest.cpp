@@ -188,7 +188,7 @@ TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
     store (1.0f, 0.0f, 0.9f, 0.0f, 4.0f, 1.0f);
     auto strip = makeStrip();
     auto image = strip->createComponentSnapshot (strip->getLocalBounds());
-    const auto grey = strip->look.trackColour;
+    const auto grey = strip->look.inactiveColour;
     const auto white = strip->look.activeColour;
 
     // Motion at step 1 of three 10 px squares at x 0.5, 20.5, 40.5 of the slider at 50, 26.
@@ -196,8 +196,15 @@ TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
     EXPECT_EQ (image.getPixelAt (50 + 25, 31).getARGB(), white.getARGB());
     EXPECT_EQ (image.getPixelAt (50 + 45, 31).getARGB(), grey.getARGB());
     EXPECT_NE (image.getPixelAt (50 + 15, 31).getARGB(), grey.getARGB()) << "a gap";
-    // The free speed thumb near its right end (0.9 of 103 px).
+    // The free speed thumb near its right end (0.9 of 103 px): a 10 px square centred on 92.7,
+    // its corners filled, on a 2 px line at mid-height that leaves the rest of the slider clear.
     EXPECT_EQ (image.getPixelAt (211 + 92, 31).getARGB(), white.getARGB());
+    EXPECT_EQ (image.getPixelAt (211 + 88, 26).getARGB(), white.getARGB()) << "a square's corner";
+    EXPECT_EQ (image.getPixelAt (211 + 96, 35).getARGB(), white.getARGB()) << "a square's corner";
+    EXPECT_EQ (image.getPixelAt (211 + 40, 31).getARGB(), grey.getARGB()) << "the track's line";
+    for (const auto y : { 26, 29, 33, 35 })
+        EXPECT_NE (image.getPixelAt (211 + 40, y).getARGB(), grey.getARGB())
+            << "the track is a line, not a bar: row " << y;
 
     // ZR5_SHOT_DIR=folder writes what was probed, to look at (docs/screenshots).
     const auto shots = juce::SystemStats::getEnvironmentVariable ("ZR5_SHOT_DIR", {});
@@ -215,6 +222,7 @@ TEST_F (ArpeggiatorComponentTest, StepsAndThumbsAreDrawnWhereTheyBelong)
     pump();
     image = strip->createComponentSnapshot (strip->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (211 + 5, 31).getARGB(), grey.getARGB());
+    EXPECT_EQ (image.getPixelAt (211, 26).getARGB(), grey.getARGB()) << "a square at the left end";
     EXPECT_FALSE (anyPixel (image, strip->speedSlider.getBounds().withTrimmedLeft (12), white));
     EXPECT_EQ (image.getPixelAt (50 + 25, 31).getARGB(), grey.getARGB());
 }

@@ -138,5 +138,43 @@ TEST (PanelPointer, TheLfoSyncKeyTakesTheClicksWhereItIsDrawnAndTheShieldThoseBe
     EXPECT_FALSE (panel.lfoFadePanel.isVisible() || panel.chaosPanel.isVisible());
 }
 
+TEST (PanelPointer, AnArpeggiatorSliderDrawnInactiveTakesNoDragUntilTheArpeggiatorIsOn)
+{
+    EditorWindow window;
+    auto& panel = window.panel();
+    auto& strip = panel.arpStrip;
+    strip.setVisible (true);
+    if (strip.syncButton.getToggleState())
+        strip.syncButton.triggerClick();
+    if (strip.onOffButton.getToggleState())
+        strip.onOffButton.triggerClick();
+    test::pumpMessages();
+    ASSERT_TRUE (strip.speedSlider.isVisible());
+    ASSERT_FALSE (strip.speedSlider.isActive);
+
+    const auto& speed = panel.processor.arpeggiator.getSettings().speed;
+    const auto track = strip.speedSlider.getBounds() + strip.getPosition();
+    const auto drag = [&]
+    {
+        const juce::Point<int> from (track.getX() + 10, track.getCentreY());
+        const juce::Point<int> to (track.getRight() - 10, track.getCentreY());
+        window.pointer (from);
+        window.pointer (from, juce::ModifierKeys::leftButtonModifier);
+        window.pointer (to, juce::ModifierKeys::leftButtonModifier);
+        window.pointer (to);
+    };
+
+    ASSERT_EQ (window.under (track.getCentre()), &strip.speedSlider);
+    const auto before = speed->load();
+    drag();
+    EXPECT_EQ (speed->load(), before) << "a grey SPEED thumb moved the speed";
+
+    strip.onOffButton.triggerClick();
+    test::pumpMessages();
+    ASSERT_TRUE (strip.speedSlider.isActive);
+    drag();
+    EXPECT_NE (speed->load(), before) << "the lit SPEED thumb takes the drag";
+}
+
 } // namespace
 } // namespace zr5

@@ -30,6 +30,16 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size)
 namespace
 {
 const char* const partialPrefix = ".part-";
+
+/** The name of a partial file of ours: the prefix and the writing thread's number in lower-case
+    hex, as replaceFileWith makes it. A user's own ".part-notes" is none. */
+bool isPartialFileName (const juce::String& name)
+{
+    const auto number = name.fromFirstOccurrenceOf (partialPrefix, false, false);
+    return name.startsWith (partialPrefix) && number.isNotEmpty()
+        && number.length() <= (int) sizeof (juce::pointer_sized_int) * 2
+        && number.containsOnly ("0123456789abcdef");
+}
 } // namespace
 
 bool replaceFileWith (const juce::File& target, const void* data, size_t size)
@@ -68,7 +78,7 @@ int removeLeftoverPartials (const LibraryFolders& folders)
         const auto entries = cache.entriesOf (pack.file);
         for (const auto& entry : *entries)
             if (entry.isHidden && ! entry.isDirectory
-                && entry.file.getFileName().startsWith (partialPrefix)
+                && isPartialFileName (entry.file.getFileName()) && ! entry.file.isSymbolicLink()
                 && entry.file.getLastModificationTime() < settled && entry.file.deleteFile())
             {
                 ++removed;

@@ -22,7 +22,9 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size);
 bool replaceFileWith (const juce::File& target, const void* data, size_t size);
 
 /** Removes from every pack the hidden partial files of replaceFileWith that a write cut short
-    (a crash, a host killed mid-import) left behind. Only those untouched for a minute go: a
+    (a crash, a host killed mid-import) left behind: regular files named exactly as it names them
+    (".part-" and a thread's number in lower-case hex), never a user's file or link that merely
+    begins so. Only those untouched for a minute go: a
     write still running in another instance is left alone. Reads the folders through the
     process's LibraryCache, so that it costs nothing where nothing is left. Returns how many were
     removed.

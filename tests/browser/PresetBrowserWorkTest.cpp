@@ -14,6 +14,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <ctime>
+#include <sys/time.h>
 
 namespace zr5
 {
@@ -267,13 +268,31 @@ TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksWaitsOnItNoMoreThan10
 TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
 {
     const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
-    const auto stale = packFolder ("Bass").getChildFile (".part-7f3a00");
+    const auto bass = packFolder ("Bass");
+    const auto stale = bass.getChildFile (".part-7f3a00");
     const auto running = packFolder ("Keys").getChildFile (".part-7f3a01");
-    const auto ownHidden = packFolder ("Bass").getChildFile (".notes");
-    for (const auto& left : { stale, running, ownHidden })
-        ASSERT_TRUE (left.replaceWithText ("half a preset"));
-    for (const auto& old : { stale, ownHidden })
-        ASSERT_TRUE (old.setLastModificationTime (hourAgo));
+
+    // A user's own files that merely begin like ours, and a link of that name, all old.
+    juce::Array<juce::File> users;
+    for (const auto* name : { ".notes", ".part-notes.txt", ".part-1 of 3.kivo", ".part-",
+                              ".part-7F3A00", ".part-0123456789abcdef0", ".part-7f3a00.kivo" })
+        users.add (bass.getChildFile (name));
+    for (const auto& left : users)
+        ASSERT_TRUE (left.replaceWithText ("the user's")) << left.getFileName();
+    ASSERT_TRUE (stale.replaceWithText ("half a preset") && running.replaceWithText ("half"));
+    const auto link = bass.getChildFile (".part-7f3a02");
+    ASSERT_TRUE (users[0].createSymbolicLink (link, true));
+    users.add (link);
+    const auto folder = bass.getChildFile (".part-7f3a03");
+    ASSERT_TRUE (folder.createDirectory());
+    users.add (folder);
+
+    ASSERT_TRUE (stale.setLastModificationTime (hourAgo));
+    for (const auto& old : users)
+        ASSERT_TRUE (old == link || old.setLastModificationTime (hourAgo)) << old.getFileName();
+    const auto hourAgoSeconds = (time_t) (hourAgo.toMilliseconds() / 1000);
+    const struct timeval linkTimes[2] = { { hourAgoSeconds, 0 }, { hourAgoSeconds, 0 } };
+    ASSERT_EQ (::lutimes (link.getFullPathName().toRawUTF8(), linkTimes), 0);
 
     // A new process: nothing of the library is known yet.
     LibraryCache::shared().forget (folders.presets);
@@ -281,7 +300,8 @@ TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
 
     EXPECT_FALSE (stale.exists());
     EXPECT_TRUE (running.existsAsFile());
-    EXPECT_TRUE (ownHidden.existsAsFile());
+    for (const auto& kept : users)
+        EXPECT_TRUE (kept.exists()) << kept.getFileName();
     EXPECT_TRUE (packFolder ("Bass").getChildFile ("Bass 1.kivo").existsAsFile());
 }
 

@@ -130,12 +130,13 @@ LibraryCache::Stamp LibraryCache::stampOf (const juce::File& folder)
         return {};
 
 #if defined(__APPLE__)
-    const auto& modified = info.st_mtimespec;
+    const auto &modified = info.st_mtimespec, &changed = info.st_ctimespec;
 #else
-    const auto& modified = info.st_mtim;
+    const auto &modified = info.st_mtim, &changed = info.st_ctim;
 #endif
-    return { (juce::int64) info.st_ino, (juce::int64) info.st_dev,
-             (juce::int64) modified.tv_sec * 1'000'000'000 + (juce::int64) modified.tv_nsec };
+    const auto ns = [] (const timespec& t)
+    { return (juce::int64) t.tv_sec * 1'000'000'000 + (juce::int64) t.tv_nsec; };
+    return { (juce::int64) info.st_ino, (juce::int64) info.st_dev, ns (modified), ns (changed) };
 }
 
 juce::int64 LibraryCache::nowNs()
@@ -187,7 +188,7 @@ std::shared_ptr<const LibraryCache::Entries> LibraryCache::entriesOf (const juce
     ++reads;
 
     const std::scoped_lock held (lock);
-    folders[key] = { stamp, askedAt - stamp.modifiedNs > settleTimeNs, entries };
+    folders[key] = { stamp, askedAt - stamp.lastChangeNs() > settleTimeNs, entries };
     return entries;
 }
 
@@ -238,7 +239,7 @@ std::shared_ptr<const LibraryCache::Tags> LibraryCache::tagsIn (const juce::File
     ++reads;
 
     const std::scoped_lock held (lock);
-    tagFolders[key] = { stamp, askedAt - stamp.modifiedNs > settleTimeNs, std::move (tags),
+    tagFolders[key] = { stamp, askedAt - stamp.lastChangeNs() > settleTimeNs, std::move (tags),
                         std::move (files) };
     return tagFolders[key].tags;
 }
@@ -246,7 +247,7 @@ std::shared_ptr<const LibraryCache::Tags> LibraryCache::tagsIn (const juce::File
 void LibraryCache::waitUntilSettled (const juce::File& folder)
 {
     // A folder stamped in the future (another machine's clock) is not waited for.
-    const auto since = nowNs() - stampOf (folder).modifiedNs;
+    const auto since = nowNs() - stampOf (folder).lastChangeNs();
     if (since >= 0 && since <= settleTimeNs)
         juce::Thread::sleep ((int) ((settleTimeNs - since) / 1'000'000) + 1);
 }

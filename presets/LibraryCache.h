@@ -16,8 +16,10 @@ namespace zr5
     a pack clicked again or a colour filter chosen again then asks the file system one question
     per folder (its modification time) instead of one per file.
 
-    A folder is read again when its modification time (or its identity) is not what it was when
-    it was read, and whenever it was read so soon after its last change that a change in the same
+    A folder is read again when its modification or status-change time (or its identity) is not
+    what it was when it was read, so a file copied in by a copy that keeps the folder's
+    modification time is seen too, and whenever it was read so soon after its last change that a
+    change in the same
     tick of the file system's clock could not be told apart (settleTimeNs). Our own operations
     (save, delete, rename, import, tag writes) also forget what they change, so nothing waits for
     a clock. A tag file is read again when it is a new file (every tag write replaces it with
@@ -84,14 +86,21 @@ public:
     int readsFromDisk() const { return reads.load(); }
 
 private:
-    /** A folder's identity and modification time, to the nanosecond. */
+    /** A folder's identity, modification time and status-change time, to the nanosecond. The
+        modification time may be set back (a copy that keeps times sets it to the source's after
+        filling the folder); the status-change time cannot, and any change of the content or of
+        the modification time sets it to now.
+    */
     struct Stamp
     {
-        juce::int64 inode = -1, device = -1, modifiedNs = -1;
+        juce::int64 inode = -1, device = -1, modifiedNs = -1, changedNs = -1;
         bool exists() const { return modifiedNs >= 0; }
+        /** The later of the two times: when the folder was last changed. */
+        juce::int64 lastChangeNs() const { return juce::jmax (modifiedNs, changedNs); }
         bool operator== (const Stamp& o) const
         {
-            return inode == o.inode && device == o.device && modifiedNs == o.modifiedNs;
+            return inode == o.inode && device == o.device && modifiedNs == o.modifiedNs
+                && changedNs == o.changedNs;
         }
     };
 

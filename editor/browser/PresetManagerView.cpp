@@ -131,6 +131,11 @@ void PresetManagerView::attachBrowserTo (juce::Component& parent)
 
 void PresetManagerView::openBrowser()
 {
+    // What changed on disk while it was closed shows: a pack copied in, presets added. Each
+    // listing kept costs one look at its folder's times.
+    if (! browser.isVisible())
+        browser.refreshTables();
+
     // The browser keeps the layer attachBrowserTo gave it: what the panel keeps above it (the
     // bypass overlay) stays above it.
     browser.setVisible (true);

@@ -305,4 +305,19 @@ TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
     EXPECT_TRUE (packFolder ("Bass").getChildFile ("Bass 1.kivo").existsAsFile());
 }
 
+// Packs copied in while the app runs, by a copy that keeps the presets folder's time, are listed
+// when the browser is opened next.
+TEST_F (PresetBrowser, APackCopiedInWhileTheAppRunsIsListedWhenTheBrowserOpens)
+{
+    // Long enough for the listings made by the bar to be kept.
+    juce::Thread::sleep ((int) (2 * LibraryCache::settleTimeNs / 1'000'000) + 1);
+    click (bar->openButton);
+    click (bar->closeButton);
+
+    ASSERT_TRUE (
+        keepingTimesOf (folders.presets, [this] { preset ("Drums", "Kick.kivo", "<ZRSY01/>"); }));
+    click (bar->openButton);
+    EXPECT_TRUE (browser().menu.packModel.getPacks().contains (packFolder ("Drums")));
+}
+
 } // namespace zr5

@@ -125,11 +125,29 @@ const std::vector<Change> changes {
     { "a preset added behind our back",
       [] (CachedLibrary& l) { l.file ("presets/Keys/Clav.kivo"); },
       CachedLibrary::with (before, 7, "presets/Keys/Clav.kivo") },
+    { "a preset copied in behind our back, the pack's time kept",
+      [] (CachedLibrary& l)
+      {
+          ASSERT_TRUE (CachedLibrary::keepingTimesOf (l.at ("presets/Keys"),
+                                                      [&] { l.file ("presets/Keys/Clav.kivo"); }));
+      },
+      CachedLibrary::with (before, 7, "presets/Keys/Clav.kivo") },
     { "a preset removed behind our back",
       [] (CachedLibrary& l) { l.at ("presets/Keys/Organ.kivo").deleteFile(); },
       CachedLibrary::without (before, "presets/Keys/Organ.kivo") },
     { "a pack added behind our back",
       [] (CachedLibrary& l) { l.file ("presets/Drums/Kick.kivo"); },
+      { "presets/Bass", "presets/Drums", "presets/Keys", "settings/00 INIT.kivo", "presets/Bass",
+        "presets/Bass/Low.kivo", "presets/Bass/Sub.kivo", "presets/Drums",
+        "presets/Drums/Kick.kivo", "presets/Keys", "presets/Keys/Organ.kivo",
+        "presets/Keys/Piano.kivo", "|", "presets/Bass", "presets/Drums", "presets/Keys",
+        "presets/Keys/Organ.kivo" } },
+    { "a pack copied in behind our back, the presets folder's time kept",
+      [] (CachedLibrary& l)
+      {
+          ASSERT_TRUE (CachedLibrary::keepingTimesOf (l.at ("presets"),
+                                                      [&] { l.file ("presets/Drums/Kick.kivo"); }));
+      },
       { "presets/Bass", "presets/Drums", "presets/Keys", "settings/00 INIT.kivo", "presets/Bass",
         "presets/Bass/Low.kivo", "presets/Bass/Sub.kivo", "presets/Drums",
         "presets/Drums/Kick.kivo", "presets/Keys", "presets/Keys/Organ.kivo",

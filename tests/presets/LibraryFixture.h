@@ -2,8 +2,12 @@
 
 #include "presets/LibraryFolders.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace zr5
 {
@@ -37,6 +41,20 @@ struct LibraryFixture
         made.getParentDirectory().createDirectory();
         made.replaceWithText (content, false, false, nullptr);
         return made;
+    }
+
+    /** Makes a change inside a folder and then gives the folder back its times to the
+        nanosecond, as a copy that keeps times (cp -a, rsync -a, a file manager's) leaves the
+        folder it copies into. False when the times could not be read or set.
+    */
+    static bool keepingTimesOf (const juce::File& folder, const std::function<void()>& change)
+    {
+        struct stat info;
+        if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+        change();
+        const struct timespec times[2] = { info.st_atim, info.st_mtim };
+        return ::utimensat (AT_FDCWD, folder.getFullPathName().toRawUTF8(), times, 0) == 0;
     }
 
     using Names = std::vector<std::string>;

@@ -46,19 +46,20 @@ TEST (ChorusFader, FollowsTheHostAndNeverWritesBack)
     open.setParameter ("CHORUS", 1.0f);
     EXPECT_DOUBLE_EQ (chorus.getValue(), 1.0);
 
-    // A drag to 0.37: one gesture on the parameter, whose value stays; the fader stays at 0.37.
+    // A drag from Off to 0.82, which written to the switch would turn it On: one gesture on the
+    // parameter, whose value stays Off; the fader stays at 0.82.
     open.setParameter ("CHORUS", 0.0f);
     GestureWatch watch (*parameter);
     chorus.setBounds (0, 0, 34, 276);
     chorus.mouseDown (test::mouseEventOn (chorus, { 17.0f, 200.0f }));
-    chorus.setValue (0.37, juce::sendNotificationSync);
-    chorus.mouseUp (test::mouseEventOn (chorus, { 17.0f, 150.0f }));
+    chorus.setValue (0.82, juce::sendNotificationSync);
+    chorus.mouseUp (test::mouseEventOn (chorus, { 17.0f, 50.0f }));
     test::pumpMessages();
     EXPECT_EQ (watch.begins, 1);
     EXPECT_EQ (watch.ends, 1);
     EXPECT_EQ (watch.changes, 0);
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);
-    EXPECT_NEAR (chorus.getValue(), 0.37, 1e-9);
+    EXPECT_NEAR (chorus.getValue(), 0.82, 1e-9);
 
     // Double-click returns it to the parameter's default.
     EXPECT_TRUE (chorus.isDoubleClickReturnEnabled());

@@ -341,8 +341,9 @@ TEST_F (Vst3PresetExtras, TheChorusSwitchSetsTheAmountWithOrWithoutAnEditor)
 
 TEST_F (Vst3PresetExtras, ARestoredSessionKeepsItsAmountItsSwitchAndItsSettings)
 {
-    // A session saved with the switch On and the fader drawn back to 0.3 since, and its own
-    // LFO fade, chaos and arpeggiator settings.
+    // A session saved with the switch On and the fader drawn back to 0.65 since (not the
+    // default preset's amount, which a restore that dropped it would leave), and its own LFO
+    // fade, chaos and arpeggiator settings.
     auto source = loadZr5();
     ASSERT_NE (source, nullptr);
     keepProcessing (*source, 200, block);
@@ -351,8 +352,8 @@ TEST_F (Vst3PresetExtras, ARestoredSessionKeepsItsAmountItsSwitchAndItsSettings)
     auto xml = session.pluginXml();
     ASSERT_NE (xml, nullptr);
     const std::pair<const char*, double> saved[] {
-        { "CHORUSSLIDER", 0.3 }, { "LFOFADE", 0.4 },     { "CHAOS", 0.2 },
-        { "ARP_ISON", 1.0 },     { "ARP_PATTERN", 1.0 }, { "ARP_SPEEDSYNC", 6.0 },
+        { "CHORUSSLIDER", 0.65 }, { "LFOFADE", 0.4 },     { "CHAOS", 0.2 },
+        { "ARP_ISON", 1.0 },      { "ARP_PATTERN", 1.0 }, { "ARP_SPEEDSYNC", 6.0 },
     };
     for (const auto& [name, value] : saved)
         xml->setAttribute (name, value);
@@ -397,7 +398,7 @@ TEST_F (Vst3PresetExtras, ARestoredSessionKeepsItsAmountItsSwitchAndItsSettings)
         ASSERT_TRUE (window.waitUntilDrawn());
         runFor (400);
         expectAsSaved ("with the editor open");
-        EXPECT_NEAR (chorusFaderOnScreen (*window.editor), 0.3, 0.03);
+        EXPECT_NEAR (chorusFaderOnScreen (*window.editor), 0.65, 0.03);
     }
     expectAsSaved ("with the editor closed again");
     source->releaseResources();

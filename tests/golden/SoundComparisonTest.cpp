@@ -203,14 +203,17 @@ TEST (SoundComparison, ABandMaskedByTheLoudestIsComparedWithinThreeDecibels)
         return channels;
     };
 
-    // 71.5 dB under the loudest band, the 50 Hz band is masked; 56.5 dB under, it is heard.
+    // 71.5 dB under the loudest band, the 50 Hz band is masked: within 3 dB either way, not
+    // 3.1 dB. 60.5 dB under, it is still masked; 59.5 dB and 56.5 dB under, it is heard and
+    // keeps 0.5 dB.
     const struct
     {
         double storedDb, nowDb;
         bool passes;
     } cases[] {
-        { -85.0, -83.0, true }, { -85.0, -87.5, true },  { -85.0, -81.0, false },
-        { -70.0, -69.7, true }, { -70.0, -69.0, false },
+        { -85.0, -82.1, true },  { -85.0, -87.9, true },  { -85.0, -81.9, false },
+        { -85.0, -88.1, false }, { -74.0, -73.0, true },  { -73.0, -72.0, false },
+        { -70.0, -69.7, true },  { -70.0, -69.0, false },
     };
     for (const auto& c : cases)
     {

@@ -651,6 +651,16 @@ void FxReverbUnit::wake() noexcept
     silentWrites = std::max (lines[0].getLength(), preDelay.getLength());
 }
 
+int FxReverbUnit::getSamplesLeftToClear() const noexcept
+{
+    if (! resting)
+        return 0;
+    int total = preDelay.getLength();
+    for (const auto& line : lines)
+        total += line.getLength();
+    return total - restClearedSamples;
+}
+
 size_t FxReverbUnit::getLineBytes() const noexcept
 {
     size_t bytes = preDelay.getLineBytes();

@@ -65,6 +65,9 @@ public:
     size_t getLineBytes() const noexcept;
     /** Whether the last block was silence into lines of zeros, passed without the network. */
     bool isSkippingSilence() const noexcept { return skippingSilence; }
+    /** While the network rests: the samples of its lines (the pre-delay's and the eight lines')
+        that the wake would still have to zero; 0 while it runs. */
+    int getSamplesLeftToClear() const noexcept;
 
 private:
     /** Four lanes of values below 1e-25 in size (either sign) flushed to 0. */

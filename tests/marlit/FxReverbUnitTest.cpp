@@ -107,19 +107,25 @@ TEST (FxReverbUnit, RisingFromWetZeroFadesInAReverbOfTheNewInputOnly)
 TEST (FxReverbUnit, AWakeFromARestOfAnyLengthForgetsTheTailItRestedOn)
 {
     // One unit rings with a loud tail when its level drops to 0, the other has heard silence;
-    // the lines are cleared while they rest, a part a block, and whatever is left at the wake.
-    // However long the rest, the two wake on the same empty network: every sample after the
-    // level comes up is the same.
+    // the lines are cleared while they rest, a part a block (64 samples of line for each sample
+    // of the block), and whatever is left at the wake, so that a wake after a long rest has
+    // nothing left to clear. However long the rest, the two wake on the same empty network:
+    // every sample after the level comes up is the same.
     for (const int restBlocks : { 1, 8, 40 })
     {
         // A second is longer than a line: the tail stands in every slot, wherever the wake reads.
         FxReverbUnit rang, quiet;
         hearNoiseAndSilence (rang, quiet, 1.0f, 0.5f, 5);
+        const auto lineSamples = (int) (rang.getLineBytes() / sizeof (float));
+        EXPECT_EQ (rang.getSamplesLeftToClear(), 0) << "the network runs";
 
-        // The wet ramp's fall (0.12 s, 23 blocks) and then the rest, on silent input.
-        juce::AudioBuffer<float> silence (2, 256 * (23 + restBlocks));
+        // The wet ramp's fall (0.12 s of steps, two a sample in a stereo call: 12 blocks) and
+        // then the rest, on silent input.
+        juce::AudioBuffer<float> silence (2, 256 * (12 + restBlocks));
         silence.clear();
         renderBoth (rang, quiet, silence, 1.0f, 0.0f);
+        EXPECT_EQ (rang.getSamplesLeftToClear(), std::max (0, lineSamples - restBlocks * 256 * 64))
+            << restBlocks << " blocks of rest";
 
         const auto [rangOut, quietOut] =
             renderBoth (rang, quiet, test::noise (2, 12000, 0.3f, 6), 1.0f, 0.5f);

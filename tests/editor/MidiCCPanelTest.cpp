@@ -2,7 +2,6 @@
 // driven from the panel and controllers arriving through processBlock.
 
 #include "ControlTestSupport.h"
-#include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
 #include "editor/popups/MidiCC.h"
 #include "engine/midi/MidiControllerMap.h"
@@ -190,7 +189,7 @@ TEST_F (MidiLearnFromThePanel, PopupOpensInTheStripsPlaceAndMidiCcTwiceClosesIt)
     EXPECT_FALSE (popup.isVisible());
     EXPECT_EQ (popup.getName(), "midi");
     EXPECT_EQ (popup.getComponentID(), "CC");
-    EXPECT_EQ (popup.getBounds(), PanelLayout::place ("midiCCPopup"));
+    EXPECT_EQ (popup.getBounds(), juce::Rectangle<int> (1532, 12, 440, 47));
 
     panel.toggleArpeggiatorStrip();
     panel.toggleMidiCcPanel();

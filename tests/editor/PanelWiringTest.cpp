@@ -1,4 +1,3 @@
-#include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
@@ -18,8 +17,9 @@ TEST (PanelWiring, StripAndPopupsOpenInTheirPlacesAndCloseFromTheBackground)
     test::OpenEditor open;
     auto& panel = open.panel();
     EXPECT_FALSE (panel.arpStrip.isVisible());
-    EXPECT_EQ (panel.arpStrip.getBounds(), PanelLayout::place ("arpStrip"));
-    EXPECT_EQ (panel.chaosPanel.getBounds(), PanelLayout::place ("chaosPanel"));
+    EXPECT_EQ (panel.arpStrip.getBounds(), juce::Rectangle<int> (1559, 12, 376, 47));
+    EXPECT_EQ (panel.chaosPanel.getBounds(), juce::Rectangle<int> (1810, 423, 160, 47));
+    EXPECT_EQ (panel.lfoFadePanel.getBounds(), juce::Rectangle<int> (560, 423, 160, 47));
 
     panel.toggleArpeggiatorStrip();
     EXPECT_TRUE (panel.arpStrip.isVisible());

@@ -28,7 +28,6 @@ TEST (PopupMappings, ChaosPositionAndAmountMapBothWays)
     // 0.65 x p^(1 / 0.66): a skewed range, most of the travel on the small amounts.
     EXPECT_NEAR (PopupMappings::chaosAmountFor (0.25), 0.079561f, 1.0e-5f);
     EXPECT_NEAR (PopupMappings::chaosAmountFor (0.5), 0.227409f, 1.0e-5f);
-    EXPECT_NEAR (PopupMappings::chaosAmountFor (0.5), 0.227f, 0.001f);
 
     EXPECT_NEAR (PopupMappings::chaosProportionFor (0.227f), 0.5, 0.002);
     EXPECT_EQ (PopupMappings::chaosProportionFor (2.0f), 1.0) << "clipped to the range";

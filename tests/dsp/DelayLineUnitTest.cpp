@@ -10,11 +10,20 @@ namespace zr5
 
 namespace
 {
+/** An echo as the products drive it: both channels through process() (the synthesizer) or one
+    through processMono() (the effect). */
 struct Echo
 {
-    explicit Echo (float rate = 44100.0f, int block = 128)
-        : sampleRate (rate)
-        , buffer (2, block)
+    enum class Path
+    {
+        stereo,
+        mono
+    };
+
+    explicit Echo (Path p = Path::stereo, float rate = 44100.0f, int block = 128)
+        : path (p)
+        , sampleRate (rate)
+        , buffer (p == Path::stereo ? 2 : 1, block)
     {
         unit.prepare (rate, block);
         unit.setFeedback (0.99f);
@@ -22,17 +31,30 @@ struct Echo
         unit.setTimeTarget (0.0f);
     }
 
-    /** Runs one block of the given input on both channels; returns the left output. */
+    /** Runs one block of the given input on every channel; returns the first channel's output. */
     std::vector<float> run (const std::function<float (int)>& input)
     {
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            buffer.setSample (0, i, input (position + i));
-            buffer.setSample (1, i, input (position + i));
-        }
-        unit.process (buffer, sampleRate);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, input (position + i));
+        if (path == Path::stereo)
+            unit.process (buffer, sampleRate);
+        else
+            unit.processMono (buffer, sampleRate);
         position += buffer.getNumSamples();
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
+
+    /** Runs the input block by block for at least numSamples; returns the output. */
+    std::vector<float> run (int numSamples, const std::function<float (int)>& input)
+    {
+        std::vector<float> out;
+        while ((int) out.size() < numSamples)
+        {
+            const auto block = run (input);
+            out.insert (out.end(), block.begin(), block.end());
+        }
+        return out;
     }
 
     /** Runs silence for about the given time. */
@@ -43,6 +65,7 @@ struct Echo
             run ([] (int) { return 0.0f; });
     }
 
+    Path path;
     float sampleRate;
     juce::AudioBuffer<float> buffer;
     DelayLineUnit unit;
@@ -58,12 +81,8 @@ TEST (DelayLineUnit, ClickReturnsAtTheDelayWithLoopGain)
     echo.idle (1.0); // lets the time follower settle on 0.5 s
 
     const int click = echo.position;
-    std::vector<float> out;
-    while ((int) out.size() < 2 * 22050 + 256)
-    {
-        auto block = echo.run ([click] (int i) { return i == click ? 1.0f : 0.0f; });
-        out.insert (out.end(), block.begin(), block.end());
-    }
+    const auto out =
+        echo.run (2 * 22050 + 256, [click] (int i) { return i == click ? 1.0f : 0.0f; });
 
     // The follower settles to within half a float step over its coefficient (about 3e-5 s), so a
     // repeat spreads over the two or three samples around its nominal place.
@@ -174,7 +193,7 @@ TEST (DelayLineUnit, ReadsAtTheLineEndWrap)
 
 TEST (DelayLineUnit, NewSampleRateResizesAndRestartsSilent)
 {
-    Echo echo (44100.0f);
+    Echo echo;
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (0.05f);
     echo.run ([] (int) { return 1.0f; });
@@ -213,7 +232,7 @@ TEST (DelayLineUnit, ComingBackFromIdleReplaysNothingOld)
 {
     // A full line of loud noise, then idle, then the level comes back over silence: the first
     // repeats must not read what the line held before it went idle.
-    Echo echo (8000.0f);
+    Echo echo (Echo::Path::stereo, 8000.0f);
     juce::Random random (5);
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (0.5f);
@@ -232,49 +251,11 @@ TEST (DelayLineUnit, ComingBackFromIdleReplaysNothingOld)
     EXPECT_EQ (peak, 0.0f);
 }
 
-namespace
-{
-/** A one-channel echo as the effect product drives it. */
-struct MonoEcho
-{
-    explicit MonoEcho (float rate = 44100.0f, int block = 128)
-        : sampleRate (rate)
-        , buffer (1, block)
-    {
-        unit.prepare (rate, block);
-        unit.setFeedback (0.99f);
-        unit.setLevelTarget (0.0f);
-        unit.setTimeTarget (0.0f);
-    }
-
-    /** Runs the input through the unit block by block; returns the output. */
-    std::vector<float> run (int numSamples, const std::function<float (int)>& input)
-    {
-        std::vector<float> out;
-        while ((int) out.size() < numSamples)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (0, i, input (position + i));
-            unit.processMono (buffer, sampleRate);
-            position += buffer.getNumSamples();
-            out.insert (out.end(), buffer.getReadPointer (0),
-                        buffer.getReadPointer (0) + buffer.getNumSamples());
-        }
-        return out;
-    }
-
-    float sampleRate;
-    juce::AudioBuffer<float> buffer;
-    DelayLineUnit unit;
-    int position = 0;
-};
-} // namespace
-
 TEST (DelayLineUnitMono, ClickReturnsAtTheDelayWithLoopGainFromTheFirstBlock)
 {
     // The first block takes the 0.5 s target at once, and the smoothed time starts there: the
     // repeats land on their places from the start, with no glide down from 6 s.
-    MonoEcho echo;
+    Echo echo (Echo::Path::mono);
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (0.5f);
     const auto out = echo.run (2 * 22050 + 256, [] (int i) { return i == 0 ? 1.0f : 0.0f; });
@@ -294,7 +275,7 @@ TEST (DelayLineUnitMono, ClickReturnsAtTheDelayWithLoopGainFromTheFirstBlock)
 
 TEST (DelayLineUnitMono, LevelZeroGoesIdleAndPassesTheInput)
 {
-    MonoEcho echo;
+    Echo echo (Echo::Path::mono);
     juce::Random random (9);
     std::vector<float> input (128 * 30);
     for (auto& x : input)
@@ -309,7 +290,7 @@ TEST (DelayLineUnitMono, LongestTimeReadsTheOldestSampleNotTheNewest)
 {
     // 6 s is the whole line: the read must stay one sample short of the slot just written, so a
     // steady input comes back only after the line has filled, not at once.
-    MonoEcho echo (8000.0f, 100);
+    Echo echo (Echo::Path::mono, 8000.0f, 100);
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (6.0f);
     const auto out = echo.run (1000, [] (int) { return 1.0f; });
@@ -320,7 +301,7 @@ TEST (DelayLineUnitMono, LongestTimeReadsTheOldestSampleNotTheNewest)
 
 TEST (DelayLineUnitMono, ResyncFadesOutFlushesAndTakesTheNewTime)
 {
-    MonoEcho echo;
+    Echo echo (Echo::Path::mono);
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (0.1f);
     echo.run (22050, [] (int i) { return i < 4410 ? 1.0f : 0.0f; });
@@ -344,7 +325,7 @@ TEST (DelayLineUnitMono, ResyncFadesOutFlushesAndTakesTheNewTime)
 
 TEST (DelayLineUnitMono, ComingBackFromIdleReplaysNothingOld)
 {
-    MonoEcho echo (8000.0f);
+    Echo echo (Echo::Path::mono, 8000.0f);
     juce::Random random (6);
     echo.unit.setLevelTarget (0.4f);
     echo.unit.setTimeTarget (2.0f);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace marlit
 {
@@ -48,6 +49,44 @@ void setSomeParameters (ZR5MarlitAudioProcessor& processor)
     test::setParameter (processor, ids::driveMode, 0.0f);
     test::setParameter (processor, ids::mix, 0.7f);
 }
+
+/** What a run of noise through the chain gave: its loudest left sample, and the first block
+    whose output was not finite (-1 for none). */
+struct NoiseRun
+{
+    float loudest = 0.0f;
+    int firstNonFiniteBlock = -1;
+};
+
+/** Runs blocks of uniform noise through a prepared processor for the given seconds. Before each
+    block automate (block) moves its parameters; the noise spans -1 to 1, or a level drawn anew
+    for each block when randomLevel is set. */
+NoiseRun runNoise (ZR5MarlitAudioProcessor& processor, double rate, int blockSize, double seconds,
+                   juce::Random& random, bool randomLevel,
+                   const std::function<void (int block)>& automate)
+{
+    NoiseRun run;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const int numBlocks = (int) (seconds * rate) / blockSize;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        automate (block);
+        const float level = randomLevel ? random.nextFloat() : 1.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+        processor.processBlock (buffer, midi);
+        if (! test::allFinite (buffer))
+        {
+            run.firstNonFiniteBlock = block;
+            return run;
+        }
+        run.loudest = juce::jmax (run.loudest, buffer.getMagnitude (0, blockSize));
+    }
+    return run;
+}
 } // namespace
 
 TEST (MarlitChain, StaysFiniteAndBoundedUnderRandomAutomation)
@@ -61,33 +100,22 @@ TEST (MarlitChain, StaysFiniteAndBoundedUnderRandomAutomation)
 
         juce::Random random (1234);
         auto& parameters = processor.getParameters();
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        float loudest = 0.0f;
-
-        const int numBlocks = (int) (2.0 * rate) / blockSize;
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            // A few parameters jump to random values every few blocks, now and then all of them.
-            if (block % 4 == 0)
-                for (auto* parameter : parameters)
-                    if (random.nextInt (block % 64 == 0 ? 1 : 6) == 0)
-                        parameter->setValueNotifyingHost (random.nextFloat());
-
-            const float level = random.nextFloat();
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-
-            processor.processBlock (buffer, midi);
-            ASSERT_TRUE (test::allFinite (buffer)) << rate << " Hz, block " << block;
-            loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
-        }
+        // A few parameters jump to random values every few blocks, now and then all of them.
+        const auto run =
+            runNoise (processor, rate, blockSize, 2.0, random, true,
+                      [&] (int block)
+                      {
+                          if (block % 4 == 0)
+                              for (auto* parameter : parameters)
+                                  if (random.nextInt (block % 64 == 0 ? 1 : 6) == 0)
+                                      parameter->setValueNotifyingHost (random.nextFloat());
+                      });
+        ASSERT_EQ (run.firstNonFiniteBlock, -1) << rate << " Hz";
 
         // The filter's tanh holds the chain near full scale; the shelves and the fixed 1.7 can
         // lift that by at most about 10.
-        EXPECT_LT (loudest, 12.0f) << rate << " Hz";
-        EXPECT_GT (loudest, 0.1f) << rate << " Hz";
+        EXPECT_LT (run.loudest, 12.0f) << rate << " Hz";
+        EXPECT_GT (run.loudest, 0.1f) << rate << " Hz";
     }
 }
 
@@ -112,31 +140,22 @@ TEST (MarlitChain, EveryStageAtItsMostStaysFiniteAndBounded)
         test::waitForSpeakerImpulse (processor, blockSize);
 
         juce::Random random (99);
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        float loudest = 0.0f;
-        const int numBlocks = (int) (4.0 * rate) / blockSize;
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            if (block % 8 == 0)
-                for (const char* id :
-                     { ids::delayLength, ids::cutoff, ids::dark, ids::bright, ids::delaySync })
-                    processor.parameters.getParameter (id)->setValueNotifyingHost (
-                        random.nextFloat());
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
-
-            processor.processBlock (buffer, midi);
-            ASSERT_TRUE (test::allFinite (buffer)) << rate << " Hz, block " << block;
-            loudest = juce::jmax (loudest, buffer.getMagnitude (0, blockSize));
-        }
+        const auto run =
+            runNoise (processor, rate, blockSize, 4.0, random, false,
+                      [&] (int block)
+                      {
+                          if (block % 8 == 0)
+                              for (const char* id : { ids::delayLength, ids::cutoff, ids::dark,
+                                                      ids::bright, ids::delaySync })
+                                  processor.parameters.getParameter (id)->setValueNotifyingHost (
+                                      random.nextFloat());
+                      });
+        ASSERT_EQ (run.firstNonFiniteBlock, -1) << rate << " Hz";
 
         // The speaker's tanh holds its output at 2.5; echo (at most 1 + 3 x 0.4 x the loop),
         // reverb and chorus add to it, and VOL +12 dB multiplies by 4.
-        EXPECT_LT (loudest, 100.0f) << rate << " Hz";
-        EXPECT_GT (loudest, 1.0f) << rate << " Hz";
+        EXPECT_LT (run.loudest, 100.0f) << rate << " Hz";
+        EXPECT_GT (run.loudest, 1.0f) << rate << " Hz";
     }
 }
 

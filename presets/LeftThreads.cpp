@@ -62,4 +62,29 @@ int threadsLeftRunning()
     return LeftThreads::shared().running();
 }
 
+namespace
+{
+std::mutex paceLock;
+std::shared_ptr<const std::function<void()>> currentPace;
+} // namespace
+
+void setLibraryWorkPace (std::function<void()> pace)
+{
+    auto kept = pace != nullptr ? std::make_shared<const std::function<void()>> (std::move (pace))
+                                : nullptr;
+    const std::lock_guard<std::mutex> guard (paceLock);
+    currentPace = std::move (kept);
+}
+
+void paceLibraryWork()
+{
+    std::shared_ptr<const std::function<void()>> pace;
+    {
+        const std::lock_guard<std::mutex> guard (paceLock);
+        pace = currentPace;
+    }
+    if (pace != nullptr)
+        (*pace)();
+}
+
 } // namespace zr5

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace zr5
@@ -21,5 +22,14 @@ void letThreadFinish (std::unique_ptr<juce::Thread> thread);
 
 /** How many threads that were let go are still running. */
 int threadsLeftRunning();
+
+/** Called by a thread of library work (the browser's worker, a pack import) on that thread,
+    just before each task it runs. The product sets no pace: tests hold a task here to see that
+    it runs off the message thread and what the message loop does meanwhile. Any thread.
+*/
+void setLibraryWorkPace (std::function<void()> pace);
+
+/** Runs the pace set, if any; called by the thread of library work. */
+void paceLibraryWork();
 
 } // namespace zr5

@@ -26,6 +26,7 @@ struct PackImportJob::Work : juce::Thread
         // wait for ever: it ends the job with its reason instead. Nothing here allocates.
         try
         {
+            paceLibraryWork();
             imports = importer (folders, archives, &progress);
 
             // The browser lists the imported packs as soon as the import is over: their

@@ -48,6 +48,7 @@ struct BrowserWorker::Runner : juce::Thread
                 continue;
             }
 
+            paceLibraryWork();
             auto result = task();
             // The message may arrive after the runner went: it looks at the flag it holds first.
             juce::MessageManager::callAsync (

@@ -7,6 +7,7 @@
 
 #include "CraftedPictures.h"
 #include "PresetBrowserFixture.h"
+#include "tests/support/HeldLibraryWork.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
@@ -16,27 +17,22 @@ namespace zr5
 
 namespace
 {
-/** The longest the message loop may be away while an archive imports. A sanitizer build runs
-    every step several times slower (an import on the message thread stalls it for over 300 ms in
-    a plain build, far longer in a sanitizer build), so its bound is wider.
-*/
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double longestAllowedStallMs = 300.0;
-#else
-constexpr double longestAllowedStallMs = 100.0;
-#endif
 double now()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-/** Runs begin(), then the message loop until the browser's import is over. Returns the longest
-    time in milliseconds the loop was away between two of its messages while the import ran,
-    begin() included, and the last message too: it takes the results and lists the imported pack.
+/** Runs begin(), which starts an import, then the message loop until the import is over. The
+    import is one task on a thread of its own (reading a pipe, a huge file or a picture bomb on
+    the message thread would stall it); returns how many of its tasks ran on the message thread.
 */
-double longestStallWhileImporting (PresetWindowMenu& b, const std::function<void()>& begin)
+int importTasksOnTheMessageThread (PresetWindowMenu& b, const std::function<void()>& begin)
 {
-    return test::longestGapWhile ([&] { return b.importPanel.isImporting(); }, begin);
+    const test::HeldLibraryWork watched (false);
+    begin();
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! b.importPanel.isImporting(); }, 60000));
+    EXPECT_EQ (watched.tasksOffTheMessageThread(), 1);
+    return watched.tasksOnTheMessageThread();
 }
 } // namespace
 
@@ -49,20 +45,22 @@ TEST_F (PresetBrowser, ImportsRunBehindAResponsiveBrowserAndReportWhatTheyDid)
         { { "../escape.kivo", juce::MemoryBlock ("escape", 6) },
           { "readme.txt", juce::MemoryBlock ("hello", 5) } });
 
+    test::HeldLibraryWork held;
     click (b.importButton);
-    const auto longest = longestStallWhileImporting (
-        b,
-        [&]
-        {
-            pendingChooser ({ archive });
-            EXPECT_TRUE (b.importPanel.isVisible());
-            EXPECT_TRUE (b.importPanel.isImporting());
-            EXPECT_TRUE (b.importPanel.cancelButton.isVisible());
-            EXPECT_EQ (b.importPanel.texts.first, "Importing pack Many");
-        });
+    pendingChooser ({ archive });
+    EXPECT_TRUE (b.importPanel.isVisible());
+    EXPECT_TRUE (b.importPanel.isImporting());
+    EXPECT_TRUE (b.importPanel.cancelButton.isVisible());
+    EXPECT_EQ (b.importPanel.texts.first, "Importing pack Many");
 
-    ASSERT_FALSE (b.importPanel.isImporting());
-    EXPECT_LT (longest, longestAllowedStallMs);
+    // Held before it starts, the import waits on a thread of its own while the loop runs on.
+    ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
+    EXPECT_TRUE (b.importPanel.isImporting());
+    EXPECT_EQ (mine.loadFileAsString(), "mine");
+    held.release();
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.importPanel.isImporting(); }, 60000));
+    EXPECT_EQ (held.tasksOnTheMessageThread(), 0);
+    EXPECT_EQ (held.tasksNeverReleased(), 0);
 
     EXPECT_EQ (
         b.importPanel.texts,
@@ -126,13 +124,11 @@ TEST_F (PresetBrowser, APipeOrAHugeFileThatIsNoArchiveEndsTheImportAtOnceAndSays
     test::resetPeakResidentMemory();
     const auto baseline = test::peakResidentMemory();
     click (b.importButton);
-    const auto longest = longestStallWhileImporting (b,
-                                                     [&] {
-                                                         pendingChooser ({ pipe, huge, good });
-                                                     });
-
-    ASSERT_FALSE (b.importPanel.isImporting());
-    EXPECT_LT (longest, longestAllowedStallMs);
+    EXPECT_EQ (importTasksOnTheMessageThread (b,
+                                              [&] {
+                                                  pendingChooser ({ pipe, huge, good });
+                                              }),
+               0);
     EXPECT_LT (test::peakResidentMemory() - baseline, 64 << 20);
     EXPECT_EQ (b.importPanel.texts,
                (ImportPanelTexts { "Imported pack Good", "3 presets added, 0 replaced, 0 refused",
@@ -164,10 +160,7 @@ TEST_F (PresetBrowser, AnArchiveOfPictureBombsDecodesOnePictureAndNoMore)
     auto& b = browser();
     test::resetPeakResidentMemory();
     const auto baseline = test::peakResidentMemory();
-    const auto longest = longestStallWhileImporting (b, [&] { b.importPacks ({ archive }); });
-
-    ASSERT_FALSE (b.importPanel.isImporting());
-    EXPECT_LT (longest, longestAllowedStallMs);
+    EXPECT_EQ (importTasksOnTheMessageThread (b, [&] { b.importPacks ({ archive }); }), 0);
     EXPECT_LT (test::peakResidentMemory() - baseline, maxArchiveBytes);
     // The first bomb is refused by its header, the second decoded and refused, the rest unread.
     EXPECT_EQ (b.importPanel.texts,
@@ -191,9 +184,7 @@ TEST_F (PresetBrowser, AFullDiskAndAReadOnlyLibraryAreNamedInTheReport)
         test::writeManyPresetsArchive (root.getChildFile ("downloads/Full.zkivo"), 300);
     const auto import = [&] (const juce::File& chosen)
     {
-        const auto longest = longestStallWhileImporting (b, [&] { b.importPacks ({ chosen }); });
-        EXPECT_FALSE (b.importPanel.isImporting());
-        EXPECT_LT (longest, longestAllowedStallMs);
+        EXPECT_EQ (importTasksOnTheMessageThread (b, [&] { b.importPacks ({ chosen }); }), 0);
         return b.importPanel.texts;
     };
 
@@ -253,7 +244,7 @@ TEST_F (PresetBrowser, AnArchiveNamedAfterAFactoryPackGoesIntoAPackOfItsOwn)
                test::manyPresetsText (1));
 }
 
-TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
+TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportLeavesTheImportToEndOnItsOwn)
 {
     // A camera picture first: its decoding is the longest step of an import, and no cancel
     // reaches into it.
@@ -261,15 +252,24 @@ TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportWaitsOnItNoMoreThan100ms)
         root.getChildFile ("downloads/Photos.zkivo"), maxArchivedPresets,
         { { "cover.jpg", CraftedPictures::written (6000, 4000, true) } }, true);
 
+    // Held before it starts, the whole import is still to do when the editor goes: the editor
+    // closes without waiting for it.
+    {
+        const test::HeldLibraryWork held;
+        browser().importPacks ({ archive });
+        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
+        bar.reset();
+        EXPECT_EQ (held.waiting(), 1) << "closing waited for the import";
+        build();
+    }
+
+    // Closed at any point of an import, the editor goes and the import is left to end.
     for (const int afterMs : { 0, 10, 60, 200 })
     {
         browser().importPacks ({ archive });
         const auto start = now();
         test::pumpUntil ([&] { return now() - start >= afterMs; });
-
-        const auto closing = now();
         bar.reset();
-        EXPECT_LT (now() - closing, longestAllowedStallMs) << afterMs;
         build();
     }
 

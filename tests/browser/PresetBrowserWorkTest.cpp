@@ -11,6 +11,7 @@
 
 #include "PresetBrowserFixture.h"
 #include "tests/presets/CraftedPictures.h"
+#include "tests/support/HeldLibraryWork.h"
 #include "tests/support/MessagePump.h"
 
 #include <ctime>
@@ -21,28 +22,16 @@ namespace zr5
 
 namespace
 {
-/** The longest the message loop may be away. The work itself keeps it away for well under
-    50 ms; the rest is room for a machine that runs other tests meanwhile (the same work on the
-    message thread kept it away for a second and more). A sanitizer build runs every step
-    several times slower, so its bound is wider.
+/** The most processor time the load of the largest preset file read may take on the message
+    thread, in milliseconds: twenty times what it took on two cores each kept busy by another
+    process (24 to 25 ms in the plain build, 119 to 125 ms in the sanitizer build), so that only
+    a load gone far beyond its cost fails.
 */
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double longestAllowedGapMs = 300.0;
+constexpr double longestLargePresetLoadMs = 2500.0;
 #else
-constexpr double longestAllowedGapMs = 100.0;
+constexpr double longestLargePresetLoadMs = 500.0;
 #endif
-
-/** The most processor time one step on the message thread may take. A sanitizer build checks
-    every allocation and access of the step (a large preset's read took 19 ms in the plain build
-    and 356 ms in a sanitizer build on a slower machine): no bound there says anything about what
-    a user waits for, so only the plain build holds the step to it.
-*/
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool boundsTheWork = false;
-#else
-constexpr bool boundsTheWork = true;
-#endif
-constexpr double longestAllowedWorkMs = 50.0;
 
 /** The processor time the calling thread has used, in milliseconds. */
 double threadTimeMs()
@@ -52,19 +41,17 @@ double threadTimeMs()
     return (double) time.tv_sec * 1000.0 + (double) time.tv_nsec / 1.0e6;
 }
 
-double now()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-/** Runs begin(), then the message loop until the browser's worker is done. Returns the longest
-    time in milliseconds the loop was away, begin() and the result's own message included.
+/** Runs begin(), which gives the browser's worker its tasks, then the message loop until the
+    worker is done. Returns how many of the tasks ran on the message thread (where a decoder or a
+    slow disk would stall it), after checking that they ran at all.
 */
-double longestGapWhileWorking (PresetWindowMenu& b, const std::function<void()>& begin)
+int workOnTheMessageThread (PresetWindowMenu& b, const std::function<void()>& begin)
 {
-    const auto longest = test::longestGapWhile ([&] { return b.isWorking(); }, begin);
-    EXPECT_FALSE (b.isWorking());
-    return longest;
+    const test::HeldLibraryWork watched (false);
+    begin();
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }, 60000));
+    EXPECT_GT (watched.tasksOffTheMessageThread(), 0);
+    return watched.tasksOnTheMessageThread();
 }
 
 juce::File written (const juce::File& target, const juce::MemoryBlock& bytes)
@@ -82,21 +69,30 @@ TEST_F (PresetBrowser, APickedPictureIsReadBehindAResponsiveLoopAndSaysWhyItIsRe
     const auto pick = [&] (const juce::File& picture)
     {
         b.menu.packModel.onChangePackImage();
-        return longestGapWhileWorking (b, [&] { pendingChooser ({ picture }); });
+        return workOnTheMessageThread (b, [&] { pendingChooser ({ picture }); });
     };
 
-    // A camera picture is decoded and scaled down on the worker.
+    // A camera picture is decoded and scaled down on the worker, the prompt saying so meanwhile.
     const auto camera =
         written (at ("pictures/camera.jpg"), CraftedPictures::written (6000, 4000, true));
-    EXPECT_LT (pick (camera), longestAllowedGapMs);
+    {
+        test::HeldLibraryWork held;
+        b.menu.packModel.onChangePackImage();
+        pendingChooser ({ camera });
+        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
+        EXPECT_TRUE (b.isWorking());
+        EXPECT_EQ (b.imagePrompt.lineTwo(), " to camera.jpg (reading...)");
+        held.release();
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }, 60000));
+        EXPECT_EQ (held.tasksOnTheMessageThread(), 0);
+    }
     EXPECT_EQ (b.imagePrompt.lineTwo(), " to camera.jpg");
 
-    // Thousands of scans are refused before any is decoded, with the reason.
+    // Thousands of scans are refused before any is decoded (by the check of its header), with
+    // the reason.
     const auto bomb =
         written (at ("pictures/bomb.jpg"), CraftedPictures::scanBomb (4096, 4096, 3000));
-    const auto started = now();
-    EXPECT_LT (pick (bomb), longestAllowedGapMs);
-    EXPECT_LT (now() - started, 10 * longestAllowedGapMs);
+    EXPECT_EQ (pick (bomb), 0);
     EXPECT_EQ (b.imagePrompt.lineTwo(), " to bomb.jpg is built of too many layers to show...");
 
     // Confirming a refused picture keeps the prompt open with its reason.
@@ -113,12 +109,13 @@ TEST_F (PresetBrowser, APickedPictureIsReadBehindAResponsiveLoopAndSaysWhyItIsRe
         written (at ("pictures/print.jpg"),
                  CraftedPictures::libjpegWritten (800, 600, juce::Colours::orange, true, true));
     b.menu.packModel.onChangePackImage();
-    longestGapWhileWorking (b,
-                            [&]
-                            {
-                                pendingChooser ({ print });
-                                click (b.imagePrompt.confirmButton);
-                            });
+    EXPECT_EQ (workOnTheMessageThread (b,
+                                       [&]
+                                       {
+                                           pendingChooser ({ print });
+                                           click (b.imagePrompt.confirmButton);
+                                       }),
+               0);
     EXPECT_FALSE (b.imagePrompt.isVisible());
     const auto stored = ThumbnailCache().get (folders.customImages().getChildFile ("Keys.jpg"));
     ASSERT_TRUE (stored.isValid());
@@ -133,7 +130,7 @@ TEST_F (PresetBrowser, AnExportSaysWhereItWroteOrWhyItCouldNot)
     {
         b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
         b.menu.packModel.onExportPack();
-        longestGapWhileWorking (b, [&] { pendingChooser ({ folder }); });
+        EXPECT_EQ (workOnTheMessageThread (b, [&] { pendingChooser ({ folder }); }), 0);
         EXPECT_TRUE (b.exportPrompt.isVisible());
         EXPECT_TRUE (b.exportPrompt.confirmButton.isVisible());
     };
@@ -165,7 +162,7 @@ TEST_F (PresetBrowser, AnExportSaysWhereItWroteOrWhyItCouldNot)
     EXPECT_FALSE (b.exportPrompt.isVisible());
 }
 
-TEST_F (PresetBrowser, ALargePresetFileLoadsWithinAFrame)
+TEST_F (PresetBrowser, APresetFileOfTheLargestSizeReadLoadsAtOnce)
 {
     // A preset of ours, padded with entries of no parameter to the largest file read.
     auto& cutoff = *processor->parameters.getParameter ("FILTERFREQ");
@@ -183,8 +180,10 @@ TEST_F (PresetBrowser, ALargePresetFileLoadsWithinAFrame)
     ASSERT_TRUE (large.replaceWithData (padded.data(), padded.size()));
     ASSERT_GT (large.getSize(), (juce::int64) maxPresetFileBytes - 200);
 
-    // The processor time the message thread spends on the load: what the reading costs, not
-    // what the shared machine happened to run meanwhile. The quickest of three.
+    // The load is the message thread's own work, done at once. What it costs is measured by
+    // zr5_browser_bench; here only a load that has gone far beyond it fails: the processor time
+    // the message thread spends on it, the quickest of three, against a bound over ten times the
+    // figure on a loaded 2-core machine (see longestLargePresetLoadMs).
     double quickest = 1e9;
     for (int i = 0; i < 3; ++i)
     {
@@ -196,10 +195,7 @@ TEST_F (PresetBrowser, ALargePresetFileLoadsWithinAFrame)
         EXPECT_EQ (bar->currentFile, large);
         EXPECT_NEAR (cutoff.getValue(), 0.2f, 1e-3f);
     }
-    if (boundsTheWork)
-    {
-        EXPECT_LT (quickest, longestAllowedWorkMs);
-    }
+    EXPECT_LT (quickest, longestLargePresetLoadMs);
 }
 
 TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
@@ -217,15 +213,21 @@ TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
     b.menu.packModel.editedPack = packFolder ("Huge").getFullPathName();
     b.menu.packModel.onDeletePack();
 
-    const auto longest =
-        longestGapWhileWorking (b, [&] { click (b.deletePackPrompt.confirmButton); });
-    EXPECT_LT (longest, longestAllowedGapMs);
+    // Held before it starts, the deletion waits on the worker while the loop runs on.
+    test::HeldLibraryWork held;
+    click (b.deletePackPrompt.confirmButton);
+    ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
+    EXPECT_TRUE (b.isWorking());
+    EXPECT_TRUE (packFolder ("Huge/Preset 7.kivo").existsAsFile());
+    held.release();
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }, 60000));
+    EXPECT_EQ (held.tasksOnTheMessageThread(), 0);
     EXPECT_FALSE (packFolder ("Huge").exists());
     EXPECT_FALSE (b.menu.packModel.getPacks().contains (packFolder ("Huge")));
     EXPECT_FALSE (b.menu.presetModel.getRows().contains (packFolder ("Huge/Preset 7.kivo")));
 }
 
-TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksWaitsOnItNoMoreThan100ms)
+TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksLeavesTheWorkToEndOnItsOwn)
 {
     // A camera picture's decoding and the deletion of thousands of presets: closing the editor
     // waited for either, a quarter of a second here and seconds on slower disks.
@@ -249,15 +251,20 @@ TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksWaitsOnItNoMoreThan10
             click (b.deletePackPrompt.confirmButton);
         },
     };
+    // Each held before it starts, the whole of it still to do when the editor goes: the editor
+    // closes without waiting for it.
+    test::HeldLibraryWork held;
     for (const auto& begin : works)
     {
+        const int before = held.waiting();
         begin (browser());
         EXPECT_TRUE (browser().isWorking());
-        const auto closing = now();
+        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == before + 1; }));
         bar.reset();
-        EXPECT_LT (now() - closing, longestAllowedGapMs);
+        EXPECT_EQ (held.waiting(), before + 1) << "closing waited for the work";
         build();
     }
+    held.release();
 
     // Left alone, the work still ends: the pack is gone; the picture, never confirmed, stays out.
     EXPECT_TRUE (test::pumpUntil ([] { return threadsLeftRunning() == 0; }, 20000));

@@ -37,9 +37,11 @@ const Product products[] {
 };
 
 /** A process call that takes this long has waited for the message thread's work (an editor's
-    construction holding a lock the audio needs takes longer). Loose on purpose: on a loaded
-    machine with Mesa's software renderer busy on every core, single calls were seen to take up
-    to 150 ms without waiting for any lock. */
+    construction holding a lock the audio needs takes longer). Loose on purpose: on two cores
+    each kept busy by another process, without the real-time priority the thread asks for, the
+    longest call was 21 ms (6 ms with it), under a twentieth of this bound; single calls on a
+   machine with Mesa's software renderer busy on every core were seen to take up to 150 ms without
+   waiting for any lock. */
 constexpr double longestAcceptableCallMs = 1000.0;
 
 class Vst3Editor : public ::testing::TestWithParam<Product>

@@ -1,5 +1,7 @@
 #include "engine/fx/SidechainDucker.h"
 
+#include "engine/dsp/FiniteState.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +39,11 @@ void SidechainDucker::prepare (const juce::dsp::ProcessSpec& spec)
 
     if (gains.getNumSamples() != (int) spec.maximumBlockSize || gains.getNumChannels() != 1)
         gains.setSize (1, (int) spec.maximumBlockSize);
+
+    // Blocks at a depth resting at 0 compute no gain, yet a routing glide still reads one for
+    // every sample: until the first computed block each gain is unity, never what the heap held.
+    juce::FloatVectorOperations::fill (gains.getWritePointer (0), 1.0f, gains.getNumSamples());
+    levelsFinite = true;
 
     threshold = -40.0f;
     attackTime = 0.01f;
@@ -137,13 +144,21 @@ void SidechainDucker::computeGain (const juce::AudioBuffer<float>& buffer) noexc
         gain[i] = (state + gainOffset) * 0.05f;
     }
 
+    // The state moves from 0 towards targets of 0 or below by a fraction of the distance, so it
+    // never rises above 0; one that turned infinite (an infinite key) turns NaN at the next
+    // sample and would stay so. Such a block's levels from there on ask for no dip and the state
+    // starts again at rest; a finite state now was finite all block, and every gain 10^level is
+    // then in 0 .. 1.
+    if (clearIfNotFinite (state))
+    {
+        for (int i = 0; i < n; ++i)
+            if (! (gain[i] <= 0.0f))
+                gain[i] = 0.0f;
+    }
+
     gainState = state;
     lastKey = previousKey;
     lastLevel = previousLevel;
-
-    // The state moves from 0 towards targets of 0 or below by a fraction of the distance, so it
-    // never rises above 0; one that turned infinite turns NaN at the next sample and stays so. A
-    // finite state now was finite all block, and every gain 10^level is then in 0 .. 1.
     levelCount = n;
     levelsFinite = std::isfinite (gainState) && makeup <= 0.0f;
     depthRamp.setTargetValue (depthValue->load (std::memory_order_relaxed));
@@ -278,9 +293,9 @@ void SidechainDucker::duckAtRest (float* samples, int numSamples, float route) n
     const float depth = depthRamp.getTargetValue();
     const float keep = 1.0f - depth, bypass = 1.0f - route;
 
-    // With finite levels every gain lies in 0 .. 1, where a zero depth times the gain is the
-    // same zero as times 0: the gains are not needed.
-    if (depth == 0.0f && levelsFinite)
+    // Every gain with finite levels lies in 0 .. 1, where a zero depth times the gain is the same
+    // zero as times 0: at depth 0 the gains are not needed, nor read whatever they hold.
+    if (depth == 0.0f)
     {
         for (int i = 0; i < numSamples; ++i)
         {

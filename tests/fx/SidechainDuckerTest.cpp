@@ -1,9 +1,13 @@
 #include "engine/fx/SidechainDucker.h"
 
+#include "tests/support/PoisonedFreshBlocks.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -227,23 +231,105 @@ TEST (SidechainDucker, GainsMatchThePerSampleEnvelopeThroughSilence)
     }
 }
 
-// A key that once turned infinite leaves the envelope NaN: silence then comes out NaN, as the
-// per-sample dip makes it, rather than passing as zeros.
-TEST (SidechainDucker, NonFiniteEnvelopeIsNotTakenForSilence)
+// A key that turns infinite would leave the envelope NaN for good (its state steps by a fraction
+// of an infinite distance): the block's gains from there on ask for no dip, the envelope starts
+// again at rest, and silence after it passes as silence.
+TEST (SidechainDucker, InfiniteKeyLeavesNoNaN)
 {
     Ducker d (1);
     juce::FloatVectorOperations::fill (d.key.getWritePointer (0), INFINITY, 128);
-    d.buffer.clear();
+    juce::FloatVectorOperations::fill (d.buffer.getWritePointer (0), 0.5f, 128);
     d.ducker.computeGain (d.buffer);
     d.ducker.applyPre (d.buffer);
-    EXPECT_TRUE (std::isnan (d.ducker.getGain (5)));
-    EXPECT_TRUE (std::isnan (d.buffer.getSample (0, 5)));
+    for (int i = 0; i < 128; ++i)
+    {
+        ASSERT_TRUE (std::isfinite (d.ducker.getGain (i))) << i;
+        ASSERT_TRUE (std::isfinite (d.buffer.getSample (0, i))) << i;
+    }
 
     d.key.clear();
     d.buffer.clear();
     d.ducker.computeGain (d.buffer);
     d.ducker.applyPre (d.buffer);
-    EXPECT_TRUE (std::isnan (d.buffer.getSample (0, 100)));
+    d.ducker.applyPost (d.buffer);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ (bitsOf (d.buffer.getSample (0, i)), 0u) << i;
+
+    for (int b = 0; b < 100; ++b)
+        d.run (0.1f);
+    EXPECT_NEAR (d.ducker.getGain (127), 0.1f, 1.0e-4f) << "the envelope follows its key again";
+}
+
+// What a host's automation does with the sidechain at rest: "Sidechain Amount" rests at 0, a
+// prepare changes the block size (the gains' storage is new, here holding NaN as fresh heap memory
+// may), then the first 32-sample sub-block flips the routing. The dip reads a gain for every
+// sample of the glide: each must be a number, and at depth 0 the signal passes as it came, but
+// for the glide's own step (its ramps advance two steps per sample, 1 / 5292 at 44.1 kHz).
+TEST (SidechainDucker, DepthZeroPassesTheSignalThroughAPrepareAndARoutingFlip)
+{
+    if (test::PoisonedFreshBlocks::isAvailable())
+    {
+        test::PoisonedFreshBlocks poison;
+        void* probe = std::malloc (64);
+        const volatile unsigned char* bytes = static_cast<unsigned char*> (probe);
+        const unsigned char byte = bytes[17];
+        std::free (probe);
+        ASSERT_EQ (byte, 0xff) << "fresh blocks hold NaN";
+    }
+
+    for (const float startRouting : { 0.0f, 1.0f })
+    {
+        std::atomic<int> mode { 0 };
+        std::atomic<float> depth { 0.0f }, routing { startRouting };
+        juce::AudioBuffer<float> key (1, 1024), buffer (2, 1024);
+        key.clear();
+        SidechainDucker ducker (&mode, &key, &depth, &routing);
+        ducker.prepare ({ 44100.0, 1024, 2 });
+
+        juce::Random noise (7);
+        const auto runBlock = [&] (int n)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, n);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    part.setSample (ch, i, noise.nextFloat() - 0.5f);
+            juce::AudioBuffer<float> input;
+            input.makeCopyOf (part);
+
+            ducker.computeGain (part);
+            ducker.applyPre (part);
+            ducker.applyPost (part);
+
+            float largest = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float x = input.getSample (ch, i), y = part.getSample (ch, i);
+                    if (! std::isfinite (y))
+                        return INFINITY;
+                    largest =
+                        std::max (largest, std::abs (y - x) / std::max (std::abs (x), 1.0e-6f));
+                }
+            return largest;
+        };
+
+        // The ramps start at 1 when the unit is built and glide to the routing's first.
+        for (int b = 0; b < 8; ++b)
+            runBlock (1024);
+        EXPECT_EQ (runBlock (1024), 0.0f) << "routing " << startRouting;
+
+        {
+            test::PoisonedFreshBlocks poison;
+            ducker.prepare ({ 44100.0, 64, 2 });
+        }
+
+        routing = 1.0f - startRouting;
+        EXPECT_LT (runBlock (32), 1.0e-3f) << "routing " << startRouting << ", the flip";
+        for (int b = 0; b < 200; ++b)
+            ASSERT_LT (runBlock (b % 2 == 0 ? 32 : 64), 1.0e-3f)
+                << "routing " << startRouting << ", block " << b << " of the glide";
+        EXPECT_EQ (runBlock (64), 0.0f) << "routing " << startRouting << ", the glide ended";
+    }
 }
 
 // While the depth and the routing rest the dips take a block path of their own, and at depth 0

@@ -6,6 +6,8 @@
 
 #include "tests/support/RealtimeWatch.h"
 
+#include "tests/support/PoisonedFreshBlocks.h"
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -88,7 +90,10 @@ void noteAllocation()
     noteAllocation();
 
     if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+    {
+        zr5::test::PoisonedFreshBlocks::fillIfAsked (p, size);
         return p;
+    }
 
     throw std::bad_alloc();
 }
@@ -99,7 +104,10 @@ void noteAllocation()
 
     if (auto* p = __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment,
                                    size == 0 ? 1 : size))
+    {
+        zr5::test::PoisonedFreshBlocks::fillIfAsked (p, size);
         return p;
+    }
 
     throw std::bad_alloc();
 }
@@ -216,7 +224,9 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 extern "C" void* malloc (std::size_t size)
 {
     noteAllocation();
-    return __libc_malloc (size);
+    auto* p = __libc_malloc (size);
+    zr5::test::PoisonedFreshBlocks::fillIfAsked (p, size);
+    return p;
 }
 
 extern "C" void* calloc (std::size_t count, std::size_t size)
@@ -235,13 +245,16 @@ extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t
 {
     noteAllocation();
     *result = __libc_memalign (alignment, size);
+    zr5::test::PoisonedFreshBlocks::fillIfAsked (*result, size);
     return *result != nullptr ? 0 : ENOMEM;
 }
 
 extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     noteAllocation();
-    return __libc_memalign (alignment, size);
+    auto* p = __libc_memalign (alignment, size);
+    zr5::test::PoisonedFreshBlocks::fillIfAsked (p, size);
+    return p;
 }
 
 // Exported, so the plug-in bundles a host test loads take their locks through it too (the

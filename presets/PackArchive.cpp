@@ -7,6 +7,7 @@
 #include "presets/PackImages.h"
 #include "presets/PresetReader.h"
 #include "presets/QuickFileWrites.h"
+#include "presets/ZipDirectory.h"
 
 #include "engine/dsp/TextDecoding.h"
 
@@ -82,19 +83,29 @@ bool isPlainEntry (const juce::ZipFile::ZipEntry& entry, const juce::String& nam
         && isValidItemName (name);
 }
 
-/** Reads one entry whole, refusing it as soon as it grows past its limit or the archive's budget,
-    or reads more than inputLimit bytes of the archive. The stream is the archive's own, opened
-    once for all its entries. */
-bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& budget,
-                juce::int64 inputLimit, const ArchiveFileStream& archive,
-                juce::MemoryOutputStream& out)
+/** How the reading of one entry ended. */
+enum class EntryRead
+{
+    whole,   ///< its content, as long as the directory says and of the CRC it gives
+    tooBig,  ///< grew past its limit, the archive's budget or its own size in the directory
+    damaged, ///< ended short of its size, or its content is not what its CRC says
+};
+
+/** Reads one entry whole, refusing it as soon as it grows past its limit, the archive's budget
+    or its size in the directory, or reads more than inputLimit bytes of the archive. The stream
+    is the archive's own, opened once for all its entries. Only content of the directory's size
+    and CRC is whole: a deflated stream cut short ends its decompressor as a whole one would. */
+EntryRead readEntry (juce::ZipFile& zip, int index, const ZipDirectory::Entry& listed,
+                     juce::int64 limit, juce::int64& budget, juce::int64 inputLimit,
+                     const ArchiveFileStream& archive, juce::MemoryOutputStream& out)
 {
     const auto inputStart = archive.bytesRead();
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-    if (in == nullptr)
-        return false;
-
     out.reset();
+    if (in == nullptr)
+        return EntryRead::damaged;
+
+    const auto allowed = juce::jmin (limit, budget, listed.uncompressedSize);
     char buffer[16384];
 
     for (;;)
@@ -103,13 +114,19 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::int64& b
         if (got <= 0)
             break;
 
-        if ((juce::int64) out.getDataSize() + got > juce::jmin (limit, budget)
+        if ((juce::int64) out.getDataSize() + got > allowed
             || archive.bytesRead() - inputStart > inputLimit || ! out.write (buffer, (size_t) got))
-            return false;
+            return EntryRead::tooBig;
     }
 
+    if (archive.bytesRead() - inputStart > inputLimit)
+        return EntryRead::tooBig;
+    if ((juce::int64) out.getDataSize() != listed.uncompressedSize
+        || zipCrc (out.getData(), out.getDataSize()) != listed.crc)
+        return EntryRead::damaged;
+
     budget -= (juce::int64) out.getDataSize();
-    return in->isExhausted() && archive.bytesRead() - inputStart <= inputLimit;
+    return EntryRead::whole;
 }
 } // namespace
 
@@ -232,6 +249,13 @@ juce::File packFor (const LibraryFolders& folders, PackImport& result)
     }
 }
 
+/** True when the archive file is no longer what was opened: shorter than the archive read, or
+    another file in its place. */
+bool wasCutShort (const juce::File& archive, juce::int64 archiveEnd)
+{
+    return ! isRegularFile (archive) || archive.getSize() < archiveEnd;
+}
+
 /** How many bytes of the archive one entry may take to read: a deflated entry of its limit
     stays well within this. More means an entry that inflates to nothing from piles of input.
 */
@@ -298,6 +322,23 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
     }
     archiveStream.truncateTo (archiveEnd);
 
+    // The directory is read and checked before anything is made: one that does not match its
+    // end record would read as an archive of no entries, and leave an empty pack.
+    const auto directory = readZipDirectory (archiveStream, archiveEnd);
+    if (! directory)
+    {
+        result.problem = ImportProblem::damaged;
+        return;
+    }
+
+    juce::ZipFile zip (archiveStream);
+    const int entries = zip.getNumEntries();
+    if (entries != (int) directory->entries.size())
+    {
+        result.problem = ImportProblem::damaged;
+        return;
+    }
+
     const auto pack = packFor (folders, result);
     if (pack == juce::File())
     {
@@ -330,8 +371,6 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
     };
     const ForgetListings forgetListings { pack, folders.presets };
 
-    juce::ZipFile zip (archiveStream);
-    const int entries = zip.getNumEntries();
     if (progress != nullptr)
         progress->entriesTotal = entries;
 
@@ -384,16 +423,34 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
             continue;
         }
 
+        const auto& listed = directory->entries[(size_t) i];
+        if (! listed.liesBefore (directory->start))
+        {
+            ++result.damaged;
+            continue;
+        }
+
         const auto inputLimit =
             juce::jmin (entryInputLimit (limit), inputBudget - archiveStream.bytesRead());
-        if (! readEntry (zip, i, limit, budget, inputLimit, archiveStream, content))
+        const auto read =
+            readEntry (zip, i, listed, limit, budget, inputLimit, archiveStream, content);
+
+        // A cancel ends the read as the end of the entry would: what was cut is no entry's fault.
+        if (cancelled())
         {
-            if (cancelled())
+            result.cancelled = true;
+            return;
+        }
+
+        if (read != EntryRead::whole)
+        {
+            // An archive that lost its end while it was read has nothing more to give.
+            if (read == EntryRead::damaged && wasCutShort (archive, archiveEnd))
             {
-                result.cancelled = true;
+                result.problem = ImportProblem::changedWhileRead;
                 return;
             }
-            ++result.refused;
+            ++(read == EntryRead::tooBig ? result.refused : result.damaged);
             continue;
         }
 

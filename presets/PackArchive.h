@@ -55,21 +55,23 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
 enum class ImportProblem
 {
     none,
-    missing,      ///< nothing of that name: moved or deleted since it was chosen
-    danglingLink, ///< a link to something that is not there
-    linkLoop,     ///< a link that leads, through links, back to itself
-    notAFile,     ///< a folder, a pipe, a device: nothing that can be read as an archive
-    unreadable,   ///< a file that could not be opened or read
-    notAnArchive, ///< no ZIP archive that may be read
-    badPackName,  ///< the archive's name cannot name a pack
-    inTheWay,     ///< a file stands where the pack's folder would go
-    noPackFolder, ///< the pack's folder could not be made for another reason
-    diskFull,     ///< the disk ran out of space
-    readOnly,     ///< the library cannot be written
-    packGone,     ///< the pack's folder went away while the import ran
-    notWritten,   ///< a write failed for no cause that can be told
-    outOfMemory,  ///< the import ran out of memory
-    failed        ///< the import stopped on an unexpected error
+    missing,          ///< nothing of that name: moved or deleted since it was chosen
+    danglingLink,     ///< a link to something that is not there
+    linkLoop,         ///< a link that leads, through links, back to itself
+    notAFile,         ///< a folder, a pipe, a device: nothing that can be read as an archive
+    unreadable,       ///< a file that could not be opened or read
+    notAnArchive,     ///< no ZIP archive that may be read
+    damaged,          ///< a ZIP end record whose directory does not match the archive
+    badPackName,      ///< the archive's name cannot name a pack
+    inTheWay,         ///< a file stands where the pack's folder would go
+    noPackFolder,     ///< the pack's folder could not be made for another reason
+    diskFull,         ///< the disk ran out of space
+    readOnly,         ///< the library cannot be written
+    packGone,         ///< the pack's folder went away while the import ran
+    changedWhileRead, ///< the archive was cut short or replaced while it was read
+    notWritten,       ///< a write failed for no cause that can be told
+    outOfMemory,      ///< the import ran out of memory
+    failed            ///< the import stopped on an unexpected error
 };
 
 /** What an import did. */
@@ -85,6 +87,7 @@ struct PackImport
     int images = 0;         ///< images taken (at most one)
     int refused = 0;        ///< presets and images left out: bad names, links, folders, sizes
     int notPresets = 0;     ///< ".kivo" entries that hold no preset
+    int damaged = 0;        ///< entries whose data is cut short or not what the directory says
     int notWritten = 0;     ///< presets that could not be written (problem says why)
     int badImages = 0;      ///< images left out as no picture that shows (PackImages)
     int moreImages = 0;     ///< images after the one picture decoded, left out unread
@@ -114,9 +117,12 @@ struct ImportProgress
     is ever replaced. A ".kivo" entry that holds no preset with a parameter is left out.
 
     Only a regular file is read, and only when it ends in a ZIP end record whose directory is of
-    a bounded size; a file that is no archive, or an archive that gives no valid pack name, is
-    refused with its reason before any folder is made. Entries are read one by one through the
-    archive's stream, so memory stays within the entry limits whatever the file's size.
+    a bounded size and matches it (ZipDirectory); a file that is no archive, a damaged one, or an
+    archive that gives no valid pack name, is refused with its reason before any folder is made.
+    Entries are read one by one through the archive's stream, so memory stays within the entry
+    limits whatever the file's size; an entry is taken only when its content has the size and
+    CRC its directory gives, so one cut short or lying outside the archive is left out as
+    damaged. An archive that shrinks while it is read ends its import with that reason.
 
     Each file is written whole beside its target and then put in its place, so a cancelled import
     (progress->cancelled, looked at between entries and within every read) leaves every preset it

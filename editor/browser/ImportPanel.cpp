@@ -94,6 +94,10 @@ juce::String problemText (const PackImport& imported)
         case ImportProblem::notAFile: return archive + " is not a file but a pipe or a device";
         case ImportProblem::unreadable: return archive + " could not be opened";
         case ImportProblem::notAnArchive: return archive + " is not a pack archive";
+        case ImportProblem::damaged:
+            return archive + " is damaged: its list of entries does not match its content";
+        case ImportProblem::changedWhileRead:
+            return archive + " was cut short or replaced while it was read";
         case ImportProblem::badPackName:
             return packNameRefusal (imported.archive.getFileNameWithoutExtension());
         case ImportProblem::inTheWay: return notMade + "a file of that name is in the way";
@@ -126,6 +130,7 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
         total.images += imported.images;
         total.refused += imported.refused;
         total.notPresets += imported.notPresets;
+        total.damaged += imported.damaged;
         total.notWritten += imported.notWritten;
         total.badImages += imported.badImages;
         total.moreImages += imported.moreImages;
@@ -156,7 +161,7 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
     texts.second = counted (total.added, "preset added", "presets added") + ", "
         + juce::String (total.replaced) + " replaced, "
         + juce::String (total.refused + total.badImages + total.moreImages + total.overLimit
-                        + total.notPresets + total.notWritten)
+                        + total.notPresets + total.damaged + total.notWritten)
         + " refused";
 
     juce::StringArray why;
@@ -172,6 +177,8 @@ ImportPanelTexts importReportTexts (const std::vector<PackImport>& imports, bool
         why.add (
             counted (total.notPresets, "file that holds no preset", "files that hold no preset")
             + " left out");
+    if (total.damaged > 0)
+        why.add (counted (total.damaged, "damaged entry", "damaged entries") + " left out");
     if (total.images > 0)
         why.add ("new pack image");
     if (total.badImages > 0)

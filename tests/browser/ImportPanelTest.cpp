@@ -83,6 +83,8 @@ TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
     factory.factoryName = "02 BASS";
     auto odd = imported ("Odd", 1, 0);
     odd.notPresets = 2;
+    auto cut = troubled ("Cut", ImportProblem::changedWhileRead, true, 20);
+    cut.damaged = 3;
     using P = ImportProblem;
     const Case reasons[] = {
         { { troubled ("Pipe", P::notAFile, false), troubled ("Notes", P::notAnArchive, false) },
@@ -96,6 +98,11 @@ TEST (ImportPanelTexts, TheReportSaysWhatCameInAndWhyTheRestDidNot)
           { "Nothing imported", "0 presets added, 0 replaced, 0 refused",
             "Moved.zkivo is not there any more; Old.zkivo is a link to something that is not "
             "there; Loop.zkivo is a link that leads back to itself" } },
+        { { troubled ("Broken", P::damaged, false), cut },
+          false,
+          { "Imported pack Cut", "20 presets added, 0 replaced, 3 refused",
+            "Broken.zkivo is damaged: its list of entries does not match its content; Cut.zkivo "
+            "was cut short or replaced while it was read; 3 damaged entries left out" } },
         { { troubled ("Bass: Vol 2", P::badPackName, false) },
           false,
           { "Nothing imported", "0 presets added, 0 replaced, 0 refused",

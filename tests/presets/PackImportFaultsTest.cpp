@@ -6,10 +6,14 @@
 #include "presets/ColourTags.h"
 #include "presets/PackImportJob.h"
 
+#include "CraftedPictures.h"
+
 #include "tests/support/HostileFiles.h"
 #include "tests/support/ManyPresetsArchive.h"
 
 #include <thread>
+
+#include <unistd.h>
 
 namespace zr5
 {
@@ -44,8 +48,61 @@ juce::MemoryBlock bytesOf (const juce::String& text)
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
-/** A ZIP end record that claims an empty central directory at that offset. */
-juce::MemoryBlock endRecordPointingAt (juce::uint32 directoryStart)
+/** A deflated archive of the entries (name and content), as an export writes one. */
+juce::MemoryBlock zipOf (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, bytes] : entries)
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, name,
+                          juce::Time (2024, 0, 1, 12, 0));
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+juce::uint32 read32At (const juce::MemoryBlock& data, size_t at)
+{
+    return juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + at);
+}
+
+void write32At (juce::MemoryBlock& data, size_t at, juce::uint32 value)
+{
+    for (size_t b = 0; b < 4; ++b)
+        data[at + b] = (char) (value >> (8 * b));
+}
+
+void write16At (juce::MemoryBlock& data, size_t at, juce::uint32 value)
+{
+    data[at] = (char) value;
+    data[at + 1] = (char) (value >> 8);
+}
+
+/** Where the archive's end record begins (it has no comment). */
+size_t endRecordOf (const juce::MemoryBlock& data)
+{
+    return data.getSize() - 22;
+}
+
+/** Where the directory record of the entry of that name begins. */
+size_t directoryRecordOf (const juce::MemoryBlock& data, const juce::String& name)
+{
+    for (auto at = (size_t) read32At (data, endRecordOf (data) + 16);
+         read32At (data, at) == 0x02014b50;)
+    {
+        const auto nameLength = (size_t) juce::ByteOrder::littleEndianShort (
+            static_cast<const char*> (data.getData()) + at + 28);
+        if (juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + at + 46,
+                                    (int) nameLength)
+            == name)
+            return at;
+        at += 46 + nameLength;
+    }
+    return 0;
+}
+
+/** An end record of one entry whose directory of that size starts there (an empty one that
+    claims an entry, for a size of 0). */
+juce::MemoryBlock endRecordOfOne (juce::uint32 directoryStart, juce::uint32 directorySize)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x06054b50);
@@ -53,7 +110,7 @@ juce::MemoryBlock endRecordPointingAt (juce::uint32 directoryStart)
     out.writeShort (0);
     out.writeShort (1);
     out.writeShort (1);
-    out.writeInt (0);
+    out.writeInt ((int) directorySize);
     out.writeInt ((int) directoryStart);
     out.writeShort (0);
     return out.getMemoryBlock();
@@ -74,7 +131,7 @@ TEST_F (PackImportFaults, AFileThatIsNoArchiveIsRefusedWithItsReasonBeforeAnythi
         { test::sparseFile (outside.getChildFile ("Huge.zkivo"), 3 * gib),
           ImportProblem::notAnArchive },
         // An end record whose directory would start at the file's first byte, 3 GiB before it.
-        { test::sparseFile (outside.getChildFile ("Far.zkivo"), 3 * gib, endRecordPointingAt (0)),
+        { test::sparseFile (outside.getChildFile ("Far.zkivo"), 3 * gib, endRecordOfOne (0, 0)),
           ImportProblem::notAnArchive },
         { test::sparseFile (outside.getChildFile ("Notes.zkivo"), 100, bytesOf ("some notes")),
           ImportProblem::notAnArchive },
@@ -134,6 +191,159 @@ TEST_F (PackImportFaults, AnArchiveThatIsNotThereSaysWhyAndTheArchivesAfterItCom
         EXPECT_EQ (imports[2 * i].pack, juce::File()) << file.getFileName();
         EXPECT_FALSE (folders.presets.getChildFile (file.getFileNameWithoutExtension()).exists());
         EXPECT_EQ (imports[2 * i + 1].added, 1) << file.getFileName();
+    }
+}
+
+TEST_F (PackImportFaults, AnArchiveWhoseDirectoryDoesNotMatchItsEndRecordMakesNoPack)
+{
+    constexpr juce::int64 gib = (juce::int64) 1 << 30, mib = 1 << 20;
+    outside.createDirectory();
+    const auto good = zipOf ({ { "a.kivo", bytesOf (test::presetText ("a")) },
+                               { "b.kivo", bytesOf (test::presetText ("b")) } });
+    const auto end = endRecordOf (good);
+    const auto start = read32At (good, end + 16), size = read32At (good, end + 12);
+
+    const auto changed = [&] (const std::function<void (juce::MemoryBlock&)>& change)
+    {
+        auto bytes = good;
+        change (bytes);
+        return bytes;
+    };
+    const auto written = [&] (const char* name, const juce::MemoryBlock& bytes)
+    {
+        const auto file = outside.getChildFile (name);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    };
+
+    const juce::File cases[] = {
+        // The directory alone, at the archive's first byte, its entries' headers nowhere.
+        written ("At Zero.zkivo",
+                 changed (
+                     [&] (juce::MemoryBlock& b)
+                     {
+                         juce::MemoryBlock moved (b.begin() + start, size);
+                         moved.append (b.begin() + end, 22);
+                         write32At (moved, size + 16, 0);
+                         b = moved;
+                     })),
+        // The end record points into the first entry's data.
+        written ("Into An Entry.zkivo",
+                 changed (
+                     [&] (juce::MemoryBlock& b)
+                     {
+                         write32At (b, end + 16, 40);
+                         write32At (b, end + 12, (juce::uint32) end - 40);
+                     })),
+        written ("No Entries.zkivo",
+                 changed (
+                     [&] (juce::MemoryBlock& b)
+                     {
+                         write16At (b, end + 8, 0);
+                         write16At (b, end + 10, 0);
+                     })),
+        // An entry's header past the archive's end.
+        written ("Past The End.zkivo",
+                 changed ([&] (juce::MemoryBlock& b)
+                          { write32At (b, directoryRecordOf (b, "b.kivo") + 42, 0x7fff0000); })),
+        // Zeros with an end record whose directory of zeros lies right before it.
+        test::sparseFile (outside.getChildFile ("Zeros.zkivo"), 3 * gib,
+                          endRecordOfOne ((juce::uint32) (3 * gib - 22 - mib), (juce::uint32) mib)),
+        // Beyond 4 GiB the record's 32-bit offset cannot reach its directory.
+        test::sparseFile (outside.getChildFile ("Beyond.zkivo"), 4 * gib + 16 * mib,
+                          endRecordOfOne ((juce::uint32) (4 * gib - mib), (juce::uint32) mib)),
+    };
+
+    for (const auto& file : cases)
+    {
+        const auto before = snapshot();
+        const auto result = importPackArchive (folders, file);
+        EXPECT_EQ (result.problem, ImportProblem::damaged) << file.getFileName();
+        EXPECT_EQ (result.pack, juce::File()) << file.getFileName();
+        EXPECT_EQ (snapshot(), before) << file.getFileName();
+    }
+
+    // The archive as written comes in whole.
+    EXPECT_EQ (importPackArchive (folders, written ("Good.zkivo", good)).added, 2);
+}
+
+TEST_F (PackImportFaults, EntriesCutShortOrRunningPastTheirPlaceAreLeftOutAsDamaged)
+{
+    outside.createDirectory();
+    auto bytes = zipOf ({ { "Whole.kivo", bytesOf (test::presetText ("whole")) },
+                          { "Cut.kivo", bytesOf (test::presetText ("cut short")) },
+                          { "Cut.jpg", CraftedPictures::written (64, 64, true) },
+                          { "Long.kivo", bytesOf (test::presetText ("long")) } });
+    // The directory gives each cut entry half its deflated data (the decompressor then ends as
+    // at a whole stream's end), and the long one more data than lies before the directory.
+    for (const auto* name : { "Cut.kivo", "Cut.jpg" })
+    {
+        const auto at = directoryRecordOf (bytes, name) + 20;
+        write32At (bytes, at, read32At (bytes, at) / 2);
+    }
+    write32At (bytes, directoryRecordOf (bytes, "Long.kivo") + 20, 1 << 20);
+    const auto archive = outside.getChildFile ("Cut.zkivo");
+    archive.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto result = importPackArchive (folders, archive);
+    EXPECT_EQ (result.problem, ImportProblem::none);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.damaged, 3);
+    EXPECT_EQ (result.images + result.badImages + result.refused + result.notPresets, 0);
+    EXPECT_FALSE (folders.customImages().getChildFile ("Cut.jpg").exists());
+}
+
+TEST_F (PackImportFaults, AnArchiveCutShortWhileItIsReadSaysSo)
+{
+    const auto archive = download ("Shrinking.zkivo", maxArchivedPresets);
+    const auto size = archive.getSize();
+
+    ImportProgress progress;
+    std::thread cutter (
+        [&]
+        {
+            while (progress.entriesDone < 20)
+                std::this_thread::yield();
+            ::truncate (archive.getFullPathName().toRawUTF8(), (off_t) (size / 2));
+        });
+    const auto result = importPackArchive (folders, archive, &progress);
+    cutter.join();
+
+    EXPECT_EQ (result.problem, ImportProblem::changedWhileRead);
+    EXPECT_GE (result.added, 20);
+    EXPECT_LT (result.added, maxArchivedPresets);
+    EXPECT_EQ (result.refused + result.notPresets + result.damaged, 0);
+}
+
+TEST_F (PackImportFaults, ACancelInTheMiddleOfAnEntryIsACancelNotABadPreset)
+{
+    juce::String large ("<ZRSY01>");
+    for (int i = 0; i < 20000; ++i)
+        large << "<PARAM id=\"Volume\" value=\"0." << i << "\"/>";
+    large << "</ZRSY01>";
+    const auto archive = download ("Large.zkivo", 0,
+                                   { { "Small.kivo", bytesOf (test::presetText ("small")) },
+                                     { "Large.kivo", bytesOf (large) },
+                                     { "Last.kivo", bytesOf (test::presetText ("last")) } });
+
+    // The cancel comes as the large entry is reached: between entries or within its reading.
+    for (int round = 0; round < 10; ++round)
+    {
+        folders.presets.getChildFile ("Large").deleteRecursively();
+        ImportProgress progress;
+        std::thread canceller (
+            [&]
+            {
+                while (progress.entriesDone < 1)
+                    std::this_thread::yield();
+                progress.cancelled = true;
+            });
+        const auto result = importPackArchive (folders, archive, &progress);
+        canceller.join();
+
+        // On a loaded machine the import may be over before the cancel comes.
+        EXPECT_TRUE (result.cancelled ? result.added <= 2 : result.added == 3) << round;
+        EXPECT_EQ (result.notPresets + result.damaged + result.refused, 0) << round;
     }
 }
 

@@ -7,12 +7,14 @@
 // 0.5 is no FM, above it a bright modulator, below it a low one; "Battery" below 1 lets the pitch
 // sag and drift, so it stays at 1 except where that is the point.
 //
-// Levels: every sound is balanced so that one C4 at velocity 100 peaks between -16 and -4 dBFS
-// and a full chord stays below full scale, with or without the editor applying the chorus and
-// other extras (tools/PresetLevelMeter.h measures it; a processor test keeps it so). Chords of
-// sustained sounds peak about 12 dB above one note, so pads and strings sit lower on sustain,
-// reverb and the oscillator blend; the voice's output smoothing keeps noise and drums quiet, so
-// they lean on the drive and the speaker, which also hold their chords down.
+// Levels: every sound is balanced so that one C4 at velocity 127 peaks between -16 and -4 dBFS
+// and holds no louder than -16 dBFS RMS, and the eight notes C3 to C4 held together peak at -1
+// dBFS at most over their whole attack and hold, chorus and other extras included
+// (tools/PresetLevelMeter.h measures it; a processor test keeps it so). Chords of sustained sounds
+// peak about 12 to 14 dB above one note, mostly at the top of the attack where the sustain level
+// does not reach, so pads and strings sit lower on the chorus, the reverb, the oscillator blend
+// and the low shelf; the voice's output smoothing keeps noise and drums quiet, so they lean on the
+// drive and the speaker, which also hold their chords down.
 
 #include "presets/FactoryPresets.h"
 
@@ -30,8 +32,8 @@ std::vector<FactoryPreset> factoryPresets()
         // 01 BRASS + STRINGS
         { brassStrings, "Analog Brass Kivo",
           { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.65f }, { "DETUNE2", 0.12f }, { "FILTERFREQ", 800.0f },
-            { "FILTERRES", 0.15f }, { "FILTEREG", 0.25f }, { "ATTACK", 0.25f }, { "DECAY", 0.9f },
-            { "SUSTAIN", 0.7f }, { "RELEASE", 0.35f }, { "BASSBOOST", 1.2f }, { "REVAMNT", 0.15f },
+            { "FILTERRES", 0.15f }, { "FILTEREG", 0.25f }, { "ATTACK", 0.35f }, { "DECAY", 0.9f },
+            { "SUSTAIN", 0.7f }, { "RELEASE", 0.35f }, { "BASSBOOST", 0.6f }, { "REVAMNT", 0.1f },
             { "REVTIME", 0.5f } },
           fx (0.3f) },
         { brassStrings, "Brass Section Stab",
@@ -44,27 +46,27 @@ std::vector<FactoryPreset> factoryPresets()
           { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.5f }, { "DETUNE2", 0.15f },
             { "FILTERFREQ", 3500.0f }, { "FILTERRES", 0.05f }, { "FILTEREG", 0.05f }, { "ATTACK", 0.9f },
             { "DECAY", 1.5f }, { "SUSTAIN", 0.6f }, { "RELEASE", 1.6f }, { "MODDEST", toOsc1 },
-            { "LFOFREQ", 2.5f }, { "LFOMOD", 0.08f }, { "HIGHBOOST", 0.8f }, { "REVAMNT", 0.2f },
+            { "LFOFREQ", 2.5f }, { "LFOMOD", 0.08f }, { "HIGHBOOST", 0.8f }, { "REVAMNT", 0.1f },
             { "REVTIME", 0.8f } },
-          fx (0.9f, 0.6f) },
+          fx (0.5f, 0.6f) },
         { brassStrings, "Chamber Ensemble",
-          { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.3f }, { "DETUNE2", 0.08f },
-            { "FILTERFREQ", 2500.0f }, { "ATTACK", 0.35f }, { "DECAY", 1.0f }, { "SUSTAIN", 0.9f },
-            { "RELEASE", 0.9f }, { "HIGHBOOST", 1.5f }, { "REVAMNT", 0.3f }, { "REVTIME", 0.7f } },
-          fx (0.7f) },
+          { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.2f }, { "DETUNE2", 0.08f },
+            { "FILTERFREQ", 2500.0f }, { "ATTACK", 0.35f }, { "DECAY", 1.0f }, { "SUSTAIN", 0.77f },
+            { "RELEASE", 0.9f }, { "HIGHBOOST", 1.5f }, { "REVAMNT", 0.15f }, { "REVTIME", 0.7f } },
+          fx (0.4f) },
         { brassStrings, "Horn Swell",
-          { { "OSCMIX", 0.9f }, { "FILTERFREQ", 400.0f }, { "FILTERRES", 0.1f }, { "FILTEREG", 0.35f },
+          { { "OSCMIX", 1.0f }, { "FILTERFREQ", 400.0f }, { "FILTERRES", 0.1f }, { "FILTEREG", 0.35f },
             { "ATTACK", 0.9f }, { "DECAY", 1.2f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.5f },
-            { "BASSBOOST", 1.4f }, { "REVAMNT", 0.2f }, { "REVTIME", 0.6f } },
-          fx (0.7f) },
+            { "BASSBOOST", 1.4f }, { "REVAMNT", 0.14f }, { "REVTIME", 0.6f } },
+          fx (0.5f) },
 
         // The ducker pumps the strings on every beat: its own pulse at the host's tempo.
         { brassStrings, "Pumping Strings",
           { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.35f }, { "DETUNE2", 0.1f },
             { "FILTERFREQ", 2800.0f }, { "ATTACK", 0.05f }, { "DECAY", 1.0f }, { "SUSTAIN", 0.95f },
             { "RELEASE", 0.5f }, { "HIGHBOOST", 1.8f }, { "VCFZ", 0.6f }, { "TIMINGZ", post },
-            { "REVAMNT", 0.2f }, { "REVTIME", 0.6f } },
-          fx (0.7f) },
+            { "REVAMNT", 0.14f }, { "REVTIME", 0.6f } },
+          fx (0.4f) },
 
         // 02 BASS
         { bass, "Fat Mono Bass",
@@ -103,22 +105,22 @@ std::vector<FactoryPreset> factoryPresets()
 
         // 03 PADS
         { pads, "Warm Analog Pad",
-          { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.5f }, { "DETUNE2", 0.18f },
+          { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.8f }, { "DETUNE2", 0.18f },
             { "FILTERFREQ", 1400.0f }, { "FILTERRES", 0.15f }, { "FILTEREG", 0.1f }, { "ATTACK", 1.2f },
             { "DECAY", 2.0f }, { "SUSTAIN", 0.55f }, { "RELEASE", 2.5f }, { "LFOFREQ", 0.5f },
-            { "LFOMOD", 0.15f }, { "REVAMNT", 0.1f }, { "REVTIME", 0.85f } },
-          fx (1.0f, 0.8f) },
+            { "LFOMOD", 0.15f }, { "BASSBOOST", 0.6f }, { "REVAMNT", 0.1f }, { "REVTIME", 0.85f } },
+          fx (0.4f, 0.8f) },
         { pads, "Glass Pad",
           { { "OSC1WAVETYPE", tri1 }, { "OSC2WAVETYPE", pulse2 }, { "FEET2", feet4 },
             { "OSCMIX", 0.7f }, { "FILTERFREQ", 6000.0f }, { "ATTACK", 0.8f }, { "DECAY", 2.0f },
             { "SUSTAIN", 0.5f }, { "RELEASE", 3.0f }, { "HIGHBOOST", 2.0f }, { "DELAYSYNC", on },
-            { "DELAYTIME", 6.0f }, { "FXAMNT", 0.12f }, { "REVAMNT", 0.35f }, { "REVTIME", 0.95f } },
-          fx (0.8f) },
+            { "DELAYTIME", 6.0f }, { "FXAMNT", 0.12f }, { "REVAMNT", 0.24f }, { "REVTIME", 0.95f } },
+          fx (0.6f) },
         { pads, "PWM Dream",
           { { "OSC1WAVETYPE", pwm }, { "PWMMOD", 0.8f }, { "FILTERFREQ", 1500.0f },
             { "FILTERRES", 0.1f }, { "ATTACK", 0.7f }, { "DECAY", 1.5f }, { "SUSTAIN", 0.4f },
-            { "RELEASE", 2.0f }, { "REVAMNT", 0.4f }, { "REVTIME", 0.8f } },
-          fx (1.0f) },
+            { "RELEASE", 2.0f }, { "REVAMNT", 0.2f }, { "REVTIME", 0.8f } },
+          fx (0.4f) },
         { pads, "Dark Motion Pad",
           { { "OSC2WAVETYPE", saw2 }, { "FEET2", feet16 }, { "OSCMIX", 0.5f }, { "XFADEMOD", on },
             { "LFOFREQ", 0.4f }, { "LFOMOD", 0.4f }, { "FILTERFREQ", 376.0f }, { "FILTERRES", 0.3f },
@@ -130,15 +132,15 @@ std::vector<FactoryPreset> factoryPresets()
           { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.5f }, { "DETUNE2", 0.1f }, { "SYNCLFO", on },
             { "RATES", 2.0f }, { "LFOMOD", 0.35f }, { "FILTERFREQ", 900.0f }, { "FILTERRES", 0.45f },
             { "ATTACK", 0.5f }, { "DECAY", 2.0f }, { "SUSTAIN", 0.45f }, { "RELEASE", 2.0f },
-            { "REVAMNT", 0.35f }, { "REVTIME", 0.75f } },
-          fx (0.6f) },
+            { "REVAMNT", 0.1f }, { "REVTIME", 0.75f } },
+          fx (0.2f) },
 
         { pads, "Chaos Cloud Pad",
           { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.5f }, { "DETUNE2", 0.2f },
             { "FILTERFREQ", 1200.0f }, { "FILTERRES", 0.1f }, { "ATTACK", 1.4f }, { "DECAY", 2.5f },
             { "SUSTAIN", 0.22f }, { "RELEASE", 3.0f }, { "LFOFREQ", 0.3f }, { "LFOMOD", 0.2f },
             { "REVAMNT", 0.15f }, { "REVTIME", 0.95f } },
-          fx (1.0f, 0.5f, 0.5f) },
+          fx (0.6f, 0.5f, 0.5f) },
 
         // 04 LEADS
         { leads, "Classic Mono Lead",
@@ -260,7 +262,7 @@ std::vector<FactoryPreset> factoryPresets()
             { "DETUNE2", 0.25f }, { "FILTERFREQ", 350.0f }, { "FILTERRES", 0.55f }, { "LFOFREQ", 0.3f },
             { "LFOMOD", 0.25f }, { "ATTACK", 2.5f }, { "DECAY", 5.0f }, { "RELEASE", 6.0f },
             { "DRIFTAMNT", 0.9f }, { "REVAMNT", 0.45f }, { "REVTIME", 1.0f }, { "SUSTAIN", 0.7f } },
-          fx (0.8f, 0.0f, 0.3f) },
+          fx (0.4f, 0.0f, 0.3f) },
         { synthDrones, "Noise Wind",
           { { "OSC2WAVETYPE", noise }, { "OSCMIX", 0.2f }, { "FILTERFREQ", 1200.0f },
             { "FILTERRES", 0.75f }, { "LFOFREQ", 0.35f }, { "LFOMOD", 0.5f }, { "ATTACK", 2.0f },
@@ -278,7 +280,7 @@ std::vector<FactoryPreset> factoryPresets()
             { "LFOMOD", 0.5f }, { "FILTERFREQ", 400.0f }, { "FILTERRES", 0.4f }, { "ATTACK", 3.0f },
             { "RELEASE", 6.0f }, { "FXAMNT", 0.15f }, { "DELAYSYNC", on }, { "DELAYTIME", 8.0f },
             { "REVAMNT", 0.3f }, { "REVTIME", 1.0f }, { "SUSTAIN", 0.3f } },
-          fx (0.9f, 0.0f, 0.1f) },
+          fx (0.7f, 0.0f, 0.1f) },
 
         { synthDrones, "Dying Battery Drone",
           { { "FEET", feet16 }, { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.6f }, { "DETUNE2", 0.2f },

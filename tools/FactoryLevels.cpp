@@ -1,9 +1,10 @@
-// Measures every factory sound and the INIT preset: the peak of one C4 at velocity 100 and of the
-// eight-note chord C2 C3 E3 G3 B3 D4 F#4 A4 at velocity 100 (see PresetLevelMeter.h), with the
-// preset loaded as any host loads it (its chorus, LFO fade, chaos and arpeggiator settings too),
-// and the chord of a fresh instance with its default preset. Prints one line per preset and exits
-// with 1 when a factory sound's single note peaks outside -16 to -4 dBFS or a chord goes past
-// full scale. The INIT preset is every parameter at its default, printed for reference only.
+// Measures every factory sound and the INIT preset: the peak and the held RMS of one C4 and the
+// peak of the eight-note chord C3 to C4, struck at velocity 127 and held (see PresetLevelMeter.h),
+// with the preset loaded as any host loads it (its chorus, LFO fade, chaos and arpeggiator
+// settings too), and the chord of a fresh instance with its default preset. Prints one line per
+// preset and exits with 1 when a factory sound's single note peaks outside -16 to -4 dBFS or holds
+// above -16 dBFS RMS, or a chord peaks above -1 dBFS. The INIT preset is every parameter at its
+// default, printed for reference only.
 // Names given on the command line measure only the presets whose names contain one of them.
 //   build/tools/zr5_factory_levels [name...]
 
@@ -20,8 +21,8 @@ bool printLevels (const char* name, const juce::File& file)
 {
     const auto levels = zr5::measurePresetLevels (file);
     const bool fits = zr5::LevelWindow::holds (levels);
-    std::printf ("%-22s note %6.1f chord %6.1f dBFS%s\n", name, levels.note, levels.chord,
-                 fits ? "" : "  outside");
+    std::printf ("%-22s note %6.1f held rms %6.1f chord %6.1f dBFS%s\n", name, levels.note,
+                 levels.heldNote, levels.chord, fits ? "" : "  outside");
     std::fflush (stdout);
     return fits;
 }

@@ -13,9 +13,13 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-// Long enough for the slowest factory attack to open and the effects to build up; the release
-// lets the echo and reverb tails show.
-constexpr double waitSeconds = 0.25, heldSeconds = 2.0, releasedSeconds = 0.5;
+// The hardest a key strikes, and what the editor's computer keyboard always plays.
+constexpr juce::uint8 velocity = 127;
+
+// The whole held note: longer than the slowest factory attack and decay together (their
+// envelope runs at twice its set speed), and than a cycle of the slowest LFO (0.3 Hz) after it,
+// with the echo, reverb and chorus built up and swinging; the release lets their tails show.
+constexpr double waitSeconds = 0.25, heldSeconds = 8.0, releasedSeconds = 0.5;
 constexpr double speakerSettleSeconds = 0.1;
 
 struct PlayingHead : juce::AudioPlayHead
@@ -35,7 +39,7 @@ int blocksOf (double seconds)
 }
 
 const std::initializer_list<int> singleNote { 60 };
-const std::initializer_list<int> chord { 36, 48, 52, 55, 59, 62, 66, 69 };
+const std::initializer_list<int> chord { 48, 50, 52, 53, 55, 57, 59, 60 };
 
 /** How the sound arrives: loaded by a preset load after the first prepare, or as the default
     preset the first prepare loads. */
@@ -45,7 +49,15 @@ enum class Arrival
     atStart,
 };
 
-float peakOf (const juce::File& presetFile, Arrival arrival, std::initializer_list<int> notes)
+/** One performance: the peak over all of it and the RMS while the notes are held, in dBFS, and
+    the extras the instance played it with. */
+struct Render
+{
+    float peak = -200.0f, heldRms = -200.0f;
+    PresetExtras extras;
+};
+
+Render render (const juce::File& presetFile, Arrival arrival, std::initializer_list<int> notes)
 {
     TestSynthAudioProcessor processor;
     PlayingHead playHead;
@@ -96,9 +108,11 @@ float peakOf (const juce::File& presetFile, Arrival arrival, std::initializer_li
             installedAt = block;
     }
 
-    float peak = 0.0f;
     const int heldBlocks = blocksOf (heldSeconds);
     const int blocks = heldBlocks + blocksOf (releasedSeconds);
+
+    float peak = 0.0f;
+    double heldSquares = 0.0;
 
     for (int block = 0; block < blocks; ++block)
     {
@@ -107,18 +121,26 @@ float peakOf (const juce::File& presetFile, Arrival arrival, std::initializer_li
         for (int note : notes)
         {
             if (block == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, velocity), 0);
             if (block == heldBlocks)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
         }
 
         processor.processBlock (buffer, midi);
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
             peak = std::max (peak, buffer.getMagnitude (channel, 0, blockSize));
+            if (block < heldBlocks)
+                heldSquares += juce::square ((double) buffer.getRMSLevel (channel, 0, blockSize));
+        }
     }
 
-    return juce::Decibels::gainToDecibels (peak, -200.0f);
+    const auto heldRms = std::sqrt (heldSquares / (heldBlocks * buffer.getNumChannels()));
+    return { juce::Decibels::gainToDecibels (peak, -200.0f),
+             juce::Decibels::gainToDecibels ((float) heldRms, -200.0f),
+             currentPresetExtras (processor) };
 }
+
 } // namespace
 
 FactoryPresetFiles::FactoryPresetFiles()
@@ -167,14 +189,17 @@ juce::File FactoryPresetFiles::defaultPreset() const
 PresetLevels measurePresetLevels (const juce::File& presetFile)
 {
     PresetLevels levels;
-    levels.note = peakOf (presetFile, Arrival::loaded, singleNote);
-    levels.chord = peakOf (presetFile, Arrival::loaded, chord);
+    const auto note = render (presetFile, Arrival::loaded, singleNote);
+    levels.note = note.peak;
+    levels.heldNote = note.heldRms;
+    levels.extras = note.extras;
+    levels.chord = render (presetFile, Arrival::loaded, chord).peak;
     return levels;
 }
 
 float measureDefaultChord (const FactoryPresetFiles& files)
 {
-    return peakOf (files.defaultPreset(), Arrival::atStart, chord);
+    return render (files.defaultPreset(), Arrival::atStart, chord).peak;
 }
 
 } // namespace zr5

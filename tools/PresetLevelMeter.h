@@ -1,8 +1,9 @@
 #pragma once
 
 // The level of a preset as a musician meets it: a fresh instance, the preset loaded, a moment,
-// then the notes. One C4 at velocity 100, and the eight-note chord C2 C3 E3 G3 B3 D4 F#4 A4 at
-// velocity 100, each held and then released, at 48 kHz with the transport running at 120 BPM.
+// then the notes. One C4, and the eight-note chord C3 D3 E3 F3 G3 A3 B3 C4, each struck at
+// velocity 127 (the computer keyboard's), held for 8 s and then released, at 48 kHz with the
+// transport running at 120 BPM; the peaks are taken over all of it.
 // Shared by the factory-level tool and the test that keeps every factory preset inside the
 // window below.
 
@@ -13,25 +14,29 @@
 namespace zr5
 {
 
-/** The peaks of one preset, in dBFS (-200 for silence). */
+/** The levels of one preset, in dBFS (-200 for silence), and the extras it played with. */
 struct PresetLevels
 {
-    float note = -200.0f;  ///< one C4
-    float chord = -200.0f; ///< the eight-note chord
+    float note = -200.0f;     ///< one C4
+    float heldNote = -200.0f; ///< the RMS of one C4 while it is held
+    float chord = -200.0f;    ///< the eight-note chord
+    PresetExtras extras;      ///< what the instance that played the note played it with
 };
 
-/** Where every factory sound belongs: single notes close in level, and no chord past full scale.
+/** Where every factory sound belongs: single notes close in level and none held much louder
+    than the rest, and a chord with headroom below full scale.
  */
 struct LevelWindow
 {
     static constexpr float quietestNote = -16.0f; ///< dBFS
     static constexpr float loudestNote = -4.0f;   ///< dBFS
-    static constexpr float loudestChord = 0.0f;   ///< dBFS
+    static constexpr float loudestChord = -1.0f;  ///< dBFS
+    static constexpr float loudestHold = -16.0f;  ///< dBFS RMS of a held note
 
     static bool holds (const PresetLevels& levels) noexcept
     {
         return levels.note >= quietestNote && levels.note <= loudestNote
-            && levels.chord <= loudestChord;
+            && levels.chord <= loudestChord && levels.heldNote <= loudestHold;
     }
 };
 

@@ -229,12 +229,18 @@ TEST_F (PresetLoadingTest, PreparedOffTheMessageThreadTheSoundAndTheStateTakeThe
 
     EXPECT_NEAR (fresh.parameters.getRawParameterValue ("FILTERFREQ")->load(), 800.0f, 0.5f);
     EXPECT_EQ (fresh.parameters.getRawParameterValue ("OSC2WAVETYPE")->load(), 3.0f);
-    EXPECT_NEAR (fresh.parameters.getRawParameterValue ("REVAMNT")->load(), 0.15f, 1.0e-4f);
+    const auto defaultValues = factoryPresets().front().values;
+    const auto reverb =
+        std::find_if (defaultValues.begin(), defaultValues.end(),
+                      [] (const auto& v) { return juce::String (v.parameterId) == "REVAMNT"; });
+    ASSERT_NE (reverb, defaultValues.end());
+    EXPECT_NEAR (fresh.parameters.getRawParameterValue ("REVAMNT")->load(), reverb->value, 1.0e-4f);
 
     TestSynthAudioProcessor reopened;
     reopened.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_NEAR (realValue (reopened, "FILTERFREQ"), 800.0f, 0.5f);
-    EXPECT_NEAR (reopened.parameters.getRawParameterValue ("REVAMNT")->load(), 0.15f, 1.0e-4f);
+    EXPECT_NEAR (reopened.parameters.getRawParameterValue ("REVAMNT")->load(), reverb->value,
+                 1.0e-4f);
     fresh.releaseResources();
 }
 

@@ -312,8 +312,7 @@ TEST_F (ProcessorTest, ABlockLongerThanPreparedPlaysItsNotesAtTheirOffsets)
 
     int onset = -1;
     for (int i = 0; i < 1000 && onset < 0; ++i)
-        if (std::abs (buffer.getSample (0, i)) > 1.0e-4f
-            || std::abs (buffer.getSample (1, i)) > 1.0e-4f)
+        if (buffer.getSample (0, i) != 0.0f || buffer.getSample (1, i) != 0.0f)
             onset = i;
     EXPECT_GE (onset, 700) << "nothing sounds before the note";
     EXPECT_LT (onset, 720) << "the note starts where it was sent";

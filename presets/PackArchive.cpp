@@ -5,6 +5,7 @@
 #include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
 #include "presets/PackImages.h"
+#include "presets/PackImports.h"
 #include "presets/PresetReader.h"
 #include "presets/QuickFileWrites.h"
 #include "presets/ZipDirectory.h"
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zr5
@@ -218,13 +218,7 @@ ImportProblem writeProblemIn (const juce::File& folder, juce::int64 bytes)
 {
     if (! folder.isDirectory())
         return ImportProblem::packGone;
-    // Asked of the system itself: the framework takes every folder as writable for root.
-    struct statvfs volume
-    {
-    };
-    const auto path = folder.getFullPathName().toRawUTF8();
-    if (::access (path, W_OK) != 0
-        || (::statvfs (path, &volume) == 0 && (volume.f_flag & ST_RDONLY)))
+    if (! isWritableFolder (folder))
         return ImportProblem::readOnly;
     if (folder.getBytesFreeOnVolume() < bytes + 65536)
         return ImportProblem::diskFull;
@@ -346,6 +340,30 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
         return;
     }
     result.packName = pack.getFileName();
+
+    // Held from before the folder is made until the import ends: a deletion of the pack stops
+    // the import and waits for it, and none starts while the pack is being deleted.
+    const auto hold = PackImports::shared().holdForImport (pack);
+    if (hold == nullptr)
+    {
+        result.problem = ImportProblem::packDeleted;
+        return;
+    }
+
+    // Stopped by the user's cancel, or by the pack's deletion, which takes what came in with it.
+    const auto stopped = [&] { return cancelled() || hold->stopForDeletion.load(); };
+    const auto stop = [&]
+    {
+        if (! hold->stopForDeletion)
+        {
+            result.cancelled = true;
+            return;
+        }
+        result.problem = ImportProblem::packDeleted;
+        result.pack = juce::File();
+        result.added = result.replaced = result.images = 0;
+    };
+
     if (! makeFolder (pack) || ! folders.isPack (pack))
     {
         result.problem = pack.existsAsFile() || (pack.exists() && ! pack.isDirectory())
@@ -384,11 +402,8 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
     {
         if (progress != nullptr)
             progress->entriesDone = i;
-        if (cancelled())
-        {
-            result.cancelled = true;
-            return;
-        }
+        if (stopped())
+            return stop();
 
         const auto& entry = *zip.getEntry (i);
         const auto name = validNameOf (entry);
@@ -436,11 +451,8 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
             readEntry (zip, i, listed, limit, budget, inputLimit, archiveStream, content);
 
         // A cancel ends the read as the end of the entry would: what was cut is no entry's fault.
-        if (cancelled())
-        {
-            result.cancelled = true;
-            return;
-        }
+        if (stopped())
+            return stop();
 
         if (read != EntryRead::whole)
         {
@@ -464,12 +476,9 @@ void importInto (PackImport& result, const LibraryFolders& folders, ImportProgre
             const auto bytes = content.getMemoryBlock();
             pictureDecoded = checkPackImage (bytes) == PackImageCheck::accepted;
             const auto image = preparePackImage (bytes, extensionOf (name));
-            if (cancelled())
-            {
-                // A cancel that came while the picture decoded leaves the pack's image as it was.
-                result.cancelled = true;
-                return;
-            }
+            // A cancel that came while the picture decoded leaves the pack's image as it was.
+            if (stopped())
+                return stop();
             if (storePackImage (folders, pack.getFileName(), image))
                 ++result.images;
             else

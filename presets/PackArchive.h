@@ -68,6 +68,7 @@ enum class ImportProblem
     diskFull,         ///< the disk ran out of space
     readOnly,         ///< the library cannot be written
     packGone,         ///< the pack's folder went away while the import ran
+    packDeleted,      ///< the pack was deleted in the library while the import ran (PackImports)
     changedWhileRead, ///< the archive was cut short or replaced while it was read
     notWritten,       ///< a write failed for no cause that can be told
     outOfMemory,      ///< the import ran out of memory

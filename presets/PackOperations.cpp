@@ -3,6 +3,8 @@
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
+#include "presets/PackImports.h"
+#include "presets/QuickFileWrites.h"
 
 #include <cstdlib>
 
@@ -102,6 +104,8 @@ juce::String packResultMessage (PackResult::Status status)
         case Status::notAPack: return "this pack no longer exists";
         case Status::sameFolder: return "this is the pack's own name";
         case Status::exists: return "a pack of this name exists already";
+        case Status::readOnly: return "the preset library is read-only";
+        case Status::importGoing: return "an import into this pack is still running";
         case Status::failed: break;
     }
 
@@ -123,21 +127,30 @@ PackResult createPack (const LibraryFolders& folders, const juce::String& typedN
     return { Status::done, pack };
 }
 
-bool deletePack (const LibraryFolders& folders, const juce::File& pack)
+PackResult deletePack (const LibraryFolders& folders, const juce::File& pack)
 {
     if (! folders.isPack (pack))
-        return false;
+        return { Status::notAPack, {} };
+
+    const auto deletion = PackImports::shared().holdForDeletion (pack, importStopWaitMs);
+    if (! deletion->importsStopped)
+        return { Status::importGoing, pack, deletion->stoppedImports };
 
     const bool deleted = pack.deleteRecursively (false);
     LibraryCache::shared().forget (pack);
     LibraryCache::shared().forget (folders.presets);
     if (! deleted)
-        return false;
+    {
+        // What it failed to delete stays; the reason is the library's when it cannot be written.
+        const bool readOnly = ! isWritableFolder (folders.presets)
+            || (pack.isDirectory() && ! isWritableFolder (pack));
+        return { readOnly ? Status::readOnly : Status::failed, pack, deletion->stoppedImports };
+    }
 
     for (const auto& thumbnail : folders.picturesOf (folders.thumbnails(), pack.getFileName()))
         thumbnail.deleteFile();
 
-    return true;
+    return { Status::done, {}, deletion->stoppedImports };
 }
 
 PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,

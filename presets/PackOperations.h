@@ -24,11 +24,14 @@ struct PackResult
         notAPack,    ///< the folder is not a pack of the library (any more)
         sameFolder,  ///< a rename that leads back to the pack itself
         exists,      ///< a rename onto another pack
+        readOnly,    ///< the library (or the pack) cannot be written
+        importGoing, ///< an import into the pack did not stop in time
         failed       ///< the file system refused
     };
 
     Status status = Status::failed;
-    juce::File pack; ///< the pack created or renamed to
+    juce::File pack;        ///< the pack created or renamed to
+    int stoppedImports = 0; ///< a deletion: imports into the pack that it stopped first
 };
 
 /** The text a prompt shows for a refused pack operation, empty for done. */
@@ -40,10 +43,17 @@ juce::String packResultMessage (PackResult::Status status);
 */
 PackResult createPack (const LibraryFolders& folders, const juce::String& typedName);
 
-/** Deletes a pack folder with its content and the pack's thumbnails. Symbolic links inside it
-    are removed, never followed. Returns true when the folder is gone.
+/** How long a deletion waits for the imports into its pack to stop, in milliseconds: an import
+    stops after the entry it is at, a picture's decoding at most.
 */
-bool deletePack (const LibraryFolders& folders, const juce::File& pack);
+constexpr int importStopWaitMs = 10000;
+
+/** Deletes a pack folder with its content and the pack's thumbnails. Symbolic links inside it
+    are removed, never followed. Imports into the pack are stopped first and waited for
+    (PackImports), and none starts meanwhile. Done when the folder is gone; else why not:
+    notAPack, readOnly, importGoing, or failed for files that could not be removed.
+*/
+PackResult deletePack (const LibraryFolders& folders, const juce::File& pack);
 
 /** Renames a pack to the typed name with every "." and "'" removed, moving its thumbnails. A
     name that leads back to the pack itself or onto another pack is refused and nothing changes.

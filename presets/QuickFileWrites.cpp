@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace zr5
 {
 
@@ -59,6 +62,16 @@ bool replaceFileWith (const juce::File& target, const void* data, size_t size)
 
     partial.deleteFile();
     return false;
+}
+
+bool isWritableFolder (const juce::File& folder)
+{
+    struct statvfs volume
+    {
+    };
+    const auto path = folder.getFullPathName().toRawUTF8();
+    return ::access (path, W_OK) == 0
+        && ! (::statvfs (path, &volume) == 0 && (volume.f_flag & ST_RDONLY));
 }
 
 int removeLeftoverPartials (const LibraryFolders& folders)

@@ -21,6 +21,12 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size);
 */
 bool replaceFileWith (const juce::File& target, const void* data, size_t size);
 
+/** True when the folder can be written into, as the system itself answers it: not on a
+    read-only volume and writable by this process (the framework takes every folder as writable
+    for root, even on a read-only volume).
+*/
+bool isWritableFolder (const juce::File& folder);
+
 /** Removes from every pack the hidden partial files of replaceFileWith that a write cut short
     (a crash, a host killed mid-import) left behind: regular files named exactly as it names them
     (".part-" and a thread's number in lower-case hex), never a user's file or link that merely

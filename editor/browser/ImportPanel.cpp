@@ -107,6 +107,8 @@ juce::String problemText (const PackImport& imported)
         case ImportProblem::readOnly:
             return made ? "the preset library is read-only"
                         : notMade + "the preset library is read-only";
+        case ImportProblem::packDeleted:
+            return "the pack " + pack + " was deleted during the import: nothing of it stays";
         case ImportProblem::packGone:
             return "the pack " + pack + " was moved or deleted during the import";
         case ImportProblem::notWritten: return "some presets could not be written";

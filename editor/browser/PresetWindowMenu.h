@@ -8,6 +8,7 @@
 #include "editor/browser/PresetMenu.h"
 #include "presets/PackFilter.h"
 #include "presets/PackImages.h"
+#include "presets/PackOperations.h"
 
 namespace zr5
 {
@@ -133,6 +134,7 @@ private:
     void pictureRead (int request, const juce::File& picked, PackImage prepared);
     void showExported (const juce::File& pack, const juce::File& archive,
                        const juce::File& destinationFolder);
+    void showDeleted (const juce::File& pack, const PackResult& result);
 
     int pictureRequest = 0; ///< counts the pictures picked; a result for an older one is dropped
     bool confirmWhenRead = false;

@@ -242,9 +242,28 @@ void PresetWindowMenu::deletePack()
     worker.post (
         [this, pack = packInQuestion, libraryFolders = folders]
         {
-            zr5::deletePack (libraryFolders, pack);
-            return [this] { refreshTables(); };
+            const auto result = zr5::deletePack (libraryFolders, pack);
+            return [this, pack, result] { showDeleted (pack, result); };
         });
+}
+
+void PresetWindowMenu::showDeleted (const juce::File& pack, const PackResult& result)
+{
+    refreshTables();
+
+    // Gone, or gone already: the list shows it. Anything else stays, and the prompt says why;
+    // its confirm tries again.
+    if (result.status == PackResult::Status::done || result.status == PackResult::Status::notAPack)
+        return;
+
+    packInQuestion = pack;
+    deletePackPrompt.setMode (ConfirmActionPanel::deletePack);
+    deletePackPrompt.setTexts (pack.getFileName(),
+                               "could not be deleted: " + packResultMessage (result.status));
+    if (result.status == PackResult::Status::failed)
+        deletePackPrompt.setTexts (pack.getFileName(),
+                                   "could not be deleted: some of its files would not go");
+    showOnly (deletePackPrompt);
 }
 
 void PresetWindowMenu::askRenamePack()

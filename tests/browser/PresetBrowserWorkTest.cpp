@@ -12,6 +12,7 @@
 #include "PresetBrowserFixture.h"
 #include "tests/presets/CraftedPictures.h"
 #include "tests/support/HeldLibraryWork.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/MessagePump.h"
 
 #include <ctime>
@@ -325,6 +326,29 @@ TEST_F (PresetBrowser, APackCopiedInWhileTheAppRunsIsListedWhenTheBrowserOpens)
         keepingTimesOf (folders.presets, [this] { preset ("Drums", "Kick.kivo", "<ZRSY01/>"); }));
     click (bar->openButton);
     EXPECT_TRUE (browser().menu.packModel.getPacks().contains (packFolder ("Drums")));
+}
+
+TEST_F (PresetBrowser, APackThatCannotBeDeletedStaysAndThePromptSaysWhy)
+{
+    // The pack on a volume of its own, then made read-only.
+    const test::SmallDisk disk (packFolder ("Keys"), "256k");
+    if (! disk.mounted)
+        GTEST_SKIP() << disk.whyNot;
+    preset ("Keys", "Locked.kivo", "<ZRSY01/>");
+    ASSERT_TRUE (disk.makeReadOnly());
+    build();
+
+    auto& b = browser();
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    b.menu.packModel.onDeletePack();
+    click (b.deletePackPrompt.confirmButton);
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }, 20000));
+
+    EXPECT_TRUE (packFolder ("Keys/Locked.kivo").existsAsFile());
+    EXPECT_TRUE (b.deletePackPrompt.isVisible());
+    EXPECT_EQ (b.deletePackPrompt.lineOne(), "Delete pack Keys");
+    EXPECT_EQ (b.deletePackPrompt.lineTwo(),
+               "could not be deleted: the preset library is read-only");
 }
 
 } // namespace zr5

@@ -5,6 +5,8 @@
 
 #include "presets/ColourTags.h"
 #include "presets/PackImportJob.h"
+#include "presets/PackImports.h"
+#include "presets/PackOperations.h"
 
 #include "CraftedPictures.h"
 
@@ -347,6 +349,38 @@ TEST_F (PackImportFaults, ACancelInTheMiddleOfAnEntryIsACancelNotABadPreset)
     }
 }
 
+TEST_F (PackImportFaults, ADeletionStopsTheImportIntoItsPackAndTheImportSaysSo)
+{
+    const auto archive = download ("Keys.zkivo", maxArchivedPresets);
+    const auto keys = folders.presets.getChildFile ("Keys");
+
+    PackImportJob job (folders, { archive });
+    job.start();
+    while (job.entriesDone() < 5 && ! job.finished())
+        std::this_thread::yield();
+    const auto deleted = deletePack (folders, keys);
+    ASSERT_TRUE (waitFor (job));
+
+    EXPECT_EQ (deleted.status, PackResult::Status::done);
+    EXPECT_EQ (deleted.stoppedImports, 1);
+    EXPECT_FALSE (keys.exists());
+    const auto results = job.results();
+    ASSERT_EQ (results.size(), 1u);
+    const auto& stopped = results.front();
+    EXPECT_EQ (stopped.problem, ImportProblem::packDeleted);
+    EXPECT_EQ (stopped.pack, juce::File());
+    EXPECT_EQ (stopped.presets(), 0);
+
+    // While a pack is being deleted, an import into it makes nothing.
+    {
+        const auto deletion = PackImports::shared().holdForDeletion (keys, 0);
+        const auto refused = importPackArchive (folders, archive);
+        EXPECT_EQ (refused.problem, ImportProblem::packDeleted);
+        EXPECT_FALSE (keys.exists());
+    }
+    EXPECT_EQ (importPackArchive (folders, archive).added, maxArchivedPresets);
+}
+
 TEST_F (PackImportFaults, EntriesThatHoldNoPresetAreLeftOut)
 {
     const auto deep = juce::String::repeatedString ("<a>", 100000)
@@ -454,7 +488,7 @@ TEST_F (PackImportFaults, APackMovedAwayDuringTheImportIsNamedAsTheCause)
                ImportProblem::inTheWay);
 }
 
-TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCause)
+TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCauseOfImportsAndDeletions)
 {
     // The library on a disk of 256 KiB: room for a few dozen presets.
     const test::SmallDisk disk (outside.getChildFile ("disk"), "256k");
@@ -484,6 +518,12 @@ TEST_F (PackImportFaults, AFullDiskAndAReadOnlyLibraryAreNamedAsTheCause)
     const auto newPack = importPackArchive (small, download ("Fresh.zkivo", 1));
     EXPECT_EQ (newPack.problem, ImportProblem::readOnly);
     EXPECT_EQ (newPack.pack, juce::File());
+
+    // A deletion there fails, and says why.
+    const auto deleted = deletePack (small, full.pack);
+    EXPECT_EQ (deleted.status, PackResult::Status::readOnly);
+    EXPECT_EQ (packResultMessage (deleted.status), "the preset library is read-only");
+    EXPECT_EQ (full.pack.findChildFiles (juce::File::findFiles, false, "*").size(), full.added);
 }
 
 } // namespace zr5

@@ -82,10 +82,11 @@ TEST_F (PackOperations, DeletingAPackRemovesOnlyItsOwnThings)
                                    folders.presets.getChildFile ("Gone"),
                                    juce::File() };
     for (const auto& folder : refused)
-        EXPECT_FALSE (deletePack (folders, folder)) << folder.getFullPathName();
+        EXPECT_EQ (deletePack (folders, folder).status, Status::notAPack)
+            << folder.getFullPathName();
     EXPECT_EQ (snapshot(), before);
 
-    ASSERT_TRUE (deletePack (folders, pad.getParentDirectory()));
+    ASSERT_EQ (deletePack (folders, pad.getParentDirectory()).status, Status::done);
     const auto packFolder = pad.getParentDirectory();
     const auto thumbnail = folders.thumbnails().getChildFile ("Pad.png");
     EXPECT_EQ (without (snapshot(), { packFolder, thumbnail }),

@@ -1,58 +1,24 @@
 #include "presets/ArchiveFileStream.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace zr5
 {
 
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
-}
-
 ArchiveFileStream::ArchiveFileStream (const juce::File& file, const std::atomic<bool>* cancelled)
-    : cancelFlag (cancelled)
+    : opened (file)
+    , cancelFlag (cancelled)
 {
-    // Looked at before opening, so that no device is ever opened; and again on what was opened,
-    // in case the path changed in between. Opening without waiting returns at once even for a
-    // pipe nobody writes to.
-    if (! isRegularFile (file))
-        return;
-
-    descriptor =
-        ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
+    if (opened.isOpen())
+    {
+        length = opened.size();
+        state = Status::ok;
+    }
+    else if (opened.status() == FileStatus::unreadable)
     {
         state = Status::unreadable;
-        return;
     }
-
-    struct stat info
-    {
-    };
-    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode))
-    {
-        ::close (descriptor);
-        descriptor = -1;
-        return;
-    }
-
-    length = (juce::int64) info.st_size;
-    state = Status::ok;
 }
 
-ArchiveFileStream::~ArchiveFileStream()
-{
-    if (descriptor >= 0)
-        ::close (descriptor);
-}
+ArchiveFileStream::~ArchiveFileStream() = default;
 
 void ArchiveFileStream::truncateTo (juce::int64 newLength)
 {
@@ -68,24 +34,14 @@ bool ArchiveFileStream::setPosition (juce::int64 newPosition)
 
 int ArchiveFileStream::read (void* destination, int maxBytes)
 {
-    if (descriptor < 0 || maxBytes <= 0 || (cancelFlag != nullptr && cancelFlag->load()))
+    if (state != Status::ok || maxBytes <= 0 || (cancelFlag != nullptr && cancelFlag->load()))
         return 0;
 
     const auto wanted = (size_t) juce::jmin ((juce::int64) maxBytes, length - position);
-    size_t got = 0;
-    while (got < wanted)
-    {
-        const auto count = ::pread (descriptor, static_cast<char*> (destination) + got,
-                                    wanted - got, (off_t) (position + (juce::int64) got));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        got += (size_t) count;
-    }
+    const auto got = juce::jmax ((juce::int64) 0, opened.readAt (position, destination, wanted));
 
-    position += (juce::int64) got;
-    totalRead += (juce::int64) got;
+    position += got;
+    totalRead += got;
     return (int) got;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "presets/RegularFiles.h"
 
 #include <atomic>
 
@@ -42,14 +42,11 @@ public:
     int read (void* destination, int maxBytes) override;
 
 private:
-    int descriptor = -1;
+    RegularFile opened;
     Status state = Status::notAFile;
     juce::int64 length = 0, position = 0, totalRead = 0;
     const std::atomic<bool>* cancelFlag;
 };
-
-/** True when the file is a regular file (no link is followed to find out more than stat does). */
-bool isRegularFile (const juce::File& file);
 
 /** Largest central directory an archive may have: 65,535 entries of long names fit in it. */
 constexpr juce::int64 maxCentralDirectoryBytes = 32 << 20;

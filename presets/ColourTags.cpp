@@ -3,6 +3,7 @@
 #include "presets/LibraryCache.h"
 #include "presets/LibraryFolders.h"
 #include "presets/QuickFileWrites.h"
+#include "presets/RegularFiles.h"
 
 namespace zr5::ColourTags
 {
@@ -56,11 +57,20 @@ bool joinsLikeAShorterFolder (const juce::File& preset)
     return false;
 }
 
+// A tag file that is moved may hold anything; it is copied up to this size.
+constexpr juce::int64 longestMovedTagBytes = 65536;
+
+/** A tag file's content as text, or empty text for anything that is no known tag. */
+juce::String tagIn (const juce::File& tagFile)
+{
+    return readSmallTextFile (tagFile, longestTagBytes);
+}
+
 /** Moves a tag file onto another, replacing what was there. */
 bool moveTagFile (const juce::File& from, const juce::File& to)
 {
-    const auto tag = from.getSize() <= longestTagBytes ? from.loadFileAsString() : juce::String();
-    if (! copyFileReplacing (from, to))
+    const auto tag = tagIn (from);
+    if (! copyFileReplacing (from, to, longestMovedTagBytes))
         return false;
 
     LibraryCache::shared().tagWritten (to, tag);
@@ -138,11 +148,7 @@ juce::String readTag (const juce::File& preset, const juce::File& tagsFolder)
     if (! isPresetFile (preset))
         return {};
 
-    const auto tagFile = tagFileFor (preset, tagsFolder);
-    if (! tagFile.existsAsFile() || tagFile.getSize() > longestTagBytes)
-        return {};
-
-    return tagFile.loadFileAsString();
+    return tagIn (tagFileFor (preset, tagsFolder));
 }
 
 bool writeTag (const juce::File& preset, const juce::String& letter, const juce::File& tagsFolder)

@@ -1,6 +1,7 @@
 #include "presets/LibraryCache.h"
 
 #include "presets/PresetListing.h"
+#include "presets/RegularFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,26 +25,11 @@ const std::shared_ptr<const LibraryCache::Tags> noTags =
     std::make_shared<const LibraryCache::Tags>();
 
 /** The whole content of a tag file, as the framework reads a file as text, or empty text for one
-    too large to be a known tag. One open and one read: a first colour filter reads every tag. */
+    too large to be a known tag or that is no regular file. One open and one read: a first colour
+    filter reads every tag. */
 juce::String readTagFile (const juce::File& tagFile)
 {
-    const auto handle = open (tagFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return {};
-
-    char content[longestTagBytes + 1];
-    size_t size = 0;
-    for (ssize_t got = 1; got > 0 && size < sizeof (content);)
-    {
-        got = read (handle, content + size, sizeof (content) - size);
-        if (got > 0)
-            size += (size_t) got;
-    }
-    close (handle);
-
-    return size <= (size_t) longestTagBytes
-        ? juce::String::createStringFromData (content, (int) size)
-        : juce::String();
+    return readSmallTextFile (tagFile, longestTagBytes);
 }
 
 /** A child of a folder as the folder's own listing names it, without asking about the child

@@ -1,6 +1,8 @@
 #include "presets/LibraryFolders.h"
 
 #include "presets/ItemNames.h"
+#include "presets/QuickFileWrites.h"
+#include "presets/RegularFiles.h"
 
 namespace zr5
 {
@@ -34,16 +36,14 @@ juce::Array<juce::File> LibraryFolders::picturesOf (const juce::File& pictureFol
     return pictures;
 }
 
-bool copyFileReplacing (const juce::File& source, const juce::File& target)
+bool copyFileReplacing (const juce::File& source, const juce::File& target, juce::int64 maxBytes)
 {
     if (source == target)
-        return source.existsAsFile();
+        return isRegularFile (source);
 
-    if (! source.existsAsFile() || target.isDirectory())
-        return false;
-
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    return source.copyFileTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    const auto content = readRegularFile (source, maxBytes);
+    return content.isOk()
+        && replaceFileWith (target, content.data.getData(), content.data.getSize());
 }
 
 juce::Array<juce::File> sortedFilesIn (const juce::File& folder, const juce::String& wildcard)

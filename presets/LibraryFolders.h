@@ -43,11 +43,11 @@ struct LibraryFolders
 */
 bool makeFolder (const juce::File& folder);
 
-/** Copies source onto target so that a failure leaves the old target as it was: the copy goes to
-    a temporary file beside the target, which then replaces it in one step. Copying a file onto
-    itself does nothing and succeeds.
+/** Copies source, a regular file of at most maxBytes, onto target so that a failure leaves the old
+    target as it was: the copy goes to a temporary file beside the target, which then replaces it
+    in one step. Copying a file onto itself does nothing and succeeds.
 */
-bool copyFileReplacing (const juce::File& source, const juce::File& target);
+bool copyFileReplacing (const juce::File& source, const juce::File& target, juce::int64 maxBytes);
 
 /** The visible files directly inside a folder, sorted by name (letter case ignored). */
 juce::Array<juce::File> sortedFilesIn (const juce::File& folder,

@@ -192,9 +192,15 @@ juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& p
     if (packExportRefusal (folders, pack).isNotEmpty())
         return {};
 
+    // Each file is opened only when the archive takes it in, as a regular file read within its
+    // entry's limit: one that became a pipe meanwhile fails the export instead of blocking it.
     juce::ZipFile::Builder builder;
     for (const auto& file : packArchiveEntries (folders, pack))
-        builder.addFile (file, compressionLevel, {});
+        builder.addEntry (new RegularFileStream (file,
+                                                 kindOf (file.getFileName()) == EntryKind::preset
+                                                     ? maxArchivedPresetBytes
+                                                     : maxArchivedImageBytes),
+                          compressionLevel, file.getFileName(), file.getLastModificationTime());
 
     const auto archive = destinationFolder.getChildFile (pack.getFileName() + ".zkivo");
     const juce::TemporaryFile temporary (archive, juce::TemporaryFile::useHiddenFile);

@@ -2,6 +2,7 @@
 
 #include "presets/ItemNames.h"
 #include "presets/Pictures.h"
+#include "presets/RegularFiles.h"
 #include "presets/Thumbnails.h"
 
 namespace zr5
@@ -38,6 +39,23 @@ juce::Image scaledDown (juce::Image image, juce::Point<int> size)
         : image.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
 }
 
+/** Reads a picked file within maxPackImageBytes: a pipe, a device or a link to one is refused
+    unread. Returns accepted when the bytes were read. */
+PackImageCheck readPicked (const juce::File& picture, juce::MemoryBlock& bytes)
+{
+    auto content = readRegularFile (picture, maxPackImageBytes);
+    switch (content.status)
+    {
+        case FileStatus::ok: bytes = std::move (content.data); return PackImageCheck::accepted;
+        case FileStatus::tooLarge: return PackImageCheck::tooBig;
+        case FileStatus::unreadable: return PackImageCheck::missing;
+        case FileStatus::notAFile: break;
+    }
+
+    return picture.exists() && ! picture.isDirectory() ? PackImageCheck::notAFile
+                                                       : PackImageCheck::missing;
+}
+
 juce::MemoryBlock encoded (const juce::Image& image, Pictures::Type type)
 {
     juce::MemoryOutputStream out;
@@ -60,6 +78,7 @@ juce::String packImageCheckMessage (PackImageCheck check)
         case PackImageCheck::tooBig: return " is too big...";
         case PackImageCheck::notAPicture: return " is not a png or jpeg picture...";
         case PackImageCheck::tooComplex: return " is built of too many layers to show...";
+        case PackImageCheck::notAFile: return " is not a plain file...";
     }
 
     return {};
@@ -68,19 +87,16 @@ juce::String packImageCheckMessage (PackImageCheck check)
 bool isPackImageFile (const juce::File& file)
 {
     const auto extension = file.getFileExtension();
-    return file.existsAsFile()
+    return isRegularFile (file)
         && (extension.equalsIgnoreCase (".png") || extension.equalsIgnoreCase (".jpg")
             || extension.equalsIgnoreCase (".jpeg"));
 }
 
 PackImageCheck checkPackImage (const juce::File& image)
 {
-    if (! image.existsAsFile())
-        return PackImageCheck::missing;
-    if (image.getSize() > maxPackImageBytes)
-        return PackImageCheck::tooBig;
-
-    return checkInfo (Pictures::inspect (image, maxPackImageBytes));
+    juce::MemoryBlock content;
+    const auto check = readPicked (image, content);
+    return check == PackImageCheck::accepted ? checkPackImage (content) : check;
 }
 
 PackImageCheck checkPackImage (const juce::MemoryBlock& content)
@@ -127,12 +143,11 @@ PackImage preparePackImage (const juce::MemoryBlock& content, const juce::String
 
 PackImage preparePackImage (const juce::File& picture)
 {
-    const auto check = checkPackImage (picture);
     juce::MemoryBlock content;
-    if (check != PackImageCheck::accepted || ! picture.loadFileAsData (content))
-        return { check == PackImageCheck::accepted ? PackImageCheck::missing : check };
-
-    return preparePackImage (content, picture.getFileExtension());
+    const auto check = readPicked (picture, content);
+    return check == PackImageCheck::accepted
+        ? preparePackImage (content, picture.getFileExtension())
+        : PackImage { check };
 }
 
 bool storePackImage (const LibraryFolders& folders, const juce::String& packName,

@@ -29,18 +29,20 @@ enum class PackImageCheck
     tooBig,      ///< more than maxPackImageBytes, or a picture above maxPackImageSide/-Pixels
     notAPicture, ///< not a PNG or JPEG by its content, or one that does not decode
     tooComplex,  ///< a JPEG of more scans than the decoder takes (Pictures::hasTooManyScans)
-    missing      ///< not an existing file
+    notAFile,    ///< a pipe, a device or a link to one: nothing that is read as a file
+    missing      ///< not an existing file, or one that cannot be read
 };
 
 /** What the image prompt shows after a refused file's name, empty for an accepted one. */
 juce::String packImageCheckMessage (PackImageCheck check);
 
-/** True for an existing file with a PNG or JPEG extension (".png", ".jpg", ".jpeg", any case). */
+/** True for an existing regular file with a PNG or JPEG extension (".png", ".jpg", ".jpeg", any
+ * case). */
 bool isPackImageFile (const juce::File& file);
 
 /** Whether a picked file can become a pack image, from its size and its header (nothing is
-    decoded): an existing file of at most maxPackImageBytes holding a PNG or JPEG within the
-    pixel limits.
+    decoded): an existing regular file of at most maxPackImageBytes holding a PNG or JPEG within
+    the pixel limits.
 */
 PackImageCheck checkPackImage (const juce::File& image);
 

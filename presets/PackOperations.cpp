@@ -3,8 +3,10 @@
 #include "presets/ColourTags.h"
 #include "presets/ItemNames.h"
 #include "presets/LibraryCache.h"
+#include "presets/PackImages.h"
 #include "presets/PackImports.h"
 #include "presets/QuickFileWrites.h"
+#include "presets/RegularFiles.h"
 
 #include <cstdlib>
 
@@ -14,6 +16,13 @@ namespace zr5
 namespace
 {
 using Status = PackResult::Status;
+
+// A counter is a number of a few digits; a larger file reads as 0.
+constexpr juce::int64 longestCounterBytes = 64;
+
+// A pack's files are presets of at most a megabyte; a folder copied whole takes any file up to
+// this size, so that it is never held up by a file read without end.
+constexpr juce::int64 maxFolderFileBytes = 200'000'000;
 
 int readCounter (const juce::File& counterFile)
 {
@@ -26,7 +35,7 @@ int readCounter (const juce::File& counterFile)
     if (! counterFile.hasWriteAccess())
         counterFile.setReadOnly (false);
 
-    return std::atoi (counterFile.loadFileAsString().toRawUTF8());
+    return std::atoi (readSmallTextFile (counterFile, longestCounterBytes).toRawUTF8());
 }
 
 void makeThumbnail (const LibraryFolders& folders, const juce::File& pack)
@@ -49,7 +58,7 @@ void makeThumbnail (const LibraryFolders& folders, const juce::File& pack)
 
         if (picture.getFileExtension() == ".png" && thumbnail != folders.fallbackThumbnail()
             && folders.thumbnails().createDirectory())
-            copyFileReplacing (picture, thumbnail);
+            copyFileReplacing (picture, thumbnail, maxPackImageBytes);
     }
 
     folders.imageCounter().replaceWithText (juce::String ((counter + 1) % pictures.size()), false,
@@ -74,7 +83,7 @@ bool copyFolderContent (const juce::File& from, const juce::File& to)
         else if (source.isDirectory())
             allCopied = copyFolderContent (source, target) && allCopied;
         else
-            allCopied = source.copyFileTo (target) && allCopied;
+            allCopied = copyFileReplacing (source, target, maxFolderFileBytes) && allCopied;
     }
 
     return allCopied;
@@ -193,7 +202,8 @@ PackResult renamePack (const LibraryFolders& folders, const juce::File& pack,
     {
         const auto moved =
             folders.thumbnails().getChildFile (newName + thumbnail.getFileExtension());
-        if (moved != folders.fallbackThumbnail() && copyFileReplacing (thumbnail, moved))
+        if (moved != folders.fallbackThumbnail()
+            && copyFileReplacing (thumbnail, moved, maxPackImageBytes))
             thumbnail.deleteFile();
     }
 

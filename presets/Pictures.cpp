@@ -1,6 +1,7 @@
 #include "presets/Pictures.h"
 
 #include "presets/PictureDecoders.h"
+#include "presets/RegularFiles.h"
 
 #include <cstring>
 
@@ -331,14 +332,8 @@ Info inspect (const void* data, size_t size)
 
 Info inspect (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return {};
-
-    juce::MemoryBlock content;
-    if (! file.loadFileAsData (content) || (juce::int64) content.getSize() > maxBytes)
-        return {};
-
-    return inspect (content.getData(), content.getSize());
+    const auto content = readRegularFile (file, maxBytes);
+    return content.isOk() ? inspect (content.data.getData(), content.data.getSize()) : Info {};
 }
 
 juce::Image decode (const void* data, size_t size, int maxSide, juce::int64 maxPixels)

@@ -1,5 +1,7 @@
 #include "presets/PresetReader.h"
 
+#include "presets/RegularFiles.h"
+
 #include "engine/dsp/TextDecoding.h"
 #include "engine/dsp/XmlReader.h"
 
@@ -112,19 +114,11 @@ std::optional<std::vector<PresetEntry>> parsePresetText (const juce::String& tex
 
 std::optional<std::vector<PresetEntry>> readPresetEntries (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+    const auto content = readRegularFile (file, maxPresetFileBytes);
+    if (! content.isOk())
         return std::nullopt;
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return std::nullopt;
-
-    // Read at most one byte past the limit, in case the file grew since its size was taken.
-    juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock (data, maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
-        return std::nullopt;
-
-    return parsePresetText (decodeText (data.getData(), data.getSize()));
+    return parsePresetText (decodeText (content.data.getData(), content.data.getSize()));
 }
 
 } // namespace zr5

@@ -8,8 +8,8 @@ namespace zr5
 /** Files larger than this are not read as presets: a preset is a few kilobytes. */
 constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
 
-/** The entries of a preset file, in file order, or nothing when the file is missing, a folder,
-    larger than maxPresetFileBytes, or does not parse.
+/** The entries of a preset file, in file order, or nothing when the file is missing, not a
+    regular file (a folder, a pipe, a device), larger than maxPresetFileBytes, or does not parse.
 
     The text is read as UTF-8, or as ISO 8859-1 when it is not valid UTF-8. Documents with a
     DOCTYPE (and so any entity declaration) or nested deeper than a preset ever is are refused.

@@ -1,6 +1,7 @@
 #include "presets/ThumbnailCache.h"
 
 #include "presets/Pictures.h"
+#include "presets/RegularFiles.h"
 
 namespace zr5
 {
@@ -55,15 +56,13 @@ void ThumbnailCache::clear()
 
 juce::Image ThumbnailCache::load (const juce::File& file) const
 {
-    if (! file.existsAsFile() || file.getSize() > limits.maxFileBytes)
-        return {};
-
-    juce::MemoryBlock content;
-    if (! file.loadFileAsData (content) || (juce::int64) content.getSize() > limits.maxFileBytes)
+    const auto content = readRegularFile (file, limits.maxFileBytes);
+    if (! content.isOk())
         return {};
 
     const auto side = juce::jmin (limits.maxSide, Pictures::maxShownSide);
-    return Pictures::decode (content.getData(), content.getSize(), side, (juce::int64) side * side);
+    return Pictures::decode (content.data.getData(), content.data.getSize(), side,
+                             (juce::int64) side * side);
 }
 
 void ThumbnailCache::trimTo (size_t budget)

@@ -348,8 +348,9 @@ void PresetWindowMenu::askPackImage()
 
 void PresetWindowMenu::checkPackImage (const juce::File& picked)
 {
-    // A cancelled chooser.
-    if (! picked.existsAsFile())
+    // A cancelled chooser. Whatever else was picked (a pipe, a device, a link to nowhere) is
+    // read on the worker, where it is refused with its reason.
+    if (picked == juce::File())
     {
         imagePrompt.setVisible (false);
         return;

@@ -56,4 +56,14 @@ writeManyPresetsArchive (const juce::File& file, int count,
     return file;
 }
 
+/** The names of an archive's entries, in its order. */
+inline juce::StringArray archiveEntryNames (const juce::File& archive)
+{
+    juce::ZipFile zip (archive);
+    juce::StringArray names;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        names.add (zip.getEntry (i)->filename);
+    return names;
+}
+
 } // namespace test

@@ -82,6 +82,9 @@ void ConfirmActionPanel::takeAnswerKeys (juce::Component& prompt, juce::TextEdit
 
 bool ConfirmActionPanel::keyPressed (const juce::KeyPress& key)
 {
+    // A refusal shows only cancel, its one way out: Return takes it as Escape does.
+    if (key == juce::KeyPress::returnKey && ! confirmButton.isVisible() && cancelButton.isVisible())
+        return answerKey (juce::KeyPress (juce::KeyPress::escapeKey), confirmButton, cancelButton);
     return answerKey (key, confirmButton, cancelButton);
 }
 

@@ -60,6 +60,7 @@ public:
     static void takeAnswerKeys (juce::Component& prompt, juce::TextEditor& field,
                                 juce::Button& confirm, juce::Button& cancel);
 
+    /** Return and Escape as answerKey; where only cancel is shown (a refusal), both close. */
     bool keyPressed (const juce::KeyPress& key) override;
 
     juce::String lineOne() const { return prefix + subject + suffix; }

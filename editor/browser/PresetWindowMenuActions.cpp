@@ -171,6 +171,8 @@ void PresetWindowMenu::askDeletePreset()
     deletePresetPrompt.setTexts (currentPreset.getFileNameWithoutExtension(),
                                  refusal.isEmpty() ? "are you sure you want to delete this preset?"
                                                    : refusal);
+    // A refusal has nothing to confirm: it offers only to close.
+    deletePresetPrompt.confirmButton.setVisible (refusal.isEmpty());
     showOnly (deletePresetPrompt);
 }
 

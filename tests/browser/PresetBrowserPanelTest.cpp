@@ -506,11 +506,23 @@ TEST_F (PresetBrowser, ADeletePromptThatCannotDeleteSaysWhyAndCloses)
         c.arrange();
         click (b.deleteButton);
         ASSERT_TRUE (b.deletePresetPrompt.isVisible());
+        EXPECT_EQ (b.deletePresetPrompt.lineOne(),
+                   "Delete preset " + c.kept.getFileNameWithoutExtension());
         EXPECT_EQ (b.deletePresetPrompt.lineTwo(), c.reason);
-        click (b.deletePresetPrompt.confirmButton);
+        // Nothing to confirm: the one button closes.
+        EXPECT_FALSE (b.deletePresetPrompt.confirmButton.isVisible());
+        ASSERT_TRUE (b.deletePresetPrompt.cancelButton.isVisible());
+        click (b.deletePresetPrompt.cancelButton);
         EXPECT_FALSE (b.deletePresetPrompt.isVisible());
         EXPECT_TRUE (c.kept.existsAsFile());
     }
+
+    // A preset that can go asks again, with its confirm.
+    if (! b.menu.getSelectedPacks().contains (packFolder ("Keys")))
+        b.menu.togglePack (packFolder ("Keys"));
+    b.menu.choosePreset (packFolder ("Keys/Keys 1.kivo"));
+    click (b.deleteButton);
+    EXPECT_TRUE (b.deletePresetPrompt.confirmButton.isVisible());
 }
 
 TEST_F (PresetBrowser, RenamingAPackThatHasGoneClosesThePromptAndRefreshes)

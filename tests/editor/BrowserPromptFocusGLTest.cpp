@@ -203,6 +203,14 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
           "", "Return", [&] { return exports.getChildFile ("zz.zkivo").existsAsFile(); } },
         { "delete preset, Return", b.deletePresetPrompt, openDeletePreset, "", "Return",
           [&] { return ! saved.exists(); } },
+        // A refusal shows only cancel: Return closes it as Escape does, and nothing goes.
+        { "delete INIT refused, Return", b.deletePresetPrompt,
+          [&]
+          {
+              panel().presetBar.loadInitPreset();
+              b.deleteButton.onClick();
+          },
+          "", "Return", [&] { return folders.initPreset().existsAsFile(); } },
         { "import report, Return", b.importPanel,
           [&]
           {

@@ -24,4 +24,25 @@ juce::File presetsFolderFor (const juce::String& productName)
     return machineDataFolder().getChildFile ("KIVO Audio/presets/" + productName);
 }
 
+juce::File defaultChooserFolder (const juce::File& documents, const juce::File& home)
+{
+    return documents.isDirectory() ? documents : home;
+}
+
+juce::File chooserStart (const juce::File& lastChosen, const juce::File& fallbackFolder)
+{
+    if (lastChosen.isDirectory() || lastChosen.getParentDirectory().isDirectory())
+        return lastChosen;
+
+    return fallbackFolder;
+}
+
+juce::File chooserStartHere (const juce::File& lastChosen)
+{
+    return chooserStart (
+        lastChosen,
+        defaultChooserFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                              juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+
 } // namespace zr5

@@ -173,13 +173,14 @@ juce::File StandalonePluginHolder::storedLastFile() const
 
 juce::File StandalonePluginHolder::getLastFile() const
 {
-    return stateChooserStart (storedLastFile(), defaultStateFolderHere());
+    return chooserStart (storedLastFile(), defaultStateFolderHere());
 }
 
 juce::File StandalonePluginHolder::defaultStateFolderHere()
 {
-    return defaultStateFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
-                               juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    return defaultChooserFolder (
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
 juce::String StandalonePluginHolder::getStateFileSuffix() const

@@ -120,7 +120,7 @@ public:
 
     //==============================================================================
     /** Where the load chooser starts: the last state file chosen while its folder exists, else
-        the user's documents folder where it exists, else the home folder (stateChooserStart).
+        the user's documents folder where it exists, else the home folder (chooserStart).
     */
     juce::File getLastFile() const;
     void setLastFile (const juce::File& file);

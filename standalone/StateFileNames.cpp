@@ -11,23 +11,10 @@ juce::String stateFileSuffixFor (const juce::String& productName)
     return letters.isEmpty() ? juce::String() : "." + letters + "state";
 }
 
-juce::File defaultStateFolder (const juce::File& documents, const juce::File& home)
-{
-    return documents.isDirectory() ? documents : home;
-}
-
-juce::File stateChooserStart (const juce::File& lastChosen, const juce::File& fallbackFolder)
-{
-    if (lastChosen.isDirectory() || lastChosen.getParentDirectory().isDirectory())
-        return lastChosen;
-
-    return fallbackFolder;
-}
-
 juce::File stateFileToOffer (const juce::File& lastChosen, const juce::File& fallbackFolder,
                              const juce::String& productName)
 {
-    const auto start = stateChooserStart (lastChosen, fallbackFolder);
+    const auto start = chooserStart (lastChosen, fallbackFolder);
     if (start != fallbackFolder && ! start.isDirectory())
         return start; // the file chosen last
 

@@ -90,7 +90,6 @@ bool ConfirmActionPanel::keyPressed (const juce::KeyPress& key)
 
 ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
     : imageChooser ("Select a png or jpeg image.", imageFolder, "*.png; *.jpeg; *.jpg", true)
-    , exportChooser ("Select where to export the pack.", juce::File(), "*", true, true)
 {
     addAndMakeVisible (cancelButton);
     addAndMakeVisible (confirmButton);

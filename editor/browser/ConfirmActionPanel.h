@@ -70,7 +70,9 @@ public:
     juce::TextEditor textEditor;
     juce::String prefix, subject, suffix, detail, trailer;
     CancelConfirmButton cancelButton { true };
-    juce::FileChooser imageChooser, exportChooser;
+    juce::FileChooser imageChooser;
+    /** Made afresh for each export, to open where the last one was picked. */
+    std::unique_ptr<juce::FileChooser> exportChooser;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -131,10 +131,17 @@ void PresetWindowMenu::wireButtons()
 {
     importButton.onClick = [this]
     {
-        launch (importChooser,
+        importChooser = std::make_unique<juce::FileChooser> (
+            "Select the packs to import (*.zkivo files).", importChooserStart(), "*.zkivo");
+        launch (*importChooser,
                 juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::canSelectMultipleItems,
-                [this] (juce::Array<juce::File> archives) { importPacks (archives); });
+                [this] (juce::Array<juce::File> archives)
+                {
+                    if (! archives.isEmpty())
+                        lastPackChoices().imported = archives.getFirst();
+                    importPacks (archives);
+                });
     };
     shopButton.onClick = [this]
     {
@@ -255,6 +262,12 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
         saveDialog.focusNameField();
     if (&panel == &importPanel && importPanel.isShowing())
         importPanel.grabKeyboardFocus();
+}
+
+PresetWindowMenu::PackChoices& PresetWindowMenu::lastPackChoices()
+{
+    static PackChoices choices;
+    return choices;
 }
 
 void PresetWindowMenu::launch (juce::FileChooser& chooser, int flags,

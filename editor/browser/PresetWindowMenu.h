@@ -6,6 +6,7 @@
 #include "editor/browser/FilterByColourPanel.h"
 #include "editor/browser/ImportPanel.h"
 #include "editor/browser/PresetMenu.h"
+#include "engine/AppDataFolder.h"
 #include "presets/PackFilter.h"
 #include "presets/PackImages.h"
 #include "presets/PackOperations.h"
@@ -103,14 +104,30 @@ public:
     juce::File packInQuestion, chosenImage;
     PackImage chosenPicture;     ///< the chosen image, read and made ready when it was picked
     bool readingPicture = false; ///< the picked picture is being read; confirm waits for it
-    juce::FileChooser importChooser { "Select the packs to import (*.zkivo files).",
-                                      {},
-                                      "*.zkivo" };
+    /** Made afresh for each import, to open where lastPackChoices() says. */
+    std::unique_ptr<juce::FileChooser> importChooser;
     juce::TextEditor searchBox;
     PackFilter packFilter;
     juce::Random random;
     juce::TextButton shopLink { "shopBtn" };
     ImportPanel importPanel;
+
+    /** What the pack import and export choosers last returned in this process (message thread
+        only): each opens there again while it exists, else in the documents or home folder, as
+        the state choosers do.
+    */
+    struct PackChoices
+    {
+        juce::File imported, exportedTo;
+    };
+    static PackChoices& lastPackChoices();
+
+    /** Where the next import and export choosers open. */
+    static juce::File importChooserStart() { return chooserStartHere (lastPackChoices().imported); }
+    static juce::File exportChooserStart()
+    {
+        return chooserStartHere (lastPackChoices().exportedTo);
+    }
 
 private:
     juce::File& currentPreset;

@@ -447,9 +447,16 @@ void PresetWindowMenu::askExportPack()
         return;
     }
 
-    launch (exportPrompt.exportChooser,
+    exportPrompt.exportChooser = std::make_unique<juce::FileChooser> (
+        "Select where to export the pack.", exportChooserStart(), "*", true, true);
+    launch (*exportPrompt.exportChooser,
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-            [this] (juce::Array<juce::File> picked) { exportPack (picked[0]); });
+            [this] (juce::Array<juce::File> picked)
+            {
+                if (picked[0].isDirectory())
+                    lastPackChoices().exportedTo = picked[0];
+                exportPack (picked[0]);
+            });
 }
 
 void PresetWindowMenu::exportPack (const juce::File& destinationFolder)

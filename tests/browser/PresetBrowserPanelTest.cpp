@@ -185,7 +185,7 @@ TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)
     archive.getSiblingFile ("Pads.zkivo").moveFileTo (archive);
 
     click (b.importButton);
-    ASSERT_EQ (choosers.getLast(), &b.importChooser);
+    ASSERT_EQ (choosers.getLast(), b.importChooser.get());
     EXPECT_EQ (chooserFlags.getLast(), 21);
     pendingChooser ({ archive });
     ASSERT_TRUE (test::pumpUntil ([&] { return ! b.importPanel.isImporting(); }));
@@ -195,7 +195,7 @@ TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)
     b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
     b.menu.packModel.onExportPack();
     EXPECT_TRUE (b.exportPrompt.isVisible());
-    EXPECT_EQ (choosers.getLast(), &b.exportPrompt.exportChooser);
+    EXPECT_EQ (choosers.getLast(), b.exportPrompt.exportChooser.get());
     EXPECT_EQ (chooserFlags.getLast(), 9);
     const auto exports = root.getChildFile ("exports");
     exports.createDirectory();
@@ -204,6 +204,49 @@ TEST_F (PresetBrowser, ChoosersAndTheShopGoThroughTheirOpeners)
     EXPECT_TRUE (exports.getChildFile ("Keys.zkivo").existsAsFile());
     click (b.exportPrompt.confirmButton);
     EXPECT_FALSE (b.exportPrompt.isVisible());
+}
+
+TEST_F (PresetBrowser, PackChoosersOpenWhereTheLastOnePickedWhileItExists)
+{
+    auto& b = browser();
+    auto& last = PresetWindowMenu::lastPackChoices();
+    last = {};
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto fallback = documents.isDirectory()
+        ? documents
+        : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (PresetWindowMenu::importChooserStart(), fallback);
+    EXPECT_EQ (PresetWindowMenu::exportChooserStart(), fallback);
+    EXPECT_NE (fallback, juce::File::getCurrentWorkingDirectory());
+
+    const auto downloads = root.getChildFile ("downloads");
+    const auto archive = downloads.getChildFile ("Gone.zkivo"); // no archive: the pick counts
+    ASSERT_TRUE (downloads.createDirectory());
+    const auto exports = root.getChildFile ("out/exports");
+    ASSERT_TRUE (exports.createDirectory());
+
+    click (b.importButton);
+    ASSERT_EQ (choosers.getLast(), b.importChooser.get());
+    pendingChooser ({ archive });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.importPanel.isImporting(); }));
+    EXPECT_EQ (PresetWindowMenu::importChooserStart(), archive);
+
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    b.menu.packModel.onExportPack();
+    pendingChooser ({ exports });
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! b.isWorking(); }));
+    EXPECT_EQ (PresetWindowMenu::exportChooserStart(), exports);
+    EXPECT_EQ (PresetWindowMenu::importChooserStart(), archive) << "each chooser keeps its own";
+
+    // A cancelled chooser forgets nothing; a folder that has gone is not offered.
+    b.menu.packModel.onExportPack();
+    pendingChooser ({});
+    EXPECT_EQ (PresetWindowMenu::exportChooserStart(), exports);
+    ASSERT_TRUE (downloads.deleteRecursively());
+    ASSERT_TRUE (exports.getParentDirectory().deleteRecursively());
+    EXPECT_EQ (PresetWindowMenu::importChooserStart(), fallback);
+    EXPECT_EQ (PresetWindowMenu::exportChooserStart(), fallback);
+    last = {};
 }
 
 TEST_F (PresetBrowser, RenamesOntoAnotherPackAreRefusedWithAMessage)

@@ -30,9 +30,9 @@ TEST (StateFileNames, ChoosersStartWhereTheLastChoiceWasOrInAFolderThatExists)
     ASSERT_TRUE (home.createDirectory());
 
     // A home without a documents folder offers the home folder, never the missing one.
-    EXPECT_EQ (defaultStateFolder (documents, home), home);
+    EXPECT_EQ (defaultChooserFolder (documents, home), home);
     ASSERT_TRUE (documents.createDirectory());
-    EXPECT_EQ (defaultStateFolder (documents, home), documents);
+    EXPECT_EQ (defaultChooserFolder (documents, home), documents);
 
     const auto lastFile = folder.getChildFile ("my drone.zr5state");
     const auto removed = folder.getChildFile ("removed/my drone.zr5state");
@@ -61,7 +61,7 @@ TEST (StateFileNames, ChoosersStartWhereTheLastChoiceWasOrInAFolderThatExists)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (stateChooserStart (c.lastChosen, home), c.start) << c.what;
+        EXPECT_EQ (chooserStart (c.lastChosen, home), c.start) << c.what;
         EXPECT_EQ (stateFileToOffer (c.lastChosen, home, c.product), c.offered) << c.what;
     }
 

@@ -103,6 +103,24 @@ ConfirmActionPanel::ConfirmActionPanel (const juce::File& imageFolder)
 
     setUpNameField (textEditor);
     takeAnswerKeys (*this, textEditor, confirmButton, cancelButton);
+
+    // A full field takes no more characters: line 2 says so instead of dropping them unseen.
+    textEditor.onTextChange = [this]
+    {
+        const bool full = textEditor.getTotalNumChars() >= maxTypedNameLength;
+        if (full && detail.isEmpty())
+            detail = fullNameFieldText();
+        else if (! full && detail == fullNameFieldText())
+            detail.clear();
+        else
+            return;
+        repaint();
+    };
+}
+
+juce::String ConfirmActionPanel::fullNameFieldText()
+{
+    return "names stop at " + juce::String (maxTypedNameLength) + " characters";
 }
 
 void ConfirmActionPanel::setMode (int mode)

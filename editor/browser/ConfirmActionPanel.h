@@ -47,6 +47,9 @@ public:
     */
     static void setUpNameField (juce::TextEditor& field);
 
+    /** Line 2 while the name field is full: "names stop at 33 characters". */
+    static juce::String fullNameFieldText();
+
     /** Gives a field the keyboard with its whole text selected, if it is on the screen. */
     static void focusField (juce::TextEditor& field);
 

@@ -279,6 +279,8 @@ void PresetWindowMenu::askRenamePack()
 void PresetWindowMenu::renamePack()
 {
     const auto typed = renamePrompt.textEditor.getText();
+    const auto packsAt = menu.packTable.getViewport()->getViewPosition();
+    const auto presetsAt = menu.presetTable.getViewport()->getViewPosition();
     if (typed.isNotEmpty())
     {
         // A pack name keeps no dots or apostrophes. A name that loses some is never renamed
@@ -318,6 +320,10 @@ void PresetWindowMenu::renamePack()
     renamePrompt.textEditor.clear();
     renamePrompt.setVisible (false);
     refreshTables();
+    // Both lists stay where they were: following the current preset into its new folder lists
+    // that folder alone for a moment, which scrolls the presets to the top.
+    menu.packTable.getViewport()->setViewPosition (packsAt);
+    menu.presetTable.getViewport()->setViewPosition (presetsAt);
     saveLastPacks (processor, menu.getSelectedPacks());
 }
 

@@ -92,6 +92,27 @@ TEST_F (PresetBrowser, TheColourFilterSelectsTaggedPacksAndShowsItsColour)
     EXPECT_TRUE (b.filterButton.isVisible());
 }
 
+TEST_F (PresetBrowser, ANameFieldThatIsFullSaysNamesStopAt33Characters)
+{
+    auto& b = browser();
+    click (bar->saveButton);
+    auto& field = b.presetNamePrompt.textEditor;
+    field.setText ({});
+    field.insertTextAtCaret ("A name of forty characters, typed whole");
+    ASSERT_TRUE (test::pumpUntil ([&] { return b.presetNamePrompt.lineTwo().isNotEmpty(); }));
+    EXPECT_EQ (field.getText(), "A name of forty characters, typed");
+    EXPECT_EQ (b.presetNamePrompt.lineTwo(), "names stop at 33 characters");
+
+    // A character less, and the note goes; a refusal's reason is never overwritten by it.
+    field.moveCaretToEnd();
+    field.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    ASSERT_TRUE (test::pumpUntil ([&] { return b.presetNamePrompt.lineTwo().isEmpty(); }));
+    b.presetNamePrompt.detail = "a reason";
+    field.insertTextAtCaret ("d");
+    test::pumpPending();
+    EXPECT_EQ (b.presetNamePrompt.lineTwo(), "a reason");
+}
+
 TEST_F (PresetBrowser, SavingAsksForANameAPackAndBeforeReplacing)
 {
     auto& b = browser();
@@ -297,6 +318,35 @@ TEST_F (PresetBrowser, ARenamedPackKeepsItsTagsItsPlaceInTheListAndTheCurrentPre
     ASSERT_TRUE (rename ("Pads", "Strings"));
     EXPECT_FALSE (b.menu.getSelectedPacks().contains (packFolder ("Strings")));
     EXPECT_EQ (bar->currentFile, moved);
+}
+
+TEST_F (PresetBrowser, ARenameKeepsBothListsWhereTheyWere)
+{
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 6; ++j)
+            preset ("Pack " + juce::String (i).paddedLeft ('0', 2),
+                    "P" + juce::String (i) + "-" + juce::String (j) + ".kivo", "<ZRSY01/>");
+    build();
+    auto& b = browser();
+    b.menu.rebuildPresetList(); // every pack listed, so both tables scroll
+    b.menu.choosePreset (packFolder ("Pack 18/P18-3.kivo")); // the current preset moves too
+    auto& packs = b.menu.packTable;
+    auto& presets = b.menu.presetTable;
+    packs.scrollToEnsureRowIsOnscreen (packs.getNumRows() - 1);
+    presets.scrollToEnsureRowIsOnscreen (presets.getNumRows() / 2);
+    const auto packsY = packs.getViewport()->getViewPositionY();
+    const auto presetsY = presets.getViewport()->getViewPositionY();
+    ASSERT_GT (packsY, 0);
+    ASSERT_GT (presetsY, 0);
+
+    b.menu.packModel.editedPack = packFolder ("Pack 18").getFullPathName();
+    b.menu.packModel.onRenamePack();
+    b.renamePrompt.textEditor.setText ("Pack 18b");
+    click (b.renamePrompt.confirmButton);
+    ASSERT_TRUE (packFolder ("Pack 18b").isDirectory());
+    ASSERT_EQ (bar->currentFile, packFolder ("Pack 18b/P18-3.kivo"));
+    EXPECT_EQ (packs.getViewport()->getViewPositionY(), packsY);
+    EXPECT_EQ (presets.getViewport()->getViewPositionY(), presetsY);
 }
 
 TEST_F (PresetBrowser, TheBarShowsThePresetOfAStateRestoredWhileItIsOpen)

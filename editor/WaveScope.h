@@ -111,7 +111,7 @@ public:
         for the view less readoutSideMargin of its width at each side, then cut. */
     static TextFit::Line fittedReadout (const juce::String& text, const juce::Font& font,
                                         float width, float height);
-    static constexpr float readoutSideMargin = 0.08f, readoutFloorRatio = 0.6f;
+    static constexpr float readoutSideMargin = 0.08f, readoutFloorRatio = 0.45f;
 
     //==============================================================================
     void paint (juce::Graphics& g) override;

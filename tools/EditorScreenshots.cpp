@@ -297,7 +297,8 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     static const char* names[] { "grey", "blue", "purple", "orange", "black" };
-    static const char* readouts[] { "CUTOFF: 42", "", "SYNC: ON", "OUTPUT: -6 dB", "POLYPHONIC" };
+    static const char* readouts[] { "CUTOFF: 42", "GO TO PREVIOUS PRESET", "SYNC: ON",
+                                    "OUTPUT: -6 dB", "POLYPHONIC" };
     const std::pair<const char*, Opening> openings[] {
         { "browser",
           [] (zr5::TestSynthAudioProcessorEditor& e)

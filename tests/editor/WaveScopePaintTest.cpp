@@ -3,6 +3,7 @@
 
 #include "WaveScopeTestSupport.h"
 #include "ZR5Art.h"
+#include "editor/browser/PresetBarTexts.h"
 #include "editor/widgets/EmbeddedFont.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,22 @@ TEST (WaveScopeReadout, ALongReadoutShrinksToItsFloorThenIsCut)
             EXPECT_EQ (line.text, juce::String (row.text));
         else
             EXPECT_TRUE (juce::String (row.text).startsWith (line.text.dropLastCharacters (3)));
+    }
+}
+
+TEST (WaveScopeReadout, EveryNameOfTheBarAndTheBrowserIsShownWhole)
+{
+    const auto font = EmbeddedFont::withHeight (10.0f);
+    for (const auto* id :
+         { "presetFakeShop", "close", "show", "presetLefty", "presetRighty", "presetFilterByC",
+           "presetRandomB", "presetSaveB", "presetDeleteB", "presetImportB", "presetCreateB",
+           "presetEditPack", "presetSignleColour", "DARK", "PURPLE", "ORANGE", "MONOPOLYSLIDER",
+           "eye", "goto" })
+    {
+        const auto name = PresetBarTexts::helpTextFor (id);
+        ASSERT_TRUE (name.isNotEmpty()) << id;
+        const auto line = WaveScope::fittedReadout (name, font, (float) width, (float) height);
+        EXPECT_EQ (line.text, name) << "cut on screen";
     }
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both products with the tests, and runs the whole test suite:
-#   1. a release build of everything, every test (the host tests load the built VST3 bundles);
-#   2. the unit, render and host tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   1. a release build of everything, every test (the host tests load the built VST3 bundles; the
+#      host-level automation test runs once more under Valgrind's memcheck);
+#   2. the unit, render and host tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+#      (the automation test with every fresh block of the heap filled with NaN bytes);
 #   3. the multi-threaded tests under ThreadSanitizer;
 #   4. every fuzz target (libFuzzer, clang) for a bounded time from its seed corpus.
 # ZR5_TEST_STAGES picks stages (default "main asan tsan fuzz"); ZR5_FUZZ_SECONDS the time per

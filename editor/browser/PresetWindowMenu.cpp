@@ -1,5 +1,6 @@
 #include "editor/browser/PresetWindowMenu.h"
 
+#include "editor/widgets/BrowserLaunch.h"
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -42,7 +43,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
         chooser.launchAsync (
             flags, [done] (const juce::FileChooser& closed) { done (closed.getResults()); });
     };
-    openWebPage = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
+    openWebPage = [] (const juce::URL& page) { openInBrowser (page); };
 
     addAndMakeVisible (menu);
     menu.lookAndFeel.palette = makeBrowserPalette();

@@ -1,5 +1,7 @@
 #include "editor/widgets/LinkComponent.h"
 
+#include "editor/widgets/BrowserLaunch.h"
+
 namespace zr5
 {
 
@@ -17,7 +19,7 @@ juce::URL LinkComponent::downloadsPage()
 
 LinkComponent::Opener& LinkComponent::opener()
 {
-    static Opener current = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    static Opener current = [] (const juce::URL& url) { openInBrowser (url); };
     return current;
 }
 

@@ -31,6 +31,7 @@
 #include "standalone/StandaloneFilterWindow.h"
 
 #include "standalone/MainContentComponent.h"
+#include "standalone/NativeWindowTitle.h"
 #include "standalone/WindowPlacement.h"
 
 namespace zr5
@@ -131,10 +132,10 @@ void StandaloneFilterWindow::placeOnDisplay (int x, int y)
 void StandaloneFilterWindow::parentHierarchyChanged()
 {
     DocumentWindow::parentHierarchyChanged();
-    // Window managers, task bars and window lists read it (WM_NAME) from every new native
-    // window, which would otherwise take the empty name.
+    // Window managers, task bars and window lists read it (WM_NAME, _NET_WM_NAME) from every
+    // new native window, which would otherwise take the empty name.
     if (auto* peer = getPeer())
-        peer->setTitle (nativeTitle);
+        setNativeWindowTitle (*peer, nativeTitle);
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

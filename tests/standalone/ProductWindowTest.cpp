@@ -236,6 +236,26 @@ TEST_F (ProductWindowTest, EachWindowIsTitledWithItsApplicationsName)
         EXPECT_EQ (juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems),
                    nameOf (product));
         XFree (name.value);
+
+        // The UTF-8 names that task bars and wmctrl read first.
+        for (const auto* property : { "_NET_WM_NAME", "_NET_WM_ICON_NAME" })
+        {
+            SCOPED_TRACE (property);
+            const auto utf8 = XInternAtom (other.display, "UTF8_STRING", False);
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, left = 0;
+            unsigned char* value = nullptr;
+            ASSERT_EQ (XGetWindowProperty (other.display, app.nativeWindow(),
+                                           XInternAtom (other.display, property, False), 0, 1024,
+                                           False, utf8, &type, &format, &count, &left, &value),
+                       Success);
+            ASSERT_NE (value, nullptr) << "not set";
+            EXPECT_EQ (type, utf8);
+            EXPECT_EQ (format, 8);
+            EXPECT_EQ (juce::String::fromUTF8 ((const char*) value, (int) count), nameOf (product));
+            XFree (value);
+        }
     }
 }
 

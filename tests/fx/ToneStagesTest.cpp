@@ -82,6 +82,56 @@ TEST (DriveShaper, FullOverdriveAddsAtMostItsCeiling)
     EXPECT_GT (largest, 0.15f);
 }
 
+// The drive's blocker sits between its low-passes and its curve: an offset the input carries is
+// not shaped and added a second time, in either mode. What the added copy keeps of its own is
+// the curve's: OD's is symmetric, Circuit's nearly linear positive half against its saturated
+// negative one leaves a negative mean on a held note, as the stage's character has it.
+TEST (DriveShaper, AnInputOffsetIsNotAddedAgainAndCircuitAddsItsCurvesOwn)
+{
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (mode == 0.0f ? "OD" : "Circuit");
+        std::atomic<float> drive { 30.0f }, modeValue { mode };
+        DriveShaper plain (&drive, &modeValue), offset (&drive, &modeValue);
+        plain.prepare (44100.0);
+        offset.prepare (44100.0);
+
+        constexpr int blockSize = 256, blocks = 400; // 2.3 s, the last half measured
+        double addedSum = 0.0, largestDifference = 0.0;
+        int measured = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            std::vector<float> x (blockSize), y (blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                x[(size_t) i] = 0.3f
+                    * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f
+                                * (float) (b * blockSize + i) / 44100.0f);
+                y[(size_t) i] = x[(size_t) i] + 0.25f;
+            }
+            const auto inX = x, inY = y;
+            plain.process (blockOf (x), mode);
+            offset.process (blockOf (y), mode);
+            if (b < blocks / 2)
+                continue;
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                const double addedX = x[i] - inX[i], addedY = y[i] - inY[i];
+                largestDifference = std::max (largestDifference, std::abs (addedX - addedY));
+                addedSum += addedX;
+                ++measured;
+            }
+        }
+        EXPECT_LT (largestDifference, 1.0e-5) << "the offset was shaped";
+
+        const double addedMean = addedSum / measured;
+        if (mode == 0.0f)
+            EXPECT_NEAR (addedMean, 0.0, 2.0e-3); // a part of a cycle in the window
+        else
+            EXPECT_LT (addedMean, -0.05) << addedMean;
+    }
+}
+
 TEST (ShelvingEq, FlatSettingsAreSkipped)
 {
     std::atomic<float> bass { 1.0f }, high { 1.0f };

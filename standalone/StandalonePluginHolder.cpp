@@ -94,8 +94,7 @@ void StandalonePluginHolder::init (bool enableAudioInput)
     reloadPluginState();
     startPlaying();
 
-    if (autoOpenMidiDevices)
-        startTimer (500);
+    startTimer (500);
 }
 
 //==============================================================================
@@ -452,8 +451,50 @@ void StandalonePluginHolder::audioDeviceStopped()
     emptyBuffer.setSize (0, 0);
 }
 
+void StandalonePluginHolder::reviveLostDevice()
+{
+    // A device that closed itself while the manager still holds it went away under the app (a
+    // JACK server stopped); the manager keeps its setup for the reopening.
+    if (auto* device = deviceManager.getCurrentAudioDevice();
+        device != nullptr && ! device->isOpen())
+    {
+        deviceManager.closeAudioDevice();
+        deviceLost = true;
+    }
+
+    if (! deviceLost)
+        return;
+
+    // Given up when the user chose another device meanwhile.
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+    {
+        deviceLost = false;
+        return;
+    }
+
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return;
+
+    type->scanForDevices();
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    const auto isListed = [type] (const juce::String& name, bool input)
+    { return name.isNotEmpty() && type->getDeviceNames (input).contains (name); };
+
+    if (isListed (setup.outputDeviceName, false) || isListed (setup.inputDeviceName, true))
+    {
+        deviceManager.restartLastAudioDevice();
+        deviceLost = deviceManager.getCurrentAudioDevice() == nullptr;
+    }
+}
+
 void StandalonePluginHolder::timerCallback()
 {
+    reviveLostDevice();
+
+    if (! autoOpenMidiDevices)
+        return;
+
     const auto newMidiDevices = juce::MidiInput::getAvailableDevices();
 
     if (newMidiDevices == lastMidiDevices)

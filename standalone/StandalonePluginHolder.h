@@ -173,6 +173,13 @@ public:
     /** The largest number of device channels the settings dialog offers (inputs, outputs). */
     std::pair<int, int> getMaximumDeviceChannels() const;
 
+    /** Brings back a device that went away under the app, as a JACK server's does when the
+        server stops: its type's devices are looked for again and, once the device is among them,
+        it opens with the setup it had. A device the user closed stays closed. The holder's timer
+        calls it twice a second on the message thread.
+    */
+    void reviveLostDevice();
+
 private:
     void init (bool enableAudioInput);
     void preferRunningJackServer();
@@ -208,6 +215,7 @@ private:
     juce::String preferredDefaultDeviceName;
     std::optional<juce::AudioDeviceManager::AudioDeviceSetup> preferredSetup;
     juce::Array<juce::MidiDeviceInfo> lastMidiDevices;
+    bool deviceLost = false;
     std::unique_ptr<juce::FileChooser> stateFileChooser;
     CallbackMaxSizeEnforcer maxSizeEnforcer { *this };
 

@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 tools/install-packages.sh
 tools/make-test-locale.sh
 
-# The locale tests must run here, not skip.
-export ZR5_REQUIRE_COMMA_LOCALE=1
+# The locale tests and the JACK server's restart must run here, not skip.
+export ZR5_REQUIRE_COMMA_LOCALE=1 ZR5_REQUIRE_JACKD=1
 
 # ccache (when present) may reuse what another checkout of the project compiled.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

@@ -198,6 +198,85 @@ TEST (HolderDevice, AJackServerThatRunsIsPreferredUnlessASetupIsStored)
     EXPECT_EQ (openType (true, storedAlsa), "ALSA");
 }
 
+/** A JACK-like device type: its devices are the running server's, found only by a scan, and a
+    server that stops closes the open device under the app, as JACK's shutdown callback does. */
+struct ServerDeviceType : FakeAudioDeviceType
+{
+    ServerDeviceType()
+        : FakeAudioDeviceType (-1, "JACK")
+    {
+    }
+
+    void scanForDevices() override
+    {
+        names.clear();
+        if (serverRuns)
+            names = { "Fake device", "Other device" };
+    }
+    juce::StringArray getDeviceNames (bool) const override { return names; }
+    int getDefaultDeviceIndex (bool) const override { return names.isEmpty() ? -1 : 0; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName,
+                                       const juce::String& inputName) override
+    {
+        const auto name = outputName.isNotEmpty() ? outputName : inputName;
+        return serverRuns && names.contains (name) ? new FakeAudioDevice (name, -1, "JACK")
+                                                   : nullptr;
+    }
+
+    bool serverRuns = true;
+    juce::StringArray names;
+};
+
+TEST (HolderDevice, ADeviceLostWithItsServerComesBackWithTheServer)
+{
+    juce::PropertySet settings;
+    ServerDeviceType* server = nullptr;
+    auto options = fakeDeviceOptions (&settings);
+    options.prepareDeviceManager = [&server] (juce::AudioDeviceManager& manager)
+    {
+        auto type = std::make_unique<ServerDeviceType>();
+        server = type.get();
+        manager.addAudioDeviceType (std::move (type));
+    };
+    StandalonePluginHolder holder (std::move (options));
+    auto& manager = holder.getDeviceManager();
+    ASSERT_NE (server, nullptr);
+
+    // The second of the server's devices, chosen by the user.
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = setup.inputDeviceName = "Other device";
+    ASSERT_TRUE (manager.setAudioDeviceSetup (setup, true).isEmpty());
+    ASSERT_NE (fakeDeviceOf (holder), nullptr);
+
+    // The server stops: the device closes under the app, and nothing opens while it is away.
+    server->serverRuns = false;
+    fakeDeviceOf (holder)->close();
+    for (int tick = 0; tick < 3; ++tick)
+        holder.reviveLostDevice();
+    EXPECT_EQ (manager.getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE (server->getDeviceNames (false).isEmpty());
+
+    // Back: the list is the server's again and the same device plays, for the processor too.
+    server->serverRuns = true;
+    holder.reviveLostDevice();
+    EXPECT_EQ (server->getDeviceNames (false), juce::StringArray ("Fake device", "Other device"));
+    auto* device = fakeDeviceOf (holder);
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getName(), "Other device");
+    ASSERT_TRUE (device->isPlaying());
+    const auto before = testProcessorOf (holder).samplesProcessed;
+    juce::AudioBuffer<float> input (2, 256), output (2, 256);
+    input.clear();
+    device->process (input, output);
+    EXPECT_EQ (testProcessorOf (holder).samplesProcessed, before + 256) << "the processor plays";
+
+    // A device the user closes stays closed.
+    manager.closeAudioDevice();
+    holder.reviveLostDevice();
+    EXPECT_EQ (manager.getCurrentAudioDevice(), nullptr);
+}
+
 //==============================================================================
 class StateFileTest : public HolderTest
 {

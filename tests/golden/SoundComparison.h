@@ -11,12 +11,21 @@
 // stored one, every strongest component within 0.1 cent, and the peak is no more than 0.5 dB
 // higher. A band more than 60 dB below the loudest band of its quarter is masked by it: such a
 // band is compared within 3 dB. Levels below the floor (-100 dBFS) count as the floor: a tail that
-// has died away compares equal whether it is exactly zero or a few bits of noise. A stage driven
-// by random numbers is held by the same statistics, not by its samples.
+// has died away compares equal whether it is exactly zero or a few bits of noise.
+//
+// Where a render holds noise, one realisation of it says little of the sound: a near-empty low
+// band of a quarter that noise fills has a few degrees of freedom and moves by several dB from one
+// realisation to the next. Such a render is measured as an ensemble, renders that differ only in
+// the realisation of their noise: each measure is the mean over the ensemble (the strongest
+// component that of the ensemble's mean spectrum), and a measure may differ from the stored one
+// by its tolerance plus spreadFactor standard errors of the difference of two ensembles' means,
+// the standard deviation over the ensemble times sqrt (2 / renders). A measure the noise leaves
+// alone keeps its tolerance; one it drives keeps what its statistics pin.
+
+#include "tests/golden/SoundSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +39,13 @@ struct SoundTolerance
     /** A band this far below the loudest band of its quarter (in the stored render) is masked by
         it, and compared within maskedBandDb instead of bandDb. */
     double maskingDepthDb = 60.0, maskedBandDb = 3.0;
+    /** For an ensemble of renders: the standard errors of the difference of two ensembles' means
+        that a measure may move by beyond its tolerance. */
+    double spreadFactor = 4.0;
 };
+
+/** One render: its channels, of equal length. */
+using Render = std::vector<std::vector<float>>;
 
 /** The measures of one channel. */
 struct ChannelMeasures
@@ -50,12 +65,16 @@ struct SoundMeasures
     std::vector<ChannelMeasures> channels;
 };
 
-/** The largest differences found between two renders' measures, in the units of the tolerance. */
+/** The largest differences found between two renders' measures, in the units of the tolerance;
+    for an ensemble, what lies beyond the spread its noise allows. */
 struct SoundDifference
 {
     /** bandDb over the bands that sound; maskedBandDb over those masked by a louder one. */
     double bandDb = 0.0, maskedBandDb = 0.0, envelopeDb = 0.0, pitchCents = 0.0, peakRiseDb = 0.0;
     bool sameShape = true;
+    /** The renders compared, and the largest spread allowed a band and a pitch. */
+    size_t renders = 1;
+    double bandSpreadDb = 0.0, pitchSpreadCents = 0.0;
 
     bool within (const SoundTolerance& t) const
     {
@@ -66,169 +85,42 @@ struct SoundDifference
 
     std::string describe() const
     {
+        if (! sameShape)
+            return "a different length or layout";
         char text[240];
         std::snprintf (text, sizeof (text),
                        "bands within %.3f dB (masked bands within %.3f dB), envelope within "
                        "%.3f dB, pitch within %.4f cent, peak %+.3f dB",
                        bandDb, maskedBandDb, envelopeDb, pitchCents, peakRiseDb);
-        return sameShape ? std::string (text) : std::string ("a different length or layout");
+        std::string description (text);
+        if (renders > 1)
+        {
+            std::snprintf (text, sizeof (text),
+                           "; %zu realisations of the noise, beyond its spread of up to %.3f dB "
+                           "in a band and %.4f cent",
+                           renders, bandSpreadDb, pitchSpreadCents);
+            description += text;
+        }
+        return description;
     }
 };
 
 namespace sound
 {
-constexpr double floorDb = -100.0;
-constexpr double envelopeSeconds = 0.05;
-constexpr int stretches = 4;
-/** The spectrum of a stretch is zero-padded to this many times its length, so that the strongest
-    component's frequency is found to a small fraction of a bin. */
-constexpr size_t padding = 4;
-
-inline double decibels (double meanSquare)
-{
-    return std::max (floorDb, 10.0 * std::log10 (std::max (meanSquare, 1.0e-30)));
-}
-
-/** Third-octave bands: centres 1000 Hz x 2^(k/3) for k = -17 (20 Hz) to 13 (20 kHz), those whose
-    upper edge lies below the Nyquist frequency. */
-inline std::vector<std::pair<double, double>> thirdOctaveBands (double sampleRate)
-{
-    std::vector<std::pair<double, double>> bands;
-    for (int k = -17; k <= 13; ++k)
-    {
-        const double centre = 1000.0 * std::pow (2.0, k / 3.0);
-        const double low = centre * std::pow (2.0, -1.0 / 6.0),
-                     high = centre * std::pow (2.0, 1.0 / 6.0);
-        if (high < sampleRate / 2.0)
-            bands.emplace_back (low, high);
-    }
-    return bands;
-}
-
-/** An in-place radix-2 FFT; the size is a power of two. */
-inline void fft (std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-
-    const double pi = 3.14159265358979323846;
-    for (size_t length = 2; length <= n; length <<= 1)
-    {
-        const std::complex<double> step (std::cos (-2.0 * pi / (double) length),
-                                         std::sin (-2.0 * pi / (double) length));
-        for (size_t start = 0; start < n; start += length)
-        {
-            std::complex<double> w (1.0, 0.0);
-            for (size_t k = 0; k < length / 2; ++k)
-            {
-                const auto even = a[start + k], x = a[start + k + length / 2];
-                // Written out: std::complex's product checks for infinities at every call.
-                const std::complex<double> odd (x.real() * w.real() - x.imag() * w.imag(),
-                                                x.real() * w.imag() + x.imag() * w.real());
-                a[start + k] = even + odd;
-                a[start + k + length / 2] = even - odd;
-                // Recomputed now and then, so that rounding does not build up over long passes.
-                w = (k % 64 == 63)
-                    ? std::polar (1.0, -2.0 * pi * (double) (k + 1) / (double) length)
-                    : std::complex<double> (w.real() * step.real() - w.imag() * step.imag(),
-                                            w.real() * step.imag() + w.imag() * step.real());
-            }
-        }
-    }
-}
-
-/** The power spectrum of a Hann-windowed stretch, scaled so that summing its bins over a band
-    gives the band's mean square; and the bin width in Hz. */
-struct Spectrum
-{
-    std::vector<double> power;
-    double binHz = 0.0;
-
-    double frequencyOf (double bin) const { return bin * binHz; }
-
-    /** The strongest bin within [from, to), refined by a parabola through the log powers of it
-        and its neighbours. */
-    double peakBin (size_t from, size_t to) const
-    {
-        from = std::max<size_t> (from, 1);
-        to = std::min (to, power.size() - 1);
-        if (from >= to)
-            return 0.0;
-        size_t best = from;
-        for (size_t k = from; k < to; ++k)
-            if (power[k] > power[best])
-                best = k;
-        const double a = std::log (power[best - 1] + 1.0e-300),
-                     b = std::log (power[best] + 1.0e-300),
-                     c = std::log (power[best + 1] + 1.0e-300);
-        const double curvature = a - 2.0 * b + c;
-        return (double) best + (curvature < 0.0 ? 0.5 * (a - c) / curvature : 0.0);
-    }
-};
-
-inline Spectrum spectrumOf (const float* x, size_t length, double sampleRate)
-{
-    size_t size = 1;
-    while (size < length * padding)
-        size <<= 1;
-
-    std::vector<std::complex<double>> a (size);
-    const double pi = 3.14159265358979323846;
-    double windowPower = 0.0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * pi * ((double) i + 0.5) / (double) length);
-        a[i] = (double) x[i] * w;
-        windowPower += w * w;
-    }
-    fft (a);
-
-    Spectrum s;
-    s.binHz = sampleRate / (double) size;
-    s.power.resize (size / 2);
-    for (size_t k = 0; k < size / 2; ++k)
-        s.power[k] = 2.0 * std::norm (a[k]) / ((double) size * windowPower);
-    return s;
-}
-
-inline size_t binAt (const Spectrum& s, double hz)
-{
-    return (size_t) std::ceil (hz / s.binHz);
-}
-
-inline double bandLevelDb (const Spectrum& s, double low, double high)
-{
-    double sum = 0.0;
-    for (size_t k = binAt (s, low); k < std::min (binAt (s, high), s.power.size()); ++k)
-        sum += s.power[k];
-    return decibels (sum);
-}
-
-inline std::pair<size_t, size_t> stretch (size_t length, int index)
-{
-    return { length * (size_t) index / stretches, length * (size_t) (index + 1) / stretches };
-}
-} // namespace sound
-
-inline SoundMeasures measureSound (const std::vector<std::vector<float>>& channels,
-                                   double sampleRate)
+/** The measures of one render. Each quarter's power spectrum is added into spectra[channel *
+    stretches + quarter] when spectra is not null; the pitches are then left for the caller. */
+inline SoundMeasures measureOne (const Render& channels, double sampleRate,
+                                 std::vector<std::vector<double>>* spectra = nullptr)
 {
     SoundMeasures m;
     m.sampleRate = sampleRate;
     m.length = channels.empty() ? 0 : channels[0].size();
-    const auto bands = sound::thirdOctaveBands (sampleRate);
-    const auto window = (size_t) std::lround (sound::envelopeSeconds * sampleRate);
+    const auto bands = thirdOctaveBands (sampleRate);
+    const auto window = (size_t) std::lround (envelopeSeconds * sampleRate);
 
-    for (const auto& x : channels)
+    for (size_t ch = 0; ch < channels.size(); ++ch)
     {
+        const auto& x = channels[ch];
         ChannelMeasures c;
         double peak = 0.0;
         for (size_t start = 0; start < x.size(); start += window)
@@ -240,97 +132,241 @@ inline SoundMeasures measureSound (const std::vector<std::vector<float>>& channe
                 sum += (double) x[i] * (double) x[i];
                 peak = std::max (peak, std::abs ((double) x[i]));
             }
-            c.envelopeDb.push_back (sound::decibels (sum / (double) (end - start)));
+            c.envelopeDb.push_back (decibels (sum / (double) (end - start)));
         }
-        c.peakDb = sound::decibels (peak * peak);
+        c.peakDb = decibels (peak * peak);
 
-        for (int q = 0; q < sound::stretches; ++q)
+        for (int q = 0; q < stretches; ++q)
         {
-            const auto [from, to] = sound::stretch (x.size(), q);
-            const auto spectrum = sound::spectrumOf (x.data() + from, to - from, sampleRate);
+            const auto [from, to] = stretch (x.size(), q);
+            const auto spectrum = spectrumOf (x.data() + from, to - from, sampleRate);
             std::vector<double> levels;
-            double loudest = sound::floorDb;
+            double loudest = floorDb;
             for (const auto& [low, high] : bands)
             {
-                levels.push_back (sound::bandLevelDb (spectrum, low, high));
+                levels.push_back (bandLevelDb (spectrum, low, high));
                 loudest = std::max (loudest, levels.back());
             }
             c.bandsDb.push_back (levels);
-            c.pitchHz.push_back (loudest > sound::floorDb ? spectrum.frequencyOf (spectrum.peakBin (
-                                     sound::binAt (spectrum, 20.0), spectrum.power.size()))
-                                                          : 0.0);
+            if (spectra != nullptr)
+            {
+                auto& sum = (*spectra)[ch * (size_t) stretches + (size_t) q];
+                sum.resize (spectrum.power.size());
+                for (size_t k = 0; k < sum.size(); ++k)
+                    sum[k] += spectrum.power[k];
+                c.pitchHz.push_back (0.0);
+            }
+            else
+            {
+                c.pitchHz.push_back (loudest > floorDb ? spectrum.frequencyOf (spectrum.peakBin (
+                                         binAt (spectrum, 20.0), spectrum.power.size()))
+                                                       : 0.0);
+            }
         }
         m.channels.push_back (c);
     }
     return m;
 }
 
-/** Compares a render with the measures of a stored one. The strongest component of each stored
-    quarter is looked for in the new render near the stored frequency (within half a bin of the
-    unpadded spectrum), so that two partials of nearly equal strength cannot swap places. */
-inline SoundDifference compareSound (const std::vector<std::vector<float>>& channels,
-                                     double sampleRate, const SoundMeasures& stored,
-                                     const SoundTolerance& tolerance = {})
+/** Each measure of a set of renders' measures, in the order soundMeasuresText() writes them. */
+template <typename Measures, typename Visit>
+void forEachMeasure (Measures& m, Visit&& visit)
 {
-    SoundDifference d;
-    const auto now = measureSound (channels, sampleRate);
-    if (now.length != stored.length || now.channels.size() != stored.channels.size())
+    for (auto& c : m.channels)
     {
-        d.sameShape = false;
-        return d;
+        visit (c.peakDb);
+        for (auto& v : c.envelopeDb)
+            visit (v);
+        for (auto& quarter : c.bandsDb)
+            for (auto& v : quarter)
+                visit (v);
+    }
+}
+
+/** The mean and the standard deviation of a set of values. */
+struct Spread
+{
+    double mean = 0.0, deviation = 0.0;
+};
+
+inline Spread spreadOf (const std::vector<double>& values)
+{
+    Spread s;
+    for (const double v : values)
+        s.mean += v / (double) values.size();
+    if (values.size() > 1)
+    {
+        double sum = 0.0;
+        for (const double v : values)
+            sum += (v - s.mean) * (v - s.mean);
+        s.deviation = std::sqrt (sum / (double) (values.size() - 1));
+    }
+    return s;
+}
+} // namespace sound
+
+/** The measures of an ensemble of renders that differ only in the realisation of their noise
+    (one render: its own measures): each measure's mean over the renders, and the strongest
+    component of each quarter's mean spectrum. */
+inline SoundMeasures measureRealisations (const std::vector<Render>& renders, double sampleRate)
+{
+    if (renders.size() == 1)
+        return sound::measureOne (renders[0], sampleRate);
+
+    const size_t numChannels = renders.empty() ? 0 : renders[0].size();
+    std::vector<std::vector<double>> spectra (numChannels * (size_t) sound::stretches);
+    std::vector<SoundMeasures> each;
+    for (const auto& render : renders)
+        each.push_back (sound::measureOne (render, sampleRate, &spectra));
+
+    SoundMeasures m = each[0];
+    std::vector<double*> means;
+    sound::forEachMeasure (m, [&] (double& v) { means.push_back (&v); });
+    for (auto* v : means)
+        *v = 0.0;
+    for (auto& one : each)
+    {
+        size_t i = 0;
+        sound::forEachMeasure (one, [&] (double& v) { *means[i++] += v / (double) each.size(); });
     }
 
-    for (size_t ch = 0; ch < now.channels.size(); ++ch)
+    for (size_t ch = 0; ch < m.channels.size(); ++ch)
+        for (int q = 0; q < sound::stretches; ++q)
+        {
+            auto& c = m.channels[ch];
+            double loudest = sound::floorDb;
+            for (const double level : c.bandsDb[(size_t) q])
+                loudest = std::max (loudest, level);
+            sound::Spectrum mean;
+            mean.power = std::move (spectra[ch * (size_t) sound::stretches + (size_t) q]);
+            const auto [from, to] = sound::stretch (m.length, q);
+            size_t size = 1;
+            while (size < (to - from) * sound::padding)
+                size <<= 1;
+            mean.binHz = sampleRate / (double) size;
+            c.pitchHz[(size_t) q] = loudest > sound::floorDb
+                ? mean.frequencyOf (mean.peakBin (sound::binAt (mean, 20.0), mean.power.size()))
+                : 0.0;
+        }
+    return m;
+}
+
+inline SoundMeasures measureSound (const Render& channels, double sampleRate)
+{
+    return sound::measureOne (channels, sampleRate);
+}
+
+/** Compares an ensemble of renders (see measureRealisations(); one render compares alone) with
+    the measures of a stored one. The strongest component of each stored quarter is looked for in
+    each new render near the stored frequency (within half a bin of the unpadded spectrum), so
+    that two partials of nearly equal strength cannot swap places. */
+inline SoundDifference compareRealisations (const std::vector<Render>& renders, double sampleRate,
+                                            const SoundMeasures& stored,
+                                            const SoundTolerance& tolerance = {})
+{
+    SoundDifference d;
+    d.renders = renders.size();
+    std::vector<SoundMeasures> each;
+    for (const auto& render : renders)
     {
-        const auto& a = now.channels[ch];
-        const auto& b = stored.channels[ch];
-        if (a.envelopeDb.size() != b.envelopeDb.size() || a.bandsDb.size() != b.bandsDb.size()
-            || a.pitchHz.size() != b.pitchHz.size())
+        each.push_back (sound::measureOne (render, sampleRate));
+        if (each.back().length != stored.length
+            || each.back().channels.size() != stored.channels.size())
         {
             d.sameShape = false;
             return d;
         }
-
-        for (size_t i = 0; i < a.envelopeDb.size(); ++i)
-            d.envelopeDb = std::max (d.envelopeDb, std::abs (a.envelopeDb[i] - b.envelopeDb[i]));
-
-        for (size_t q = 0; q < a.bandsDb.size(); ++q)
+    }
+    for (size_t ch = 0; ch < stored.channels.size(); ++ch)
+    {
+        const auto& a = each[0].channels[ch];
+        const auto& b = stored.channels[ch];
+        bool same = a.envelopeDb.size() == b.envelopeDb.size()
+            && a.bandsDb.size() == b.bandsDb.size() && a.pitchHz.size() == b.pitchHz.size();
+        for (size_t q = 0; same && q < a.bandsDb.size(); ++q)
+            same = a.bandsDb[q].size() == b.bandsDb[q].size();
+        if (! same)
         {
-            if (a.bandsDb[q].size() != b.bandsDb[q].size())
-            {
-                d.sameShape = false;
-                return d;
-            }
+            d.sameShape = false;
+            return d;
+        }
+    }
+
+    // How far the ensemble's mean of a measure may lie from the stored one beyond its tolerance.
+    const auto allowance = [&] (const sound::Spread& s)
+    { return tolerance.spreadFactor * s.deviation * std::sqrt (2.0 / (double) renders.size()); };
+    // Each measure over the renders, in the order forEachMeasure() visits them.
+    std::vector<std::vector<double>> values;
+    for (auto& one : each)
+    {
+        size_t i = 0;
+        sound::forEachMeasure (one,
+                               [&] (double& v)
+                               {
+                                   if (values.size() <= i)
+                                       values.emplace_back();
+                                   values[i++].push_back (v);
+                               });
+    }
+    size_t next = 0;
+    const auto beyond = [&] (double storedValue, bool rise = false)
+    {
+        const auto s = sound::spreadOf (values[next++]);
+        const double difference = rise ? s.mean - storedValue : std::abs (s.mean - storedValue);
+        return std::pair { std::max (0.0, difference - allowance (s)), allowance (s) };
+    };
+
+    for (size_t ch = 0; ch < stored.channels.size(); ++ch)
+    {
+        const auto& b = stored.channels[ch];
+        d.peakRiseDb = std::max (d.peakRiseDb, beyond (b.peakDb, true).first);
+        for (const double v : b.envelopeDb)
+            d.envelopeDb = std::max (d.envelopeDb, beyond (v).first);
+
+        for (size_t q = 0; q < b.bandsDb.size(); ++q)
+        {
             double loudest = sound::floorDb;
             for (const double level : b.bandsDb[q])
                 loudest = std::max (loudest, level);
-            for (size_t k = 0; k < a.bandsDb[q].size(); ++k)
+            for (const double level : b.bandsDb[q])
             {
-                const double difference = std::abs (a.bandsDb[q][k] - b.bandsDb[q][k]);
-                auto& largest = b.bandsDb[q][k] < loudest - tolerance.maskingDepthDb
-                    ? d.maskedBandDb
-                    : d.bandDb;
+                const auto [difference, spread] = beyond (level);
+                auto& largest =
+                    level < loudest - tolerance.maskingDepthDb ? d.maskedBandDb : d.bandDb;
                 largest = std::max (largest, difference);
+                d.bandSpreadDb = std::max (d.bandSpreadDb, spread);
             }
 
             if (b.pitchHz[q] <= 0.0)
                 continue;
-            const auto [from, to] = sound::stretch (stored.length, (int) q);
-            const auto spectrum =
-                sound::spectrumOf (channels[ch].data() + from, to - from, sampleRate);
-            const double storedBin = b.pitchHz[q] / spectrum.binHz;
-            const auto reach = (double) sound::padding / 2.0;
-            const double bin = spectrum.peakBin ((size_t) std::max (1.0, storedBin - reach),
-                                                 (size_t) (storedBin + reach) + 1);
-            const double cents = bin > 0.0
-                ? 1200.0 * std::abs (std::log2 (spectrum.frequencyOf (bin) / b.pitchHz[q]))
-                : 1200.0;
-            d.pitchCents = std::max (d.pitchCents, cents);
+            std::vector<double> cents;
+            for (const auto& render : renders)
+            {
+                const auto [from, to] = sound::stretch (stored.length, (int) q);
+                const auto spectrum =
+                    sound::spectrumOf (render[ch].data() + from, to - from, sampleRate);
+                const double storedBin = b.pitchHz[q] / spectrum.binHz;
+                const auto reach = (double) sound::padding / 2.0;
+                const double bin = spectrum.peakBin ((size_t) std::max (1.0, storedBin - reach),
+                                                     (size_t) (storedBin + reach) + 1);
+                cents.push_back (bin > 0.0 ? 1200.0
+                                         * std::log2 (spectrum.frequencyOf (bin) / b.pitchHz[q])
+                                           : 1200.0);
+            }
+            const auto s = sound::spreadOf (cents);
+            d.pitchCents =
+                std::max (d.pitchCents, std::max (0.0, std::abs (s.mean) - allowance (s)));
+            d.pitchSpreadCents = std::max (d.pitchSpreadCents, allowance (s));
         }
-
-        d.peakRiseDb = std::max (d.peakRiseDb, a.peakDb - b.peakDb);
     }
     return d;
+}
+
+inline SoundDifference compareSound (const Render& channels, double sampleRate,
+                                     const SoundMeasures& stored,
+                                     const SoundTolerance& tolerance = {})
+{
+    return compareRealisations ({ channels }, sampleRate, stored, tolerance);
 }
 
 /** The measures as text, one value a line ("envelope <channel> <window> <dB>" and so on), and

@@ -21,17 +21,18 @@ struct Voice
     double hz, gain;
 };
 
-/** One second of a small chord of decaying harmonic tones with a little seeded noise, then a
-    quarter second of silence; the second channel an octave up. */
+/** One second of a small chord of decaying harmonic tones with a little seeded noise (uniform,
+    of the size given), then a quarter second of silence; the second channel an octave up. */
 std::vector<std::vector<float>> testRender (double tuning = 1.0,
-                                            const std::vector<Voice>& extra = {})
+                                            const std::vector<Voice>& extra = {},
+                                            unsigned noiseSeed = 5, double noiseSize = 0.01)
 {
     std::vector<Voice> voices { { 220.0, 0.3 }, { 277.18, 0.2 }, { 329.63, 0.15 } };
     voices.insert (voices.end(), extra.begin(), extra.end());
     const auto length = (size_t) (1.25 * rate), sounding = (size_t) rate;
     std::vector<std::vector<float>> channels (2, std::vector<float> (length, 0.0f));
-    std::mt19937 noise (5);
-    std::uniform_real_distribution<double> hiss (-0.01, 0.01);
+    std::mt19937 noise (noiseSeed);
+    std::uniform_real_distribution<double> hiss (-noiseSize, noiseSize);
 
     for (size_t ch = 0; ch < 2; ++ch)
         for (size_t i = 0; i < sounding; ++i)
@@ -221,6 +222,47 @@ TEST (SoundComparison, ABandMaskedByTheLoudestIsComparedWithinThreeDecibels)
             compareSound (render (c.nowDb), rate, measureSound (render (c.storedDb), rate));
         EXPECT_EQ (difference.within ({}), c.passes)
             << c.storedDb << " dB against " << c.nowDb << " dB: " << difference.describe();
+    }
+}
+
+// The noise of the test render fills its low bands, which hold a few degrees of freedom in a
+// quarter: one realisation of it differs from another by more than a band's 0.5 dB. An ensemble
+// of realisations is held by the noise's statistics: another ensemble of the same noise passes,
+// a noise 1 dB louder or a change of the tones fails.
+TEST (SoundComparison, ARenderWithNoiseIsHeldByTheStatisticsOfItsNoise)
+{
+    const auto ensemble =
+        [] (unsigned firstSeed, double tuning = 1.0, double noiseSize = 0.01, double db = 0.0)
+    {
+        std::vector<Render> renders;
+        for (unsigned seed = firstSeed; seed < firstSeed + 16; ++seed)
+        {
+            renders.push_back (testRender (tuning, {}, seed, noiseSize));
+            scale (renders.back(), db);
+        }
+        return renders;
+    };
+    const auto stored = measureRealisations (ensemble (100), rate);
+
+    const auto single = compareSound (testRender (1.0, {}, 200), rate,
+                                      measureSound (testRender (1.0, {}, 100), rate));
+    EXPECT_FALSE (single.within ({})) << "one realisation against another: " << single.describe();
+
+    const struct
+    {
+        const char* what;
+        std::vector<Render> renders;
+        bool passes;
+    } cases[] {
+        { "other realisations of the same noise", ensemble (200), true },
+        { "the noise 1 dB louder", ensemble (200, 1.0, 0.01 * std::pow (10.0, 1.0 / 20.0)), false },
+        { "0.7 dB quieter", ensemble (200, 1.0, 0.01, -0.7), false },
+        { "tuned 0.3 cent up", ensemble (200, std::pow (2.0, 0.3 / 1200.0)), false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto difference = compareRealisations (c.renders, rate, stored);
+        EXPECT_EQ (difference.within ({}), c.passes) << c.what << ": " << difference.describe();
     }
 }
 

@@ -51,9 +51,14 @@ FxChain::FxChain (const std::atomic<float>* newDrive, const std::atomic<float>* 
 
 void FxChain::setRandomSeed (juce::int64 seed) noexcept
 {
+    setNoiseSeed (seed);
+    chorusSeed = seed + 2;
+}
+
+void FxChain::setNoiseSeed (juce::int64 seed) noexcept
+{
     speaker.setSeed (seed);
     battery.setSeed (seed + 1);
-    chorusSeed = seed + 2;
 }
 
 void FxChain::prepare (double newSampleRate, int maximumBlockSize)

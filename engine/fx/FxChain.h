@@ -37,6 +37,8 @@ public:
 
     /** Seeds the chain's random sources (the chorus takes its seed at each prepare). */
     void setRandomSeed (juce::int64 seed) noexcept;
+    /** Seeds the noise of the speaker and battery stages alone, as setRandomSeed (seed) does. */
+    void setNoiseSeed (juce::int64 seed) noexcept;
 
     /** Prepares every unit for the rate; a new chorus replaces the old one and the echo and reverb
         restart silent. Not for the audio thread. */

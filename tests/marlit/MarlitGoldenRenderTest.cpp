@@ -107,7 +107,7 @@ juce::AudioBuffer<float> testSignal (double rate, double startSeconds)
 /** Renders a scene on a new processor. With the speaker on, the first block must already run the
     speaker's response (its loader works in the background after prepare), or the render would
     depend on the loader's timing: the render then starts again, waiting longer. */
-zr5::test::RecordedRender renderScene (const Scene& scene, double rate)
+zr5::test::RecordedRender renderScene (const Scene& scene, double rate, int realisation)
 {
     const auto signal = testSignal (rate, scene.signalStart);
     bool speakerOn = false;
@@ -118,7 +118,7 @@ zr5::test::RecordedRender renderScene (const Scene& scene, double rate)
     {
         auto processor = std::make_unique<ZR5MarlitAudioProcessor>();
         auto& p = *processor;
-        p.getSpeaker().setSeed (3);
+        p.getSpeaker().setSeed (3 + 1000 * (juce::int64) realisation);
         for (const auto& [id, value] : neutral)
             test::setParameter (p, id, value);
         for (const auto& [id, value] : scene.settings)
@@ -171,8 +171,9 @@ TEST_P (MarlitGoldenRenderTest, MatchesItsStoredRender)
 {
     const auto& scene = scenes[std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
-    zr5::test::expectMatchesGolden ("marlit", zr5::test::goldenName (scene.name, rate),
-                                    renderScene (scene, rate), rate);
+    zr5::test::expectMatchesGolden (
+        "marlit", zr5::test::goldenName (scene.name, rate),
+        [&] (int realisation) { return renderScene (scene, rate, realisation); }, rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, MarlitGoldenRenderTest,

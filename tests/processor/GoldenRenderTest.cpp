@@ -177,10 +177,11 @@ const Scene scenes[] {
       2.2 },
 };
 
-/** Renders a scene on a new processor. With the speaker on, the processor's first block must
-    already run the speaker's response (loaded in the background after prepare), or the render
-    would depend on the loader's timing: the render then starts again, waiting longer. */
-test::RecordedRender renderScene (const Scene& scene, double rate)
+/** Renders a scene on a new processor, its noise stages seeded anew for each realisation after
+    the first. With the speaker on, the processor's first block must already run the speaker's
+    response (loaded in the background after prepare), or the render would depend on the loader's
+    timing: the render then starts again, waiting longer. */
+test::RecordedRender renderScene (const Scene& scene, double rate, int realisation)
 {
     for (int attempt = 1;; ++attempt)
     {
@@ -189,6 +190,8 @@ test::RecordedRender renderScene (const Scene& scene, double rate)
         auto& p = *processor;
         test::prepareSeeded (p, &playHead, rate, maximumBlock, 7);
         p.arpeggiator.setRandomSeed (11);
+        if (realisation > 0)
+            p.engine.getFxChain().setNoiseSeed (1000 * (juce::int64) realisation);
         p.outputDipRequested = false;
         p.chorusAmount = scene.fullChain ? 1.0f : 0.3f;
         p.chaosAmount = scene.fullChain ? 0.3f : 0.0f;
@@ -247,8 +250,9 @@ TEST_P (GoldenRenderTest, MatchesItsStoredRender)
 {
     const auto& scene = scenes[std::get<0> (GetParam())];
     const double rate = std::get<1> (GetParam());
-    test::expectMatchesGolden ("zr5", test::goldenName (scene.name, rate),
-                               renderScene (scene, rate), rate);
+    test::expectMatchesGolden (
+        "zr5", test::goldenName (scene.name, rate),
+        [&] (int realisation) { return renderScene (scene, rate, realisation); }, rate);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, GoldenRenderTest,

@@ -12,6 +12,11 @@
 //     ZR5_GOLDEN_REGENERATE=1 ctest --test-dir build -R GoldenRender
 // With ZR5_GOLDEN_EXACT=1 instead, every measure must be the stored one to the last digit: a check
 // that a change kept the arithmetic.
+//
+// A scene is rendered with its own seeds, then once more with its noise stages seeded anew. Where
+// the two differ, the noise reaches the output, and the scene is kept as an ensemble of
+// noiseRealisations renders (see tests/golden/SoundComparison.h): a change that draws the noise
+// otherwise, with the same statistics, then sounds the same by the measures.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,25 +79,50 @@ inline bool regeneratingGoldens()
     return flag != nullptr && std::string (flag) == "1";
 }
 
-/** Compares a render at a sample rate with its stored measures, or stores them when regenerating.
-    A render of a different length fails. */
+/** Renders of a scene: realisation 0 with the scene's own seeds, each further one with its noise
+    stages seeded anew and every other random source as in realisation 0. */
+using RealisationRender = std::function<RecordedRender (int realisation)>;
+
+/** The renders of an ensemble of a scene that holds noise. */
+constexpr int noiseRealisations = 16;
+
+/** Realisation 0 alone where the noise does not reach the output (realisation 1 is the same
+    render), else noiseRealisations of them. */
+inline std::vector<Render> renderRealisations (const RealisationRender& render)
+{
+    std::vector<Render> renders { render (0).channels };
+    auto other = render (1).channels;
+    if (other == renders[0])
+        return renders;
+    renders.push_back (std::move (other));
+    for (int realisation = 2; realisation < noiseRealisations; ++realisation)
+        renders.push_back (render (realisation).channels);
+    return renders;
+}
+
+/** Compares the renders of a scene at a sample rate with its stored measures, or stores them when
+    regenerating. A render of a different length fails. */
 inline void expectMatchesGolden (const juce::String& product, const juce::String& name,
-                                 const RecordedRender& render, double sampleRate,
+                                 const RealisationRender& render, double sampleRate,
                                  const SoundTolerance& tolerance = {})
 {
     const auto file = goldenFile (product, name);
+    const auto renders = renderRealisations (render);
 
     // A render that is silent or broken must not become the reference.
-    double loudest = 0.0;
-    for (const auto& channel : render.channels)
-        for (const float x : channel)
-        {
-            ASSERT_TRUE (std::isfinite (x)) << name;
-            loudest = std::max (loudest, (double) std::abs (x));
-        }
-    ASSERT_GT (loudest, 1.0e-3) << name << " renders silence";
+    for (const auto& one : renders)
+    {
+        double loudest = 0.0;
+        for (const auto& channel : one)
+            for (const float x : channel)
+            {
+                ASSERT_TRUE (std::isfinite (x)) << name;
+                loudest = std::max (loudest, (double) std::abs (x));
+            }
+        ASSERT_GT (loudest, 1.0e-3) << name << " renders silence";
+    }
 
-    const auto measures = measureSound (render.channels, sampleRate);
+    const auto measures = measureRealisations (renders, sampleRate);
     const auto text = soundMeasuresText (measures);
 
     if (regeneratingGoldens())
@@ -120,7 +151,7 @@ inline void expectMatchesGolden (const juce::String& product, const juce::String
 
     SoundMeasures stored;
     ASSERT_TRUE (soundMeasuresFromText (storedText, stored)) << file.getFullPathName();
-    const auto difference = compareSound (render.channels, sampleRate, stored, tolerance);
+    const auto difference = compareRealisations (renders, sampleRate, stored, tolerance);
     std::cout << "sound comparison " << name << ": " << difference.describe() << std::endl;
     EXPECT_TRUE (difference.within (tolerance))
         << name << " sounds different from its golden render: " << difference.describe();

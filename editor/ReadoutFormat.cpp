@@ -140,8 +140,7 @@ juce::String valueText (const SliderReadout& readout, double p, double v)
 
 juce::String twoDigit (double p)
 {
-    const int n = roundHalfAway (p * 99.0);
-    return (std::abs (n) <= 9 ? "0" : "") + juce::String (n);
+    return twoDigits (roundHalfAway (p * 99.0));
 }
 
 juce::String signedTwoDigit (double p)

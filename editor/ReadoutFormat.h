@@ -45,6 +45,13 @@ inline juce::String signedTwoDigits (int r)
     return signAndPad (r) + juce::String (std::abs (r));
 }
 
+/** A whole number in two digits at least, a "0" before one digit: "00" .. "09", "10" .. "99",
+    "100". Both products' plain readouts write it. */
+inline juce::String twoDigits (int n)
+{
+    return (std::abs (n) <= 9 ? "0" : "") + juce::String (n);
+}
+
 /** round (p x 99), "0"-padded to two digits: "00" at p = 0, "99" at p = 1. */
 juce::String twoDigit (double p);
 

@@ -77,14 +77,9 @@ juce::Rectangle<int> readoutBounds (const Control& control) noexcept
 }
 
 //==============================================================================
-juce::String twoDigitText (int n)
-{
-    return n < 10 ? "0" + juce::String (n) : juce::String (n);
-}
-
 juce::String plusText (int n)
 {
-    return "+" + twoDigitText (n);
+    return "+" + zr5::ReadoutFormat::twoDigits (n);
 }
 
 juce::String signedText (int n)
@@ -105,7 +100,7 @@ juce::String readoutText (const Control& control, double proportion, double valu
     const int n = zr5::ReadoutFormat::roundHalfAway (proportion * control.scaling);
     switch (control.readout)
     {
-        case Readout::twoDigit: return twoDigitText (n);
+        case Readout::twoDigit: return zr5::ReadoutFormat::twoDigits (n);
         case Readout::plus: return plusText (n);
         case Readout::signedCentred: return signedText (n);
         case Readout::delaySteps: return delayStepText (zr5::ReadoutFormat::roundHalfAway (value));

@@ -76,9 +76,6 @@ inline const juce::Rectangle<int> leftBypassBounds { 35, 152, 13, 105 };
 inline const juce::Rectangle<int> rightBypassBounds { 1655, 152, 13, 105 };
 
 //==============================================================================
-/** "0" + n below 10, else n: 00 .. 09, 10 .. 99, 100. */
-juce::String twoDigitText (int n);
-
 /** "+0" + n below 10, else "+" + n: +00 .. +99. */
 juce::String plusText (int n);
 

@@ -1,5 +1,6 @@
 #include "marlit/editor/TopLevelComponent.h"
 
+#include "editor/ReadoutFormat.h"
 #include "marlit/editor/MarlitArtwork.h"
 
 #include "marlit/ParameterIDs.h"
@@ -257,7 +258,7 @@ void TopLevelComponent::updateDelaySyncView()
 
 void TopLevelComponent::showTwoDigitReadout (int n)
 {
-    readoutBox.text = PanelLayout::twoDigitText (n);
+    readoutBox.text = zr5::ReadoutFormat::twoDigits (n);
 }
 
 void TopLevelComponent::showPlusReadout (int n)

@@ -2,6 +2,7 @@
 
 #include "marlit/editor/PanelLayout.h"
 
+#include "editor/ReadoutFormat.h"
 #include "marlit/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST (MarlitPanelLayout, FormattersCoverTheirWholeRange)
                            Case { 108, "108", "+108", "+09" }, Case { 109, "109", "+109", "+10" },
                            Case { 198, "198", "+198", "+99" } })
     {
-        EXPECT_EQ (twoDigitText (c.n), c.twoDigit) << c.n;
+        EXPECT_EQ (zr5::ReadoutFormat::twoDigits (c.n), c.twoDigit) << c.n;
         EXPECT_EQ (plusText (c.n), c.plus) << c.n;
         EXPECT_EQ (signedText (c.n), c.signedText) << c.n;
     }

@@ -1,32 +1,34 @@
 #pragma once
 
-#include "editor/ZR5SlidersLookAndFeel.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/PanelSwitch.h"
 
 #include <functional>
 
 namespace zr5
 {
 
-/** A two-position sideways switch of the panel: lever left when off, right when on. Entering it
-    calls `onMouseEnter` only (no hover state change, so no state-change callback).
+/** A two-position sideways switch of the panel: lever left when off, right when on, in a
+    68 x 33 window. Entering it calls `onMouseEnter` only (no hover state change, so no
+    state-change callback).
 */
-class HorizontalCustomSwitch : public juce::ToggleButton
+class HorizontalCustomSwitch : public PanelSwitch
 {
 public:
-    HorizontalCustomSwitch (const juce::String& name, ZR5SlidersLookAndFeel* lookAndFeel);
-    ~HorizontalCustomSwitch() override;
+    HorizontalCustomSwitch (const juce::String& name, ZR5SlidersLookAndFeel* lookAndFeel)
+        : PanelSwitch (name, lookAndFeel, ZR5SlidersLookAndFeel::Picture::horizontalSwitch,
+                       Travel::sideways, { 68.0f, 33.0f, 14.0f })
+    {
+    }
 
     std::function<void()> onMouseEnter;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
+    void mouseEnter (const juce::MouseEvent&) override
+    {
+        if (onMouseEnter)
+            onMouseEnter();
+    }
 
 private:
-    juce::Image switchImage;
-    ZR5SlidersLookAndFeel* look;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalCustomSwitch)
 };
 

@@ -25,16 +25,6 @@ float snapSteppedOffset (float f)
     return f;
 }
 
-int verticalSwitchOffset (int componentHeight, int imageHeight, bool on)
-{
-    return (componentHeight - imageHeight) * (on ? 0 : 1);
-}
-
-int horizontalSwitchOffset (int componentWidth, int imageWidth, bool on)
-{
-    return (componentWidth - imageWidth) * (on ? 1 : 0);
-}
-
 std::array<juce::Rectangle<float>, 2> batteryBars (float width, float height, double proportion)
 {
     const float d = (float) ((1.0 - proportion) * 0.87);

@@ -22,12 +22,6 @@ float capOffset (double proportion, int componentHeight, int capHeight);
 */
 float snapSteppedOffset (float offset);
 
-/** A vertical switch lever's y: at the bottom when off, at the top when on. */
-int verticalSwitchOffset (int componentHeight, int imageHeight, bool on);
-
-/** A horizontal switch lever's x: left when off, right when on. */
-int horizontalSwitchOffset (int componentWidth, int imageWidth, bool on);
-
 /** The two battery bars for the fader's proportion p: full height at the top value, 13 % of
     it at the bottom.
 */

@@ -1,27 +1,23 @@
 #pragma once
 
-#include "editor/ZR5SlidersLookAndFeel.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/PanelSwitch.h"
 
 namespace zr5
 {
 
 /** A two-position vertical switch of the panel: its lever picture sits at the top when on and
-    at the bottom when off. Clicking toggles it as any toggle button.
+    at the bottom when off, in a 33 x 72 window. Clicking toggles it as any toggle button.
 */
-class VerticalCustomSwitch : public juce::ToggleButton
+class VerticalCustomSwitch : public PanelSwitch
 {
 public:
-    VerticalCustomSwitch (const juce::String& name, ZR5SlidersLookAndFeel* lookAndFeel);
-    ~VerticalCustomSwitch() override;
-
-    void paint (juce::Graphics&) override;
+    VerticalCustomSwitch (const juce::String& name, ZR5SlidersLookAndFeel* lookAndFeel)
+        : PanelSwitch (name, lookAndFeel, ZR5SlidersLookAndFeel::Picture::verticalSwitch,
+                       Travel::upright, { 33.0f, 72.0f, 14.0f })
+    {
+    }
 
 private:
-    juce::Image switchImage;
-    ZR5SlidersLookAndFeel* look;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerticalCustomSwitch)
 };
 

@@ -1,9 +1,11 @@
 // The editor's tables and maths, without a display.
 
 #include "editor/EditorScaling.h"
+#include "editor/HorizontalCustomSwitch.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
 #include "editor/SliderGeometry.h"
+#include "editor/VerticalCustomSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +67,15 @@ TEST (SliderGeometry, CapsAndLeversTravelTheirTracks)
     EXPECT_FLOAT_EQ (SliderGeometry::capOffset (0.0, 276, 82), 194.0f);
     EXPECT_FLOAT_EQ (SliderGeometry::capOffset (0.5, 276, 82), 97.0f);
 
-    EXPECT_EQ (SliderGeometry::verticalSwitchOffset (84, 60, true), 0);
-    EXPECT_EQ (SliderGeometry::verticalSwitchOffset (84, 60, false), 24);
-    EXPECT_EQ (SliderGeometry::horizontalSwitchOffset (76, 54, false), 0);
-    EXPECT_EQ (SliderGeometry::horizontalSwitchOffset (76, 54, true), 22);
+    // Upright levers sit at the top when on, sideways ones at the right.
+    VerticalCustomSwitch upright ("SLOPE", nullptr);
+    upright.setSize (33, 84);
+    EXPECT_EQ (upright.leverOffsetFor (60, true), 0);
+    EXPECT_EQ (upright.leverOffsetFor (60, false), 24);
+    HorizontalCustomSwitch sideways ("CONVAMNT", nullptr);
+    sideways.setSize (76, 33);
+    EXPECT_EQ (sideways.leverOffsetFor (54, false), 0);
+    EXPECT_EQ (sideways.leverOffsetFor (54, true), 22);
 }
 
 TEST (SliderGeometry, BatteryBarsFollowTheFader)

@@ -184,37 +184,69 @@ juce::String packExportRefusal (const LibraryFolders&, const juce::File& pack)
 }
 
 juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& pack,
-                              const juce::File& destinationFolder)
+                              const juce::File& destinationFolder, ExportProblem* problem)
 {
-    if (! folders.isPack (pack) || ! destinationFolder.isDirectory())
-        return {};
+    const auto fail = [problem] (ExportProblem why)
+    {
+        if (problem != nullptr)
+            *problem = why;
+        return juce::File();
+    };
+    if (problem != nullptr)
+        *problem = ExportProblem::none;
 
+    if (! folders.isPack (pack))
+        return fail (ExportProblem::notAPack);
+    if (! destinationFolder.isDirectory())
+        return fail (ExportProblem::folderGone);
     if (packExportRefusal (folders, pack).isNotEmpty())
-        return {};
+        return fail (ExportProblem::refused);
 
     // Each file is opened only when the archive takes it in, as a regular file read within its
     // entry's limit: one that became a pipe meanwhile fails the export instead of blocking it.
     juce::ZipFile::Builder builder;
+    juce::int64 bytes = 0;
     for (const auto& file : packArchiveEntries (folders, pack))
+    {
         builder.addEntry (new RegularFileStream (file,
                                                  kindOf (file.getFileName()) == EntryKind::preset
                                                      ? maxArchivedPresetBytes
                                                      : maxArchivedImageBytes),
                           compressionLevel, file.getFileName(), file.getLastModificationTime());
+        bytes += file.getSize();
+    }
 
+    // A short hidden name: the framework's temporary file takes the target's whole name and more,
+    // past what a file system holds for a pack name near its longest.
     const auto archive = destinationFolder.getChildFile (pack.getFileName() + ".zkivo");
-    const juce::TemporaryFile temporary (archive, juce::TemporaryFile::useHiddenFile);
+    const auto partial = destinationFolder.getNonexistentChildFile (
+        ".zkivo-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {});
+    const auto whyNotWritten = [&]
     {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
+        partial.deleteFile();
+        if (! destinationFolder.isDirectory())
+            return fail (ExportProblem::folderGone);
+        if (! isWritableFolder (destinationFolder))
+            return fail (ExportProblem::readOnly);
+        // An archive is at most about as large as what it holds.
+        if (destinationFolder.getBytesFreeOnVolume() < bytes + 65536)
+            return fail (ExportProblem::diskFull);
+        return fail (ExportProblem::notWritten);
+    };
+
+    {
+        juce::FileOutputStream out (partial, 16384);
         if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return {};
+            return whyNotWritten();
 
         out.flush();
         if (out.getStatus().failed())
-            return {};
+            return whyNotWritten();
     }
 
-    return temporary.overwriteTargetFileWithTemporary() ? archive : juce::File();
+    if (! partial.replaceFileIn (archive))
+        return whyNotWritten();
+    return archive;
 }
 
 namespace

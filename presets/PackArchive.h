@@ -44,12 +44,27 @@ juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const
 */
 juce::String packExportRefusal (const LibraryFolders& folders, const juce::File& pack);
 
+/** Why an export wrote no archive. */
+enum class ExportProblem
+{
+    none,
+    refused,    ///< the archive would not import whole (packExportRefusal)
+    notAPack,   ///< the pack is no longer there
+    folderGone, ///< the folder chosen is no longer there (or is no folder)
+    readOnly,   ///< the folder chosen cannot be written
+    diskFull,   ///< the disk ran out of space
+    notWritten  ///< a write failed for no cause that can be told
+};
+
 /** Writes the pack's archive into the folder as <pack name>.zkivo, replacing an archive of that
-    name only once the new one is complete. Returns the archive, or an empty File on failure or
-    when the export is refused (packExportRefusal).
+    name only once the new one is complete: it is written under a short hidden name beside it
+    (so that a pack name of any allowed length leaves room), then put in its place. Returns the
+    archive, or an empty File when the export is refused or fails, and then sets *problem to
+    why.
 */
 juce::File exportPackArchive (const LibraryFolders& folders, const juce::File& pack,
-                              const juce::File& destinationFolder);
+                              const juce::File& destinationFolder,
+                              ExportProblem* problem = nullptr);
 
 /** Why an archive came in only in part or not at all, beyond the entries it was refused. */
 enum class ImportProblem

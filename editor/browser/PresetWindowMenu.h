@@ -7,6 +7,7 @@
 #include "editor/browser/ImportPanel.h"
 #include "editor/browser/PresetMenu.h"
 #include "engine/AppDataFolder.h"
+#include "presets/PackArchive.h"
 #include "presets/PackFilter.h"
 #include "presets/PackImages.h"
 #include "presets/PackOperations.h"
@@ -150,7 +151,7 @@ private:
                  std::function<void (juce::Array<juce::File>)> done);
     void pictureRead (int request, const juce::File& picked, PackImage prepared);
     void showExported (const juce::File& pack, const juce::File& archive,
-                       const juce::File& destinationFolder);
+                       const juce::File& destinationFolder, ExportProblem problem);
     void showDeleted (const juce::File& pack, const PackResult& result);
 
     int pictureRequest = 0; ///< counts the pictures picked; a result for an older one is dropped

@@ -468,37 +468,62 @@ void PresetWindowMenu::askExportPack()
 void PresetWindowMenu::exportPack (const juce::File& destinationFolder)
 {
     // A cancelled chooser.
-    if (! destinationFolder.isDirectory())
+    if (destinationFolder == juce::File())
     {
         exportPrompt.setVisible (false);
         return;
     }
 
-    // Packing a large pack takes a while: the worker writes the archive.
+    // Packing a large pack takes a while: the worker writes the archive. A folder that went
+    // away before the answer is the worker's to find, as one that goes while it writes.
     exportPrompt.setTexts (packInQuestion.getFileName(), "writing the archive...");
     exportPrompt.repaint();
     worker.post (
         [this, pack = packInQuestion, destinationFolder, libraryFolders = folders]
         {
-            const auto archive = exportPackArchive (libraryFolders, pack, destinationFolder);
-            return [this, pack, archive, destinationFolder]
-            { showExported (pack, archive, destinationFolder); };
+            auto problem = ExportProblem::none;
+            const auto archive =
+                exportPackArchive (libraryFolders, pack, destinationFolder, &problem);
+            return [this, pack, archive, destinationFolder, problem]
+            { showExported (pack, archive, destinationFolder, problem); };
         });
 }
 
 void PresetWindowMenu::showExported (const juce::File& exported, const juce::File& archive,
-                                     const juce::File& destinationFolder)
+                                     const juce::File& destinationFolder, ExportProblem problem)
 {
     // The prompt says where the archive went, or why there is none, until confirm closes it.
     const auto pack = exported.getFileName();
-    if (archive != juce::File())
-        exportPrompt.setTexts (pack, "written to " + archive.getFullPathName());
-    else if (! folders.isPack (exported))
-        exportPrompt.setTexts (pack + ": the pack is no longer there", {});
-    else
-        exportPrompt.setTexts (pack + ": the archive could not be written",
-                               "check that " + destinationFolder.getFullPathName()
-                                   + " can be written and the disk is not full");
+    const auto folder = destinationFolder.getFullPathName();
+    const auto notWritten = pack + ": the archive could not be written";
+    switch (archive != juce::File() ? ExportProblem::none : problem)
+    {
+        case ExportProblem::none:
+            exportPrompt.setTexts (pack,
+                                   archive != juce::File()
+                                       ? "written to " + archive.getFullPathName()
+                                       : juce::String());
+            break;
+        case ExportProblem::notAPack:
+            exportPrompt.setTexts (pack + ": the pack is no longer there", {});
+            break;
+        case ExportProblem::refused:
+            exportPrompt.setTexts (pack, packExportRefusal (folders, exported));
+            break;
+        case ExportProblem::folderGone:
+            exportPrompt.setTexts (notWritten, folder + " is no longer there");
+            break;
+        case ExportProblem::readOnly:
+            exportPrompt.setTexts (notWritten, folder + " cannot be written");
+            break;
+        case ExportProblem::diskFull:
+            exportPrompt.setTexts (notWritten, "the disk of " + folder + " is full");
+            break;
+        case ExportProblem::notWritten:
+            exportPrompt.setTexts (
+                notWritten, "check that " + folder + " can be written and the disk is not full");
+            break;
+    }
 
     exportPrompt.confirmButton.setVisible (true);
     exportPrompt.repaint();

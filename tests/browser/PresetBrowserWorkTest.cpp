@@ -13,6 +13,7 @@
 #include "tests/presets/CraftedPictures.h"
 #include "tests/support/HeldLibraryWork.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
 
 #include <ctime>
@@ -156,6 +157,56 @@ TEST_F (PresetBrowser, AnExportSaysWhereItWroteOrWhyItCouldNot)
     EXPECT_EQ (b.exportPrompt.lineTwo(),
                "check that " + blocked.getFullPathName()
                    + " can be written and the disk is not full");
+
+    // Where the cause is known, the prompt names it. A read-only disk and a full one, each
+    // mounted for the test; a folder deleted while the chooser was open.
+    const test::SmallDisk readOnly (root.getChildFile ("locked"), "64k"),
+        full (root.getChildFile ("full"), "64k");
+    const auto gone = root.getChildFile ("gone");
+    gone.createDirectory();
+    struct Case
+    {
+        juce::File folder;
+        juce::String reason;
+    };
+    std::vector<Case> cases { { gone, gone.getFullPathName() + " is no longer there" } };
+    if (readOnly.mounted && readOnly.makeReadOnly())
+        cases.push_back (
+            { readOnly.folder, readOnly.folder.getFullPathName() + " cannot be written" });
+    if (full.mounted)
+    {
+        // Filled to its last byte.
+        juce::FileOutputStream filler (full.folder.getChildFile ("filler"));
+        const juce::MemoryBlock block (4096, true);
+        while (filler.write (block.getData(), block.getSize()) && filler.getStatus().wasOk()
+               && full.folder.getBytesFreeOnVolume() > 0)
+            filler.flush();
+        cases.push_back (
+            { full.folder, "the disk of " + full.folder.getFullPathName() + " is full" });
+    }
+    for (const auto& c : cases)
+    {
+        b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+        b.menu.packModel.onExportPack();
+        if (c.folder == gone)
+            gone.deleteRecursively();
+        EXPECT_EQ (workOnTheMessageThread (b, [&] { pendingChooser ({ c.folder }); }), 0);
+        EXPECT_TRUE (b.exportPrompt.isVisible()) << c.reason;
+        EXPECT_EQ (b.exportPrompt.lineOne(), "Export pack Keys: the archive could not be written");
+        EXPECT_EQ (b.exportPrompt.lineTwo(), c.reason);
+        EXPECT_FALSE (c.folder.getChildFile ("Keys.zkivo").exists());
+    }
+
+    // A pack of the longest name allowed is written beside any other.
+    const auto longName = juce::String::repeatedString ("x", 240);
+    preset (longName, "Lead.kivo", test::presetText ("lead"));
+    b.refreshTables();
+    b.menu.packModel.editedPack = packFolder (longName.toRawUTF8()).getFullPathName();
+    b.menu.packModel.onExportPack();
+    EXPECT_EQ (workOnTheMessageThread (b, [&] { pendingChooser ({ exports }); }), 0);
+    const auto longArchive = exports.getChildFile (longName + ".zkivo");
+    EXPECT_EQ (b.exportPrompt.lineTwo(), "written to " + longArchive.getFullPathName());
+    EXPECT_TRUE (longArchive.existsAsFile());
 
     // A cancelled chooser closes the prompt without a word.
     b.menu.packModel.onExportPack();

@@ -20,22 +20,25 @@ juce::String withBoundedExponents (const juce::String& text)
         return text;
 
     constexpr int maximumDigits = 9;
-    juce::String result;
+    constexpr char nines[] = "999999999";
+    static_assert (sizeof (nines) == maximumDigits + 1);
+
+    TextBuilder result;
     auto p = text.getCharPointer();
+    auto copied = p; // the start of what is not in the result yet
 
     while (! p.isEmpty())
     {
         const auto c = p.getAndAdvance();
-        result += c;
         if (c != 'e' && c != 'E')
             continue;
 
         if (*p == '-' || *p == '+')
-            result += p.getAndAdvance();
+            ++p;
 
-        juce::String digits;
+        const auto zeros = p;
         while (*p == '0')
-            digits += p.getAndAdvance();
+            ++p;
 
         int significant = 0;
         auto run = p;
@@ -45,18 +48,18 @@ juce::String withBoundedExponents (const juce::String& text)
             ++run;
         }
 
+        // The leading zeros go with the cut exponent.
         if (significant > maximumDigits)
         {
-            result += juce::String::repeatedString ("9", maximumDigits);
+            result.append (copied, zeros);
+            result.append (nines);
             p = run;
-        }
-        else
-        {
-            result += digits;
+            copied = p;
         }
     }
 
-    return result;
+    result.append (copied, p);
+    return result.toString();
 }
 
 std::optional<float> readNumber (const juce::String& text)

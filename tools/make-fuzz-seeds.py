@@ -151,7 +151,37 @@ def main():
     write("xml_reader", "repeated-attributes.xml",
           b'<ZRSY01 a="1" b="2" a="3"><PARAM x="Volume" y="0.5" x="Cutoff"/></ZRSY01>')
 
+    write_crafted_values()
     write_full_size_archives(preset)
+
+
+def write_crafted_values():
+    """Presets of one value of a megabyte that a reader building its text a character at a time
+    took seconds over: an entity and a megabyte of text, floods of entities, a repeated attribute,
+    a run of "e" and exponent-like values. Each stays within the largest preset file read. They go
+    to the full-size modes of the XML reader's and the preset file's targets: seeds of a megabyte
+    would slow the small modes' thousands of runs a second to a dozen."""
+    megabyte = 1048390
+
+    def filled(piece):
+        return piece * (megabyte // len(piece))
+
+    def param(name_value, value="0.5"):
+        return ('<ZRSY01><PARAM id="%s" value="%s"/></ZRSY01>\n' % (name_value, value)).encode()
+
+    crafted = {
+        "crafted-entity-and-megabyte.kivo": param("&amp;" + "x" * megabyte),
+        "crafted-run-of-e.kivo": param("Volume", "0.5" + "e" * megabyte),
+        "crafted-exponents.kivo": param("Volume", filled("1e1")),
+        "crafted-long-exponents.kivo": param("Volume", filled("1e-00012345678901")),
+        "crafted-repeated-attribute.kivo": (
+            '<ZRSY01><PARAM id="Volume" id="%s" value="0.5"/></ZRSY01>\n' % filled("&amp;x")).encode(),
+        "crafted-amp-flood.kivo": param(filled("&amp;")),
+        "crafted-numeric-entity-flood.kivo": param(filled("&#38;")),
+    }
+    for name, payload in crafted.items():
+        for target in ("xml_reader_full", "preset_file_full"):
+            write(target, name, payload)
 
 
 def shifted(archive, by):

@@ -19,10 +19,12 @@ for corpus in tests/fuzz/corpus/*/; do
     mkdir -p "$work/$name"
     # A full-size mode takes inputs as large as the library reads (a 10 MB picture; an archive's
     # 10 MB image entry with its headers and the eight bytes that size the sparse file before
-    # it), where the others stay at libFuzzer's small default for speed.
+    # it; a preset file of the largest size read), where the others stay at libFuzzer's small
+    # default for speed.
     options=()
     case "$name" in
         pack_archive_full) options=(-max_len=10500000 -rss_limit_mb=4096) ;;
+        xml_reader_full|preset_file_full) options=(-max_len=1100000 -rss_limit_mb=4096) ;;
         *_full) options=(-max_len=10000000 -rss_limit_mb=4096) ;;
         *) options=(-rss_limit_mb=2048) ;;
     esac

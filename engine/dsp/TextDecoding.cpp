@@ -27,6 +27,14 @@ juce::String decodeText (const void* data, size_t numBytes)
     return juce::String (juce::CharPointer_UTF32 (latin1.data()));
 }
 
+void TextBuilder::append (juce::juce_wchar character)
+{
+    char encoded[8] = {};
+    juce::CharPointer_UTF8 end (encoded);
+    end.write (character);
+    bytes.append (encoded, end.getAddress());
+}
+
 std::optional<juce::String> readTextFile (const juce::File& file, juce::int64 maxBytes)
 {
     if (! file.existsAsFile())

@@ -1,5 +1,7 @@
 #include "engine/dsp/XmlReader.h"
 
+#include "engine/dsp/TextDecoding.h"
+
 #include <vector>
 
 namespace zr5
@@ -54,117 +56,135 @@ juce::String readName (Pointer& p)
     return juce::String (start, p);
 }
 
+/** True when the text from start to end is the literal. */
+bool isLiteral (Pointer start, Pointer end, const char* literal) noexcept
+{
+    return startsWith (start, literal) && (int) (end - start) == (int) strlen (literal);
+}
+
+/** The character a numeric entity's text ("#38", "#x26", without "&" and ";") stands for, read
+    as the framework's string conversions read it, or 0. */
+juce::juce_wchar numericEntity (Pointer start, Pointer end) noexcept
+{
+    ++start; // '#'
+    juce::int64 value = 0;
+
+    if (start != end && (*start == 'x' || *start == 'X'))
+    {
+        // As String::getHexValue32: every hexadecimal digit counts, anything else is skipped.
+        juce::uint32 hex = 0;
+        for (++start; start != end; ++start)
+            if (const auto digit = juce::CharacterFunctions::getHexDigitValue (*start); digit >= 0)
+                hex = (hex << 4) | (juce::uint32) digit;
+        value = (juce::int32) hex;
+    }
+    else
+    {
+        // As String::getIntValue: the leading digits after any white space and a minus sign.
+        // The text ends at ';', which is no digit.
+        value = juce::CharacterFunctions::getIntValue<int> (start);
+    }
+
+    return value > 0 && value < 0x110000 && ! (value >= 0xd800 && value < 0xe000)
+        ? (juce::juce_wchar) value
+        : 0;
+}
+
+/** The character an entity's text (without "&" and ";") stands for, or 0 for none known. */
+juce::juce_wchar entityCharacter (Pointer start, Pointer end) noexcept
+{
+    if (isLiteral (start, end, "amp"))
+        return '&';
+    if (isLiteral (start, end, "lt"))
+        return '<';
+    if (isLiteral (start, end, "gt"))
+        return '>';
+    if (isLiteral (start, end, "quot"))
+        return '"';
+    if (isLiteral (start, end, "apos"))
+        return '\'';
+    if (start != end && *start == '#')
+        return numericEntity (start, end);
+    return 0;
+}
+
+/** The text with its entities decoded; an '&' that starts none stays as it is. Each piece goes
+    into the result once: the text may be a megabyte of entities. */
 juce::String decodeEntities (const juce::String& raw)
 {
     if (! raw.containsChar ('&'))
         return raw;
 
-    juce::String result;
+    TextBuilder result;
     auto p = raw.getCharPointer();
+    auto copied = p; // the start of what is not in the result yet
 
     while (! p.isEmpty())
     {
-        const auto c = p.getAndAdvance();
-        if (c != '&')
+        if (*p != '&')
         {
-            result += c;
+            ++p;
             continue;
         }
 
+        const auto ampersand = p++;
         auto end = p;
-        int length = 0;
-        while (! end.isEmpty() && *end != ';' && length < 12)
-        {
+        for (int length = 0; ! end.isEmpty() && *end != ';' && length < 12; ++length)
             ++end;
-            ++length;
-        }
 
         if (end.isEmpty() || *end != ';')
-        {
-            result += c;
             continue;
-        }
 
-        const juce::String entity (p, end);
-        juce::juce_wchar decoded = 0;
-
-        if (entity == "amp")
-            decoded = '&';
-        else if (entity == "lt")
-            decoded = '<';
-        else if (entity == "gt")
-            decoded = '>';
-        else if (entity == "quot")
-            decoded = '"';
-        else if (entity == "apos")
-            decoded = '\'';
-        else if (entity.startsWithChar ('#'))
+        if (const auto decoded = entityCharacter (p, end); decoded != 0)
         {
-            const auto digits = entity.substring (1);
-            const auto value = digits.startsWithIgnoreCase ("x")
-                ? digits.substring (1).getHexValue32()
-                : digits.getIntValue();
-            if (value > 0 && value < 0x110000 && ! (value >= 0xd800 && value < 0xe000))
-                decoded = (juce::juce_wchar) value;
+            result.append (copied, ampersand);
+            result.append (decoded);
+            p = end + 1;
+            copied = p;
         }
-
-        if (decoded == 0)
-        {
-            result += c;
-            continue;
-        }
-
-        result += decoded;
-        p = end + 1;
     }
 
-    return result;
+    result.append (copied, p);
+    return result.toString();
 }
 
 using Attributes = std::vector<std::pair<juce::String, juce::String>>;
 
-/** An attribute value written back into XML text, every markup character escaped. */
-juce::String escapedValue (const juce::String& value)
-{
-    juce::String result;
-    for (auto c : value)
-    {
-        switch (c)
-        {
-            case '&': result << "&amp;"; break;
-            case '<': result << "&lt;"; break;
-            case '>': result << "&gt;"; break;
-            case '"': result << "&quot;"; break;
-            default:
-                if (c < ' ')
-                    result << "&#" << (int) c << ';';
-                else
-                    result += c;
-        }
-    }
-    return result;
-}
-
 /** An element with the given attributes in their order, names repeated included. The framework's
     element keeps a repeated name only when its own parser reads it, so the tag is written out as
-    one clean empty element for that parser; null when it reads anything else back. */
+    one clean empty element of empty values for that parser; null when it reads anything else
+    back. The values are then put in place one by one: through the parser, every escaped
+    character of a value would cost a copy of all the value before it.
+*/
 std::unique_ptr<juce::XmlElement> elementWithRepeatedAttributes (const juce::String& tag,
                                                                  const Attributes& attributes)
 {
-    juce::String text ("<" + tag);
+    TextBuilder text;
+    text.append ("<");
+    text.append (tag.getCharPointer(), tag.getCharPointer().findTerminatingNull());
     for (const auto& [name, value] : attributes)
-        text << ' ' << name << "=\"" << escapedValue (value) << '"';
-    text << "/>";
+    {
+        text.append (" ");
+        text.append (name.getCharPointer(), name.getCharPointer().findTerminatingNull());
+        text.append ("=\"\"");
+    }
+    text.append ("/>");
 
-    auto element = juce::parseXML (text);
+    auto element = juce::parseXML (text.toString());
     if (element == nullptr || element->getTagName() != tag
         || element->getNumAttributes() != (int) attributes.size())
         return nullptr;
 
     for (int i = 0; i < (int) attributes.size(); ++i)
+    {
         if (element->getAttributeName (i) != attributes[(size_t) i].first
-            || element->getAttributeValue (i) != attributes[(size_t) i].second)
+            || element->getAttributeValue (i).isNotEmpty())
             return nullptr;
+
+        // The element has no setter by position, and a setter by name sets the first of a
+        // repeated name: the value is the attribute's own string, not a constant one.
+        const_cast<juce::String&> (element->getAttributeValue (i)) = attributes[(size_t) i].second;
+    }
 
     return element;
 }

@@ -22,6 +22,31 @@ TEST (XmlReader, ReadsElementsAndAttributes)
     EXPECT_EQ (root->getChildElement (1)->getChildElement (0)->getStringAttribute ("id"), "X");
 }
 
+TEST (XmlReader, ReadsNumericEntitiesAsTheStringConversionsRead)
+{
+    // Decimal: the leading digits after white space and a minus sign; hexadecimal: every hex
+    // digit. Out of range, a surrogate or nothing at all leaves the text as it is.
+    const std::pair<const char*, juce::String> cases[] {
+        { "&#65;&#x42;&#X43;", "ABC" },
+        { "&# 65;", "A" },
+        { "&#65a;", "A" },
+        { "&#x4g1;", "A" },
+        { "&#-5;", "&#-5;" },
+        { "&#0;", "&#0;" },
+        { "&#xd800;", "&#xd800;" },
+        { "&#99999999999;", "&#99999999999;" },
+        { "&#1114111;", juce::String::charToString (0x10ffff) },
+        { "&#1234567890123;", "&#1234567890123;" },
+        { "&amp;amp;&ampx;&;", "&amp;&ampx;&;" },
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        const auto root = parseXml ("<a v=\"" + juce::String (value) + "\"/>");
+        ASSERT_NE (root, nullptr) << value;
+        EXPECT_EQ (root->getStringAttribute ("v"), expected) << value;
+    }
+}
+
 TEST (XmlReader, KeepsRepeatedAttributesInDocumentOrderAsTheFrameworkDoes)
 {
     // Presets are matched by attribute position, so a repeated name must not collapse.

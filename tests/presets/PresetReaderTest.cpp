@@ -1,6 +1,9 @@
 #include "presets/PresetReader.h"
 #include "presets/PresetWriter.h"
 
+#include "tests/support/CraftedPresets.h"
+#include "tests/support/RealtimeWatch.h"
+
 #include <gtest/gtest.h>
 
 namespace zr5
@@ -110,6 +113,26 @@ TEST (PresetReader, ReadsExponentsOfAnyLength)
             entriesOf (fileWith ("<PARAM id=\"A\" value=\"" + juce::String (text) + "\"/>"));
         ASSERT_EQ (entries.size(), 1u) << text;
         EXPECT_EQ (entries[0].value, expected) << text;
+    }
+}
+
+TEST (PresetReader, ReadsCraftedMegabyteValuesInLinearTime)
+{
+    if (! test::RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "the sanitizers' own allocator hooks replace the counting ones";
+
+    // Text built a character at a time in a juce::String grows by a copy every few characters:
+    // some hundred thousand allocations for a megabyte, and seconds of work. Read in pieces, a
+    // megabyte costs a few dozen.
+    for (const auto& [name, document] : ::test::craftedMegabytePresets())
+    {
+        const auto text = juce::String::fromUTF8 (document.data(), (int) document.size());
+        test::RealtimeWatch watch;
+        const auto entries = parsePresetText (text);
+        const auto report = watch.finish();
+
+        EXPECT_TRUE (entries.has_value() && ! entries->empty()) << name;
+        EXPECT_LT (report.allocations, 1000) << name;
     }
 }
 

@@ -143,6 +143,17 @@ juce::Array<juce::File> archivablePresetFiles (const juce::File& pack)
             files.add (file);
     return files;
 }
+
+/** The pack's custom image that an export puts into the archive, or none. */
+juce::File archivableImage (const LibraryFolders& folders, const juce::File& pack)
+{
+    juce::File image;
+    for (const auto& file : folders.picturesOf (folders.customImages(), pack.getFileName()))
+        if (isPackImageFile (file) && ! file.isSymbolicLink()
+            && file.getSize() <= maxArchivedImageBytes)
+            image = file;
+    return image;
+}
 } // namespace
 
 juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const juce::File& pack)
@@ -154,32 +165,32 @@ juce::Array<juce::File> packArchiveEntries (const LibraryFolders& folders, const
         if (holdsAPreset (file))
             entries.add (file);
 
-    juce::File image;
-    for (const auto& file : folders.picturesOf (folders.customImages(), pack.getFileName()))
-        if (isPackImageFile (file) && ! file.isSymbolicLink()
-            && file.getSize() <= maxArchivedImageBytes)
-            image = file;
-
-    if (image != juce::File())
+    if (const auto image = archivableImage (folders, pack); image != juce::File())
         entries.add (image);
 
     return entries;
 }
 
-juce::String packExportRefusal (const LibraryFolders&, const juce::File& pack)
+juce::String packExportRefusal (const LibraryFolders& folders, const juce::File& pack)
 {
-    // Counted from the listing alone, so that the prompt can ask at once: no file is read.
+    // Counted from the listing alone, so that the prompt can ask at once: no file is read. The
+    // picture is unpacked within the same budget as the presets.
     const auto presets = archivablePresetFiles (pack);
     juce::int64 bytes = 0;
     for (const auto& file : presets)
         bytes += file.getSize();
+    const auto image = archivableImage (folders, pack);
+    const auto imageBytes = image != juce::File() ? image.getSize() : 0;
 
+    const auto budget =
+        " take more than an archive holds (" + juce::String (maxArchiveBytes / 1000000) + " MB)";
     if (presets.size() > maxArchivedPresets)
         return "it holds " + juce::String (presets.size()) + " preset files: an archive takes "
             + juce::String (maxArchivedPresets) + " at most";
     if (bytes > maxArchiveBytes)
-        return "its presets take more than an archive holds ("
-            + juce::String (maxArchiveBytes / 1000000) + " MB)";
+        return "its presets" + budget;
+    if (bytes + imageBytes > maxArchiveBytes)
+        return "its presets and its picture" + budget;
     return {};
 }
 

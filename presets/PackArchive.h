@@ -23,7 +23,8 @@ constexpr juce::int64 maxArchivedPresetBytes = 1 << 20;
 /** Largest image entry an import takes, in bytes. */
 constexpr juce::int64 maxArchivedImageBytes = 10'000'000;
 
-/** Most bytes one archive may unpack to in all. */
+/** Most bytes one archive may unpack to in all, its presets and its image together: an import
+    takes no more, and an export that would write more is refused. */
 constexpr juce::int64 maxArchiveBytes = 200'000'000;
 
 /** Most presets one archive brings; its further presets are refused. An export of a pack that

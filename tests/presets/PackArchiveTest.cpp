@@ -5,6 +5,7 @@
 #include "presets/PackArchive.h"
 #include "presets/ThumbnailCache.h"
 
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ManyPresetsArchive.h"
 
 namespace zr5
@@ -483,6 +484,38 @@ TEST_F (PackArchives, AnExportedPackAlwaysImportsWhole)
                    + imported.ignored,
                0);
     EXPECT_EQ (imported.problem, ImportProblem::none);
+}
+
+TEST_F (PackArchives, AnExportCountsItsPictureWithinTheBudgetTheImportHolds)
+{
+    // Presets 1 kB under the budget, as sparse files: the refusal reads their sizes alone.
+    const auto full = pack ("Full");
+    auto left = maxArchiveBytes - 1000;
+    for (int i = 0; left > 0; ++i)
+    {
+        const auto size = juce::jmin (left, maxArchivedPresetBytes);
+        test::sparseFile (full.getChildFile ("Preset " + juce::String (i) + ".kivo"), size);
+        left -= size;
+    }
+    EXPECT_EQ (packExportRefusal (folders, full), "");
+
+    // A picture of the size the browser stores: the import would unpack it past the budget.
+    const auto picture = folders.customImages().getChildFile ("Full.png");
+    picture.getParentDirectory().createDirectory();
+    ASSERT_TRUE (picture.replaceWithData (juce::MemoryBlock (8725, true).getData(), 8725));
+    EXPECT_EQ (packExportRefusal (folders, full),
+               "its presets and its picture take more than an archive holds (200 MB)");
+    const auto destination = root.getChildFile ("exports");
+    destination.createDirectory();
+    EXPECT_EQ (exportPackArchive (folders, full, destination), juce::File());
+    EXPECT_EQ (destination.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // One that fills the budget to the byte fits; the presets alone past it say so as before.
+    ASSERT_TRUE (picture.replaceWithData (juce::MemoryBlock (1000, true).getData(), 1000));
+    EXPECT_EQ (packExportRefusal (folders, full), "");
+    test::sparseFile (full.getChildFile ("Over.kivo"), 1001);
+    EXPECT_EQ (packExportRefusal (folders, full),
+               "its presets take more than an archive holds (200 MB)");
 }
 
 } // namespace zr5

@@ -1,6 +1,8 @@
 // A pipe, a device or a link to nowhere where the browser expects a file: a click, an export and
 // a picked picture go on at once, and what is refused says why.
 
+#include "presets/LeftThreads.h"
+
 #include "PresetBrowserFixture.h"
 #include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
@@ -88,6 +90,22 @@ TEST_F (PresetBrowser, APickedPictureThatIsNoFileIsRefusedWithItsReason)
         EXPECT_TRUE (folders.picturesOf (folders.customImages(), "Keys").isEmpty());
         ::unlink (picked.getFullPathName().toRawUTF8());
     }
+}
+
+TEST_F (PresetBrowser, ClosingTheEditorWhileAPipeIsReadAsAPictureLeavesNoThreadBehind)
+{
+    // The worker blocked on the pipe for good, and the host that closed the editor never exited.
+    const auto pipe = test::namedPipe (root.getChildFile ("pictures/picked.png"));
+    const test::PipeUnblocker unblocker (root, pipeDeadlineMs);
+
+    auto& b = browser();
+    b.menu.packModel.editedPack = packFolder ("Keys").getFullPathName();
+    b.menu.packModel.onChangePackImage();
+    pendingChooser ({ pipe });
+    bar.reset();
+
+    EXPECT_TRUE (test::pumpUntil ([] { return threadsLeftRunning() == 0; }, 60000));
+    EXPECT_FALSE (unblocker.hadToUnblock()) << "the worker waited on the pipe";
 }
 
 } // namespace zr5

@@ -179,6 +179,24 @@ struct OtherXClient
         return current;
     }
 
+    /** Sends the window a client message of no meaning (the framework ignores its type).
+
+        The framework reads its X connection when the connection's socket has data. An event that
+        Xlib took off the socket during another request of the message thread waits in Xlib's
+        queue until more data arrives; this is more data, so the events queued before it are
+        handled too.
+    */
+    void wake (::Window target)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom (display, "ZR5_TEST_WAKE", False);
+        event.xclient.format = 32;
+        XSendEvent (display, target, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
     /** Moves the pointer to a point of the screen, as a hand moves the mouse. */
     void movePointer (juce::Point<int> screenPosition)
     {

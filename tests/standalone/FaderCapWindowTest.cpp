@@ -73,17 +73,34 @@ protected:
         }
     }
 
+    /** Runs the message loop until done() holds (10 s at most), waking the fader's window every
+        few milliseconds: an event Xlib has queued while the message thread made another request
+        is otherwise handled only with the next event to arrive, which on a loaded machine can
+        be never. */
+    bool waitFor (juce::Slider& fader, const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 200; ++round)
+        {
+            if (::test::pumpUntil (done, 50))
+                return true;
+            if (auto* peer = fader.getPeer())
+                other.wake ((::Window) peer->getNativeHandle());
+        }
+        return done();
+    }
+
     /** Moves the display's pointer to a screen point over the fader and waits for the fader to
         have seen it there. */
     void pointAt (juce::Slider& fader, juce::Point<int> screen)
     {
         ASSERT_TRUE (::test::movePointerTo (screen.x, screen.y));
-        ASSERT_TRUE (::test::pumpUntil (
-            [&] {
-                return seen.lastScreenPosition.getDistanceFrom (screen) <= 1
-                    && seen.component == &fader;
-            },
-            3000));
+        ASSERT_TRUE (waitFor (fader,
+                              [&] {
+                                  return seen.lastScreenPosition.getDistanceFrom (screen) <= 1
+                                      && seen.component == &fader;
+                              }))
+            << "the fader last saw the pointer at " << seen.lastScreenPosition.toString()
+            << ", not at " << screen.toString();
     }
 
     /** The last pointer event the fader had, wherever the framework sent it from. */
@@ -106,7 +123,8 @@ protected:
     void press (juce::Slider& fader, bool down)
     {
         ASSERT_TRUE (::test::pressPointerButton (down));
-        ASSERT_TRUE (::test::pumpUntil ([&] { return fader.isMouseButtonDown() == down; }, 3000));
+        ASSERT_TRUE (waitFor (fader, [&] { return fader.isMouseButtonDown() == down; }))
+            << (down ? "the press" : "the release") << " never reached the fader";
         ::test::pumpPending();
     }
 

@@ -25,6 +25,9 @@ ConfirmActionPanel2::ConfirmActionPanel2 (const LibraryFolders& libraryFolders)
     gridTable.setHeaderHeight (0);
     gridTable.setRowHeight (210);
     gridTable.updateContent();
+    // A click on a tile leaves the keyboard with the dialog, so Return and Escape still answer
+    // it (the grid would take Return for its rows; the tiles' parts take none, FileTableDir2).
+    gridTable.setWantsKeyboardFocus (false);
     addAndMakeVisible (gridTable);
 
     gridModel.onFolderChosen = [this] (const juce::File& folder) { onFolderChosen (folder); };

@@ -43,6 +43,15 @@ juce::Component* FileTableDir2::refreshComponentForCell (int row, int column, bo
         item->eyeButton.setVisible (false);
         item->hideEye = true;
         item->setComponentID ({});
+        // A tile is for the pointer: none of its parts takes the keyboard from the dialog, whose
+        // Return and Escape answer it.
+        std::function<void (juce::Component&)> leaveKeys = [&] (juce::Component& c)
+        {
+            c.setWantsKeyboardFocus (false);
+            for (auto* child : c.getChildren())
+                leaveKeys (*child);
+        };
+        leaveKeys (*item);
     }
 
     juce::File cell;

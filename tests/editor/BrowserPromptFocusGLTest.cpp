@@ -6,6 +6,7 @@
 #include "EditorWorkout.h"
 #include "LibraryTree.h"
 
+#include "editor/browser/FileItemP.h"
 #include "tests/browser/BrowserTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XvfbKeyboard.h"
@@ -147,6 +148,30 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
         b.deleteButton.onClick();
     };
     const auto pictures = [&] { return folders.picturesOf (folders.customImages(), "zz").size(); };
+    // A press and release of the X server's pointer on the save dialog's tile of a pack.
+    const auto clickTileOf = [&] (const juce::File& pack)
+    {
+        auto& grid = b.saveDialog.gridTable;
+        juce::Component* tile = nullptr;
+        for (int row = 0; row < grid.getNumRows() && tile == nullptr; ++row)
+            for (int column = 1; column <= FileTableDir2::numColumns; ++column)
+                if (auto* item = dynamic_cast<FileItemP*> (grid.getCellComponent (column, row)))
+                    if (item->getFile() == pack)
+                        tile = item;
+        ASSERT_NE (tile, nullptr);
+        const auto centre = tile->getScreenBounds().getCentre();
+        b.saveDialog.onFolderChosen ({}); // no tile picked yet
+        ASSERT_TRUE (::test::movePointerTo (centre.x, centre.y));
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        ASSERT_TRUE (
+            ::test::pumpUntil ([&] { return mouse.getComponentUnderMouse() == tile; }, 3000));
+        ASSERT_TRUE (::test::pressPointerButton (true));
+        ASSERT_TRUE (::test::pumpUntil (
+            [] { return juce::ModifierKeys::getCurrentModifiers().isLeftButtonDown(); }, 3000));
+        ASSERT_TRUE (::test::pressPointerButton (false));
+        ASSERT_TRUE (::test::pumpUntil (
+            [&] { return b.saveDialog.chosenFolder == pack.getFullPathName(); }, 3000));
+    };
 
     struct Case
     {
@@ -175,6 +200,17 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
           [&] { return ! saved.exists(); } },
         { "save dialog, Return", b.saveDialog, openSave, "", "Return",
           [&] { return saved.existsAsFile(); } },
+        // A click on a pack's tile leaves Return to the dialog.
+        { "save dialog after a click on a tile, Return", b.saveDialog,
+          [&]
+          {
+              panel().presetBar.saveButton.onClick();
+              b.presetNamePrompt.textEditor.setText ("qx");
+              b.presetNamePrompt.confirmButton.onClick();
+              ASSERT_TRUE (::test::pumpUntil ([&] { return b.saveDialog.isShowing(); }, 3000));
+              clickTileOf (renamed);
+          },
+          "", "Return", [&] { return renamed.getChildFile ("qx.kivo").existsAsFile(); } },
         { "delete preset, Escape", b.deletePresetPrompt, openDeletePreset, "", "Escape",
           [&] { return saved.existsAsFile(); } },
         { "pack image, Escape", b.imagePrompt,

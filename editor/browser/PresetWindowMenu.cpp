@@ -44,6 +44,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
             flags, [done] (const juce::FileChooser& closed) { done (closed.getResults()); });
     };
     openWebPage = [] (const juce::URL& page) { openInBrowser (page); };
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     addAndMakeVisible (menu);
     menu.lookAndFeel.palette = makeBrowserPalette();
@@ -123,6 +124,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
 
 PresetWindowMenu::~PresetWindowMenu()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     for (auto* child : getChildren())
         child->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
@@ -252,7 +254,12 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
 
     panel.setVisible (true);
     panel.toFront (false);
+    keyedPanel = &panel;
+    giveKeysTo (panel);
+}
 
+void PresetWindowMenu::giveKeysTo (juce::Component& panel)
+{
     // An opened prompt takes the keyboard, so that typing goes into its name field (and Return
     // and Escape answer a prompt without one).
     for (auto* prompt : { &renamePrompt, &imagePrompt, &deletePackPrompt, &exportPrompt,
@@ -263,6 +270,18 @@ void PresetWindowMenu::showOnly (juce::Component& panel,
         saveDialog.focusNameField();
     if (&panel == &importPanel && importPanel.isShowing())
         importPanel.grabKeyboardFocus();
+}
+
+void PresetWindowMenu::globalFocusChanged (juce::Component* focused)
+{
+    if (keyedPanel == nullptr || ! keyedPanel->isShowing() || focused == nullptr
+        || keyedPanel->hasKeyboardFocus (true))
+        return;
+
+    // Only the keys of this editor's window: another window (a chooser) keeps its own.
+    auto* window = getTopLevelComponent();
+    if (focused == window || window->isParentOf (focused))
+        giveKeysTo (*keyedPanel);
 }
 
 PresetWindowMenu::PackChoices& PresetWindowMenu::lastPackChoices()

@@ -24,7 +24,9 @@ class TestSynthAudioProcessor;
     Every file operation is a function of the preset library; this panel asks, calls and shows.
     File choosers and the shop page go through openers that tests replace.
 */
-class PresetWindowMenu : public juce::Component
+class PresetWindowMenu
+    : public juce::Component
+    , private juce::FocusChangeListener
 {
 public:
     PresetWindowMenu (juce::File& currentPreset, TestSynthAudioProcessor& processor,
@@ -138,6 +140,8 @@ private:
     void wireButtons();
     void wirePrompts();
     void showOnly (juce::Component& panel, std::initializer_list<juce::Component*> keep = {});
+    void giveKeysTo (juce::Component& panel);
+    void globalFocusChanged (juce::Component* focusedComponent) override;
     void selectPacks (const juce::Array<juce::File>& packs);
     void rebuildTables();
     void revealPack (const juce::File& pack);
@@ -159,6 +163,12 @@ private:
 
     // Last, so that it goes first: no result of its arrives at a panel half taken down.
     BrowserWorker worker;
+
+    /** The prompt or panel shown last: it keeps the keyboard while it is showing. A chooser's
+        window takes the keyboard while it answers, and when it goes the editor's window hands
+        the keys back to what held them before (the search box, a button); they come back here.
+    */
+    juce::Component::SafePointer<juce::Component> keyedPanel;
 };
 
 } // namespace zr5

@@ -287,5 +287,99 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
     }
 }
 
+TEST_F (BrowserPromptFocus, AReportShownFromAChoosersAnswerTakesTheKeysWhenTheWindowIsBack)
+{
+    panel().presetBar.openBrowser();
+    auto& b = browser();
+    const auto mine = folders.presets.getChildFile ("Mine");
+    const auto exports = root.getChildFile ("exports");
+    ASSERT_TRUE (exports.createDirectory());
+
+    // A chooser as the system shows one: a window of its own that takes the keyboard and answers
+    // while it still has it; when it has gone, the window manager gives the editor's window the
+    // keyboard back, and the window gives it to what held it before (here the search box, where
+    // the musician typed last).
+    std::unique_ptr<juce::TextEditor> chooserWindow;
+    juce::Array<juce::File> picks;
+    juce::Component* heldBefore = &b.searchBox;
+    b.openChooser =
+        [&] (juce::FileChooser&, int, std::function<void (juce::Array<juce::File>)> done)
+    {
+        chooserWindow = std::make_unique<juce::TextEditor>();
+        chooserWindow->setBounds (1400, 100, 300, 40);
+        chooserWindow->addToDesktop (0);
+        chooserWindow->setVisible (true);
+        juce::MessageManager::callAsync (
+            [&, done]
+            {
+                ASSERT_TRUE (::test::pumpUntil (
+                    [&]
+                    {
+                        chooserWindow->grabKeyboardFocus();
+                        return chooserWindow->hasKeyboardFocus (false);
+                    },
+                    3000));
+                done (picks);
+                chooserWindow.reset();
+                if (auto* peer = open.editor->getPeer())
+                    peer->grabFocus();
+                heldBefore->grabKeyboardFocus();
+            });
+    };
+    const auto typeIntoSearch = [&]
+    {
+        ASSERT_TRUE (::test::pumpUntil (
+            [&]
+            {
+                b.searchBox.grabKeyboardFocus();
+                return b.searchBox.hasKeyboardFocus (false);
+            },
+            3000));
+        ASSERT_TRUE (::test::typeOnKeyboard ("mi"));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return b.searchBox.getText() == "mi"; }, 3000));
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Component& prompt;
+        std::function<void()> start;
+        std::function<bool()> reported;
+        const char* key;
+    };
+    const Case cases[] = {
+        { "export, Return", b.exportPrompt,
+          [&]
+          {
+              picks = { exports };
+              b.menu.packModel.editedPack = mine.getFullPathName();
+              b.menu.packModel.onExportPack();
+          },
+          [&] { return b.exportPrompt.confirmButton.isVisible(); }, "Return" },
+        { "import report, Escape", b.importPanel,
+          [&]
+          {
+              picks = { exports.getChildFile ("Mine.zkivo") };
+              b.importButton.onClick();
+          },
+          [&] { return b.importPanel.confirmButton.isVisible(); }, "Escape" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        typeIntoSearch();
+        c.start();
+        ASSERT_TRUE (
+            ::test::pumpUntil ([&] { return chooserWindow == nullptr && c.reported(); }, 5000));
+        ASSERT_TRUE (::test::pumpUntil ([&] { return open.editor->getPeer()->isFocused(); }, 3000));
+        EXPECT_TRUE (::test::pumpUntil ([&] { return c.prompt.hasKeyboardFocus (true); }, 3000))
+            << "the keys went back to the search box";
+        ASSERT_TRUE (::test::pressNamedKey (c.key));
+        EXPECT_TRUE (::test::pumpUntil ([&] { return ! c.prompt.isVisible(); }, 3000));
+        EXPECT_EQ (b.searchBox.getText(), "mi") << "the key went into the search box";
+    }
+    EXPECT_TRUE (exports.getChildFile ("Mine.zkivo").existsAsFile());
+}
+
 } // namespace
 } // namespace zr5

@@ -125,6 +125,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& currentPresetFile,
 PresetWindowMenu::~PresetWindowMenu()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    searchBox.removeMouseListener (&searchClickSelects);
     for (auto* child : getChildren())
         child->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
@@ -161,7 +162,14 @@ void PresetWindowMenu::wireButtons()
             showOnly (createPrompt);
     };
 
-    searchBox.onReturnKey = [this] { searchPacks(); };
+    searchBox.onReturnKey = [this]
+    {
+        searchPacks();
+        // The box keeps the keyboard after Return, so its own select-on-focus would not run:
+        // the next click selects the search as a click from outside does.
+        searchClickSelects.armed = true;
+    };
+    searchBox.addMouseListener (&searchClickSelects, false);
     searchBox.onTextChange = [this]
     {
         const bool empty = searchBox.isEmpty();

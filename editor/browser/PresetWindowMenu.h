@@ -169,6 +169,22 @@ private:
         the keys back to what held them before (the search box, a button); they come back here.
     */
     juce::Component::SafePointer<juce::Component> keyedPanel;
+
+    /** After a search, the search box's next click selects its text, so typing replaces it. */
+    struct SelectOnNextClick : juce::MouseListener
+    {
+        explicit SelectOnNextClick (juce::TextEditor& box)
+            : field (box)
+        {
+        }
+        void mouseUp (const juce::MouseEvent&) override
+        {
+            if (std::exchange (armed, false))
+                field.selectAll();
+        }
+        juce::TextEditor& field;
+        bool armed = false;
+    } searchClickSelects { searchBox };
 };
 
 } // namespace zr5

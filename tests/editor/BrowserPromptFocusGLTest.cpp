@@ -287,6 +287,44 @@ TEST_F (BrowserPromptFocus, ReturnConfirmsAndEscapeCancelsEveryPrompt)
     }
 }
 
+TEST_F (BrowserPromptFocus, AClickInTheSearchBoxAfterASearchSelectsItSoTypingReplacesIt)
+{
+    panel().presetBar.openBrowser();
+    auto& box = browser().searchBox;
+    const auto clickBox = [&]
+    {
+        const auto centre = box.getScreenBounds().getCentre();
+        ASSERT_TRUE (::test::movePointerTo (centre.x, centre.y));
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        ASSERT_TRUE (
+            ::test::pumpUntil ([&] { return mouse.getComponentUnderMouse() != nullptr; }, 3000));
+        ASSERT_TRUE (::test::pressPointerButton (true));
+        ASSERT_TRUE (::test::pumpUntil (
+            [] { return juce::ModifierKeys::getCurrentModifiers().isLeftButtonDown(); }, 3000));
+        ASSERT_TRUE (::test::pressPointerButton (false));
+        ASSERT_TRUE (::test::pumpUntil (
+            [] { return ! juce::ModifierKeys::getCurrentModifiers().isLeftButtonDown(); }, 3000));
+    };
+
+    ASSERT_TRUE (::test::pumpUntil (
+        [&]
+        {
+            box.grabKeyboardFocus();
+            return box.hasKeyboardFocus (false);
+        },
+        3000));
+    ASSERT_TRUE (::test::typeOnKeyboard ("mi"));
+    ASSERT_TRUE (::test::pressNamedKey ("Return"));
+    ASSERT_TRUE (::test::pumpUntil ([&] { return box.getText() == "mi"; }, 3000));
+    ASSERT_TRUE (box.hasKeyboardFocus (false)) << "the box keeps the keys after Return";
+
+    // Right after Return, a click selects the search as one from outside the box does.
+    clickBox();
+    EXPECT_EQ (box.getHighlightedRegion(), juce::Range<int> (0, 2));
+    ASSERT_TRUE (::test::typeOnKeyboard ("ol"));
+    EXPECT_TRUE (::test::pumpUntil ([&] { return box.getText() == "ol"; }, 3000)) << box.getText();
+}
+
 TEST_F (BrowserPromptFocus, AReportShownFromAChoosersAnswerTakesTheKeysWhenTheWindowIsBack)
 {
     panel().presetBar.openBrowser();

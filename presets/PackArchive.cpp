@@ -44,7 +44,9 @@ EntryKind kindOf (const juce::String& entryName)
 
     if (extension == ".kivo")
         return EntryKind::preset;
-    if (extension == ".png" || extension == ".jpg")
+    // ".jpeg" too: the browser stores a picture picked as ".jpeg" under that name, and an export
+    // of its pack must bring it back.
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
         return EntryKind::image;
     return EntryKind::other;
 }

@@ -287,7 +287,7 @@ TEST_F (PackArchives, HostileArchivesChangeNothingOutsideTheirPackAndLoseNothing
         { plain ("/abs.kivo", "absolute"), plain ("C:\\abs.kivo", "drive") },
         { plain (".hidden.kivo", "hidden"), plain ("..kivo", "dots"), plain ("a:b.kivo", "colon") },
         { plain ("Existing.KIVO", "other case"), plain ("tool.exe", "binary"),
-          plain ("x.jpeg", "jpeg") },
+          plain ("x.gif", "gif") },
     };
 
     for (size_t i = 0; i < hostile.size(); ++i)
@@ -484,6 +484,34 @@ TEST_F (PackArchives, AnExportedPackAlwaysImportsWhole)
                    + imported.ignored,
                0);
     EXPECT_EQ (imported.problem, ImportProblem::none);
+}
+
+TEST_F (PackArchives, APictureOfEveryKindTheBrowserStoresComesBackWithItsPack)
+{
+    for (const auto* extension : { ".png", ".jpg", ".jpeg" })
+    {
+        SCOPED_TRACE (extension);
+        const juce::String name = juce::String ("Shot") + juce::String (extension).substring (1);
+        const auto picture = CraftedPictures::written (40, 20, juce::String (extension) != ".png");
+        preset (name, "Lead.kivo", test::presetText ("lead"));
+        const auto stored = folders.customImages().getChildFile (name + extension);
+        stored.getParentDirectory().createDirectory();
+        ASSERT_TRUE (stored.replaceWithData (picture.getData(), picture.getSize()));
+
+        const auto destination = root.getChildFile ("exports");
+        destination.createDirectory();
+        const auto written = exportPackArchive (folders, pack (name), destination);
+        ASSERT_NE (written, juce::File());
+        ASSERT_TRUE (pack (name).deleteRecursively());
+        ASSERT_TRUE (stored.deleteFile());
+
+        const auto result = importPackArchive (folders, written);
+        EXPECT_EQ (result.added, 1);
+        EXPECT_EQ (result.images, 1);
+        juce::MemoryBlock back;
+        ASSERT_TRUE (stored.loadFileAsData (back)) << "the picture did not come back";
+        EXPECT_EQ (back, picture);
+    }
 }
 
 TEST_F (PackArchives, AnExportCountsItsPictureWithinTheBudgetTheImportHolds)

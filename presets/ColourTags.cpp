@@ -3,7 +3,9 @@
 #include "presets/LibraryCache.h"
 #include "presets/LibraryFolders.h"
 #include "presets/QuickFileWrites.h"
+
 #include "presets/RegularFiles.h"
+#include <atomic>
 
 namespace zr5::ColourTags
 {
@@ -12,6 +14,14 @@ namespace
 {
 // A known tag is one byte; a larger file is no known tag and is not read.
 constexpr juce::int64 longestTagBytes = 8;
+
+std::atomic<int> checks { 0 };
+
+bool isFileCounted (const juce::File& file)
+{
+    ++checks;
+    return file.existsAsFile();
+}
 
 bool isPresetFile (const juce::File& preset)
 {
@@ -49,9 +59,9 @@ bool joinsLikeAShorterFolder (const juce::File& preset)
 
     for (int space = name.indexOfChar (' '); space >= 0; space = name.indexOfChar (space + 1, ' '))
         if (space > 0
-            && folder.getSiblingFile (name.substring (0, space))
-                   .getChildFile (name.substring (space + 1) + " " + preset.getFileName())
-                   .existsAsFile())
+            && isFileCounted (
+                folder.getSiblingFile (name.substring (0, space))
+                    .getChildFile (name.substring (space + 1) + " " + preset.getFileName())))
             return true;
 
     return false;
@@ -80,14 +90,17 @@ bool moveTagFile (const juce::File& from, const juce::File& to)
 }
 
 /** The tag file of that name in the folder, in its short form where the name is too long. */
+juce::String tagFileNameOf (const juce::String& name)
+{
+    return name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes ? name : shortTagName (name);
+}
+
 juce::File tagFileNamed (const juce::String& name, const juce::File& tagsFolder)
 {
-    const auto fileName =
-        name.getNumBytesAsUTF8() <= (size_t) maxTagFileNameBytes ? name : shortTagName (name);
-
     // Joined by hand: getChildFile would read a name that begins with "~" (a pack folder of
     // that name) as a path of its own, outside the tags folder.
-    return juce::File (tagsFolder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    return juce::File (tagsFolder.getFullPathName() + juce::File::getSeparatorString()
+                       + tagFileNameOf (name));
 }
 
 juce::String joinedName (const juce::File& preset)
@@ -98,11 +111,15 @@ juce::String joinedName (const juce::File& preset)
 /** The tag file of a preset that a shorter folder's preset joins alike: the joined name followed
     by "~" and its folder name's length, which sets it apart from any other preset's joined name
     (no preset file name ends that way). */
+juce::String ownTagName (const juce::File& preset)
+{
+    return joinedName (preset) + "~"
+        + juce::String (preset.getParentDirectory().getFileName().length());
+}
+
 juce::File ownTagFileFor (const juce::File& preset, const juce::File& tagsFolder)
 {
-    return tagFileNamed (joinedName (preset) + "~"
-                             + juce::String (preset.getParentDirectory().getFileName().length()),
-                         tagsFolder);
+    return tagFileNamed (ownTagName (preset), tagsFolder);
 }
 } // namespace
 
@@ -110,10 +127,57 @@ juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder)
 {
     // Once a preset has a name of its own, it keeps it, also after the other has gone.
     const auto own = ownTagFileFor (preset, tagsFolder);
-    if (own.existsAsFile() || joinsLikeAShorterFolder (preset))
+    if (isFileCounted (own) || joinsLikeAShorterFolder (preset))
         return own;
 
     return tagFileNamed (joinedName (preset), tagsFolder);
+}
+
+int fileChecks()
+{
+    return checks.load();
+}
+
+TagNamer::TagNamer (std::shared_ptr<const LibraryCache::Tags> tagsKnown)
+    : tags (std::move (tagsKnown))
+{
+}
+
+juce::String TagNamer::nameFor (const juce::File& preset)
+{
+    const auto folder = preset.getParentDirectory();
+    if (folder.getFullPathName() != folderPath)
+    {
+        // The presets of this folder that a shorter folder's preset joins to, as
+        // joinsLikeAShorterFolder finds them, from each shorter folder's listing.
+        folderPath = folder.getFullPathName();
+        joinsAlike.clear();
+        const auto name = folder.getFileName();
+        for (int space = name.indexOfChar (' '); space >= 0;
+             space = name.indexOfChar (space + 1, ' '))
+        {
+            if (space == 0)
+                continue;
+            const auto start = name.substring (space + 1) + " ";
+            const auto shorter = LibraryCache::shared().entriesOf (
+                folder.getSiblingFile (name.substring (0, space)));
+            for (const auto& entry : *shorter)
+                if (! entry.isDirectory && entry.file.getFileName().startsWith (start))
+                    joinsAlike.insert (entry.file.getFileName().substring (start.length()));
+        }
+    }
+
+    // As tagFileFor: the preset's own name once it has one, or where another joins alike.
+    const auto own = tagFileNameOf (ownTagName (preset));
+    if (tags->count (own) > 0 || joinsAlike.count (preset.getFileName()) > 0)
+        return own;
+    return tagFileNameOf (joinedName (preset));
+}
+
+juce::String TagNamer::tagOf (const juce::File& preset)
+{
+    const auto tag = tags->find (nameFor (preset));
+    return tag != tags->end() ? tag->second : juce::String();
 }
 
 void makeRoomFor (const juce::File& newPreset, const juce::File& tagsFolder)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "presets/LibraryCache.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <set>
 
 namespace zr5
 {
@@ -45,6 +48,34 @@ constexpr int maxTagFileNameBytes = 255;
     its folder name's length; once that file exists, it stays this one's.
 */
 juce::File tagFileFor (const juce::File& preset, const juce::File& tagsFolder);
+
+/** How many times tagFileFor has asked the disk whether a file is there, since the process
+    began: what finding a tag costs beyond the listings (TagNamer asks nothing).
+*/
+int fileChecks();
+
+/** The names of many presets' tag files, as tagFileFor gives them, from the listings the process
+    keeps (the tags folder's and each pack's, LibraryCache) instead of asking the disk about each
+    preset: a walk over thousands of presets asks once per folder. For presets walked folder by
+    folder, as the listings come.
+*/
+class TagNamer
+{
+public:
+    /** With the tags folder's tag files as LibraryCache::tagsIn gives them. */
+    explicit TagNamer (std::shared_ptr<const LibraryCache::Tags> tagsKnown);
+
+    /** The file name of the preset's tag file in the tags folder. */
+    juce::String nameFor (const juce::File& preset);
+
+    /** The tag of the preset, as readTag gives it for an existing preset. */
+    juce::String tagOf (const juce::File& preset);
+
+private:
+    std::shared_ptr<const LibraryCache::Tags> tags;
+    juce::String folderPath;           ///< the folder joinsAlike is for
+    std::set<juce::String> joinsAlike; ///< its file names a shorter folder's preset joins to
+};
 
 /** Called before a preset is made where none is (saved, imported, moved in by a pack's rename):
     a preset of a longer folder name that joins to the same name, and whose tag lies under the

@@ -12,8 +12,17 @@ namespace
 {
 struct DefaultTagWalk
 {
+    explicit DefaultTagWalk (const LibraryFolders& libraryFolders)
+        : folders (libraryFolders)
+        , existing (LibraryCache::shared().tagsIn (folders.tags()))
+        , namer (existing)
+    {
+    }
+
     const LibraryFolders& folders;
     std::shared_ptr<const LibraryCache::Tags> existing;
+    // Names from the listings: no question to the disk for a preset that has its tag.
+    ColourTags::TagNamer namer;
     std::unordered_set<std::string> written;
     int count = 0;
 
@@ -34,7 +43,7 @@ struct DefaultTagWalk
             if (entry.file.getFileExtension() != ".kivo")
                 continue;
 
-            const auto name = ColourTags::tagFileFor (entry.file, folders.tags()).getFileName();
+            const auto name = namer.nameFor (entry.file);
             if (existing->count (name) == 0 && written.insert (name.toStdString()).second
                 && ColourTags::writeDefaultTag (entry.file, folders.tags()))
                 ++count;
@@ -45,7 +54,7 @@ struct DefaultTagWalk
 
 int writeDefaultTags (const LibraryFolders& folders)
 {
-    DefaultTagWalk walk { folders, LibraryCache::shared().tagsIn (folders.tags()), {}, 0 };
+    DefaultTagWalk walk (folders);
     walk.walk (folders.presets);
     return walk.count;
 }

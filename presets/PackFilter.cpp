@@ -18,15 +18,9 @@ juce::Array<juce::File> PackFilter::packsHolding (const LibraryFolders& folders,
     juce::Array<juce::File> packs;
     const bool anyLetter = letter == anyTag;
     auto& cache = LibraryCache::shared();
-    const auto tags = anyLetter ? nullptr : cache.tagsIn (folders.tags());
-
+    ColourTags::TagNamer namer (anyLetter ? nullptr : cache.tagsIn (folders.tags()));
     const auto tagMatches = [&] (const juce::File& file)
-    {
-        if (anyLetter)
-            return true;
-        const auto tag = tags->find (ColourTags::tagFileFor (file, folders.tags()).getFileName());
-        return tag != tags->end() && tag->second == letter;
-    };
+    { return anyLetter || namer.tagOf (file) == letter; };
 
     // Each listing is held while it is walked: another thread may drop it from the cache.
     const auto packList = cache.entriesOf (folders.presets);

@@ -14,11 +14,9 @@ const char* const presetExtensionWildcard = "*.kivo";
 
 /** The colour filter's test of a preset known to exist: its tag is the filter letter and its
     name contains the search text. */
-bool matchesFilter (const juce::File& file, const Query& query, const LibraryCache::Tags& tags,
-                    const LibraryFolders& folders)
+bool matchesFilter (const juce::File& file, const Query& query, ColourTags::TagNamer& namer)
 {
-    const auto tag = tags.find (ColourTags::tagFileFor (file, folders.tags()).getFileName());
-    if (tag == tags.end() || tag->second != query.filterLetter)
+    if (namer.tagOf (file) != query.filterLetter)
         return false;
 
     return query.searchText.isEmpty()
@@ -163,7 +161,7 @@ juce::Array<juce::File> buildPresetList (const juce::Array<juce::File>& packs, c
 
     // Only existing folders and the tagged presets stay. Every preset row comes from a listing
     // just made, so only the packs and the INIT preset are asked about on disk.
-    const auto tags = LibraryCache::shared().tagsIn (folders.tags());
+    ColourTags::TagNamer namer (LibraryCache::shared().tagsIn (folders.tags()));
     std::vector<GroupedRow> kept;
     for (const auto& pack : packs)
     {
@@ -174,11 +172,11 @@ juce::Array<juce::File> buildPresetList (const juce::Array<juce::File>& packs, c
             kept.push_back ({ pack, pack, true });
 
         for (const auto& preset : listFolder (pack, juce::File::findFiles, wildcard))
-            if (matchesFilter (preset, query, *tags, folders))
+            if (matchesFilter (preset, query, namer))
                 kept.push_back ({ preset, pack, false });
     }
 
-    if (listsInit && init.existsAsFile() && matchesFilter (init, query, *tags, folders))
+    if (listsInit && init.existsAsFile() && matchesFilter (init, query, namer))
         kept.push_back ({ init, init.getParentDirectory(), false });
 
     return sortByFolderGroups (kept);
@@ -191,9 +189,9 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder, const Query
 
     if (query.colourFilterOn)
     {
-        const auto tags = LibraryCache::shared().tagsIn (folders.tags());
+        ColourTags::TagNamer namer (LibraryCache::shared().tagsIn (folders.tags()));
         files.removeIf ([&] (const juce::File& file)
-                        { return ! matchesFilter (file, query, *tags, folders); });
+                        { return ! matchesFilter (file, query, namer); });
     }
 
     return files;

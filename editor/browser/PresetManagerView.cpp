@@ -3,8 +3,6 @@
 #include "editor/browser/BrowserArt.h"
 #include "editor/browser/PresetBarTexts.h"
 #include "editor/widgets/TextFit.h"
-#include "presets/DefaultTags.h"
-#include "presets/QuickFileWrites.h"
 #include "processor/PresetLoading.h"
 #include "processor/TestSynthAudioProcessor.h"
 
@@ -28,8 +26,7 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
 
     // The pictures a new pack takes its own from, and the one a pack without any shows.
     BrowserArt::installPictures (folders);
-    writeDefaultTags (folders);
-    removeLeftoverPartials (folders);
+    browser.tidyLibrary();
 
     for (auto* button : std::initializer_list<juce::Button*> {
              &closeButton, &openButton, &previousButton, &nextButton, &saveButton })

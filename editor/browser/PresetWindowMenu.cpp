@@ -1,6 +1,8 @@
 #include "editor/browser/PresetWindowMenu.h"
 
 #include "editor/widgets/BrowserLaunch.h"
+#include "presets/DefaultTags.h"
+#include "presets/QuickFileWrites.h"
 #include "processor/PresetLoading.h"
 #include "processor/SharedConstants.h"
 #include "processor/TestSynthAudioProcessor.h"
@@ -349,6 +351,22 @@ void PresetWindowMenu::clearSearch()
 
     menu.presetModel.setSearchText ({});
     selectPacks (packs);
+}
+
+void PresetWindowMenu::tidyLibrary()
+{
+    worker.post (
+        [this, libraryFolders = folders]
+        {
+            const bool tagged = writeDefaultTags (libraryFolders) > 0;
+            removeLeftoverPartials (libraryFolders);
+            return [this, tagged]
+            {
+                const auto& query = menu.presetModel.query;
+                if (tagged && query.colourFilterOn)
+                    setColourFilter (true, query.filterLetter);
+            };
+        });
 }
 
 void PresetWindowMenu::refreshTables()

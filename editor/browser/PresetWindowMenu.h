@@ -73,6 +73,12 @@ public:
     void exportPack (const juce::File& destinationFolder);
     void importPacks (const juce::Array<juce::File>& archives);
 
+    /** Gives every preset without a tag the default tag and clears the partial files a crash
+        left in the packs, on the worker: both walk the whole library, which may hold tens of
+        thousands of presets. A colour filter in force is applied again afterwards.
+    */
+    void tidyLibrary();
+
     /** True while a picked picture is read, an archive written or a pack deleted on the
         browser's worker thread, until its result is shown. */
     bool isWorking() const { return worker.isBusy(); }

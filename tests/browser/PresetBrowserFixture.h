@@ -6,6 +6,7 @@
 
 #include "BrowserTestSupport.h"
 #include "LibraryTree.h"
+#include "tests/support/MessagePump.h"
 
 namespace zr5
 {
@@ -26,8 +27,11 @@ struct PresetBrowser : LibraryTree
         build();
     }
 
-    /** The bar and its browser built afresh on the library as it is now. */
-    void build()
+    /** The bar and its browser built afresh on the library as it is now; unless told not to
+        (while the library's work is held), once its tidying of the library on its worker (the
+        default tags, the partial files) is done.
+    */
+    void build (bool tidied = true)
     {
         bar.reset();
         processor = std::make_unique<TestSynthAudioProcessor>();
@@ -48,8 +52,7 @@ struct PresetBrowser : LibraryTree
             pendingChooser = std::move (done);
         };
         browser().openWebPage = [this] (const juce::URL& page)
-        { pages.add (page.toString (true)); };
-    }
+        { pages.add (page.toString (true)); };    }
 
     PresetWindowMenu& browser() { return bar->browser; }
     juce::File packFolder (const char* name) const { return folders.presets.getChildFile (name); }

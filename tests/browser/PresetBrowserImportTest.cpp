@@ -260,7 +260,7 @@ TEST_F (PresetBrowser, ClosingTheEditorDuringAnImportLeavesTheImportToEndOnItsOw
         ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
         bar.reset();
         EXPECT_EQ (held.waiting(), 1) << "closing waited for the import";
-        build();
+        build (false);
     }
 
     // Closed at any point of an import, the editor goes and the import is left to end.

@@ -304,24 +304,47 @@ TEST_F (PresetBrowser, ClosingTheEditorWhileTheBrowserWorksLeavesTheWorkToEndOnI
         },
     };
     // Each held before it starts, the whole of it still to do when the editor goes: the editor
-    // closes without waiting for it.
-    test::HeldLibraryWork held;
+    // closes without waiting for it. (Each new bar first tidies the library on its worker.)
     for (const auto& begin : works)
     {
-        const int before = held.waiting();
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! browser().isWorking(); }, 20000));
+        test::HeldLibraryWork held;
         begin (browser());
         EXPECT_TRUE (browser().isWorking());
-        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == before + 1; }));
+        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
         bar.reset();
-        EXPECT_EQ (held.waiting(), before + 1) << "closing waited for the work";
+        EXPECT_EQ (held.waiting(), 1) << "closing waited for the work";
+        held.release();
         build();
     }
-    held.release();
 
     // Left alone, the work still ends: the pack is gone; the picture, never confirmed, stays out.
     EXPECT_TRUE (test::pumpUntil ([] { return threadsLeftRunning() == 0; }, 20000));
     EXPECT_FALSE (packFolder ("Huge").exists());
     EXPECT_FALSE (folders.customImages().getChildFile ("Keys.jpg").exists());
+}
+
+TEST_F (PresetBrowser, NewPresetsGetTheirDefaultTagsOffTheMessageThread)
+{
+    // Presets copied in by hand have no tag; opening the editor gives them "g" on the worker, and
+    // a grey filter shown meanwhile lists them once they have it.
+    for (int i = 0; i < 200; ++i)
+        preset ("Copied", "Sound " + juce::String (i) + ".kivo", "<ZRSY01/>");
+    const auto sound = packFolder ("Copied").getChildFile ("Sound 7.kivo");
+    {
+        test::HeldLibraryWork held;
+        build (false);
+        ASSERT_TRUE (test::pumpUntil ([&] { return held.waiting() == 1; }));
+        EXPECT_EQ (ColourTags::readTag (sound, folders.tags()), "");
+        browser().setColourFilter (true, "g");
+        EXPECT_FALSE (browser().menu.presetModel.getRows().contains (sound));
+
+        held.release();
+        ASSERT_TRUE (test::pumpUntil ([this] { return ! browser().isWorking(); }, 20000));
+        EXPECT_EQ (held.tasksOnTheMessageThread(), 0);
+    }
+    EXPECT_EQ (ColourTags::readTag (sound, folders.tags()), "g");
+    EXPECT_TRUE (browser().menu.presetModel.getRows().contains (sound));
 }
 
 TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
@@ -353,9 +376,15 @@ TEST_F (PresetBrowser, PartialFilesACrashLeftAreClearedAtTheNextStart)
     const struct timeval linkTimes[2] = { { hourAgoSeconds, 0 }, { hourAgoSeconds, 0 } };
     ASSERT_EQ (::lutimes (link.getFullPathName().toRawUTF8(), linkTimes), 0);
 
-    // A new process: nothing of the library is known yet.
+    // A new process: nothing of the library is known yet. The bar tidies the library on its
+    // worker.
     LibraryCache::shared().forget (folders.presets);
-    build();
+    {
+        const test::HeldLibraryWork watched (false);
+        build();
+        EXPECT_EQ (watched.tasksOnTheMessageThread(), 0);
+        EXPECT_GT (watched.tasksOffTheMessageThread(), 0);
+    }
 
     EXPECT_FALSE (stale.exists());
     EXPECT_TRUE (running.existsAsFile());

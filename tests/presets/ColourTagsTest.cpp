@@ -1,5 +1,7 @@
 #include "presets/ColourTags.h"
+#include "presets/DefaultTags.h"
 #include "presets/PackArchive.h"
+#include "presets/PackFilter.h"
 #include "presets/PackOperations.h"
 #include "presets/PresetFileOperations.h"
 #include "presets/PresetListing.h"
@@ -122,6 +124,56 @@ TEST_F (ColourTagsTest, ATagKeepsToItsPresetWhenAnotherJoiningAlikeComesAndGoes)
         ASSERT_TRUE (lead.deleteFile());
         EXPECT_EQ (ColourTags::readTag (leadPad, tags), "y") << way;
     }
+}
+
+TEST_F (ColourTagsTest, ANamerGivesEveryPresetsTagNameWithoutAskingTheDiskPerPreset)
+{
+    // Every kind of name: plain, joining alike in either order (tagged before or not), a name of
+    // its own already written, one too long for the plain form, the INIT preset's.
+    const auto longPack = juce::String::repeatedString ("p", 200);
+    juce::Array<juce::File> presets;
+    for (const auto* path : { "presets/02 BASS/Sub One.kivo", "presets/Lead/Pad Soft.kivo",
+                              "presets/Lead Pad/Soft.kivo", "presets/Lead Pad Soft/x.kivo",
+                              "presets/Lead Pad/Soft x.kivo", "presets/Lead/Pad Soft x.kivo",
+                              "presets/Solo/Keys.kivo", "settings/00 INIT.kivo" })
+        presets.add (file (path));
+    presets.add (
+        file ("presets/" + longPack + "/" + juce::String::repeatedString ("n", 100) + ".kivo"));
+    ASSERT_TRUE (ColourTags::writeTag (presets[1], "r", tags));
+    ASSERT_TRUE (ColourTags::writeTag (presets[2], "y", tags));
+    // A name of its own that stays after the other has gone.
+    const auto solo = file ("presets/Solo Keys/x.kivo");
+    file ("presets/Solo/Keys x.kivo");
+    ASSERT_TRUE (ColourTags::writeTag (solo, "o", tags));
+    at ("presets/Solo/Keys x.kivo").deleteFile();
+    presets.add (solo);
+
+    ColourTags::TagNamer namer (LibraryCache::shared().tagsIn (tags));
+    for (const auto& preset : presets)
+    {
+        const auto expected = ColourTags::tagFileFor (preset, tags);
+        const auto tag = ColourTags::readTag (preset, tags);
+        const auto checks = ColourTags::fileChecks();
+        EXPECT_EQ (namer.nameFor (preset), expected.getFileName()) << preset.getFullPathName();
+        EXPECT_EQ (namer.tagOf (preset), tag) << preset.getFullPathName();
+        EXPECT_EQ (ColourTags::fileChecks(), checks);
+    }
+
+    // A colour filter, the pack filter and the default tags over a library of 2,000 presets
+    // ask the disk about no preset: one look at each folder's listing.
+    for (int pack = 0; pack < 40; ++pack)
+        for (int i = 0; i < 50; ++i)
+            file ("presets/Pack " + juce::String (pack) + "/Sound " + juce::String (i) + ".kivo");
+    writeDefaultTags (folders);
+    const auto checks = ColourTags::fileChecks();
+    const auto packs = PresetListing::buildPackList (folders);
+    const PresetListing::Query grey { {}, true, "g" };
+    // A row for each of the 47 packs, the 2,000 and the six others the default tags made grey;
+    // every pack holds a grey one but "Solo Keys".
+    EXPECT_EQ (PresetListing::buildPresetList (packs, grey, folders).size(), 47 + 2000 + 6);
+    EXPECT_EQ (PackFilter().colourFilter (folders, "g").size(), packs.size() - 1);
+    EXPECT_EQ (writeDefaultTags (folders), 0);
+    EXPECT_EQ (ColourTags::fileChecks(), checks);
 }
 
 TEST_F (ColourTagsTest, ReadsTheWholeContentAsTheTag)

@@ -4,8 +4,9 @@
 // temporary machine-data folder), its wave display running.
 //
 // Run by hand, under xvfb-run -a -s "-screen 0 1920x1080x24" with LIBGL_ALWAYS_SOFTWARE=1:
-//     build/bench/zr5_editor_open_bench [--factory-only]
-// --factory-only leaves the library as the factory installs it.
+//     build/bench/zr5_editor_open_bench [--factory-only | --presets N]
+// --factory-only leaves the library as the factory installs it; --presets N makes the library N
+// presets in packs of 50 (2,000 without it).
 
 #include "HeapAccounting.h"
 #include "editor/TestSynthAudioProcessorEditor.h"
@@ -24,9 +25,9 @@
 
 namespace
 {
-/** 40 packs of 50 presets beside the factory packs: copies of the factory's own presets, so each
-    file is a real sound the browser lists and reads. */
-void fillTheLibrary()
+/** Packs of 50 presets beside the factory packs, `count` presets in all: copies of the factory's
+    own presets, so each file is a real sound the browser lists and reads. */
+void fillTheLibrary (int count)
 {
     const auto presets = zr5::presetsFolder();
     juce::Array<juce::File> factory;
@@ -35,7 +36,7 @@ void fillTheLibrary()
     if (factory.isEmpty())
         return;
 
-    for (int pack = 0; pack < 40; ++pack)
+    for (int pack = 0; pack < count / 50; ++pack)
     {
         const auto folder = presets.getChildFile ("Bench Pack " + juce::String (pack + 1));
         folder.createDirectory();
@@ -186,16 +187,23 @@ BENCHMARK_CAPTURE (heapOfAnOpenEditor, marlitFull, false, true)
 
 int main (int argc, char** argv)
 {
-    bool factoryOnly = false;
-    for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]) == "--factory-only")
+    int presets = 2000;
+    for (int i = 1; i < argc;)
+    {
+        const juce::String option (argv[i]);
+        const int taken = option == "--factory-only" ? 1
+            : option == "--presets" && i + 1 < argc  ? 2
+                                                     : 0;
+        if (taken == 0)
         {
-            factoryOnly = true;
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            break;
+            ++i;
+            continue;
         }
+        presets = taken == 1 ? 0 : juce::String (argv[i + 1]).getIntValue();
+        for (int j = i; j + taken < argc; ++j)
+            argv[j] = argv[j + taken];
+        argc -= taken;
+    }
 
     // The machine-data folder lives in a temporary folder for the run, never the user's own.
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -210,8 +218,7 @@ int main (int argc, char** argv)
             // The first processor installs the factory packs; the library grows from them.
             zr5::TestSynthAudioProcessor installer;
         }
-        if (! factoryOnly)
-            fillTheLibrary();
+        fillTheLibrary (presets);
 
         benchmark::Initialize (&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

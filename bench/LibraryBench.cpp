@@ -1,6 +1,6 @@
 // Cost of the preset library's walks over a large library: 40 packs of 100 presets (4000 files),
 // every preset already tagged, as at every editor opening after the first. The default-tag walk
-// runs on the message thread while the editor opens, so it must stay in the low milliseconds.
+// runs on the browser's worker when an editor opens, naming tag files from the kept listings.
 // The listing of one pack of 2000 presets (the most an archive brings) as a click on it in the
 // browser lists it: the pack list, then the pack's rows, plain and colour-filtered, each read from
 // disk (nothing kept by the process's LibraryCache) and kept from an earlier listing.

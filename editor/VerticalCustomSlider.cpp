@@ -7,9 +7,10 @@ namespace zr5
 
 namespace
 {
-/** Every theme's cap picture: 82 rows, its centre line's two bright rows 34 and 35. The picture
-    itself is fetched at the first paint. */
+/** Every theme's cap picture: 82 rows, its centre line's two bright rows 34 and 35, its body
+    rows 4 to 65 (a shadow below). The picture itself is fetched at the first paint. */
 constexpr int capPictureHeight = 82, capMarkRow = 35;
+constexpr juce::Range<int> capBodyRows { 4, 66 };
 } // namespace
 
 VerticalCustomSlider::VerticalCustomSlider (const juce::String& name,
@@ -20,7 +21,7 @@ VerticalCustomSlider::VerticalCustomSlider (const juce::String& name,
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setComponentID (name);
     setVelocityModeParameters (30.0, 0, 0.0, true, juce::ModifierKeys::ctrlModifier);
-    setCapGeometry (capPictureHeight, capMarkRow);
+    setCapGeometry (capPictureHeight, capMarkRow, capBodyRows);
 }
 
 void VerticalCustomSlider::setNormalisableRange (juce::NormalisableRange<double> newRange)
@@ -109,25 +110,26 @@ void VerticalCustomSlider::mouseWheelMove (const juce::MouseEvent& e,
     juce::Slider::mouseWheelMove (e, wheel);
 }
 
-void VerticalCustomSlider::paint (juce::Graphics& g)
+int VerticalCustomSlider::drawnCapTop()
 {
     getValue();
+    const auto f = capTop();
+    return juce::roundToInt (stepped ? SliderGeometry::snapSteppedOffset (f) : f);
+}
+
+void VerticalCustomSlider::paint (juce::Graphics& g)
+{
     ZR5SlidersLookAndFeel::pickPicture (look, ZR5SlidersLookAndFeel::Picture::faderCap, capImage);
 
-    juce::Path clip;
-    clip.addRoundedRectangle (0.0f, 0.0f, 35.0f, 256.0f, 14.0f);
-    g.reduceClipRegion (clip);
-
+    // Whole at either end of its travel: the cap's foot reaches past the printed track's end.
     if (capImage.isValid())
-    {
-        float f = capTop();
-        if (stepped)
-            f = SliderGeometry::snapSteppedOffset (f);
-        g.drawImageAt (capImage, 0, juce::roundToInt (f));
-    }
+        g.drawImageAt (capImage, 0, drawnCapTop());
 
     if (dimmed)
     {
+        juce::Path track;
+        track.addRoundedRectangle (0.0f, 0.0f, 35.0f, 256.0f, 14.0f);
+        g.reduceClipRegion (track);
         g.setColour (juce::Colour::fromRGBA (0, 0, 0, 38));
         g.fillRoundedRectangle (3.0f, 6.0f, 28.0f, 250.0f, 8.0f);
     }

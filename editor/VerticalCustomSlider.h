@@ -10,7 +10,8 @@
 namespace zr5
 {
 
-/** A vertical fader of the panel: its cap picture slides along the printed track by the value.
+/** A vertical fader of the panel: its cap picture slides along the printed track by the value,
+    drawn whole at every value (the printed track's rounded end does not cut its foot).
 
     It also carries the normalised mode that the chorus fader's attachment switches on
     (`isNormalised`): the fader then keeps the range 0..1 with no step, whatever range is given
@@ -56,6 +57,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
+
+    /** The cap's drawn top: snapped first when `stepped`. */
+    int drawnCapTop() override;
 
 private:
     void dropInterval();

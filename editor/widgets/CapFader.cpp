@@ -27,14 +27,33 @@ CapFader::~CapFader()
     setLookAndFeel (nullptr);
 }
 
-void CapFader::setCapGeometry (int newCapHeight, int newMarkRow)
+void CapFader::setCapGeometry (int newCapHeight, int newMarkRow, juce::Range<int> newBodyRows)
 {
-    if (newCapHeight == capHeight && newMarkRow == markRow)
+    if (newCapHeight == capHeight && newMarkRow == markRow && newBodyRows == bodyRows)
         return;
     capHeight = newCapHeight;
     markRow = newMarkRow;
+    bodyRows = newBodyRows;
     resized();
     repaint();
+}
+
+juce::Range<int> CapFader::bodyRowsOf (const juce::Image& picture)
+{
+    if (! picture.isValid())
+        return {};
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    int first = -1, last = -1;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() >= 128)
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
 }
 
 juce::Rectangle<int> CapFader::valueTrack() const noexcept
@@ -47,11 +66,21 @@ float CapFader::capTop()
     return getPositionOfValue (getValue()) - (float) markRow;
 }
 
+int CapFader::drawnCapTop()
+{
+    return juce::roundToInt (capTop());
+}
+
+juce::Range<int> CapFader::drawnCapBody()
+{
+    return bodyRows + drawnCapTop();
+}
+
 void CapFader::mouseDown (const juce::MouseEvent& e)
 {
-    const auto top = capTop();
-    grabbing =
-        ! e.mods.isPopupMenu() && e.position.y >= top && e.position.y < top + (float) capHeight;
+    const auto body = drawnCapBody();
+    grabbing = ! e.mods.isPopupMenu() && e.position.y >= (float) body.getStart()
+        && e.position.y < (float) body.getEnd();
     if (grabbing)
     {
         // Relative to where the press landed, at the track's own scale.

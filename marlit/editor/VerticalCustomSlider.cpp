@@ -8,7 +8,6 @@ namespace marlit
 
 namespace
 {
-constexpr float windowWidth = 30.0f, windowCorner = 12.0f;
 constexpr int capMarkRow = 30;
 } // namespace
 
@@ -21,7 +20,7 @@ VerticalCustomSlider::VerticalCustomSlider (const juce::String& id)
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setVelocityModeParameters (30.0, 0, 0.0, true);
     setBufferedToImage (true);
-    setCapGeometry (capImage.getHeight(), capMarkRow);
+    setCapGeometry (capImage.getHeight(), capMarkRow, bodyRowsOf (capImage));
 }
 
 int VerticalCustomSlider::capTopFor (double proportion) const noexcept
@@ -31,17 +30,14 @@ int VerticalCustomSlider::capTopFor (double proportion) const noexcept
 
 void VerticalCustomSlider::paint (juce::Graphics& g)
 {
-    juce::Path window;
-    window.addRoundedRectangle (0.0f, 0.0f, windowWidth, (float) PanelLayout::faderTrackHeight,
-                                windowCorner);
-    g.reduceClipRegion (window);
-    g.drawImageAt (capImage, 0, juce::roundToInt (capTop()));
+    g.drawImageAt (capImage, 0, drawnCapTop());
 }
 
 void VerticalCustomSlider::mouseMove (const juce::MouseEvent& event)
 {
     juce::Slider::mouseMove (event);
-    pointerOverTrack = event.y <= PanelLayout::faderTrackHeight;
+    pointerOverTrack =
+        event.y <= PanelLayout::faderTrackHeight || drawnCapBody().contains (event.y);
     setMouseCursor (pointerOverTrack ? juce::MouseCursor::PointingHandCursor
                                      : juce::MouseCursor::ParentCursor);
     repaint();

@@ -11,10 +11,10 @@ namespace marlit
 
 /** One of the panel's faders: a vertical slider drawn as a cap picture sliding in its well.
 
-    The cap (30 x 68, its centre line on rows 29 and 30) is drawn unscaled inside a rounded
-    30 x 240 window; on the panel's 30 x 262 fader it travels 194 pixels, and the window hides
-    what of it falls below row 240. The pointer counts as over the track only within those 240
-    rows (the readout timer reads the flag).
+    The cap (30 x 68, its centre line on rows 29 and 30, its body rows 3 to 56) is drawn unscaled
+    and whole; on the panel's 30 x 262 fader it travels 194 pixels, so at the bottom of the range
+    its foot reaches past the end of the 240-row well printed behind it. The pointer counts as
+    over the track within those 240 rows and on the drawn cap (the readout timer reads the flag).
 */
 class VerticalCustomSlider : public zr5::CapFader
 {

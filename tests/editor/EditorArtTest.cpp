@@ -3,6 +3,7 @@
 
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
+#include "editor/VerticalCustomSlider.h"
 
 #include <ZR5Art.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,6 +98,38 @@ TEST (EditorArt, PicturesHaveTheirSizes)
     EXPECT_EQ (picture ("ZR5_Display_Frame_png").getBounds(),
                juce::Rectangle<int> (0, 0, 354, 256));
     EXPECT_EQ (picture ("ZR5_Logo_Mask_png").getBounds(), juce::Rectangle<int> (0, 0, 1306, 502));
+}
+
+TEST (EditorArt, EveryThemesFaderCapGrabsWhereItsBodyIsDrawn)
+{
+    ZR5SlidersLookAndFeel look;
+    VerticalCustomSlider fader ("FILTERRES", &look);
+    fader.setRange (0.0, 1.0);
+    fader.setBounds (0, 0, 34, 276);
+    for (int t = 0; t < 5; ++t)
+    {
+        SCOPED_TRACE (t);
+        const auto cap =
+            picture (juce::String ("ZR5_Fader_V_") + PanelThemes::pictureSuffix (t) + "_png");
+        const auto body = CapFader::bodyRowsOf (cap);
+        EXPECT_EQ (body, juce::Range<int> (4, 66)) << "a margin above, a shadow below";
+        // The cap is drawn from row 0 at the top of the range to row 194 at the bottom.
+        for (const auto& [value, top] : { std::pair { 1.0, 0 }, std::pair { 0.0, 194 } })
+        {
+            fader.setValue (value, juce::dontSendNotification);
+            EXPECT_EQ (fader.drawnCapBody(), body + top) << value;
+        }
+    }
+
+    // A stepped cap is grabbed where it is drawn, snapped: a raw offset of 33.5 draws at 43.
+    fader.stepped = true;
+    fader.setValue (1.0 - 33.5 / 194.0, juce::dontSendNotification);
+    EXPECT_EQ (fader.drawnCapBody(), juce::Range<int> (47, 109));
+    const auto shot = fader.createComponentSnapshot (fader.getLocalBounds(), true, 1.0f);
+    EXPECT_LT (shot.getPixelAt (17, 46).getAlpha(), 128);
+    EXPECT_EQ (shot.getPixelAt (17, 47).getAlpha(), 255);
+    EXPECT_EQ (shot.getPixelAt (17, 108).getAlpha(), 255);
+    EXPECT_LT (shot.getPixelAt (17, 109).getAlpha(), 128);
 }
 
 TEST (EditorArt, TransparentWhereThePanelShowsThrough)

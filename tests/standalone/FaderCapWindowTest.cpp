@@ -1,6 +1,7 @@
 // Both products' faders in their standalone windows, handled with the display's own pointer:
-// the cap is drawn where the slider puts its value, at the smallest, the first and the largest
-// window size.
+// the cap is drawn where the slider puts its value and whole at either end of its travel, and a
+// press grabs it exactly where it is drawn, at the smallest, the first and the largest window
+// size.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,16 @@ namespace
 
 const bool xErrorsIgnored = ::test::ignoreXErrors();
 
+/** The fader as it draws itself, in fader pixels: the cap over transparency. */
+juce::Image drawnFader (juce::Slider& fader)
+{
+    return fader.createComponentSnapshot (fader.getLocalBounds(), true, 1.0f);
+}
+
 /** The row (in fader pixels, from the top) of the drawn cap's bright centre line: the middle of
     the rows whose centre pixel is strongly coloured. Nothing else on a fader is. */
-std::optional<float> drawnMarkRow (juce::Slider& fader)
+std::optional<float> drawnMarkRow (const juce::Image& image)
 {
-    const auto image = fader.createComponentSnapshot (fader.getLocalBounds(), true, 1.0f);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     const auto x = image.getWidth() / 2;
     int first = -1, last = -1;
@@ -43,6 +49,46 @@ std::optional<float> drawnMarkRow (juce::Slider& fader)
     if (first < 0)
         return std::nullopt;
     return (float) (first + last + 1) * 0.5f;
+}
+
+std::optional<float> drawnMarkRow (juce::Slider& fader)
+{
+    return drawnMarkRow (drawnFader (fader));
+}
+
+/** The rows down the middle of the image where the cap's body is drawn (opaque; its soft
+    shadow is not). */
+juce::Range<int> drawnBodyRows (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    juce::Range<int> rows;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (pixels.getPixelColour (image.getWidth() / 2, y).getAlpha() > 200)
+            rows = rows.isEmpty() ? juce::Range<int> (y, y + 1) : rows.getUnionWith (y + 1);
+    return rows;
+}
+
+/** How many of the reference cap's opaque pixels are not drawn opaque in the image, with the
+    reference moved by its centre line onto the image's: a part cut off or outside the image. */
+int pixelsMissing (const juce::Image& reference, const juce::Image& image)
+{
+    const auto from = drawnMarkRow (reference), to = drawnMarkRow (image);
+    if (! from || ! to)
+        return -1;
+    const auto shift = juce::roundToInt (*to - *from);
+    const juce::Image::BitmapData source (reference, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData drawn (image, juce::Image::BitmapData::readOnly);
+    int missing = 0;
+    for (int y = 0; y < reference.getHeight(); ++y)
+        for (int x = 0; x < reference.getWidth(); ++x)
+            if (source.getPixelColour (x, y).getAlpha() > 200)
+            {
+                const auto at = y + shift;
+                if (at < 0 || at >= image.getHeight() || x >= image.getWidth()
+                    || drawn.getPixelColour (x, at).getAlpha() <= 200)
+                    ++missing;
+            }
+    return missing;
 }
 
 /** The editor's parameter of the ID. */
@@ -128,6 +174,79 @@ protected:
         ::test::pumpPending();
     }
 
+    /** One pixel of the screen in fader pixels: how close the pointer can get. */
+    static float screenPixelIn (juce::Slider& fader)
+    {
+        return fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 1.0f)).y
+            - fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 0.0f)).y;
+    }
+
+    /** Moves the fader through its parameter, as a host or a preset does, and waits for it. */
+    void setProportion (juce::Slider& fader, AppWindow& app, double proportion)
+    {
+        auto& parameter = parameterOf (*app.editor(), fader.getComponentID());
+        parameter.setValueNotifyingHost ((float) proportion);
+        ASSERT_TRUE (::test::pumpUntil (
+            [&] {
+                return std::abs (fader.valueToProportionOfLength (fader.getValue()) - proportion)
+                    < 1.0e-3;
+            },
+            1000));
+    }
+
+    /** Presses two screen pixels inside the drawn cap's top and bottom edges: each grabs the
+        cap, and the value stays. Then two pixels outside them: the track's press, which takes
+        the value of the point pressed. */
+    void checkCapEdges (juce::Slider& fader, AppWindow& app, double proportion)
+    {
+        SCOPED_TRACE (juce::String ("edges at ") + juce::String (proportion));
+        const auto margin = 2.0f * screenPixelIn (fader);
+        const auto tolerance = screenPixelIn (fader) + 0.5f;
+        setProportion (fader, app, proportion);
+        const auto body = drawnBodyRows (drawnFader (fader));
+        ASSERT_FALSE (body.isEmpty());
+        struct Press
+        {
+            const char* where;
+            float y;
+            bool grabs;
+        };
+        // In this order, each press far enough from the one before not to make a double click.
+        const Press presses[] { { "inside its top", (float) body.getStart() + margin, true },
+                                { "inside its bottom", (float) body.getEnd() - margin, true },
+                                { "above it", (float) body.getStart() - margin, false },
+                                { "below it", (float) body.getEnd() + margin, false } };
+        for (const auto& p : presses)
+        {
+            SCOPED_TRACE (p.where);
+            // Below the cap at the bottom of the range there is no track left to press.
+            if (! p.grabs && proportion == 0.0 && p.y > (float) body.getEnd())
+                continue;
+            setProportion (fader, app, proportion);
+            const auto before = fader.getValue();
+            const auto target =
+                AppWindow::onScreen (fader, { (float) fader.getWidth() * 0.5f, p.y });
+            const auto pressedAt = fader.getLocalPoint (nullptr, target.toFloat()).y;
+            ASSERT_EQ (pressedAt >= (float) body.getStart() && pressedAt < (float) body.getEnd(),
+                       p.grabs)
+                << "the pointer lands at " << pressedAt << ", the cap is drawn on rows "
+                << body.getStart() << " to " << body.getEnd() - 1;
+            pointAt (fader, target);
+            press (fader, true);
+            if (p.grabs)
+            {
+                EXPECT_EQ (fader.getValue(), before);
+            }
+            else
+            {
+                const auto now = drawnMarkRow (fader);
+                ASSERT_TRUE (now.has_value());
+                EXPECT_NEAR (*now, pressedAt, tolerance) << "from " << before;
+            }
+            press (fader, false);
+        }
+    }
+
     /** Grabs the cap off its centre line, drags it, and clicks the track: the value and the cap
         follow the pointer at every step. */
     void checkFader (juce::Slider& fader, AppWindow& app)
@@ -141,28 +260,25 @@ protected:
                                                        press (fader, false);
                                                    fader.removeMouseListener (&seen);
                                                } };
-        // One pixel of the screen in fader pixels: how close the pointer can get.
-        const auto screenPixel = fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 1.0f)).y
-            - fader.getLocalPoint (nullptr, juce::Point<float> (0.0f, 0.0f)).y;
-        const auto tolerance = screenPixel + 0.5f;
+        const auto tolerance = screenPixelIn (fader) + 0.5f;
         const auto centreX = (float) fader.getWidth() * 0.5f;
         const auto local = [&] (juce::Point<int> screen)
         { return fader.getLocalPoint (nullptr, screen.toFloat()); };
+
+        // At either end the whole cap is drawn, inside the fader: as it is half way.
+        setProportion (fader, app, 0.5);
+        const auto halfWay = drawnFader (fader);
+        for (const auto end : { 0.0, 1.0 })
+        {
+            setProportion (fader, app, end);
+            EXPECT_EQ (pixelsMissing (halfWay, drawnFader (fader)), 0) << "at " << end;
+        }
 
         // At the bottom, as the report has it, and half way.
         for (const auto proportion : { 0.0, 0.5 })
         {
             SCOPED_TRACE (proportion);
-            // Through the parameter, as a host or a preset moves it.
-            auto& parameter = parameterOf (*app.editor(), fader.getComponentID());
-            parameter.setValueNotifyingHost ((float) proportion);
-            ASSERT_TRUE (::test::pumpUntil (
-                [&] {
-                    return std::abs (fader.valueToProportionOfLength (fader.getValue())
-                                     - proportion)
-                        < 1.0e-3;
-                },
-                1000));
+            setProportion (fader, app, proportion);
             const auto before = fader.getValue();
             const auto mark = drawnMarkRow (fader);
             ASSERT_TRUE (mark.has_value());
@@ -201,6 +317,8 @@ protected:
             const auto now = drawnMarkRow (fader);
             ASSERT_TRUE (now.has_value());
             EXPECT_NEAR (*now, local (target).y, tolerance);
+
+            checkCapEdges (fader, app, proportion);
         }
     }
 

@@ -44,7 +44,7 @@ void expectPictureAt (const juce::Image& shot, const juce::Image& picture, int l
             << "column " << x;
 }
 
-TEST (MarlitWidgets, FaderCapFollowsItsValueAndIsClippedBelowItsTrack)
+TEST (MarlitWidgets, FaderCapFollowsItsValueAndIsDrawnWhole)
 {
     VerticalCustomSlider fader ("CUTOFF");
     fader.setRange (0.0, 1.0);
@@ -64,18 +64,21 @@ TEST (MarlitWidgets, FaderCapFollowsItsValueAndIsClippedBelowItsTrack)
         fader.setValue (c.value, juce::dontSendNotification);
         EXPECT_EQ (fader.capTopFor (c.value), c.top);
         SCOPED_TRACE (c.value);
-        // At the bottom the lowest 22 rows of the cap fall below the track and are not drawn.
-        expectPictureAt (snapshot (fader), cap, 0, c.top, 30, 240);
+        // At the bottom too the whole cap is drawn, its foot past the well's end at row 240.
+        expectPictureAt (snapshot (fader), cap, 0, c.top, 30, 262);
+        EXPECT_EQ (fader.drawnCapBody(), juce::Range<int> (c.top + 3, c.top + 57));
     }
 }
 
-TEST (MarlitWidgets, PointerCountsOverTheTrackDownToRow240)
+TEST (MarlitWidgets, PointerCountsOverTheTrackDownToRow240AndOnTheCap)
 {
     juce::Component parent;
     parent.setMouseCursor (juce::MouseCursor::CrosshairCursor);
     VerticalCustomSlider fader ("MIX");
     parent.addAndMakeVisible (fader);
     fader.setBounds (0, 0, 30, 262);
+    fader.setRange (0.0, 1.0);
+    fader.setValue (1.0, juce::dontSendNotification);
     EXPECT_FALSE (fader.isPointerOverTrack());
 
     int entered = 0;
@@ -90,6 +93,15 @@ TEST (MarlitWidgets, PointerCountsOverTheTrackDownToRow240)
     fader.mouseMove (mouseAt (fader, 10.0f, 241.0f));
     EXPECT_FALSE (fader.isPointerOverTrack());
     EXPECT_EQ (fader.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::ParentCursor));
+
+    // At the bottom of the range the cap's body reaches row 250: the pointer on it is on the
+    // fader, the shadow below it is not.
+    fader.setValue (0.0, juce::dontSendNotification);
+    fader.mouseMove (mouseAt (fader, 10.0f, 250.0f));
+    EXPECT_TRUE (fader.isPointerOverTrack());
+    EXPECT_EQ (fader.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    fader.mouseMove (mouseAt (fader, 10.0f, 251.0f));
+    EXPECT_FALSE (fader.isPointerOverTrack());
 }
 
 TEST (MarlitWidgets, SwitchCapsTravelBetweenTheirTwoPositions)

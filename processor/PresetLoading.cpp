@@ -73,8 +73,9 @@ void applyPresetExtras (TestSynthAudioProcessor& processor, const PresetExtras& 
 /** How a load's parameter values reach the host. */
 enum class HostNotification
 {
-    each,  // every change inside its own gesture, as the host's automation sees a user's edit
-    later, // none now: the values are kept for announceDefaultPreset()
+    each,   // every change inside its own gesture, as the host's automation sees a user's edit
+    later,  // none now: the values are kept for announceDefaultPreset()
+    untold, // none ever: no host has read the parameters yet, and it reads these when it does
 };
 
 /** After a setValue() that told nobody: the sound takes the value now, as the value tree's
@@ -124,7 +125,7 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
                 parameter->setValue (*value);
                 // What the parameter holds after the round trip through its real value, which
                 // need not be the file's number to the last bit: that is what it announces.
-                if ((size_t) i < announced.size())
+                if (notification == HostNotification::later && (size_t) i < announced.size())
                     announced[(size_t) i] = parameter->getValue();
                 takeQuietly (processor, *parameter);
             }
@@ -136,7 +137,8 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
     const auto extras = extrasLoadedFrom (processor, *entries);
     applyPresetExtras (processor, extras);
     setCurrentPresetFile (processor, presetFile);
-    processor.editorPushes.push (extras);
+    if (notification != HostNotification::untold) // before any host, no editor is open either
+        processor.editorPushes.push (extras);
 
     if (notification == HostNotification::later)
         processor.defaultPresetUnannounced.store (true, std::memory_order_release);
@@ -158,14 +160,23 @@ void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File
                      onMessageThread ? HostNotification::each : HostNotification::later);
 }
 
+void loadDefaultPresetBeforeAnyHost (TestSynthAudioProcessor& processor,
+                                     const juce::File& presetFile)
+{
+    applyPresetFile (processor, presetFile, HostNotification::untold);
+}
+
 void announceDefaultPreset (TestSynthAudioProcessor& processor)
 {
+    // Under the state lock a restore either comes after the whole announcement or has taken it
+    // back before it starts (see TestSynthAudioProcessor::restoreState).
+    const juce::ScopedLock lock (processor.getStateLock());
     if (! processor.defaultPresetUnannounced.exchange (false, std::memory_order_acquire))
         return;
 
-    // Only a value nothing has changed since: a restored state or a host's own change is newer,
-    // and the host knows it already. The processor took these values when the preset loaded, so
-    // its own listener does not take them again (a voice-mode switch would stop every note).
+    // Only a value nothing has changed since: a host's own change is newer, and the host knows
+    // it already. The processor took these values when the preset loaded, so its own listener
+    // does not take them again (a voice-mode switch would stop every note).
     const auto& parameters = processor.getParameters();
     auto& announced = processor.defaultPresetValues;
     const TestSynthAudioProcessor::ScopedAnnouncement announcing (processor);

@@ -28,8 +28,15 @@ void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& prese
 */
 void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
 
+/** Loads the default preset as loadDefaultPresetFile() does off the message thread, while no
+    host can have read a parameter (a plug-in's processor being made): the host reads the values
+    when it sets up its controller, so nothing is announced, ever.
+*/
+void loadDefaultPresetBeforeAnyHost (TestSynthAudioProcessor& processor,
+                                     const juce::File& presetFile);
+
 /** On the message thread: tells the host the default preset's values that are still current,
-    once after loadDefaultPresetFile() kept them back. */
+    once after loadDefaultPresetFile() kept them back, unless a state was restored since. */
 void announceDefaultPreset (TestSynthAudioProcessor& processor);
 
 /** The extras a load of this file gives, over the processor's current ones, as the processor

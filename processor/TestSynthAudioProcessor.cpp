@@ -54,9 +54,19 @@ TestSynthAudioProcessor::TestSynthAudioProcessor()
                 chorusAmount.store (on ? 1.0f : 0.0f);
         };
 
-    // The INIT preset and the factory packs, wherever they are missing; the first prepare loads
-    // the default preset from them.
+    // The INIT preset and the factory packs, wherever they are missing; the default preset is
+    // loaded from them.
     installFactoryContent (*this);
+
+    // A plug-in host sets up its controller once the processor is made and reads every value
+    // then: a default preset taken now reaches the host without a single call from us. Taken at
+    // the first prepare it would have to be announced, and a plug-in has no thread to do that
+    // from: the framework's own message thread is not the host's until an editor is open, and an
+    // announcement made after the host has restored a session marks it modified. A state the
+    // host restores replaces it as it would any other. The standalone app (and a processor no
+    // wrapper made) keeps the first prepare, after its stored state.
+    if (wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined)
+        loadPendingDefaultPreset (true);
 }
 
 TestSynthAudioProcessor::~TestSynthAudioProcessor()
@@ -173,11 +183,14 @@ void TestSynthAudioProcessor::finishFirstStart()
     loadPendingDefaultPreset();
 }
 
-void TestSynthAudioProcessor::loadPendingDefaultPreset()
+void TestSynthAudioProcessor::loadPendingDefaultPreset (bool beforeAnyHost)
 {
     if (needsDefaultPreset.exchange (false))
     {
-        loadDefaultPresetFile (*this, defaultPresetFile);
+        if (beforeAnyHost)
+            loadDefaultPresetBeforeAnyHost (*this, defaultPresetFile);
+        else
+            loadDefaultPresetFile (*this, defaultPresetFile);
         setCurrentPresetPath (defaultPresetFile.getFullPathName());
         ++ownPresetChanges;
     }

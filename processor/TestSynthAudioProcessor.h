@@ -141,8 +141,10 @@ public:
     /** The factory preset a fresh instance loads at its first prepare. */
     juce::File defaultPresetFile;
 
-    /** The default preset's values still to be announced to the host, in host order (below 0
-        where nothing is); handed from the preparing thread to the timer through the flag. */
+    /** The default preset's values still to be announced (standalone app: the app's own
+        listeners, the open editor), in host order (below 0 where nothing is); handed from the
+        preparing thread to the timer through the flag, which a restored state clears. A plug-in
+        never announces: it takes its default preset when it is made (see the constructor). */
     std::vector<float> defaultPresetValues;
     std::atomic<bool> defaultPresetUnannounced { false };
 
@@ -180,6 +182,10 @@ public:
     /** A copy of the parameter tree with the current parameter values, under the state lock. */
     juce::ValueTree copyStateTree();
 
+    /** Guards the parameter tree's root properties and the default preset's announcement against
+        a restore on another thread. */
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
     /** Whether the first prepare is still to load the default preset. */
     bool isDefaultPresetPending() const noexcept { return needsDefaultPreset.load(); }
 
@@ -193,8 +199,9 @@ public:
     juce::uint32 getOwnPresetChanges() const noexcept { return ownPresetChanges.load(); }
 
 private:
-    /** The default preset of a fresh instance, once: on the first prepare or finishFirstStart. */
-    void loadPendingDefaultPreset();
+    /** The default preset of a fresh instance, once: when a plug-in's processor is made, else on
+        the first prepare or finishFirstStart. */
+    void loadPendingDefaultPreset (bool beforeAnyHost = false);
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     /** One step of the output dip's timing: the timer's every 100 ms, or the audio's own while
         rendering offline. Any thread. */

@@ -223,6 +223,9 @@ void TestSynthAudioProcessor::restoreState (juce::XmlElement& xml)
         // The chorus switch comes back as saved, and the amount as saved ("CHORUSSLIDER"): the
         // switch's restore does not set the amount as the host's changes of it do.
         const juce::ScopedLock lock (stateLock);
+        // The default preset's values not yet announced are no longer current: announced now
+        // they would tell the host of changes nobody made (and mark its session modified).
+        defaultPresetUnannounced = false;
         restoringThread = juce::Thread::getCurrentThreadId();
         parameters.replaceState (juce::ValueTree::fromXml (xml));
         restoringThread = nullptr;

@@ -112,12 +112,12 @@ void MidiControllerMap::handleController (int controller, float value) noexcept
 
 void MidiControllerMap::setParameter (int index, float normalisedValue) noexcept
 {
+    // On the audio thread the host hears of the change with this very block (the VST3 wrapper
+    // hands it over as an output parameter change of the block) and records it as it records a
+    // processor's own moves. A change gesture is a user's hold on a control: it belongs to the
+    // host's UI thread, and the wrapper drops one begun on any other.
     if (auto* parameter = parameters[(size_t) index])
-    {
-        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (normalisedValue);
-        parameter->endChangeGesture();
-    }
 }
 
 //==============================================================================

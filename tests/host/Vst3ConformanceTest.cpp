@@ -15,19 +15,6 @@ using namespace test;
 namespace
 {
 
-struct Product
-{
-    const char* name;
-    const char* path;
-    bool instrument;
-};
-
-/** Names the product in test output instead of dumping its bytes. */
-void PrintTo (const Product& product, std::ostream* os)
-{
-    *os << product.name;
-}
-
 constexpr float outputBound = 8.0f;
 
 /** Marlit at full drive, treble and +12 dB output passes 8 legitimately (random settings reach it).
@@ -77,7 +64,7 @@ protected:
 
             if (GetParam().instrument)
             {
-                EXPECT_TRUE (waitForTheDefaultPreset (*plugin, block));
+                EXPECT_TRUE (holdsTheDefaultPreset (*plugin));
             }
         }
         return plugin;
@@ -408,8 +395,6 @@ TEST_P (Vst3Conformance, SilentTailHoldsNoDenormals)
     EXPECT_EQ (subnormals, 0);
 }
 
-const Product products[] { { "Zr5", ZR5_VST3_PATH, true }, { "Marlit", MARLIT_VST3_PATH, false } };
-
 TEST_P (Vst3Conformance, EveryProgramHasANameInItsProgramList)
 {
     // What validators and hosts read through the unit interface: each program list, and each
@@ -444,7 +429,7 @@ TEST_P (Vst3Conformance, EveryProgramHasANameInItsProgramList)
     units->release();
 }
 
-INSTANTIATE_TEST_SUITE_P (BothBundles, Vst3Conformance, ::testing::ValuesIn (products),
+INSTANTIATE_TEST_SUITE_P (BothBundles, Vst3Conformance, ::testing::ValuesIn (bothBundles),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

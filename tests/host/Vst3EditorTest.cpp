@@ -17,23 +17,21 @@ using namespace test;
 namespace
 {
 
-struct Product
+/** A bundle with its editor's size limits and its first width. */
+struct EditedBundle : Product
 {
-    const char* name;
-    const char* path;
-    bool instrument;
     juce::Rectangle<int> smallest, largest;
     int defaultWidth;
 };
 
-void PrintTo (const Product& product, std::ostream* os)
+void PrintTo (const EditedBundle& bundle, std::ostream* os)
 {
-    *os << product.name;
+    PrintTo (static_cast<const Product&> (bundle), os);
 }
 
-const Product products[] {
-    { "Zr5", ZR5_VST3_PATH, true, { 838, 322 }, { 2174, 836 }, 1306 },
-    { "Marlit", MARLIT_VST3_PATH, false, { 850, 207 }, { 1700, 414 }, 1190 },
+const EditedBundle products[] {
+    { { "Zr5", ZR5_VST3_PATH, true }, { 838, 322 }, { 2174, 836 }, 1306 },
+    { { "Marlit", MARLIT_VST3_PATH, false }, { 850, 207 }, { 1700, 414 }, 1190 },
 };
 
 /** A process call that takes this long has waited for the message thread's work (an editor's
@@ -44,7 +42,7 @@ const Product products[] {
    waiting for any lock. */
 constexpr double longestAcceptableCallMs = 1000.0;
 
-class Vst3Editor : public ::testing::TestWithParam<Product>
+class Vst3Editor : public ::testing::TestWithParam<EditedBundle>
 {
 protected:
     static void SetUpTestSuite()

@@ -14,6 +14,23 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace test
 {
 
+/** One of the built bundles, for the tests run on both. */
+struct Product
+{
+    const char* name;
+    const char* path;
+    bool instrument;
+};
+
+/** Names the product in test output instead of dumping its bytes. */
+inline void PrintTo (const Product& product, std::ostream* os)
+{
+    *os << product.name;
+}
+
+inline const Product bothBundles[] { { "Zr5", ZR5_VST3_PATH, true },
+                                     { "Marlit", MARLIT_VST3_PATH, false } };
+
 inline std::unique_ptr<juce::AudioPluginInstance>
 loadBundle (const char* path, juce::String& error, double rate = 48000.0, int block = 512)
 {
@@ -87,26 +104,14 @@ inline void keepProcessing (juce::AudioPluginInstance& plugin, int milliseconds,
     }
 }
 
-/** The synthesizer announces its default preset to the host from its own message thread shortly
-    after activation. A host change made at that very moment, before the change has reached the
-    processor, can lose to the announcement; tests that move parameters from the first block on
-    wait for it to land first, processing blocks of the prepared size. True once the host reads the
-    default preset's cutoff. */
-inline bool waitForTheDefaultPreset (juce::AudioPluginInstance& plugin, int block)
+/** Whether the host reads the synthesizer's default preset ("Analog Brass Kivo", cutoff 800 Hz)
+    on the instance: a fresh instance holds it from the moment it is made, before the host has
+    activated it or run its message loop. */
+inline bool holdsTheDefaultPreset (juce::AudioPluginInstance& plugin)
 {
     auto* cutoff = parameterByName (plugin, "Filter Cutoff");
-    if (cutoff == nullptr)
-        return false;
-
-    for (int attempt = 0; attempt < 150; ++attempt)
-    {
-        if (std::abs (cutoff->getCurrentValueAsText().getFloatValue() - 800.0f) < 0.5f)
-            return true;
-
-        keepProcessing (plugin, 20, block);
-    }
-
-    return false;
+    return cutoff != nullptr
+        && std::abs (cutoff->getCurrentValueAsText().getFloatValue() - 800.0f) < 0.5f;
 }
 
 /** The component of a loaded VST3 instance, as the host holds it. */
@@ -124,5 +129,46 @@ inline Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugi
     plugin.getExtensions (visitor);
     return visitor.component;
 }
+
+/** The processor's own state block inside the state a VST3 host keeps ("IComponent"). */
+struct HostState
+{
+    explicit HostState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock bytes;
+        plugin.getStateInformation (bytes);
+        host = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    }
+
+    /** The product's own XML, or nullptr. */
+    std::unique_ptr<juce::XmlElement> pluginXml() const
+    {
+        auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr)
+            return nullptr;
+        juce::MemoryBlock block;
+        block.fromBase64Encoding (component->getAllSubText());
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    /** Replaces the product's own XML, as a session file edited by hand would hold it. */
+    void setPluginXml (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        auto* component = host->getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (block.toBase64Encoding());
+    }
+
+    void restoreInto (juce::AudioPluginInstance& plugin) const
+    {
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (*host, bytes);
+        plugin.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    }
+
+    std::unique_ptr<juce::XmlElement> host;
+};
 
 } // namespace test

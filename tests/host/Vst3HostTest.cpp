@@ -44,11 +44,11 @@ TEST (Zr5Vst3, ScansAsAnInstrumentWithItsParameters)
                               { "Output", 0.83205f, 0 },
                               { "Attack Sync'd", 0.0f, 0 },
                               { "Mono/Poly", 1.0f, 2 } };
+    // (The values a fresh instance holds are its default preset's: see below.)
     for (auto& check : checks)
     {
         auto* parameter = parameterByName (*plugin, check.name);
         ASSERT_NE (parameter, nullptr) << check.name;
-        EXPECT_NEAR (parameter->getValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         EXPECT_NEAR (parameter->getDefaultValue(), check.normalisedDefault, 1.0e-4f) << check.name;
         if (check.numSteps > 0)
         {
@@ -65,7 +65,7 @@ TEST (Zr5Vst3, ProcessesBlocksWithMidiAndTakesParameterChanges)
 
     plugin->enableAllBuses();
     plugin->prepareToPlay (48000.0, 512);
-    ASSERT_TRUE (waitForTheDefaultPreset (*plugin, 512));
+    ASSERT_TRUE (holdsTheDefaultPreset (*plugin));
 
     juce::AudioBuffer<float> buffer (
         juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 512);
@@ -98,11 +98,9 @@ TEST (Zr5Vst3, AFreshInstanceStartsOnTheDefaultPresetAsTheHostSeesIt)
     juce::String error;
     auto plugin = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (plugin, nullptr) << error;
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (48000.0, 512);
-    keepProcessing (*plugin, 500);
 
-    // "Analog Brass Kivo": saw, cutoff 800 Hz, as the host's own parameter objects read it.
+    // "Analog Brass Kivo": saw, cutoff 800 Hz, as the host's own parameter objects read it, from
+    // the moment the host has made the instance (and read its values) on, before activation.
     EXPECT_EQ (parameterByName (*plugin, "OSC1 Wave")->getCurrentValueAsText(), "Saw");
     EXPECT_NEAR (
         parameterByName (*plugin, "Filter Cutoff")->getCurrentValueAsText().getFloatValue(), 800.0f,
@@ -135,8 +133,7 @@ TEST (Zr5Vst3, AFreshInstanceStartsOnTheDefaultPresetAsTheHostSeesIt)
 TEST (Zr5Vst3, AFreshInstanceSavesTheDefaultPresetBeforeTheMessageLoopRuns)
 {
     // An offline export or a headless render may start right after activation, before the
-    // message loop has run once: the host has not heard of the default preset yet, but a state
-    // saved then is the preset's.
+    // message loop has run once: a state saved then is the preset's.
     juce::String error;
     auto fresh = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (fresh, nullptr) << error;
@@ -157,8 +154,7 @@ TEST (Zr5Vst3, AFreshInstanceSavesTheDefaultPresetBeforeTheMessageLoopRuns)
 TEST (Zr5Vst3, ARestoreOrAHostChangeRightAfterActivationIsNeverUndoneByTheDefaultPreset)
 {
     // Hosts may activate an instance before restoring its state, or move a parameter right
-    // after activating it: the last write wins, however late the default preset's own changes
-    // reach the host.
+    // after activating it: the last write wins, and the default preset never comes back.
     juce::String error;
     auto source = loadBundle (ZR5_VST3_PATH, error);
     ASSERT_NE (source, nullptr) << error;

@@ -67,48 +67,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadZr5()
     return plugin;
 }
 
-//==============================================================================
-/** The processor's own state block inside the state a VST3 host keeps ("IComponent"). */
-struct HostState
-{
-    explicit HostState (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock bytes;
-        plugin.getStateInformation (bytes);
-        host = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
-    }
-
-    /** The synthesizer's own XML, or nullptr. */
-    std::unique_ptr<juce::XmlElement> pluginXml() const
-    {
-        auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
-        if (component == nullptr)
-            return nullptr;
-        juce::MemoryBlock block;
-        block.fromBase64Encoding (component->getAllSubText());
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
-
-    /** Replaces the synthesizer's own XML, as a session file edited by hand would hold it. */
-    void setPluginXml (const juce::XmlElement& xml)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        auto* component = host->getChildByName ("IComponent");
-        component->deleteAllTextElements();
-        component->addTextElement (block.toBase64Encoding());
-    }
-
-    void restoreInto (juce::AudioPluginInstance& plugin) const
-    {
-        juce::MemoryBlock bytes;
-        juce::AudioProcessor::copyXmlToBinary (*host, bytes);
-        plugin.setStateInformation (bytes.getData(), (int) bytes.getSize());
-    }
-
-    std::unique_ptr<juce::XmlElement> host;
-};
-
 double attribute (juce::AudioPluginInstance& plugin, const char* name)
 {
     const auto xml = HostState (plugin).pluginXml();

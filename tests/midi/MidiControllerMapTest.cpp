@@ -131,6 +131,45 @@ TEST (MidiControllerMap, ControllerValuesAndMessagesInABlock)
     EXPECT_NEAR (map.getPitchWheelFactor(), 0.50009f, 1.0e-5f);
 }
 
+TEST (MidiControllerMap, AControllerTellsTheHostItsMoveWithoutAGesture)
+{
+    // What a host's wrapper hears of the audio thread's moves: the value, which the VST3 wrapper
+    // hands over with the block; a gesture there would be one the host's UI thread never began.
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float value) override
+        {
+            values.push_back (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+        {
+            ++gestures;
+        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+        {
+            ++gestures;
+        }
+        std::vector<float> values;
+        int gestures = 0;
+    } host;
+
+    ParameterTestProcessor processor;
+    MidiControllerMap map (MidiControllerMap::parametersFrom (processor.tree), {});
+    processor.addListener (&host);
+
+    map.setMode (MidiControllerMap::defaultMap);
+    sendController (map, 7, 64);
+    map.setMode (MidiControllerMap::customMap);
+    map.setLearning (true);
+    map.setLearnTarget ("FM");
+    sendController (map, 21, 32);
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.values, (std::vector<float> { 0.5f, 0.25f }));
+    EXPECT_EQ (host.gestures, 0);
+}
+
 TEST (MidiControllerMap, PitchWheelEndsAndCentre)
 {
     struct Case

@@ -285,6 +285,60 @@ TEST_F (PresetLoadingTest, TheHostIsToldTheDefaultPresetAsTheEnginePlaysIt)
     fresh.releaseResources();
 }
 
+TEST_F (PresetLoadingTest, ARestoredStateTakesBackTheAnnouncementStillToCome)
+{
+    // Restored before the tick: the announcement would tell the host of changes nobody made,
+    // each value the state shares with the default preset (and mark the session modified).
+    juce::MemoryBlock session;
+    {
+        TestSynthAudioProcessor author;
+        std::thread ([&] { author.prepareToPlay (44100.0, 256); }).join();
+        author.getStateInformation (session);
+    }
+
+    TestSynthAudioProcessor fresh;
+    HostView host;
+    fresh.addListener (&host);
+    std::thread ([&] { fresh.prepareToPlay (44100.0, 256); }).join();
+    std::thread ([&] { fresh.setStateInformation (session.getData(), (int) session.getSize()); })
+        .join();
+    fresh.timerCallback();
+    fresh.timerCallback();
+    fresh.removeListener (&host);
+
+    EXPECT_TRUE (host.heard.empty());
+    EXPECT_NEAR (realValue (fresh, "FILTERFREQ"), 800.0f, 0.5f);
+    fresh.releaseResources();
+}
+
+TEST_F (PresetLoadingTest, APlugInsProcessorHoldsItsDefaultPresetFromTheStartAndAnnouncesNothing)
+{
+    // A host reads the values when it sets up its controller, right after making the processor.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    TestSynthAudioProcessor plugIn;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    EXPECT_FALSE (plugIn.isDefaultPresetPending());
+    EXPECT_NEAR (realValue (plugIn, "FILTERFREQ"), 800.0f, 0.5f);
+    EXPECT_NEAR (plugIn.parameters.getRawParameterValue ("FILTERFREQ")->load(), 800.0f, 0.5f);
+    EXPECT_EQ (plugIn.getCurrentPresetPath(), plugIn.defaultPresetFile.getFullPathName());
+
+    HostView host;
+    plugIn.addListener (&host);
+    std::thread ([&] { plugIn.prepareToPlay (44100.0, 256); }).join();
+    plugIn.timerCallback();
+    plugIn.removeListener (&host);
+    EXPECT_TRUE (host.heard.empty());
+
+    // Saved at once, the state is the preset's.
+    juce::MemoryBlock state;
+    plugIn.getStateInformation (state);
+    TestSynthAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (realValue (reopened, "FILTERFREQ"), 800.0f, 0.5f);
+    plugIn.releaseResources();
+}
+
 TEST_F (PresetLoadingTest, AChordHeldFromTheFirstBlockSoundsOnThroughTheDefaultPresetsArrival)
 {
     // A bounce or a fast render right after inserting the instance: the chord starts in the first

@@ -52,7 +52,11 @@ struct PresetBrowser : LibraryTree
             pendingChooser = std::move (done);
         };
         browser().openWebPage = [this] (const juce::URL& page)
-        { pages.add (page.toString (true)); };    }
+        { pages.add (page.toString (true)); };
+
+        if (tidied)
+            EXPECT_TRUE (test::pumpUntil ([this] { return ! browser().isWorking(); }, 20000));
+    }
 
     PresetWindowMenu& browser() { return bar->browser; }
     juce::File packFolder (const char* name) const { return folders.presets.getChildFile (name); }

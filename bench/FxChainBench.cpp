@@ -4,11 +4,13 @@
 // prints the heap memory one chain holds after prepare at 48 and 96 kHz.
 
 #include "bench/HeapAccounting.h"
+#include "engine/dsp/FiniteState.h"
 #include "engine/fx/FxChain.h"
 #include "engine/fx/SidechainDucker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -136,6 +138,38 @@ void BM_SidechainDucker (benchmark::State& state)
     setRealtimeCounter (state, 48000.0, 128);
 }
 BENCHMARK (BM_SidechainDucker);
+
+// What the chain's stages look at once per block to start again from silence after a NaN or an
+// infinity, on finite states as every block has them: the blocks that come out of the echo, the
+// chorus and the speaker, and the filter states of the shelves, the drive, the
+// battery, the reverb, the chorus and the ducker. Beside BM_FxChainAllOn's time per block this is
+// the checks' share of the chain.
+void BM_FxChainFiniteChecks (benchmark::State& state)
+{
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::Random noise (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 128; ++i)
+            buffer.setSample (ch, i, noise.nextFloat() - 0.5f);
+    std::array<float, 40> states {};
+    for (auto& s : states)
+        s = noise.nextFloat();
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (states.data());
+        bool finite = true;
+        for (int run = 0; run < 2; ++run) // echo, chorus: both channels
+            for (int ch = 0; ch < 2; ++ch)
+                finite &= zr5::allFiniteIn (buffer.getReadPointer (ch), 128);
+        finite &= zr5::allFiniteIn (buffer.getReadPointer (0), 128); // speaker
+        for (size_t k = 0; k < states.size(); k += 4)
+            finite &= zr5::allFinite (states[k], states[k + 1], states[k + 2], states[k + 3]);
+        benchmark::DoNotOptimize (finite);
+    }
+    setRealtimeCounter (state, 48000.0, 128);
+}
+BENCHMARK (BM_FxChainFiniteChecks);
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "marlit/FxChorusUnit.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/RampFill.h"
 #include "engine/dsp/RowScan.h"
 
@@ -163,6 +164,21 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const bool quiet = quietIn && voicePeak < restLevel;
     quietSamples = quiet ? std::min (lines[0].getSize() + 1, quietSamples + n) : 0;
+    clearIfNotFinite (left, right, n);
+}
+
+void FxChorusUnit::clearIfNotFinite (const float* left, const float* right, int numSamples) noexcept
+{
+    // Every sample written into the rings is in the block's output too (dry plus voices).
+    zr5::ChorusDelay::Chain chain { lines, lineBlockers, outputBlockers };
+    if (zr5::allFiniteIn (left, (size_t) numSamples)
+        && zr5::allFiniteIn (right, (size_t) numSamples) && chain.hasFiniteStates()
+        && zr5::allFiniteIn (lowPassStates.data(), lowPassStates.size()))
+        return;
+
+    chain.clearSignals();
+    lowPassStates = {};
+    quietSamples = 0;
 }
 
 bool FxChorusUnit::canRest() const noexcept

@@ -94,6 +94,10 @@ private:
     /** Moves the lines on by a quiet block, clearing the voices' filters as a rest starts. */
     void rest (int numSamples) noexcept;
 
+    /** After a block that ran: when its output or a state holds a NaN or an infinity, the rings
+        and the filters start again from silence. */
+    void clearIfNotFinite (const float* left, const float* right, int numSamples) noexcept;
+
     std::atomic<float> depth { 0.0f };
     std::array<zr5::ChorusDelay, 4> lines;
     std::array<zr5::DcBlocker, 4> lineBlockers {

@@ -116,6 +116,9 @@ void FxDrive::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest
                 x + addedCopy (filters[ch].process (x), t, m, hardNormaliser, softNormaliser);
         }
     }
+
+    for (auto& filter : filters)
+        filter.clearIfNotFinite();
 }
 
 FxDrive::AtRest FxDrive::atRest() noexcept
@@ -163,6 +166,7 @@ void FxDrive::end (const AtRest& work) noexcept
             filters[ch].lowPass[k] = work.lowPass[k][ch];
         filters[ch].dcInput = work.dcInput[ch];
         filters[ch].dcOutput = work.dcOutput[ch];
+        filters[ch].clearIfNotFinite();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/OnePoleLowPass.h"
 #include "marlit/LinearRamp.h"
 
@@ -62,6 +63,12 @@ private:
     {
         std::array<float, 3> lowPass {};
         float dcInput = 0.0f, dcOutput = 0.0f;
+
+        /** Back to silence when a state took a NaN or an infinity. */
+        void clearIfNotFinite() noexcept
+        {
+            zr5::clearIfNotFinite (lowPass[0], lowPass[1], lowPass[2], dcInput, dcOutput);
+        }
 
         float process (float x) noexcept
         {

@@ -1,5 +1,6 @@
 #include "marlit/FxFilter.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/SineTable.h"
 
 #include <algorithm>
@@ -117,6 +118,15 @@ void FxFilter::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRes
             block.setSample ((int) ch, (int) i, (float) out);
         }
     }
+
+    clearIfNotFinite();
+}
+
+void FxFilter::clearIfNotFinite() noexcept
+{
+    for (auto& section : sections)
+        zr5::clearIfNotFinite (section.s1, section.s2);
+    zr5::clearIfNotFinite (sinePhase, sineReadIndex);
 }
 
 FxFilter::AtRest FxFilter::atRest (size_t numChannels) noexcept
@@ -166,6 +176,7 @@ void FxFilter::end (const AtRest& work) noexcept
     sinePhase = work.sinePhase;
     sineReadIndex = work.sineReadIndex;
     sineIncrement = work.sineIncrement;
+    clearIfNotFinite();
 }
 
 void FxFilter::processAtRest (juce::dsp::AudioBlock<float> block) noexcept

@@ -83,6 +83,8 @@ private:
     };
 
     void updateCoefficients (float cutoffHz, float r) noexcept;
+    /** Clears the states (and the sine's phase) when one is not a finite number. */
+    void clearIfNotFinite() noexcept;
     /** A block while no ramp moves: coefficients, sine rate and crossfade fixed. */
     void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
     float nextSine (float frequencyHz) noexcept;

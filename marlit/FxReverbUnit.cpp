@@ -1,5 +1,6 @@
 #include "marlit/FxReverbUnit.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/RampFill.h"
 #include "engine/dsp/ReverbLineTable.h"
 
@@ -153,6 +154,29 @@ void FxReverbUnit::process (float* left, float* right, int numSamples) noexcept
     preDelay.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+    clearIfNotFinite();
+}
+
+void FxReverbUnit::clearIfNotFinite() noexcept
+{
+    // Whatever enters the network passes the input low-pass, whose states keep a NaN or an
+    // infinity for good, as the lines' recursion would: the network then starts again empty.
+    if (zr5::allFinite (inputLowPass.s1, inputLowPass.s2, inputHighPass.s1, inputHighPass.s2)
+        && zr5::allFiniteIn (diffuserStates.data(), diffuserStates.size())
+        && zr5::allFiniteIn (lineOutputs.data(), lineOutputs.size()))
+        return;
+
+    restClearedSamples = 0;
+    clearRestingLines (std::numeric_limits<int>::max());
+    restClearedSamples = 0;
+    preDelay.restartClearedLines();
+    for (auto& line : lines)
+        line.restartClearedLines();
+    diffuserStates.fill (0.0f);
+    lineOutputs.fill (0.0f);
+    inputHighPass.reset();
+    inputLowPass.reset();
+    silentWrites = std::max (lines[0].getLength(), preDelay.getLength());
 }
 
 void FxReverbUnit::planLineChunk (LineReads* reads, int count) noexcept

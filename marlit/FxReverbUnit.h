@@ -157,6 +157,10 @@ private:
     };
     std::array<FollowerGlide, planChunk> followerGlides {};
 
+    /** After a block that ran: a NaN or an infinity in the input filters or the network's
+        states empties the network. */
+    void clearIfNotFinite() noexcept;
+
     zr5::DelayLineUnit preDelay;
     zr5::Biquad inputHighPass, inputLowPass;
     std::array<zr5::DelayLineUnit, 8> lines;

@@ -1,5 +1,6 @@
 #include "marlit/FxSpeaker.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/RandomSeedJump.h"
 #include "engine/dsp/RowScan.h"
 #include "engine/dsp/TanhLanes.h"
@@ -245,6 +246,15 @@ void FxSpeaker::processPiece (juce::dsp::AudioBlock<float> block) noexcept
     noise.setSeed (seed);
 
     mixer.mixWetSamples (processed);
+
+    // The room's lines and the convolution's history keep what comes in for longer than a
+    // block; a NaN or an infinity that came in reaches the block's output from where it came in
+    // on (the convolution has no latency): they then start again from silence.
+    if (! zr5::allFiniteInBlock (processed))
+    {
+        room.reset();
+        convolution.reset();
+    }
 }
 
 } // namespace marlit

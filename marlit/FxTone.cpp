@@ -1,5 +1,7 @@
 #include "marlit/FxTone.h"
 
+#include "engine/dsp/FiniteState.h"
+
 #include <cmath>
 #include <emmintrin.h>
 
@@ -179,6 +181,15 @@ void FxTone::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest)
             block.setSample ((int) ch, (int) i, shelved * gain);
         }
     }
+
+    clearIfNotFinite();
+}
+
+void FxTone::clearIfNotFinite() noexcept
+{
+    for (auto* shelf : { &lowShelf, &highShelf })
+        for (size_t ch = 0; ch < 2; ++ch)
+            zr5::clearIfNotFinite (shelf->s1[ch], shelf->s2[ch]);
 }
 
 FxTone::AtRest FxTone::atRest (size_t numChannels) noexcept
@@ -261,6 +272,7 @@ void FxTone::end (const AtRest& work) noexcept
     lowShelf.s2 = work.low.s2;
     highShelf.s1 = work.high.s1;
     highShelf.s2 = work.high.s2;
+    clearIfNotFinite();
 }
 
 void FxTone::processAtRest (juce::dsp::AudioBlock<float> block) noexcept

@@ -73,6 +73,8 @@ private:
     bool isFlat() const noexcept;
     /** Clears a flat tone's shelves once what they hold is inaudible. */
     void settleFlatStates() noexcept;
+    /** Clears the shelves' states when one is not a finite number. */
+    void clearIfNotFinite() noexcept;
     void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
 
     /** One shelf in transposed direct form II, single precision. */

@@ -1,5 +1,7 @@
 #include "marlit/InputBandLimiter.h"
 
+#include "engine/dsp/FiniteState.h"
+
 #include <utility>
 
 namespace marlit
@@ -43,6 +45,21 @@ void InputBandLimiter::reset() noexcept
     state = {};
 }
 
+void InputBandLimiter::clearIfNotFinite() noexcept
+{
+#if MARLIT_FLOAT_LANES
+    // The lanes hold the four stages' states side by side.
+    bool finite = true;
+    for (const auto& lanes : state)
+        finite &= zr5::allFiniteIn (lanes.values.data(), lanes.values.size());
+    if (! finite)
+        state = {};
+#else
+    for (auto* stage : { &leftHighPass, &leftLowPass, &rightHighPass, &rightLowPass })
+        stage->clearIfNotFinite();
+#endif
+}
+
 void InputBandLimiter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto n = block.getNumSamples();
@@ -62,6 +79,7 @@ void InputBandLimiter::process (juce::dsp::AudioBlock<float> block) noexcept
                            right[i] = r;
                        });
     }
+    clearIfNotFinite();
 }
 
 } // namespace marlit

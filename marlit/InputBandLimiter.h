@@ -36,6 +36,10 @@ public:
     /** Clears the filters' memory. */
     void reset() noexcept;
 
+    /** Clears the filters' memory when a state is not a finite number: once after each run of
+        process() or processFrames(). */
+    void clearIfNotFinite() noexcept;
+
     /** Filters channel 0 with the left pair and channel 1 with the right pair, in place; channels
         from index 2 on pass untouched. Any block length.
     */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FiniteState.h"
+
 #include <array>
 
 namespace marlit
@@ -37,6 +39,9 @@ public:
     void prepare (double sampleRate) noexcept;
 
     void reset() noexcept { s = {}; }
+
+    /** Clears the state when a value of it is not a finite number; returns whether it did. */
+    bool clearIfNotFinite() noexcept { return zr5::clearAllIfNotFinite (s.data(), s.size()); }
 
     /** What processSample() computes with: its constants for the prepared rate. */
     struct Coefficients

@@ -344,6 +344,7 @@ void ZR5MarlitAudioProcessor::limiterDriveAndFilterPass (
 
     drive.end (driveWork);
     filter.end (filterWork);
+    bandLimiter.clearIfNotFinite();
 }
 
 void ZR5MarlitAudioProcessor::processLimiterDriveAndFilter (

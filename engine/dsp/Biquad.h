@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FiniteState.h"
+
 namespace zr5
 {
 
@@ -32,6 +34,9 @@ public:
 
     /** Zeroes the two states; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
+
+    /** Zeroes the two states when either is not a finite number; returns whether it did. */
+    bool clearIfNotFinite() noexcept { return zr5::clearIfNotFinite (s1, s2); }
 
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float s1 = 0.0f, s2 = 0.0f;

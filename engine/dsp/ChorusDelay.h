@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/dsp/DcBlocker.h"
+#include "engine/dsp/FiniteState.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -53,6 +57,52 @@ public:
 
     /** The same, for callers that hold a pointer to the input sample. */
     float processSample (const float* input) noexcept { return processSample (*input); }
+
+    /** Whether the filter states are finite numbers (the ring's own samples are the owner's to
+        judge: each comes out through them). */
+    bool hasFiniteStates() const noexcept
+    {
+        return allFinite (output, lowPassState, interpolationState);
+    }
+
+    /** Back to silence: zeros in the ring and the filter states; the triangle and the positions
+        move on as they were. */
+    void clearSignal() noexcept
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        output = lowPassState = interpolationState = 0.0f;
+    }
+
+    /** The four delays of a chorus and the DC blockers after them (one per line, one per
+        output), as both products' choruses chain them. */
+    struct Chain
+    {
+        std::array<ChorusDelay, 4>& delays;
+        std::array<DcBlocker, 4>& lineBlockers;
+        std::array<DcBlocker, 2>& outputBlockers;
+
+        bool hasFiniteStates() const noexcept
+        {
+            bool finite = true;
+            for (const auto& delay : delays)
+                finite &= delay.hasFiniteStates();
+            for (const auto& blocker : lineBlockers)
+                finite &= blocker.hasFiniteState();
+            for (const auto& blocker : outputBlockers)
+                finite &= blocker.hasFiniteState();
+            return finite;
+        }
+
+        void clearSignals() noexcept
+        {
+            for (auto& delay : delays)
+                delay.clearSignal();
+            for (auto& blocker : lineBlockers)
+                blocker.clear();
+            for (auto& blocker : outputBlockers)
+                blocker.clear();
+        }
+    };
 
     /** One sample of silence while the ring holds only zeros and the filter states are zero
         (isSilent()): the triangle and the positions move exactly as processSample (0) moves

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/FiniteState.h"
+
 namespace zr5
 {
 
@@ -17,6 +19,10 @@ struct DcBlocker
         previousInput = x;
         return previousOutput;
     }
+
+    bool hasFiniteState() const noexcept { return allFinite (previousInput, previousOutput); }
+
+    void clear() noexcept { previousInput = previousOutput = 0.0f; }
 };
 
 } // namespace zr5

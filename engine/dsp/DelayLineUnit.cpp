@@ -1,5 +1,6 @@
 #include "engine/dsp/DelayLineUnit.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/RowScan.h"
 
 #include <cmath>
@@ -199,6 +200,7 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun, flo
             active = true;
             rearm = false;
             passedBlock = false;
+            forgetLinesIfNotFinite (buffer);
         }
         else if (active)
         {
@@ -217,6 +219,26 @@ void DelayLineUnit::runBlock (juce::AudioBuffer<float>& buffer, bool canRun, flo
     if (! mixerPasses)
         mixer.mixWetSamples (block);
     checkRearm();
+}
+
+void DelayLineUnit::forgetLinesIfNotFinite (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    // Every sample written this block is in its output too (input plus the level's share of
+    // the reads), so the output is where a NaN or an infinity shows the block it arrives.
+    bool finite = allFinite (feedbackLeft, feedbackRight, smoothedTime, delaySamples);
+    for (int ch = 0; ch < buffer.getNumChannels() && finite; ++ch)
+        finite = allFiniteIn (buffer.getReadPointer (ch), (size_t) buffer.getNumSamples());
+
+    if (finite)
+        return;
+
+    // The lines start again from silence as after prepare, without clearing megabytes: what they
+    // hold counts as never written.
+    freshSamples = 0;
+    quietSamples = 0;
+    feedbackLeft = feedbackRight = 0.0f;
+    smoothedTime = getTimeTarget();
+    rearm = true;
 }
 
 bool DelayLineUnit::canRest (const juce::AudioBuffer<float>& buffer) const noexcept

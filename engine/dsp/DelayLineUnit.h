@@ -401,6 +401,10 @@ private:
         quietSamples = peak < restLevel ? std::min (length, quietSamples + numSamples) : 0;
     }
     void applyResyncRequest() noexcept;
+    /** After a block that ran the lines: when its output or the feedback holds a NaN or an
+        infinity, the lines count as silence from here on and the next block starts as the
+        first after prepare. */
+    void forgetLinesIfNotFinite (const juce::AudioBuffer<float>& buffer) noexcept;
     void runLines (juce::AudioBuffer<float>& buffer, float sampleRate) noexcept;
     /** runLines() for a block whose ramps rest, whose follower stands still and whose slots are
         all fresh: the delay and the level are the block's, held in locals. Returns false (having

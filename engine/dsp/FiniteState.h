@@ -23,23 +23,36 @@ bool allFinite (Values... values) noexcept
 }
 
 /** Whether every one of numValues floats or doubles is a number other than an infinity: those
-    are the values whose exponent bits are not all set. The bits are looked at as integers, in a
-    loop the compiler runs in vector lanes. */
+    are the values whose exponent bits are not all set, where adding the lowest exponent bit to
+    the magnitude's bits leaves the sign bit clear. The bits are taken as integers, in a loop of
+    masks, additions and ors that the compiler runs in vector lanes. */
 template <typename Value>
-bool allFinite (const Value* values, std::size_t numValues) noexcept
+bool allFiniteIn (const Value* values, std::size_t numValues) noexcept
 {
     static_assert (std::is_same_v<Value, float> || std::is_same_v<Value, double>);
     using Bits = std::conditional_t<sizeof (Value) == 4, std::uint32_t, std::uint64_t>;
-    constexpr Bits exponent = sizeof (Value) == 4 ? (Bits) 0x7f800000u : (Bits) 0x7ff0000000000000u;
+    constexpr Bits sign = (Bits) 1 << (8 * sizeof (Value) - 1);
+    constexpr Bits lowestExponent =
+        sizeof (Value) == 4 ? (Bits) 0x00800000u : (Bits) 0x0010000000000000u;
 
-    Bits notFinite = 0;
+    Bits any = 0;
     for (std::size_t i = 0; i < numValues; ++i)
     {
         Bits bits;
         std::memcpy (&bits, values + i, sizeof (bits));
-        notFinite |= (Bits) ((bits & exponent) == exponent);
+        any |= (bits & (sign - 1)) + lowestExponent;
     }
-    return notFinite == 0;
+    return (any & sign) == 0;
+}
+
+/** Whether every sample of every channel of a block (a juce::dsp::AudioBlock) is finite. */
+template <typename Block>
+bool allFiniteInBlock (const Block& block) noexcept
+{
+    for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! allFiniteIn (block.getChannelPointer (ch), (std::size_t) block.getNumSamples()))
+            return false;
+    return true;
 }
 
 /** Sets every state to 0 when any of them is not a finite number. Returns whether it did. */
@@ -56,9 +69,9 @@ bool clearIfNotFinite (States&... states) noexcept
 /** Sets every one of numValues values to 0 when any of them is not a finite number (a delay
     line's contents, a block of states). Returns whether it did. */
 template <typename Value>
-bool clearIfNotFinite (Value* values, std::size_t numValues) noexcept
+bool clearAllIfNotFinite (Value* values, std::size_t numValues) noexcept
 {
-    if (allFinite (values, numValues))
+    if (allFiniteIn (values, numValues))
         return false;
 
     for (std::size_t i = 0; i < numValues; ++i)

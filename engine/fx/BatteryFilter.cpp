@@ -1,5 +1,6 @@
 #include "engine/fx/BatteryFilter.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/RandomSeedJump.h"
 
 #include <cmath>
@@ -117,6 +118,10 @@ void BatteryFilter::process (float* const* channels, int numChannels, int numSam
             channels[channel][i] = (float) (0.5 * t * (q + (1.0 - w) * x));
         }
     }
+
+    // The four stages keep their states through prepare: ones that took a NaN or an infinity
+    // start again from silence.
+    clearIfNotFinite (stageOne1, stageOne2, stageTwo1, stageTwo2);
 }
 
 bool BatteryFilter::processAtFullStrength (float* const* channels, int numChannels,

@@ -101,7 +101,23 @@ bool ChorusUnit::process (juce::AudioBuffer<float>& buffer, bool silentInput) no
     }
 
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
+    clearIfNotFinite (left, right, n);
     return false;
+}
+
+void ChorusUnit::clearIfNotFinite (const float* left, const float* right, int numSamples) noexcept
+{
+    // Every sample written into the rings is in the block's output too (dry plus wet).
+    ChorusDelay::Chain chain { delays, lineBlockers, outputBlockers };
+    if (allFiniteIn (left, (size_t) numSamples) && allFiniteIn (right, (size_t) numSamples)
+        && chain.hasFiniteStates()
+        && allFinite (lowPasses[0].previousOutput, lowPasses[1].previousOutput))
+        return;
+
+    chain.clearSignals();
+    for (auto& low : lowPasses)
+        low.previousOutput = 0.0f;
+    silentInputs = 0;
 }
 
 namespace

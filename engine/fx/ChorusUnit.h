@@ -80,6 +80,10 @@ private:
     /** Runs a silent block: only the triangles, positions and the random flutter move. */
     void skipSilence (int numSamples) noexcept;
 
+    /** After a block that ran: when its output or a state holds a NaN or an infinity, the rings
+        and the filters start again from silence. */
+    void clearIfNotFinite (const float* left, const float* right, int numSamples) noexcept;
+
     std::atomic<float> amount { 0.0f };
     std::array<ChorusDelay, 4> delays;
     std::array<DcBlocker, 4> lineBlockers {

@@ -36,23 +36,26 @@ bool DriveShaper::process (juce::dsp::AudioBlock<float> block, float modeTarget,
     if (! modeRamp.isSmoothing() && ! driveRamp.isSmoothing())
     {
         processAtRest (samples, n);
-        return false;
     }
-
-    for (int i = 0; i < n; ++i)
+    else
     {
-        driveRamp.setTargetValue (driveValue->load (std::memory_order_relaxed));
-        const float m = modeRamp.getNextValue();
-        const float d = driveRamp.getNextValue();
-        const float shaped = filters.process (samples[i]);
+        for (int i = 0; i < n; ++i)
+        {
+            driveRamp.setTargetValue (driveValue->load (std::memory_order_relaxed));
+            const float m = modeRamp.getNextValue();
+            const float d = driveRamp.getNextValue();
+            const float shaped = filters.process (samples[i]);
 
-        // At drive 1 the shaped copy is weighted by 0: only the filter states move on.
-        if (d == 1.0f)
-            continue;
+            // At drive 1 the shaped copy is weighted by 0: only the filter states move on.
+            if (d == 1.0f)
+                continue;
 
-        samples[i] = shape (samples[i], shaped, d, m, std::tanh (3.6 * (double) d),
-                            std::tanh (0.085 * (double) d));
+            samples[i] = shape (samples[i], shaped, d, m, std::tanh (3.6 * (double) d),
+                                std::tanh (0.085 * (double) d));
+        }
     }
+
+    filters.clearIfNotFinite();
     return false;
 }
 

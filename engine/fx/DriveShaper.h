@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/OnePoleLowPass.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -53,6 +54,12 @@ private:
         {
             return lowPass1 == 0.0f && lowPass2 == 0.0f && lowPass3 == 0.0f && blockerInput == 0.0f
                 && blockerOutput == 0.0f;
+        }
+
+        /** Back to silence when a state took a NaN or an infinity (they carry over prepare). */
+        void clearIfNotFinite() noexcept
+        {
+            zr5::clearIfNotFinite (lowPass1, lowPass2, lowPass3, blockerInput, blockerOutput);
         }
 
         /** Takes one input sample and returns the blocker's output. */

@@ -1,5 +1,6 @@
 #include "engine/fx/ReverbUnit.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/ReverbLineTable.h"
 #include "engine/dsp/RowScan.h"
 #include "engine/fx/ReverbLanes.h"
@@ -135,6 +136,13 @@ bool ReverbUnit::process (float* left, float* right, int numSamples, bool silent
     inputLine.endStorageBlock();
     for (auto& line : lines)
         line.endStorageBlock();
+
+    // Whatever enters the tank passes the input low-pass, whose states keep a NaN or an
+    // infinity for good, as the lines' recursion would: the tank then starts again empty.
+    if (! allFinite (lowPass.s1, lowPass.s2, highPass.s1, highPass.s2)
+        || ! allFiniteIn (lineInputDelay.data(), numLines)
+        || ! allFiniteIn (lineOutputs.data(), numLines))
+        clearLines();
     return false;
 }
 

@@ -105,16 +105,22 @@ bool ShelvingEq::process (juce::dsp::AudioBlock<float> block, bool silentInput) 
         && ! compensationRamp.isSmoothing())
     {
         processAtRest (samples, n);
-        return false;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            compensationRamp.setTargetValue (compensation);
+            float x = shelve (lowShelf, samples[i], lowDb, false);
+            x = shelve (highShelf, x, highDb, true);
+            samples[i] = x * compensationRamp.getNextValue();
+        }
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        compensationRamp.setTargetValue (compensation);
-        float x = shelve (lowShelf, samples[i], lowDb, false);
-        x = shelve (highShelf, x, highDb, true);
-        samples[i] = x * compensationRamp.getNextValue();
-    }
+    // The shelves keep their states through prepare: one that took a NaN or an infinity starts
+    // again from silence.
+    lowShelf.biquad.clearIfNotFinite();
+    highShelf.biquad.clearIfNotFinite();
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/fx/SpeakerSaturator.h"
 
+#include "engine/dsp/FiniteState.h"
 #include "engine/dsp/TanhViaExp.h"
 
 #include "ZR5Impulses.h"
@@ -94,6 +95,15 @@ bool SpeakerSaturator::process (juce::dsp::AudioBlock<float> block) noexcept
     }
 
     mixer.mixWetSamples (mono);
+
+    // The room's lines and the convolution's history keep what comes in for longer than a
+    // block; a NaN or an infinity that came in reaches the block's output from where it came in
+    // on (the convolution has no latency): they then start again from silence.
+    if (! allFiniteIn (samples, (size_t) n))
+    {
+        room.reset();
+        convolution.reset();
+    }
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 // Test signals and measurements shared by Marlit's unit and processor tests.
 
+#include "tests/support/NonFiniteRecovery.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -60,14 +62,7 @@ inline float peak (const juce::AudioBuffer<float>& buffer, int channel, int star
     return buffer.getMagnitude (channel, start, end - start);
 }
 
-inline bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                return false;
-    return true;
-}
+using ::test::allFinite;
 
 /** Runs a unit's process over a buffer in blocks of the given size. */
 template <typename Unit>

@@ -3,6 +3,7 @@
 #include "editor/PanelArt.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelThemes.h"
+#include "editor/widgets/FilledComponentImage.h"
 
 namespace zr5
 {
@@ -23,9 +24,9 @@ const char* backgroundName (int theme)
 } // namespace
 
 /** The framework's buffered drawing (a whole-component image at the context's pixel scale,
-    drawn back scaled), with the image looked up in and left to BackgroundPictures. A repaint only
-    marks the image for a look-up: a repaint that changed nothing the drawing depends on finds
-    the same image again.
+    drawn back scaled, the drawing filling it: drawFillingImage()), with the image looked up in
+    and left to BackgroundPictures. A repaint only marks the image for a look-up: a repaint that
+    changed nothing the drawing depends on finds the same image again.
 */
 class BkgComponent::SharedDrawing : public juce::CachedComponentImage
 {
@@ -50,7 +51,7 @@ public:
                 owner.takeThemeValues();
             else
             {
-                image = draw (bounds, imageBounds, scale);
+                image = drawFillingImage (owner, imageBounds);
                 if (shared)
                     BackgroundPictures::keep (key, image);
             }
@@ -85,25 +86,6 @@ public:
     }
 
 private:
-    juce::Image draw (juce::Rectangle<int> bounds, juce::Rectangle<int> imageBounds, float scale)
-    {
-        const bool opaque = owner.isOpaque();
-        juce::Image drawing (opaque ? juce::Image::RGB : juce::Image::ARGB,
-                             juce::jmax (1, imageBounds.getWidth()),
-                             juce::jmax (1, imageBounds.getHeight()), ! opaque);
-        juce::Graphics imageGraphics (drawing);
-        auto& context = imageGraphics.getInternalContext();
-        context.addTransform (juce::AffineTransform::scale (scale));
-        if (! opaque)
-        {
-            context.setFill (juce::Colours::transparentBlack);
-            context.fillRect (bounds, true);
-            context.setFill (juce::Colours::black);
-        }
-        owner.paintEntireComponent (imageGraphics, true);
-        return drawing;
-    }
-
     BkgComponent& owner;
     juce::Image image;
     BackgroundPictures::Key drawn;

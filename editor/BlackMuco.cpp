@@ -1,5 +1,7 @@
 #include "editor/BlackMuco.h"
 
+#include "editor/widgets/FilledComponentImage.h"
+
 namespace zr5
 {
 
@@ -7,7 +9,7 @@ BlackMuco::BlackMuco()
 {
     // Not marked opaque: it covers the whole panel, whose own paint (the first-paint work)
     // would otherwise be skipped as hidden.
-    setBufferedToImage (true);
+    setCachedComponentImage (new FilledComponentImage (*this));
 }
 
 void BlackMuco::paint (juce::Graphics& g)

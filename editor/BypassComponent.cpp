@@ -2,6 +2,7 @@
 
 #include "editor/PanelArt.h"
 #include "editor/widgets/EmbeddedFont.h"
+#include "editor/widgets/FilledComponentImage.h"
 
 namespace zr5
 {
@@ -11,7 +12,7 @@ BypassComponent::BypassComponent (WaveScope** displaySlot)
     , display (displaySlot)
 {
     addAndMakeVisible (link);
-    setBufferedToImage (true);
+    setCachedComponentImage (new FilledComponentImage (*this));
 }
 
 juce::String BypassComponent::versionText()

@@ -1,5 +1,7 @@
 #include "editor/EditorScaling.h"
 
+#include "editor/widgets/EditorSizeConstrainer.h"
+
 #include <cmath>
 
 namespace zr5::EditorScaling
@@ -14,9 +16,10 @@ float clampScale (float guiScale)
 
 juce::Point<int> initialSize (float guiScale)
 {
-    const int w = (int) (clampScale (guiScale) * 2174.0f);
-    const int h = (int) ((double) w * 0.3845);
-    return { w, h };
+    // The stored scale is a width over 2174: the nearest whole width is that width itself.
+    const int w =
+        juce::jlimit (minWidth, maxWidth, juce::roundToInt (clampScale (guiScale) * 2174.0f));
+    return { w, editorHeightForWidth (w, (float) aspectRatio(), minHeight, maxHeight) };
 }
 
 juce::Rectangle<int> waveDisplayBounds (float w, float h)

@@ -27,8 +27,9 @@ inline double aspectRatio()
 */
 float clampScale (float guiScale);
 
-/** The editor's first size for a stored GUI scale: width (int)(scale x 2174), height
-    (int)(width x 0.3845).
+/** The editor's first size for a stored GUI scale: the nearest whole width to scale x 2174 within
+    the limits, and the height that goes with it (editorHeightForWidth()), so that an editor
+    reopened from the scale it stored has exactly the size it was closed at.
 */
 juce::Point<int> initialSize (float guiScale);
 

@@ -12,6 +12,8 @@ TestSynthAudioProcessorEditor::TestSynthAudioProcessorEditor (TestSynthAudioProc
                                                               std::atomic<float>* chorusAmount,
                                                               std::atomic<float>* lfoFadeAmount)
     : juce::AudioProcessorEditor (p)
+    , sizeRules (*this, EditorScaling::designWidth, EditorScaling::designHeight,
+                 EditorScaling::minWidth, EditorScaling::minHeight)
     , processor (p)
     , panel (p, guiScale, colourTheme, chorusAmount, lfoFadeAmount)
 {
@@ -22,11 +24,8 @@ TestSynthAudioProcessorEditor::TestSynthAudioProcessorEditor (TestSynthAudioProc
     const auto size = EditorScaling::initialSize (p.guiScale.load());
     setSize (size.x, size.y);
 
+    setConstrainer (&sizeRules);
     setResizable (true, true);
-    setResizeLimits (EditorScaling::minWidth, EditorScaling::minHeight, EditorScaling::maxWidth,
-                     EditorScaling::maxHeight);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (EditorScaling::aspectRatio());
 
     if (panel.waveScope != nullptr)
         addAndMakeVisible (*panel.waveScope);
@@ -51,6 +50,8 @@ void TestSynthAudioProcessorEditor::mouseExit (const juce::MouseEvent& event)
 
 void TestSynthAudioProcessorEditor::resized()
 {
+    sizeRules.editorResized();
+
     const float w = (float) getWidth(), h = (float) getHeight();
     if (auto* scope = panel.waveScope.get())
     {

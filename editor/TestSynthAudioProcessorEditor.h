@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TopLevelComponent.h"
+#include "editor/widgets/EditorSizeConstrainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,8 @@ public:
     /** The one-shot size nudge; public so tests can run it without waiting. */
     void timerCallback() override;
 
+    /** The resize rules: each width has one height, the one it is reopened at. */
+    EditorSizeConstrainer sizeRules;
     TestSynthAudioProcessor& processor;
     TopLevelComponent panel;
 

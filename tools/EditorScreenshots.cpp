@@ -11,6 +11,7 @@
 // zr5-grey-browser-<colour-filter|pack-menu|tag-panel|import-progress|import-report|save-name|
 // save-pack>.png (the import's two states as its panel shows them, with no archive read).
 
+#include "editor/EditorScaling.h"
 #include "editor/TestSynthAudioProcessorEditor.h"
 #include "editor/WaveScope.h"
 #include "editor/browser/FileItemP.h"
@@ -102,7 +103,8 @@ bool writeShot (const juce::File& file, int theme, int width, const juce::String
     processor.introPending = false;
     feedWave (processor);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    editor->setSize (width, (int) std::lround (width * 836.0 / 2174.0));
+    const auto size = zr5::EditorScaling::initialSize (processor.guiScale);
+    editor->setSize (size.x, size.y);
     auto* synthEditor = dynamic_cast<zr5::TestSynthAudioProcessorEditor*> (editor.get());
     if (open && (synthEditor == nullptr || ! open (*synthEditor)))
     {

@@ -1,6 +1,7 @@
 #include "marlit/editor/PanelLayout.h"
 
 #include "editor/ReadoutFormat.h"
+#include "editor/widgets/EditorSizeConstrainer.h"
 #include "marlit/ParameterIDs.h"
 
 #include <cmath>
@@ -18,14 +19,14 @@ float clampScale (float scale) noexcept
 
 juce::Point<int> editorSizeForScale (float scale) noexcept
 {
-    // Computed in single precision as the editor does, then brought inside the limits (before
-    // the conversion, so no huge or infinite scale overflows); the limits share the design's
-    // ratio, so limiting the width is enough.
+    // Brought inside the limits before the conversion, so no huge or infinite scale overflows;
+    // the stored scale is a width over the design's, so the nearest whole width is that width.
     const float safeScale = std::isnan (scale) ? defaultScale : scale;
     const float width = juce::jlimit ((float) designWidth * minimumScale, (float) designWidth,
                                       (float) designWidth * safeScale);
-    const int wholeWidth = (int) width;
-    return { wholeWidth, (int) ((float) wholeWidth * (float) designHeight / (float) designWidth) };
+    const int wholeWidth = juce::roundToInt (width);
+    return { wholeWidth,
+             zr5::editorHeightForWidth (wholeWidth, designRatio(), minimumHeight(), designHeight) };
 }
 
 float scaleForWidth (int editorWidth) noexcept

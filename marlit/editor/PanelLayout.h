@@ -19,8 +19,20 @@ inline constexpr float defaultScale = 0.7f;
 /** A stored scale brought inside the editor's limits; NaN (a damaged state) gives the default. */
 float clampScale (float scale) noexcept;
 
-/** The editor size for a scale: the width is 1700 x scale, the height keeps the design's ratio,
-    and both stay inside 850 x 207 .. 1700 x 414.
+/** The design's ratio as the editor and hosts use it (single precision), and the smallest
+    height. */
+inline float designRatio() noexcept
+{
+    return (float) designWidth / (float) designHeight;
+}
+inline int minimumHeight() noexcept
+{
+    return (int) ((float) designHeight * minimumScale);
+}
+
+/** The editor size for a scale: the nearest whole width to 1700 x scale inside 850 .. 1700, and
+    the height that goes with that width (zr5::editorHeightForWidth()), so that an editor reopened
+    from the scale it stored has exactly the size it was closed at.
 */
 juce::Point<int> editorSizeForScale (float scale) noexcept;
 

@@ -11,6 +11,9 @@ ZR5MarlitAudioProcessorEditor::ZR5MarlitAudioProcessorEditor (
     ZR5MarlitAudioProcessor& p, juce::AudioProcessorValueTreeState& parameters,
     std::atomic<float>* scale)
     : juce::AudioProcessorEditor (p)
+    , sizeRules (*this, PanelLayout::designWidth, PanelLayout::designHeight,
+                 (int) ((float) PanelLayout::designWidth * PanelLayout::minimumScale),
+                 PanelLayout::minimumHeight())
     , processor (p)
     , guiScale (scale)
     , panel (p, parameters)
@@ -23,11 +26,8 @@ ZR5MarlitAudioProcessorEditor::ZR5MarlitAudioProcessorEditor (
     // A stored scale from an older or damaged session is brought inside the limits first.
     const auto size = editorSizeForScale (clampScale (guiScale->load()));
 
+    setConstrainer (&sizeRules);
     setResizable (true, true);
-    setResizeLimits ((int) ((float) designWidth * minimumScale),
-                     (int) ((float) designHeight * minimumScale), designWidth, designHeight);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) ((float) designWidth / (float) designHeight));
     setSize (size.x, size.y);
 }
 
@@ -35,6 +35,8 @@ ZR5MarlitAudioProcessorEditor::~ZR5MarlitAudioProcessorEditor() = default;
 
 void ZR5MarlitAudioProcessorEditor::resized()
 {
+    sizeRules.editorResized();
+
     using namespace PanelLayout;
     panel.setTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designWidth,
                                                       (float) getHeight() / (float) designHeight));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/EditorSizeConstrainer.h"
 #include "marlit/editor/TopLevelComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +30,8 @@ public:
     TopLevelComponent& getPanel() noexcept { return panel; }
 
 private:
+    /** The resize rules: each width has one height, the one it is reopened at. */
+    zr5::EditorSizeConstrainer sizeRules;
     [[maybe_unused]] ZR5MarlitAudioProcessor& processor;
     std::atomic<float>* guiScale;
     TopLevelComponent panel;

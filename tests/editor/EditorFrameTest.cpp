@@ -20,10 +20,10 @@ TEST (EditorFrame, OpensAtTheStoredScale)
         juce::Rectangle<int> editor, display;
     };
     const Case cases[] {
-        { 1306.0f / 2174.0f, { 0, 0, 1306, 502 }, { 46, 82, 227, 147 } },
-        { 1.0f, { 0, 0, 2174, 835 }, { 78, 136, 378, 244 } },
-        { 1000.0f / 2174.0f, { 0, 0, 1000, 384 }, { 35, 62, 173, 112 } },
-        { 0.05f, { 0, 0, 838, 322 }, { 30, 52, 145, 94 } },
+        { 1306.0f / 2174.0f, { 0, 0, 1306, 503 }, { 46, 82, 227, 147 } },
+        { 1.0f, { 0, 0, 2174, 836 }, { 78, 137, 378, 245 } },
+        { 1000.0f / 2174.0f, { 0, 0, 1000, 385 }, { 35, 63, 173, 112 } },
+        { 0.05f, { 0, 0, 838, 323 }, { 30, 52, 145, 94 } },
     };
     for (auto& c : cases)
     {
@@ -74,7 +74,33 @@ TEST (EditorFrame, ResizingKeepsTheAspectRatioAndStoresTheScale)
     TestSynthAudioProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
     std::unique_ptr<juce::AudioProcessorEditor> editor (restored.createEditor());
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 384));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1000, 385));
+}
+
+TEST (EditorFrame, AReopenedEditorHasExactlyTheSizeItWasClosedAt)
+{
+    // Corner drags to these sizes (the reported 1617 x 622 among them), each followed by three
+    // closings and openings: the editor and the scale it stores stay exactly as they were.
+    const juce::Point<int> drags[] { { 1617, 622 }, { 1615, 621 }, { 1613, 620 }, { 1616, 700 },
+                                     { 838, 322 },  { 2174, 836 }, { 1000, 385 }, { 1999, 700 },
+                                     { 1306, 502 }, { 1201, 462 } };
+    for (const auto drag : drags)
+    {
+        SCOPED_TRACE (juce::String (drag.x) + " x " + juce::String (drag.y));
+        TestSynthAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        editor->setBoundsConstrained ({ 0, 0, drag.x, drag.y });
+        const auto closedAt = editor->getLocalBounds();
+        const float storedScale = processor.guiScale.load();
+
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            editor.reset();
+            editor.reset (processor.createEditor());
+            EXPECT_EQ (editor->getLocalBounds(), closedAt) << "reopening " << reopening;
+            EXPECT_EQ (processor.guiScale.load(), storedScale) << "reopening " << reopening;
+        }
+    }
 }
 
 TEST (EditorFrame, NudgesTheSizeOnceAfterTheFirstPaint)

@@ -24,18 +24,33 @@ TEST (EditorScaling, FirstSizeFollowsTheStoredScaleWithinTheLimits)
         int width, height;
     };
     const Case cases[] {
-        { 1306.0f / 2174.0f, 1306, 502 }, // the default
-        { 1.0f, 2174, 835 },              // the aspect ratio is set after the first size
-        { 1000.0f / 2174.0f, 1000, 384 },
-        { 0.1f, 838, 322 }, // out of range: held at the limits
-        { 5.0f, 2174, 835 },
-        { std::nanf (""), 1306, 502 },
+        { 1306.0f / 2174.0f, 1306, 503 }, // the default
+        { 1.0f, 2174, 836 },
+        { 1000.0f / 2174.0f, 1000, 385 },
+        { 1617.0f / 2174.0f, 1617, 622 },
+        { 0.1f, 838, 323 }, // out of range: held at the limits
+        { 5.0f, 2174, 836 },
+        { std::nanf (""), 1306, 503 },
     };
     for (auto& c : cases)
     {
         const auto size = EditorScaling::initialSize (c.scale);
         EXPECT_EQ (size.x, c.width) << c.scale;
         EXPECT_EQ (size.y, c.height) << c.scale;
+    }
+}
+
+TEST (EditorScaling, EveryWidthComesBackFromTheScaleItStores)
+{
+    // Whatever width the editor has, the scale it stores opens it again at that width and at
+    // the one height that goes with it; a size opened from a scale stores that scale again.
+    for (int width = EditorScaling::minWidth; width <= EditorScaling::maxWidth; ++width)
+    {
+        const auto size = EditorScaling::initialSize (EditorScaling::scaleForWidth ((float) width));
+        ASSERT_EQ (size.x, width);
+        ASSERT_EQ (EditorScaling::initialSize (EditorScaling::scaleForWidth ((float) size.x)),
+                   size);
+        ASSERT_NEAR ((double) size.x / size.y, EditorScaling::aspectRatio(), 0.01) << width;
     }
 }
 

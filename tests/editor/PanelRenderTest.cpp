@@ -31,6 +31,24 @@ int distance (juce::Colour a, juce::Colour b)
         + std::abs (a.getBlue() - b.getBlue());
 }
 
+/** The mean colour of an area of an image. */
+juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double red = 0.0, green = 0.0, blue = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            red += c.getRed();
+            green += c.getGreen();
+            blue += c.getBlue();
+        }
+    const auto n = (double) area.getWidth() * area.getHeight();
+    return juce::Colour ((juce::uint8) juce::roundToInt (red / n),
+                         (juce::uint8) juce::roundToInt (green / n),
+                         (juce::uint8) juce::roundToInt (blue / n));
+}
+
 /** An editor at full size, so that panel pixels are design pixels. */
 struct FullSize : OpenEditor
 {
@@ -46,19 +64,53 @@ TEST (PanelRender, EachThemeDrawsItsBackgroundAtEveryScale)
     const juce::Point<int> bare { 30, 600 }; // bare panel left of the logo
     for (int theme = 0; theme < 5; ++theme)
     {
-        const auto expected = backgroundPicture (theme).getPixelAt (bare.x, bare.y);
+        const auto picture = backgroundPicture (theme);
         FullSize full (theme);
-        EXPECT_LE (distance (full.render().getPixelAt (bare.x, bare.y), expected), 3) << theme;
+        EXPECT_LE (distance (full.render().getPixelAt (bare.x, bare.y),
+                             picture.getPixelAt (bare.x, bare.y)),
+                   3)
+            << theme;
 
         for (float scale : { 1306.0f / 2174.0f, 838.0f / 2174.0f })
         {
             OpenEditor open (theme, scale);
             const auto image = open.render();
-            const float s = (float) image.getWidth() / 2174.0f;
-            const auto at = image.getPixelAt ((int) (bare.x * s), (int) (bare.y * s));
-            EXPECT_LE (distance (at, expected), 24) << theme << " at " << image.getWidth();
+            const float sx = (float) image.getWidth() / 2174.0f;
+            const float sy = (float) image.getHeight() / 836.0f;
+            const juce::Point<int> at { (int) (bare.x * sx), (int) (bare.y * sy) };
+            // The picture's pixels that this one is drawn from.
+            const auto drawnFrom = juce::Rectangle<float>::leftTopRightBottom (
+                                       (float) at.x / sx, (float) at.y / sy,
+                                       (float) (at.x + 1) / sx, (float) (at.y + 1) / sy)
+                                       .getSmallestIntegerContainer();
+            EXPECT_LE (distance (image.getPixelAt (at.x, at.y), meanColour (picture, drawnFrom)),
+                       24)
+                << theme << " at " << image.getWidth();
         }
     }
+}
+
+TEST (PanelRender, ThePanelReachesTheEditorsEdgesAtEverySize)
+{
+    // An editor's height is rounded apart from its width, so the panel is scaled a little
+    // unevenly; its last row and column, bare and under the bypass overlay, are as bright as
+    // the ones beside them, not part empty.
+    for (const int width : { 838, 1000, 1306, 1615, 1617, 1999, 2174 })
+        for (const bool bypassed : { false, true })
+        {
+            OpenEditor open (0, (float) width / 2174.0f);
+            open.panel().bypassOverlay.setVisible (bypassed);
+            const auto image = open.render();
+            SCOPED_TRACE (juce::String (image.getWidth()) + " x " + juce::String (image.getHeight())
+                          + (bypassed ? " bypassed" : ""));
+            const int w = image.getWidth(), h = image.getHeight();
+            EXPECT_LE (distance (meanColour (image, { 0, h - 1, w, 1 }),
+                                 meanColour (image, { 0, h - 2, w, 1 })),
+                       12);
+            EXPECT_LE (distance (meanColour (image, { w - 1, 0, 1, h }),
+                                 meanColour (image, { w - 2, 0, 1, h })),
+                       12);
+        }
 }
 
 TEST (PanelRender, AThemeFromAnOddStateFallsBackToTheFirst)

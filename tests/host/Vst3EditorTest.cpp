@@ -282,6 +282,48 @@ TEST_P (Vst3Editor, OpenedAfterAStateRestoreAtTheSavedSize)
     plugin->releaseResources();
 }
 
+TEST_P (Vst3Editor, AReopenedEditorHasExactlyTheSizeItWasClosedAt)
+{
+    // The host's window resized to each of these sizes (the reported ones among them), then the
+    // editor closed and opened again three times: each time it has exactly the size it was
+    // closed at, and the session stores the same size.
+    const std::vector<juce::Point<int>> sizes = GetParam().instrument
+        ? std::vector<juce::Point<int>> { { 1617, 622 }, { 1615, 621 }, { 1306, 502 }, { 838, 322 },
+                                          { 2174, 836 }, { 1000, 385 }, { 1999, 769 } }
+        : std::vector<juce::Point<int>> { { 1679, 409 }, { 1676, 408 }, { 1190, 289 },
+                                          { 850, 207 },  { 1700, 414 }, { 1234, 301 } };
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const auto storedSize = [&plugin]
+    { return HostState (*plugin).pluginXml()->getDoubleAttribute ("SIZE", -1.0); };
+
+    for (const auto size : sizes)
+    {
+        SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y));
+        juce::Rectangle<int> closedAt;
+        {
+            HostEditorWindow window (*plugin);
+            ASSERT_NE (window.editor, nullptr);
+            runFor (50);
+            closedAt = window.resizeEditor (size.x, size.y);
+            runFor (50);
+            closedAt = window.editor->getLocalBounds();
+        }
+        const auto stored = storedSize();
+
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            HostEditorWindow window (*plugin);
+            ASSERT_NE (window.editor, nullptr);
+            runFor (50);
+            EXPECT_EQ (window.editor->getLocalBounds(), closedAt) << "reopening " << reopening;
+            window.closeEditor();
+            EXPECT_EQ (storedSize(), stored) << "reopening " << reopening;
+        }
+    }
+    plugin->releaseResources();
+}
+
 TEST_P (Vst3Editor, InstanceDestroyedWithItsEditorOpen)
 {
     // A host removing the plug-in from a track: the editor goes first, at once, then the

@@ -49,9 +49,9 @@ TEST (MarlitEditor, OpensAtTheStoredScaleInsideItsLimitsAndStoresTheNewOne)
         float after;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const auto& c : { Case { 0.7f, 1190, 289, 0.7f }, Case { 0.0f, 850, 207, 0.5f },
+    for (const auto& c : { Case { 0.7f, 1190, 290, 0.7f }, Case { 0.0f, 850, 207, 0.5f },
                            Case { 1.0f, 1700, 414, 1.0f }, Case { 2.0f, 1700, 414, 1.0f },
-                           Case { nan, 1190, 289, 0.7f } })
+                           Case { nan, 1190, 290, 0.7f } })
     {
         ZR5MarlitAudioProcessor processor;
         processor.guiScale = c.stored;
@@ -78,6 +78,31 @@ TEST (MarlitEditor, OpensAtTheStoredScaleInsideItsLimitsAndStoresTheNewOne)
     EXPECT_NEAR (editor->getConstrainer()->getFixedAspectRatio(), 1700.0 / 414.0, 1.0e-6);
     EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 850);
     EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), 414);
+}
+
+TEST (MarlitEditor, AReopenedEditorHasExactlyTheSizeItWasClosedAt)
+{
+    // Corner drags to these sizes (the reported 1679 x 409 among them), each followed by three
+    // closings and openings: the editor and the scale it stores stay exactly as they were.
+    const juce::Point<int> drags[] { { 1679, 409 }, { 1676, 408 }, { 850, 207 },  { 1700, 414 },
+                                     { 1190, 289 }, { 1234, 350 }, { 1001, 244 }, { 1500, 300 } };
+    for (const auto drag : drags)
+    {
+        SCOPED_TRACE (juce::String (drag.x) + " x " + juce::String (drag.y));
+        ZR5MarlitAudioProcessor processor;
+        auto editor = openEditor (processor);
+        editor->setBoundsConstrained ({ 0, 0, drag.x, drag.y });
+        const auto closedAt = editor->getLocalBounds();
+        const float storedScale = processor.guiScale.load();
+
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            editor.reset();
+            editor = openEditor (processor);
+            EXPECT_EQ (editor->getLocalBounds(), closedAt) << "reopening " << reopening;
+            EXPECT_EQ (processor.guiScale.load(), storedScale) << "reopening " << reopening;
+        }
+    }
 }
 
 TEST (MarlitEditor, ControlsMoveTheirParametersAndFollowAutomation)

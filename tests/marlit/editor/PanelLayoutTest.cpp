@@ -24,14 +24,26 @@ TEST (MarlitPanelLayout, EditorSizeForScale)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (const auto& c :
-         { Case { 0.7f, 1190, 289 }, Case { 0.0f, 850, 207 }, Case { 0.3f, 850, 207 },
+         { Case { 0.7f, 1190, 290 }, Case { 0.0f, 850, 207 }, Case { 0.3f, 850, 207 },
            Case { -4.0f, 850, 207 }, Case { 1.0f, 1700, 414 }, Case { 2.0f, 1700, 414 },
            Case { 1.0e30f, 1700, 414 }, Case { inf, 1700, 414 }, Case { -inf, 850, 207 },
-           Case { nan, 1190, 289 }, Case { 0.5f, 850, 207 }, Case { 0.8f, 1360, 331 } })
+           Case { nan, 1190, 290 }, Case { 0.5f, 850, 207 }, Case { 0.8f, 1360, 332 },
+           Case { 1679.0f / 1700.0f, 1679, 409 } })
     {
         const auto size = editorSizeForScale (c.scale);
         EXPECT_EQ (size.x, c.width) << c.scale;
         EXPECT_EQ (size.y, c.height) << c.scale;
+    }
+}
+
+TEST (MarlitPanelLayout, EveryWidthComesBackFromTheScaleItStores)
+{
+    for (int width = 850; width <= designWidth; ++width)
+    {
+        const auto size = editorSizeForScale (scaleForWidth (width));
+        ASSERT_EQ (size.x, width);
+        ASSERT_EQ (editorSizeForScale (scaleForWidth (size.x)), size);
+        ASSERT_NEAR ((double) size.x / size.y, (double) designWidth / designHeight, 0.02) << width;
     }
 }
 

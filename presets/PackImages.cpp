@@ -1,5 +1,7 @@
 #include "presets/PackImages.h"
 
+#include "presets/PictureOrientation.h"
+
 #include "presets/ItemNames.h"
 #include "presets/Pictures.h"
 #include "presets/RegularFiles.h"
@@ -23,20 +25,6 @@ PackImageCheck checkInfo (const Pictures::Info& info)
         return PackImageCheck::tooComplex;
     return info.fitsWithin (maxPackImageSide, maxPackImagePixels) ? PackImageCheck::accepted
                                                                   : PackImageCheck::tooBig;
-}
-
-/** Scaled down by halves first, then to the size: one step of bilinear filtering from far
-    above would only pick every few pixels.
-*/
-juce::Image scaledDown (juce::Image image, juce::Point<int> size)
-{
-    while (image.getWidth() / 2 >= size.x && image.getHeight() / 2 >= size.y)
-        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2,
-                                juce::Graphics::highResamplingQuality);
-
-    return image.getBounds().getBottomRight() == size
-        ? image
-        : image.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
 }
 
 /** Reads a picked file within maxPackImageBytes: a pipe, a device or a link to one is refused
@@ -126,10 +114,16 @@ PackImage preparePackImage (const juce::MemoryBlock& content, const juce::String
     if (! picture.isValid())
         return { PackImageCheck::notAPicture };
 
-    const auto size = Thumbnails::storedSize (info.width, info.height);
-    prepared.bytes = picture.getBounds().getBottomRight() == size
+    // Stored upright: a camera's portrait, turned by its Exif orientation, is written turned.
+    const auto orientation = info.type == Pictures::Type::jpeg
+        ? PictureOrientation::ofJpeg (content.getData(), content.getSize())
+        : 1;
+    const bool swapped = PictureOrientation::swapsSides (orientation);
+    const auto size = swapped ? Thumbnails::storedSize (info.height, info.width)
+                              : Thumbnails::storedSize (info.width, info.height);
+    prepared.bytes = orientation == 1 && picture.getBounds().getBottomRight() == size
         ? content
-        : encoded (scaledDown (picture, size), info.type);
+        : encoded (Thumbnails::uprightAtStoredSize (picture, orientation), info.type);
     if (prepared.bytes.isEmpty())
         return { PackImageCheck::notAPicture };
 

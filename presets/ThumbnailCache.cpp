@@ -1,7 +1,9 @@
 #include "presets/ThumbnailCache.h"
 
+#include "presets/PictureOrientation.h"
 #include "presets/Pictures.h"
 #include "presets/RegularFiles.h"
+#include "presets/Thumbnails.h"
 
 namespace zr5
 {
@@ -54,15 +56,18 @@ void ThumbnailCache::clear()
     held = 0;
 }
 
-juce::Image ThumbnailCache::load (const juce::File& file) const
+juce::Image ThumbnailCache::load (const juce::File& file)
 {
     const auto content = readRegularFile (file, limits.maxFileBytes);
     if (! content.isOk())
         return {};
 
+    ++decoded;
     const auto side = juce::jmin (limits.maxSide, Pictures::maxShownSide);
-    return Pictures::decode (content.data.getData(), content.data.getSize(), side,
-                             (juce::int64) side * side);
+    const auto& bytes = content.data;
+    return Thumbnails::uprightAtStoredSize (
+        Pictures::decode (bytes.getData(), bytes.getSize(), side, (juce::int64) side * side),
+        PictureOrientation::ofJpeg (bytes.getData(), bytes.getSize()));
 }
 
 void ThumbnailCache::trimTo (size_t budget)

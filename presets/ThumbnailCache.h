@@ -11,6 +11,11 @@ namespace zr5
 
 /** The decoded pack pictures of the browser, shared by every row.
 
+    A picture is kept as the browser draws it: turned upright as its Exif orientation says, and
+    scaled down to Thumbnails::storedSize, so that a camera picture placed by hand takes a few
+    megabytes and is decoded once, not again at every repaint round because two of them filled
+    the cache.
+
     An entry is keyed by the file's path and modification time, so a picture replaced on disk is
     read again. Files larger than maxFileBytes, and pictures whose content makes them larger than
     maxSide pixels on a side (Pictures::inspect), are refused before anything is decoded; the
@@ -47,6 +52,9 @@ public:
 
     int numEntries() const { return (int) entries.size(); }
 
+    /** How many pictures have been decoded, since the cache was made. */
+    int decodes() const { return decoded; }
+
 private:
     struct Entry
     {
@@ -56,12 +64,13 @@ private:
         size_t bytes = 0;
     };
 
-    juce::Image load (const juce::File& file) const;
+    juce::Image load (const juce::File& file);
     void trimTo (size_t budget);
 
     Limits limits;
     std::list<Entry> entries; ///< most recently used first
     size_t held = 0;
+    int decoded = 0;
 };
 
 } // namespace zr5

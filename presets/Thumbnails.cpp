@@ -1,5 +1,6 @@
 #include "presets/Thumbnails.h"
 
+#include "presets/PictureOrientation.h"
 #include "presets/Pictures.h"
 
 namespace zr5::Thumbnails
@@ -56,6 +57,30 @@ juce::Point<int> storedSize (int width, int height)
 
     return { juce::jlimit (1, width, juce::roundToInt (w * scale)),
              juce::jlimit (1, height, juce::roundToInt (h * scale)) };
+}
+
+juce::Image scaledDown (juce::Image image, juce::Point<int> size)
+{
+    while (image.getWidth() / 2 >= size.x && image.getHeight() / 2 >= size.y)
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2,
+                                juce::Graphics::highResamplingQuality);
+
+    return image.getBounds().getBottomRight() == size
+        ? image
+        : image.rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
+}
+
+juce::Image uprightAtStoredSize (const juce::Image& decoded, int orientation)
+{
+    if (! decoded.isValid())
+        return decoded;
+
+    // Scaled first, in the stored picture's own sides, so that only the small one is turned.
+    const bool swapped = PictureOrientation::swapsSides (orientation);
+    const auto upright = swapped ? storedSize (decoded.getHeight(), decoded.getWidth())
+                                 : storedSize (decoded.getWidth(), decoded.getHeight());
+    const auto size = swapped ? juce::Point<int> (upright.y, upright.x) : upright;
+    return PictureOrientation::upright (scaledDown (decoded, size), orientation);
 }
 
 } // namespace zr5::Thumbnails

@@ -40,6 +40,16 @@ constexpr int packSquareSide = 144;
     scaled up, never below one pixel.
 */
 juce::Point<int> storedSize (int width, int height);
+
+/** The picture scaled down to the size, by halves first and then to the size: one step of
+    bilinear filtering from far above would only pick every few pixels.
+*/
+juce::Image scaledDown (juce::Image image, juce::Point<int> size);
+
+/** A decoded picture as the browser keeps it: turned upright as its Exif orientation says
+    (PictureOrientation) and scaled down to the storedSize of its upright size.
+*/
+juce::Image uprightAtStoredSize (const juce::Image& decoded, int orientation);
 } // namespace Thumbnails
 
 } // namespace zr5

@@ -1,4 +1,5 @@
 #include "presets/Thumbnails.h"
+#include "presets/PackImages.h"
 #include "presets/ThumbnailCache.h"
 
 #include "CraftedPictures.h"
@@ -150,6 +151,121 @@ TEST_F (ThumbnailsTest, CacheRereadsChangedFilesStaysInItsBudgetAndClears)
     cache.clear();
     EXPECT_EQ (cache.numEntries(), 0);
     EXPECT_EQ (cache.bytesHeld(), (size_t) 0);
+}
+
+namespace
+{
+/** A JPEG of two halves, red on the left and blue on the right, as a camera stores it, with an
+    Exif orientation (0 for none). */
+juce::MemoryBlock cameraJpeg (int width, int height, int orientation)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    image.clear ({ 0, 0, width / 2, height }, juce::Colours::red);
+    image.clear ({ width / 2, 0, width - width / 2, height }, juce::Colours::blue);
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream (image, jpeg);
+    if (orientation == 0)
+        return jpeg.getMemoryBlock();
+
+    // After the start of image: an APP1 segment of Exif data whose first directory holds the
+    // orientation alone.
+    juce::MemoryOutputStream out;
+    out.write (jpeg.getData(), 2);
+    const juce::uint8 exif[] = { 0xff,
+                                 0xe1,
+                                 0x00,
+                                 30,
+                                 'E',
+                                 'x',
+                                 'i',
+                                 'f',
+                                 0,
+                                 0,
+                                 'I',
+                                 'I',
+                                 '*',
+                                 0,
+                                 8,
+                                 0,
+                                 0,
+                                 0,
+                                 1,
+                                 0,
+                                 0x12,
+                                 0x01,
+                                 3,
+                                 0,
+                                 1,
+                                 0,
+                                 0,
+                                 0,
+                                 (juce::uint8) orientation,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0 };
+    out.write (exif, sizeof (exif));
+    out.write (static_cast<const char*> (jpeg.getData()) + 2, jpeg.getDataSize() - 2);
+    return out.getMemoryBlock();
+}
+
+bool isRed (juce::Colour c)
+{
+    return c.getRed() > 200 && c.getBlue() < 60;
+}
+} // namespace
+
+TEST_F (ThumbnailsTest, ACameraPictureIsKeptUprightAtTheSizeTheBrowserDrawsAndDecodedOnce)
+{
+    // Two pictures of the largest size shown, placed by hand: each kept at the size the browser
+    // draws, so both stay and neither is decoded again.
+    ThumbnailCache cache;
+    const auto a = picture ("custom/A.jpg", 4096, 4096, true);
+    const auto b = picture ("custom/B.jpg", 4096, 4096, true, juce::Colours::blue);
+    for (int round = 0; round < 3; ++round)
+        for (const auto& shown : { a, b })
+            EXPECT_EQ (cache.get (shown).getBounds().getBottomRight(),
+                       Thumbnails::storedSize (4096, 4096));
+    EXPECT_EQ (cache.decodes(), 2);
+
+    // Turned as its Exif says: a quarter clockwise (6) puts the left half on top. The colours
+    // at the top-left, top-right and bottom-right corners, away from the JPEG's blurred edge.
+    struct Case
+    {
+        int orientation;
+        juce::Point<int> size;
+        const char* corners;
+    };
+    for (const auto& c : { Case { 0, { 40, 20 }, "RBB" }, Case { 1, { 40, 20 }, "RBB" },
+                           Case { 6, { 20, 40 }, "RRB" }, Case { 8, { 20, 40 }, "BBR" },
+                           Case { 3, { 40, 20 }, "BRR" }, Case { 2, { 40, 20 }, "BRR" } })
+    {
+        const auto file = at ("custom/Turned " + juce::String (c.orientation) + ".jpg");
+        const auto bytes = cameraJpeg (40, 20, c.orientation);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        const auto shown = cache.get (file);
+        EXPECT_EQ (shown.getBounds().getBottomRight(), c.size) << c.orientation;
+        const int w = shown.getWidth(), h = shown.getHeight();
+        juce::String corners;
+        for (const auto& [x, y] :
+             { std::pair { 2, 2 }, std::pair { w - 3, 2 }, std::pair { w - 3, h - 3 } })
+            corners << (isRed (shown.getPixelAt (x, y)) ? "R" : "B");
+        EXPECT_EQ (corners, c.corners) << c.orientation;
+    }
+
+    // A portrait picked for a pack, scaled down as it comes in, is stored upright.
+    const auto prepared = preparePackImage (cameraJpeg (4000, 2000, 6), ".jpg");
+    ASSERT_TRUE (prepared.isAccepted());
+    EXPECT_LT (prepared.width, prepared.height);
+    at ("custom/Portrait.jpg").replaceWithData (prepared.bytes.getData(), prepared.bytes.getSize());
+    const auto portrait = ThumbnailCache().get (at ("custom/Portrait.jpg"));
+    EXPECT_EQ (portrait.getBounds().getBottomRight(),
+               juce::Point<int> (prepared.width, prepared.height));
+    EXPECT_TRUE (isRed (portrait.getPixelAt (portrait.getWidth() / 2, 4)));
+    EXPECT_FALSE (isRed (portrait.getPixelAt (portrait.getWidth() / 2, portrait.getHeight() - 5)));
 }
 
 } // namespace zr5

@@ -35,64 +35,6 @@ void FxChorusUnit::setLfoSteps (float firstPair, float secondPair) noexcept
     lines[3].setLfoStep (secondPair);
 }
 
-FxChorusUnit::VoiceFilters FxChorusUnit::loadVoiceFilters() const noexcept
-{
-    const auto pairOf = [] (const zr5::DcBlocker& left, const zr5::DcBlocker& right, auto member)
-    { return _mm_setr_ps (left.*member, right.*member, 0.0f, 0.0f); };
-    const auto states = [&pairOf] (const auto& blockers, size_t first)
-    {
-        return VoiceFilters::Blockers {
-            pairOf (blockers[first], blockers[first + 1], &zr5::DcBlocker::coefficient),
-            pairOf (blockers[first], blockers[first + 1], &zr5::DcBlocker::previousInput),
-            pairOf (blockers[first], blockers[first + 1], &zr5::DcBlocker::previousOutput)
-        };
-    };
-    return { states (lineBlockers, 0), states (lineBlockers, 2), states (outputBlockers, 0),
-             _mm_setr_ps (lowPassStates[0], lowPassStates[1], 0.0f, 0.0f) };
-}
-
-void FxChorusUnit::storeVoiceFilters (const VoiceFilters& filters) noexcept
-{
-    const auto store =
-        [] (const VoiceFilters::Blockers& pair, zr5::DcBlocker& left, zr5::DcBlocker& right)
-    {
-        alignas (16) float inputs[4], outputs[4];
-        _mm_store_ps (inputs, pair.previousInput);
-        _mm_store_ps (outputs, pair.previousOutput);
-        left.previousInput = inputs[0];
-        right.previousInput = inputs[1];
-        left.previousOutput = outputs[0];
-        right.previousOutput = outputs[1];
-    };
-    store (filters.lines, lineBlockers[0], lineBlockers[1]);
-    store (filters.sums, lineBlockers[2], lineBlockers[3]);
-    store (filters.outputs, outputBlockers[0], outputBlockers[1]);
-    alignas (16) float lowPass[4];
-    _mm_store_ps (lowPass, filters.lowPass);
-    lowPassStates = { lowPass[0], lowPass[1] };
-}
-
-__m128 FxChorusUnit::VoiceFilters::Blockers::process (__m128 x) noexcept
-{
-    // y = x - x' + coefficient y', each lane as DcBlocker::process.
-    previousOutput =
-        _mm_add_ps (_mm_sub_ps (x, previousInput), _mm_mul_ps (coefficient, previousOutput));
-    previousInput = x;
-    return previousOutput;
-}
-
-__m128 FxChorusUnit::VoiceFilters::process (const float* lineOutputs) noexcept
-{
-    // The left voice in lane 0 (lines 1 and 3), the right in lane 1 (lines 2 and 4).
-    const __m128 outputs = _mm_loadu_ps (lineOutputs);
-    const __m128 a = lines.process (outputs);
-    const __m128 g = sums.process (_mm_add_ps (_mm_movehl_ps (outputs, outputs), a));
-    const __m128 x = this->outputs.process (g);
-    lowPass = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (zr5::OnePoleLowPass::inputGain), x),
-                          _mm_mul_ps (_mm_set1_ps (zr5::OnePoleLowPass::stateGain), lowPass));
-    return lowPass;
-}
-
 void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
@@ -126,7 +68,7 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
     alignas (16) float lineOutputs[4 * stretch];
 
     alignas (16) float depths[2 * stretch];
-    auto filters = loadVoiceFilters();
+    auto filters = zr5::ChorusVoiceFilters::load (lineBlockers, outputBlockers, lowPassStates);
     const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     __m128 peaks = _mm_setzero_ps();
 
@@ -143,7 +85,7 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
 
         for (int i = 0; i < length; ++i)
         {
-            const __m128 voices = filters.process (lineOutputs + 4 * i);
+            const __m128 voices = filters.process (_mm_load_ps (lineOutputs + 4 * i));
             peaks = _mm_max_ps (peaks, _mm_and_ps (voices, magnitude));
 
             // On one channel both voices land on it, the right on top of the left.
@@ -154,7 +96,7 @@ void FxChorusUnit::process (juce::AudioBuffer<float>& buffer) noexcept
         }
     }
 
-    storeVoiceFilters (filters);
+    filters.store (lineBlockers, outputBlockers, lowPassStates);
     alignas (16) float peakLanes[4];
     _mm_store_ps (peakLanes, peaks);
     const float voicePeak = std::max (peakLanes[0], peakLanes[1]);

@@ -3,14 +3,13 @@
 #include "marlit/LinearRamp.h"
 
 #include "engine/dsp/ChorusDelay.h"
+#include "engine/dsp/ChorusVoiceFilters.h"
 #include "engine/dsp/DcBlocker.h"
-#include "engine/dsp/OnePoleLowPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
-#include <xmmintrin.h>
 
 namespace marlit
 {
@@ -62,28 +61,6 @@ public:
     float getCurrentDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
-    /** The voices' filters for a block, the left voice's in lane 0, the right's in lane 1. */
-    struct VoiceFilters
-    {
-        /** Two DC blockers side by side. */
-        struct Blockers
-        {
-            __m128 coefficient, previousInput, previousOutput;
-            __m128 process (__m128 x) noexcept;
-        };
-
-        /** The filtered left and right chorus voices (lanes 0 and 1) of one frame of the four
-            lines' outputs: lines 1 and 2 through their blockers, added to lines 3 and 4 through
-            theirs, through the output blockers and the low-pass. */
-        __m128 process (const float* lineOutputs) noexcept;
-
-        Blockers lines, sums, outputs;
-        __m128 lowPass;
-    };
-
-    VoiceFilters loadVoiceFilters() const noexcept;
-    void storeVoiceFilters (const VoiceFilters& filters) noexcept;
-
     /** The mid/side widener over a stereo block. */
     static void widen (float* left, float* right, int numSamples, float width,
                        float sideFactor) noexcept;

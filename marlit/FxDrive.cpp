@@ -15,12 +15,6 @@ constexpr double hardSlope = 3.6;   // the symmetric curve
 constexpr double softSlope = 0.085; // the positive half of the asymmetric curve
 } // namespace
 
-FxDrive::FxDrive (const std::atomic<float>* newAmount, const std::atomic<float>* newMode)
-    : amount (newAmount)
-    , mode (newMode)
-{
-}
-
 void FxDrive::prepare (double sampleRate)
 {
     const int steps = rampSteps (0.1, sampleRate);
@@ -56,20 +50,11 @@ float FxDrive::addedCopy (float filtered, float t, float m, double hardNormalise
     return (0.8f * hard * (1.0f - m) + soft * m) * 0.01f * (t - 1.0f);
 }
 
-void FxDrive::process (juce::dsp::AudioBlock<float> block) noexcept
-{
-    const auto numChannels = block.getNumChannels();
-    if (numChannels < 1 || numChannels > 2)
-        return;
-
-    processBegun (block, beginBlock());
-}
-
 bool FxDrive::beginBlock() noexcept
 {
-    modeRamp.setTargetValue (mode->load (std::memory_order_relaxed));
+    modeRamp.setTargetValue (mode().load (std::memory_order_relaxed));
 
-    if (const float target = amount->load (std::memory_order_relaxed);
+    if (const float target = amount().load (std::memory_order_relaxed);
         target != amountRamp.getTargetValue())
         amountRamp.setTargetValue (target);
 
@@ -87,7 +72,7 @@ void FxDrive::processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest
 
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        const float target = amount->load (std::memory_order_relaxed);
+        const float target = amount().load (std::memory_order_relaxed);
         if (target != amountRamp.getTargetValue())
             amountRamp.setTargetValue (target);
 

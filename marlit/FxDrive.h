@@ -3,6 +3,7 @@
 #include "engine/dsp/FiniteState.h"
 #include "engine/dsp/OnePoleLowPass.h"
 #include "marlit/LinearRamp.h"
+#include "marlit/TwoParameterStage.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -21,13 +22,13 @@ namespace marlit
     30 adds the copy at 0.29. Amount and mode both glide over 0.1 s. While the amount rests at 1
     the copy's filters rest too, cleared, so a rise starts the copy as it starts after prepare.
 */
-class FxDrive
+class FxDrive : public TwoParameterStage<FxDrive>
 {
 public:
     /** @param amount  DRIVEAMT's plain value, 1 to 30, read every sample
         @param mode    DRIVEMODE's plain value, 0 ("od") or 1 ("circuit"), read once per block
     */
-    FxDrive (const std::atomic<float>* amount, const std::atomic<float>* mode);
+    using TwoParameterStage::TwoParameterStage;
 
     /** Sets the ramp lengths for the sample rate (Hz) and starts the amount from no drive. */
     void prepare (double sampleRate);
@@ -35,21 +36,11 @@ public:
     /** Clears the filter memory of both channels. */
     void reset() noexcept;
 
-    /** Drives a one- or two-channel block in place; other channel counts are left unchanged. */
-    void process (juce::dsp::AudioBlock<float> block) noexcept;
-
-    /** Takes a block's targets from the parameters: what process() does first. True when
-        neither ramp moves, so the block can run at rest (sample by sample through atRest()). */
+    /** The halves of process() and the work of a block at rest, as TwoParameterStage
+        describes. */
     bool beginBlock() noexcept;
-
-    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
-        is at rest. */
     void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
-
     class AtRest;
-
-    /** The per-sample work of a block at rest, after beginBlock() returned true; end() takes
-        its state back. */
     AtRest atRest() noexcept;
     void end (const AtRest& work) noexcept;
 
@@ -88,8 +79,8 @@ private:
     static float addedCopy (float filtered, float t, float m, double hardNormaliser,
                             double softNormaliser) noexcept;
 
-    const std::atomic<float>* amount;
-    const std::atomic<float>* mode;
+    const std::atomic<float>& amount() const noexcept { return *first; }
+    const std::atomic<float>& mode() const noexcept { return *second; }
     /** A block while neither ramp moves. */
     void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
 
@@ -138,12 +129,11 @@ public:
             { _mm_storel_pi (reinterpret_cast<__m64*> (v), x); };
 
             const __m128 x = _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
-            const __m128 input = _mm_set1_ps (zr5::OnePoleLowPass::inputGain),
-                         keep = _mm_set1_ps (zr5::OnePoleLowPass::stateGain);
             __m128 u = x;
             for (auto* y : { lowPass[0], lowPass[1], lowPass[2] })
             {
-                u = _mm_add_ps (_mm_mul_ps (input, u), _mm_mul_ps (keep, loadPair (y)));
+                __m128 state = loadPair (y);
+                u = zr5::OnePoleLowPass::step (state, u);
                 storePair (y, u);
             }
 

@@ -9,15 +9,9 @@
 namespace marlit
 {
 
-FxFilter::FxFilter (const std::atomic<float>* newCutoff, const std::atomic<float>* newResonance)
-    : cutoff (newCutoff)
-    , resonance (newResonance)
-{
-}
-
 void FxFilter::prepare (double newSampleRate)
 {
-    sampleRate = (float) newSampleRate;
+    setSampleRate (newSampleRate);
     const int steps = rampSteps (0.02, newSampleRate);
     cutoffRamp.reset (steps);
     cutoffRamp.setTargetValue (18000.0f);
@@ -60,21 +54,12 @@ float FxFilter::nextSine (float frequencyHz) noexcept
     return zr5::sineTable[index];
 }
 
-void FxFilter::process (juce::dsp::AudioBlock<float> block) noexcept
-{
-    const auto numChannels = block.getNumChannels();
-    if (numChannels < 1 || numChannels > 2)
-        return;
-
-    processBegun (block, beginBlock());
-}
-
 bool FxFilter::beginBlock() noexcept
 {
     // The targets of a block: a target set again to the same value leaves a ramp as it is.
-    const float res = resonance->load (std::memory_order_relaxed);
+    const float res = resonance().load (std::memory_order_relaxed);
     selfOscRamp.setTargetValue ((double) res >= selfOscillationThreshold ? 1.0f : 0.0f);
-    cutoffRamp.setTargetValue (std::min (18000.0f, cutoff->load (std::memory_order_relaxed)));
+    cutoffRamp.setTargetValue (std::min (18000.0f, cutoff().load (std::memory_order_relaxed)));
     resonanceRamp.setTargetValue (std::max (0.25f, res));
 
     return ! cutoffRamp.isSmoothing() && ! resonanceRamp.isSmoothing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marlit/LinearRamp.h"
+#include "marlit/TwoParameterStage.h"
 
 #include "engine/dsp/RationalTanh.h"
 #include "engine/dsp/SineTable.h"
@@ -27,13 +28,13 @@ using zr5::rationalTanh;
     doubles. The cutoff is kept below the Nyquist frequency (at most 0.45 x the sample rate), so
     rates of 36 kHz and below stay stable with the 18 kHz default.
 */
-class FxFilter
+class FxFilter : public TwoParameterStage<FxFilter>
 {
 public:
     /** @param cutoff     CUTOFF's plain value in Hz, 60 to 18000, read every block
         @param resonance  RESONANCE's plain value, 0.1 to 1, read every block
     */
-    FxFilter (const std::atomic<float>* cutoff, const std::atomic<float>* resonance);
+    using TwoParameterStage::TwoParameterStage;
 
     /** Stores the rate (Hz), sets the ramp lengths and clears the filter states. */
     void prepare (double sampleRate);
@@ -41,21 +42,11 @@ public:
     /** Clears the filter states. */
     void reset() noexcept;
 
-    /** Filters a one- or two-channel block in place; other channel counts are left unchanged. */
-    void process (juce::dsp::AudioBlock<float> block) noexcept;
-
-    /** Takes a block's targets from the parameters: what process() does first. True when no ramp
-        moves, so the block can run at rest (sample by sample through atRest()). */
+    /** The halves of process() and the work of a block at rest, as TwoParameterStage
+        describes. */
     bool beginBlock() noexcept;
-
-    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
-        is at rest. */
     void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
-
     class AtRest;
-
-    /** The per-sample work of a block at rest on one or two channels, after beginBlock() returned
-        true; end() takes its state back. */
     AtRest atRest (size_t numChannels) noexcept;
     void end (const AtRest& work) noexcept;
 
@@ -89,9 +80,8 @@ private:
     void processAtRest (juce::dsp::AudioBlock<float> block) noexcept;
     float nextSine (float frequencyHz) noexcept;
 
-    const std::atomic<float>* cutoff;
-    const std::atomic<float>* resonance;
-    float sampleRate = 44100.0f;
+    const std::atomic<float>& cutoff() const noexcept { return *first; }
+    const std::atomic<float>& resonance() const noexcept { return *second; }
 
     // Left channel first: section 1, then section 2.
     std::array<Section, 4> sections;

@@ -8,15 +8,9 @@
 namespace marlit
 {
 
-FxTone::FxTone (const std::atomic<float>* newDark, const std::atomic<float>* newBright)
-    : dark (newDark)
-    , bright (newBright)
-{
-}
-
 void FxTone::prepare (double newSampleRate)
 {
-    sampleRate = (float) newSampleRate;
+    setSampleRate (newSampleRate);
 
     const float lowW0 = 628.31854f / sampleRate;  // 2 pi 100 Hz
     const float highW0 = 31415.928f / sampleRate; // 2 pi 5 kHz
@@ -31,7 +25,7 @@ void FxTone::prepare (double newSampleRate)
     highGainRamp.reset (rampSteps (0.04, newSampleRate));
     compensationRamp.reset (rampSteps (0.02, newSampleRate));
     compensationRamp.setCurrentAndTargetValue (
-        (float) compensationFor (shelfFactor (dark->load()), shelfFactor (bright->load())));
+        (float) compensationFor (shelfFactor (dark().load()), shelfFactor (bright().load())));
     reset();
 }
 
@@ -99,20 +93,11 @@ bool FxTone::isFlat() const noexcept
     return true;
 }
 
-void FxTone::process (juce::dsp::AudioBlock<float> block) noexcept
-{
-    const auto numChannels = block.getNumChannels();
-    if (numChannels < 1 || numChannels > 2)
-        return;
-
-    processBegun (block, beginBlock());
-}
-
 bool FxTone::beginBlock() noexcept
 {
     // The targets of a block: a target set again to the same value leaves a ramp as it is.
-    const float darkFactor = shelfFactor (dark->load (std::memory_order_relaxed));
-    const float brightFactor = shelfFactor (bright->load (std::memory_order_relaxed));
+    const float darkFactor = shelfFactor (dark().load (std::memory_order_relaxed));
+    const float brightFactor = shelfFactor (bright().load (std::memory_order_relaxed));
     compensationRamp.setTargetValue ((float) compensationFor (darkFactor, brightFactor));
     lowGainRamp.setTargetValue (20.0f * std::log10 (darkFactor));
     highGainRamp.setTargetValue (20.0f * std::log10 (brightFactor));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marlit/LinearRamp.h"
+#include "marlit/TwoParameterStage.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -18,14 +19,18 @@ namespace marlit
     of its factor and reaches the full factor at DC (low) or Nyquist (high). The compensation lowers
     the level when the shelves boost and raises it when they cut. Shelf gains glide over 0.04 s,
     the compensation over 0.02 s.
+
+    On one channel the low shelf is skipped, sample by sample, while its gain is below 0.001 dB in
+    magnitude. With the ramps at rest the coefficients are computed once a block, and a flat tone
+    (0 dB, compensation 1, the shelves' states zero) leaves the block as it is.
 */
-class FxTone
+class FxTone : public TwoParameterStage<FxTone>
 {
 public:
     /** @param dark    DARK's plain value, 0.1 to 10, read every block
         @param bright  BRIGHT's plain value, 0.1 to 10, read every block
     */
-    FxTone (const std::atomic<float>* dark, const std::atomic<float>* bright);
+    using TwoParameterStage::TwoParameterStage;
 
     /** Stores the rate (Hz), sets the ramp lengths and starts the compensation where it settles. */
     void prepare (double sampleRate);
@@ -33,26 +38,11 @@ public:
     /** Clears the shelves' states. */
     void reset() noexcept;
 
-    /** Filters a one- or two-channel block in place; other channel counts are left unchanged.
-
-        On one channel the low shelf is skipped, sample by sample, while its gain is below
-        0.001 dB in magnitude. With the ramps at rest the coefficients are computed once a block,
-        and a flat tone (0 dB, compensation 1, the shelves' states zero) leaves the block as it is.
-    */
-    void process (juce::dsp::AudioBlock<float> block) noexcept;
-
-    /** Takes a block's targets from the parameters: what process() does first. True when no ramp
-        moves, so the block can run at rest (sample by sample through atRest()). */
+    /** The halves of process() and the work of a block at rest, as TwoParameterStage
+        describes. */
     bool beginBlock() noexcept;
-
-    /** The rest of process() for a one- or two-channel block, after beginBlock() told whether it
-        is at rest. */
     void processBegun (juce::dsp::AudioBlock<float> block, bool blockAtRest) noexcept;
-
     class AtRest;
-
-    /** The per-sample work of a block at rest on one or two channels, after beginBlock() returned
-        true; end() takes its state back. */
     AtRest atRest (size_t numChannels) noexcept;
     void end (const AtRest& work) noexcept;
 
@@ -95,14 +85,13 @@ private:
         }
     };
 
-    float sampleRate = 44100.0f;
     Shelf lowShelf;
     LinearRamp lowGainRamp { 1.0f };
     Shelf highShelf;
     LinearRamp highGainRamp { 0.0f };
     LinearRamp compensationRamp { 1.0f };
-    const std::atomic<float>* dark;
-    const std::atomic<float>* bright;
+    const std::atomic<float>& dark() const noexcept { return *first; }
+    const std::atomic<float>& bright() const noexcept { return *second; }
 
     // cos and sin of each shelf's corner, 2 pi f0 / sampleRate.
     float lowCos = 1.0f, lowSin = 0.0f, highCos = 1.0f, highSin = 0.0f;

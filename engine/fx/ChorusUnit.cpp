@@ -75,29 +75,19 @@ bool ChorusUnit::process (juce::AudioBuffer<float>& buffer, bool silentInput) no
             continue;
         }
 
-        auto blockers = lineBlockers;
-        auto outputs = outputBlockers;
-        auto lows = lowPasses;
-
+        auto filters = ChorusVoiceFilters::load (lineBlockers, outputBlockers, lowPassStates);
         for (int i = 0; i < length; ++i)
         {
-            const float* const y = lines + 4 * i;
-            const float yA = blockers[0].process (y[0]);
-            const float yB = blockers[1].process (y[1]);
-            const float zL = blockers[2].process (y[2] + yA);
-            const float zR = blockers[3].process (y[3] + yB);
-            const float wL = lows[0].process (outputs[0].process (zL));
-            const float wR = lows[1].process (outputs[1].process (zR));
+            const __m128 w = filters.process (_mm_load_ps (lines + 4 * i));
+            const float wL = _mm_cvtss_f32 (w);
+            const float wR = _mm_cvtss_f32 (_mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1)));
 
             const double dL = depthRamp.getNextValue();
             l[i] = (float) (l[i] + 0.22 * (1.8 * wL * dL));
             const double dR = depthRamp.getNextValue();
             r[i] = (float) (r[i] + 0.22 * (1.8 * wR * dR));
         }
-
-        lineBlockers = blockers;
-        outputBlockers = outputs;
-        lowPasses = lows;
+        filters.store (lineBlockers, outputBlockers, lowPassStates);
     }
 
     widen (left, right, n, depthRamp.getNextValue(), 1.5f);
@@ -110,61 +100,38 @@ void ChorusUnit::clearIfNotFinite (const float* left, const float* right, int nu
     // Every sample written into the rings is in the block's output too (dry plus wet).
     ChorusDelay::Chain chain { delays, lineBlockers, outputBlockers };
     if (allFiniteIn (left, (size_t) numSamples) && allFiniteIn (right, (size_t) numSamples)
-        && chain.hasFiniteStates()
-        && allFinite (lowPasses[0].previousOutput, lowPasses[1].previousOutput))
+        && chain.hasFiniteStates() && allFinite (lowPassStates[0], lowPassStates[1]))
         return;
 
     chain.clearSignals();
-    for (auto& low : lowPasses)
-        low.previousOutput = 0.0f;
+    lowPassStates = {};
     silentInputs = 0;
 }
 
 namespace
 {
-/** The filters after the delays with the two channels in the low lanes of each register. */
-struct FilterLanes
-{
-    __m128 lineIn, lineOut, sumIn, sumOut, outIn, outOut, low;
-    __m128 lineCoefficients, sumCoefficients, outCoefficients;
-};
-
 /** The filters' steps over lines (the four delays' outputs side by side), the low-passes'
     outputs into wets as left-right pairs. */
-inline __attribute__ ((always_inline)) void runFilterSteps (FilterLanes& states, const float* lines,
-                                                            float* wets, int numSamples) noexcept
+inline __attribute__ ((always_inline)) void runFilterSteps (ChorusVoiceFilters& states,
+                                                            const float* lines, float* wets,
+                                                            int numSamples) noexcept
 {
     // In a copy of its own, which the stores into wets cannot touch.
-    FilterLanes f = states;
+    ChorusVoiceFilters f = states;
     for (int i = 0; i < numSamples; ++i)
-    {
-        const __m128 y = _mm_load_ps (lines + 4 * i);
-        f.lineOut =
-            _mm_add_ps (_mm_sub_ps (y, f.lineIn), _mm_mul_ps (f.lineCoefficients, f.lineOut));
-        f.lineIn = y;
-
-        const __m128 sum = _mm_add_ps (_mm_movehl_ps (y, y), f.lineOut);
-        f.sumOut = _mm_add_ps (_mm_sub_ps (sum, f.sumIn), _mm_mul_ps (f.sumCoefficients, f.sumOut));
-        f.sumIn = sum;
-
-        f.outOut =
-            _mm_add_ps (_mm_sub_ps (f.sumOut, f.outIn), _mm_mul_ps (f.outCoefficients, f.outOut));
-        f.outIn = f.sumOut;
-        f.low = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (OnePoleLowPass::inputGain), f.outOut),
-                            _mm_mul_ps (_mm_set1_ps (OnePoleLowPass::stateGain), f.low));
-        _mm_storel_pi (reinterpret_cast<__m64*> (wets + 2 * i), f.low);
-    }
+        _mm_storel_pi (reinterpret_cast<__m64*> (wets + 2 * i),
+                       f.process (_mm_load_ps (lines + 4 * i)));
     states = f;
 }
 
-void runFilters (FilterLanes& f, const float* lines, float* wets, int numSamples) noexcept
+void runFilters (ChorusVoiceFilters& f, const float* lines, float* wets, int numSamples) noexcept
 {
     runFilterSteps (f, lines, wets, numSamples);
 }
 
 #if defined(__GNUC__)
 /** runFilters() in the processor's AVX encoding, which spares the SSE2 one its copies. */
-__attribute__ ((target ("avx"))) void runFiltersWide (FilterLanes& f, const float* lines,
+__attribute__ ((target ("avx"))) void runFiltersWide (ChorusVoiceFilters& f, const float* lines,
                                                       float* wets, int numSamples) noexcept
 {
     runFilterSteps (f, lines, wets, numSamples);
@@ -205,19 +172,7 @@ void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
     // The two channels side by side in the low lanes of a register, each doing the filters'
     // float operations and its sum in double as the per-sample loop does; the resting depth is
     // its target at every step.
-    auto pair = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
-    FilterLanes chain {
-        pair (lineBlockers[0].previousInput, lineBlockers[1].previousInput),
-        pair (lineBlockers[0].previousOutput, lineBlockers[1].previousOutput),
-        pair (lineBlockers[2].previousInput, lineBlockers[3].previousInput),
-        pair (lineBlockers[2].previousOutput, lineBlockers[3].previousOutput),
-        pair (outputBlockers[0].previousInput, outputBlockers[1].previousInput),
-        pair (outputBlockers[0].previousOutput, outputBlockers[1].previousOutput),
-        pair (lowPasses[0].previousOutput, lowPasses[1].previousOutput),
-        pair (lineBlockers[0].coefficient, lineBlockers[1].coefficient),
-        pair (lineBlockers[2].coefficient, lineBlockers[3].coefficient),
-        pair (outputBlockers[0].coefficient, outputBlockers[1].coefficient),
-    };
+    auto chain = ChorusVoiceFilters::load (lineBlockers, outputBlockers, lowPassStates);
     const __m128d depth = _mm_set1_pd ((double) depthRamp.getTargetValue());
     jassert (numSamples <= mixStretch);
     alignas (16) float wets[2 * mixStretch];
@@ -246,22 +201,7 @@ void ChorusUnit::mixLinesAtRest (const float* lines, float* left, float* right,
         right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
     }
 
-    alignas (16) float states[7][4];
-    _mm_store_ps (states[0], chain.lineIn);
-    _mm_store_ps (states[1], chain.lineOut);
-    _mm_store_ps (states[2], chain.sumIn);
-    _mm_store_ps (states[3], chain.sumOut);
-    _mm_store_ps (states[4], chain.outIn);
-    _mm_store_ps (states[5], chain.outOut);
-    _mm_store_ps (states[6], chain.low);
-
-    for (std::size_t c = 0; c < 2; ++c)
-    {
-        lineBlockers[c] = { lineBlockers[c].coefficient, states[0][c], states[1][c] };
-        lineBlockers[c + 2] = { lineBlockers[c + 2].coefficient, states[2][c], states[3][c] };
-        outputBlockers[c] = { outputBlockers[c].coefficient, states[4][c], states[5][c] };
-        lowPasses[c].previousOutput = states[6][c];
-    }
+    chain.store (lineBlockers, outputBlockers, lowPassStates);
 }
 
 void ChorusUnit::countSilentInputs (const float* left, const float* right, int numSamples) noexcept
@@ -307,8 +247,8 @@ bool ChorusUnit::canSkipSilence (const float* left, const float* right, int numS
         if (b.previousInput != 0.0f || b.previousOutput != 0.0f)
             return false;
 
-    for (const auto& p : lowPasses)
-        if (p.previousOutput != 0.0f)
+    for (const float state : lowPassStates)
+        if (state != 0.0f)
             return false;
 
     return silentInput

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/dsp/ChorusDelay.h"
+#include "engine/dsp/ChorusVoiceFilters.h"
 #include "engine/dsp/DcBlocker.h"
-#include "engine/dsp/OnePoleLowPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -53,13 +53,6 @@ public:
     float getDepth() const noexcept { return depthRamp.getCurrentValue(); }
 
 private:
-    struct OnePole
-    {
-        float previousOutput = 0.0f;
-
-        float process (float x) noexcept { return OnePoleLowPass::step (previousOutput, x); }
-    };
-
     void widen (float* left, float* right, int numSamples, float width, float sideFactor) noexcept;
 
     /** Samples the delays run side by side at a time before the filters after them. */
@@ -90,7 +83,7 @@ private:
         { { 0.99896f }, { 0.99896f }, { 0.99896f }, { 0.99896f } }
     };
     std::array<DcBlocker, 2> outputBlockers { { { 0.995f }, { 0.995f } } };
-    std::array<OnePole, 2> lowPasses;
+    std::array<float, 2> lowPassStates {};
     std::atomic<float> chaos { 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> chaosRamp { 0.0f },
         depthRamp { 0.0f };

@@ -93,15 +93,13 @@ void DriveShaper::runFiltersAlone (Filters& f, const float* samples, int numSamp
     OnePoleLowPass::step (f.lowPass2, first);
     OnePoleLowPass::step (f.lowPass1, samples[1]);
 
-    const __m128 inputGain = _mm_set1_ps (OnePoleLowPass::inputGain);
-    const __m128 stateGain = _mm_set1_ps (OnePoleLowPass::stateGain);
     __m128 states = _mm_setr_ps (f.lowPass1, f.lowPass2, f.lowPass3, 0.0f);
     for (int i = 2; i < numSamples; ++i)
     {
         const __m128 inputs =
             _mm_or_ps (_mm_castsi128_ps (_mm_slli_si128 (_mm_castps_si128 (states), 4)),
                        _mm_load_ss (samples + i));
-        states = _mm_add_ps (_mm_mul_ps (inputGain, inputs), _mm_mul_ps (stateGain, states));
+        OnePoleLowPass::step (states, inputs);
         blockerStep (_mm_cvtss_f32 (_mm_movehl_ps (states, states)));
     }
 

@@ -97,12 +97,12 @@ void takeQuietly (TestSynthAudioProcessor& processor, juce::AudioProcessorParame
         processor.parameterChanged (ranged->paramID, value);
 }
 
-void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile,
+bool applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile,
                       HostNotification notification)
 {
     const auto entries = readPresetEntries (presetFile);
     if (! entries)
-        return;
+        return false;
 
     const auto values = matchPresetParameters (*entries, parameterNamesOf (processor));
     const auto& parameters = processor.getParameters();
@@ -142,12 +142,13 @@ void applyPresetFile (TestSynthAudioProcessor& processor, const juce::File& pres
 
     if (notification == HostNotification::later)
         processor.defaultPresetUnannounced.store (true, std::memory_order_release);
+    return true;
 }
 } // namespace
 
-void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
+bool loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)
 {
-    applyPresetFile (processor, presetFile, HostNotification::each);
+    return applyPresetFile (processor, presetFile, HostNotification::each);
 }
 
 void loadDefaultPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile)

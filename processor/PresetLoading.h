@@ -17,9 +17,10 @@ class TestSynthAudioProcessor;
 
     Does nothing when the path is empty, names a folder or a missing file, or does not parse.
     Each parameter the file sets changes inside its own begin/end change gesture; "Output" and the
-    chorus switch are never set from a file. Then the file becomes the current preset.
+    chorus switch are never set from a file. Then the file becomes the current preset. Returns
+    true when the file was read and loaded.
 */
-void loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
+bool loadPresetFile (TestSynthAudioProcessor& processor, const juce::File& presetFile);
 
 /** Loads the default preset of a fresh instance, as loadPresetFile() does, on the thread that
     prepares it. Off the message thread the parameters, the sound and a state saved from then on

@@ -78,7 +78,7 @@ PresetManagerView::PresetManagerView (TestSynthAudioProcessor& synthProcessor,
     menu.packTable.updateContent();
     menu.refreshPresetList();
 
-    menu.onPresetChosen = [this] (const juce::File& preset) { onPresetChosen (preset); };
+    menu.onPresetChosen = [this] (const juce::File& preset) { return onPresetChosen (preset); };
     setLookAndFeel (&lookAndFeel);
     browser.onOutsideClick = [this] { closeBrowser(); };
     browser.onCloseRequest = [this] { closeBrowser(); };
@@ -147,12 +147,17 @@ void PresetManagerView::closeBrowser()
     closeButton.setVisible (false);
 }
 
-void PresetManagerView::onPresetChosen (const juce::File& preset)
+bool PresetManagerView::onPresetChosen (const juce::File& preset)
 {
+    // One that does not parse (a file placed by hand) leaves the sound and the bar's name as
+    // they were.
+    if (! loadPresetFile (processor, preset))
+        return false;
+
     currentFile = preset;
-    loadPresetFile (processor, preset);
     setCurrentPresetFile (processor, preset);
     repaint();
+    return true;
 }
 
 void PresetManagerView::loadInitPreset()

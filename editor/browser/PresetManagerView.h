@@ -32,8 +32,9 @@ public:
     /** Makes the INIT preset current and loads it; the panel's RESET calls it. */
     void loadInitPreset();
 
-    /** A preset chosen in the browser: shown, loaded and made current. */
-    void onPresetChosen (const juce::File& preset);
+    /** A preset chosen in the browser: loads it and names it in the bar; false, changing
+        nothing, for a file that does not read as a preset. */
+    bool onPresetChosen (const juce::File& preset);
 
     void openBrowser();
     void closeBrowser();

@@ -51,9 +51,10 @@ PresetMenu::PresetMenu (const LibraryFolders& libraryFolders)
 
     onFileClicked = [this] (const juce::File& preset)
     {
+        // A file that does not read as a preset leaves the current one chosen.
+        if (onPresetChosen && ! onPresetChosen (preset))
+            return;
         presetModel.selectedFile = preset;
-        if (onPresetChosen)
-            onPresetChosen (preset);
     };
     presetModel.onFileSelected = [this] (const juce::File& preset) { choosePreset (preset); };
     presetModel.multiPack = true;

@@ -18,7 +18,7 @@ public:
 
     /** Makes the file the selected preset and calls onPresetChosen. */
     std::function<void (const juce::File&)> onFileClicked;
-    std::function<void (const juce::File&)> onPresetChosen;
+    std::function<bool (const juce::File&)> onPresetChosen;
     std::function<void (const juce::Array<juce::File>&)> onPacksChanged;
     std::function<void()> onCloseRequest;
 

@@ -154,6 +154,7 @@ private:
     void followRenamedPack (const juce::File& before, const juce::File& after);
     void loadPreset (const juce::File& preset);
     void stepTo (const juce::Array<juce::File>& list, int index, int rowToShow);
+    juce::File stepBase() const;
     juce::File editedPack() const;
     bool makeFirstPack();
     juce::String whyPresetCannotBeDeleted() const;
@@ -164,7 +165,9 @@ private:
                        const juce::File& destinationFolder, ExportProblem problem);
     void showDeleted (const juce::File& pack, const PackResult& result);
 
-    int pictureRequest = 0; ///< counts the pictures picked; a result for an older one is dropped
+    juce::File steppedPast;  ///< the last step's preset when it did not read; the next goes on
+    juce::File steppedWhile; ///< the current preset of that step
+    int pictureRequest = 0;  ///< counts the pictures picked; a result for an older one is dropped
     bool confirmWhenRead = false;
 
     // Last, so that it goes first: no result of its arrives at a panel half taken down.

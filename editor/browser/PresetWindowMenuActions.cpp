@@ -32,21 +32,31 @@ void PresetWindowMenu::stepTo (const juce::Array<juce::File>& list, int index, i
     if (index < 0 || ! list[index].existsAsFile())
         return;
 
+    // One that does not read stays unloaded and unnamed; the next step goes on from it.
     loadPreset (list[index]);
+    steppedPast = currentPreset == list[index] ? juce::File() : list[index];
+    steppedWhile = currentPreset;
     menu.presetTable.scrollToEnsureRowIsOnscreen (rowToShow);
+}
+
+juce::File PresetWindowMenu::stepBase() const
+{
+    // Only while the preset it was stepped from is still the current one.
+    return steppedPast != juce::File() && steppedWhile == currentPreset ? steppedPast
+                                                                        : currentPreset;
 }
 
 void PresetWindowMenu::previousPreset()
 {
     const auto list = navigationList (menu.presetModel.getRows());
-    const auto index = previousPresetIndex (list, currentPreset);
+    const auto index = previousPresetIndex (list, stepBase());
     stepTo (list, index, previousScrollRow (index));
 }
 
 void PresetWindowMenu::nextPreset()
 {
     const auto list = navigationList (menu.presetModel.getRows());
-    const auto index = nextPresetIndex (list, currentPreset);
+    const auto index = nextPresetIndex (list, stepBase());
     stepTo (list, index, nextScrollRow (index, list.size()));
 }
 

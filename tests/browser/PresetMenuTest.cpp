@@ -203,7 +203,11 @@ TEST_F (PresetMenuTest, TheCurrentPresetIsShownWithItsFolderUntilTheNextBuild)
 TEST_F (PresetMenuTest, ChoosingAPresetLoadsOnlyExistingFiles)
 {
     juce::Array<juce::File> loaded;
-    menu->onPresetChosen = [&] (const juce::File& preset) { loaded.add (preset); };
+    menu->onPresetChosen = [&] (const juce::File& preset)
+    {
+        loaded.add (preset);
+        return true;
+    };
     menu->togglePack (pack ("Alpha"));
 
     menu->choosePreset (pack ("Alpha"));

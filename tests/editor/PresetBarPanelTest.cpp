@@ -219,6 +219,36 @@ TEST_F (PresetBarPanel, TheArrowsLoadTheNeighbourPresetIntoTheProcessor)
     EXPECT_EQ (bar().currentFile, pads[0]);
 }
 
+TEST_F (PresetBarPanel, APresetThatDoesNotReadIsNeitherLoadedNorNamed)
+{
+    // Placed by hand between two of the pack's presets in the list's order.
+    open();
+    const auto pads = presetsOf ("03 PADS");
+    ASSERT_GE (pads.size(), 3);
+    const auto broken = pads[0].getSiblingFile ("Czz Broken.kivo");
+    ASSERT_TRUE (broken.replaceWithText ("<ZRSY01><PARAM id=\"Volume\" value=\"0.5\"></ZRSY"));
+    browser().refreshTables();
+    const auto rows = browser().menu.presetModel.getRows();
+    ASSERT_EQ (rows.indexOf (broken), rows.indexOf (pads[0]) + 1);
+    ASSERT_EQ (rows.indexOf (pads[1]), rows.indexOf (broken) + 1);
+    browser().menu.choosePreset (pads[0]);
+    const auto sound = currentSound();
+
+    browser().menu.choosePreset (broken);
+    EXPECT_EQ (bar().currentFile, pads[0]);
+    EXPECT_EQ (juce::File (editor->processor.getCurrentPresetPath()), pads[0]);
+    EXPECT_EQ (browser().menu.presetModel.selectedFile, pads[0]);
+    EXPECT_EQ (currentSound(), sound);
+
+    // The arrows step over it: one press names nothing, the next goes on past it.
+    ASSERT_TRUE (click (bar().nextButton));
+    EXPECT_EQ (bar().currentFile, pads[0]);
+    ASSERT_TRUE (click (bar().nextButton));
+    EXPECT_EQ (bar().currentFile, pads[1]);
+    EXPECT_EQ (currentSound(), soundOf (pads[1]));
+    broken.deleteFile();
+}
+
 TEST_F (PresetBarPanel, SavingFromTheBarAsksBeforeReplacingAPreset)
 {
     const auto mine = pack ("Mine");

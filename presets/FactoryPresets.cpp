@@ -32,8 +32,8 @@ std::vector<FactoryPreset> factoryPresets()
         // 01 BRASS + STRINGS
         { brassStrings, "Analog Brass Kivo",
           { { "OSC2WAVETYPE", saw2 }, { "OSCMIX", 0.65f }, { "DETUNE2", 0.12f }, { "FILTERFREQ", 800.0f },
-            { "FILTERRES", 0.15f }, { "FILTEREG", 0.25f }, { "ATTACK", 0.35f }, { "DECAY", 0.9f },
-            { "SUSTAIN", 0.7f }, { "RELEASE", 0.35f }, { "BASSBOOST", 0.6f }, { "REVAMNT", 0.1f },
+            { "FILTERRES", 0.15f }, { "FILTEREG", 0.25f }, { "ATTACK", 0.25f }, { "DECAY", 0.9f },
+            { "SUSTAIN", 0.7f }, { "RELEASE", 0.35f }, { "BASSBOOST", 0.3f }, { "REVAMNT", 0.1f },
             { "REVTIME", 0.5f } },
           fx (0.3f) },
         { brassStrings, "Brass Section Stab",

@@ -16,7 +16,6 @@
 #include "tests/support/ManyPresetsArchive.h"
 #include "tests/support/MessagePump.h"
 
-#include <ctime>
 #include <sys/time.h>
 
 namespace zr5
@@ -24,25 +23,6 @@ namespace zr5
 
 namespace
 {
-/** The most processor time the load of the largest preset file read may take on the message
-    thread, in milliseconds: twenty times what it took on two cores each kept busy by another
-    process (24 to 25 ms in the plain build, 119 to 125 ms in the sanitizer build), so that only
-    a load gone far beyond its cost fails.
-*/
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double longestLargePresetLoadMs = 2500.0;
-#else
-constexpr double longestLargePresetLoadMs = 500.0;
-#endif
-
-/** The processor time the calling thread has used, in milliseconds. */
-double threadTimeMs()
-{
-    timespec time {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
-    return (double) time.tv_sec * 1000.0 + (double) time.tv_nsec / 1.0e6;
-}
-
 /** Runs begin(), which gives the browser's worker its tasks, then the message loop until the
     worker is done. Returns how many of the tasks ran on the message thread (where a decoder or a
     slow disk would stall it), after checking that they ran at all.
@@ -232,22 +212,16 @@ TEST_F (PresetBrowser, APresetFileOfTheLargestSizeReadLoadsAtOnce)
     ASSERT_TRUE (large.replaceWithData (padded.data(), padded.size()));
     ASSERT_GT (large.getSize(), (juce::int64) maxPresetFileBytes - 200);
 
-    // The load is the message thread's own work, done at once. What it costs is measured by
-    // zr5_browser_bench; here only a load that has gone far beyond it fails: the processor time
-    // the message thread spends on it, the quickest of three, against a bound over ten times the
-    // figure on a loaded 2-core machine (see longestLargePresetLoadMs).
-    double quickest = 1e9;
+    // The load is the message thread's own work, done at once, again and again. What it costs is
+    // measured by zr5_browser_bench; that the read stays linear in the file's size is held by
+    // PresetReader.ReadsCraftedMegabyteValuesInLinearTime, which counts its allocations.
     for (int i = 0; i < 3; ++i)
     {
         cutoff.setValueNotifyingHost (0.9f);
-        const auto started = threadTimeMs();
         browser().menu.choosePreset (large);
-        quickest = juce::jmin (quickest, threadTimeMs() - started);
-
         EXPECT_EQ (bar->currentFile, large);
         EXPECT_NEAR (cutoff.getValue(), 0.2f, 1e-3f);
     }
-    EXPECT_LT (quickest, longestLargePresetLoadMs);
 }
 
 TEST_F (PresetBrowser, DeletingALargePackKeepsTheLoopResponsive)
